@@ -1,0 +1,27 @@
+#include "flow/flow_drivers.h"
+
+#include "runcontrol/not_available.h"
+
+namespace vemto {
+
+void SetActiveCellRange(Model& m) { notAvailable(m, "SetActiveCellRange"); }
+
+void InitWaterFlow(Model& m) { notAvailable(m, "InitWaterFlow"); }
+
+void WaterSolve(Model& m) { notAvailable(m, "WaterSolve"); }
+
+void WaterSolveNew(Model& m) { notAvailable(m, "WaterSolveNew"); }
+
+void WaterSolveFast(Model& m) { notAvailable(m, "WaterSolveFast"); }
+
+void WaterSolveMultiLevel(Model& m) { notAvailable(m, "WaterSolveMultiLevel"); }
+
+void WaterSolveHystat(Model& m) { notAvailable(m, "WaterSolveHystat"); }
+
+void WaterSolve2D(Model& m) { notAvailable(m, "WaterSolve2D"); }
+
+void ShallowWaterSolve(Model& m) { notAvailable(m, "ShallowWaterSolve"); }
+
+void ComputeElasticStresses(Model& m) { notAvailable(m, "ComputeElasticStresses"); }
+
+}  // namespace vemto

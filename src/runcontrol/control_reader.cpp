@@ -1,0 +1,157 @@
+#include "runcontrol/control_reader.h"
+
+#include "runcontrol/datasets.h"
+
+namespace vemto {
+
+// ---------------------------------------------------------------------------------------------
+// DataSetReader
+
+void DataSetReader::noteStop(FormattedReader::Stop stop, int item) {
+    if (count > 0) values_ += count;
+    if (stop == FormattedReader::Stop::None || firstStop_ != FormattedReader::Stop::None) return;
+    firstStop_ = stop;
+    firstStopValue_ = values_ + 1;
+    (void)item;
+    stopChar_ = in.peek();
+}
+
+std::string DataSetReader::valueProblem() const {
+    using Stop = FormattedReader::Stop;
+    if (firstStop_ == Stop::None) return {};
+    std::string head = letter == 'T' ? std::string("Input error for T in control")
+                                     : format("Input error for %c %d in control", letter, number);
+    const bool missing = firstStop_ == Stop::End ||
+                         (firstStop_ == Stop::NoValue && stopChar_ >= 'A' && stopChar_ <= 'Z');
+    if (missing) return head + format(": value %d is missing\n", firstStopValue_);
+    return head + format(": value %d is not a number\n", firstStopValue_);
+}
+
+void DataSetReader::fail(std::string_view message, int code) { failWith(m, message, code); }
+
+void DataSetReader::warn(std::string_view message) { logText(m, message); }
+
+// ---------------------------------------------------------------------------------------------
+// DataSetTable
+
+void DataSetTable::add(char letter, int number, DataSetHandler h) {
+    auto& v = byNumber_[slot(letter)];
+    if (number < 0 || number > kMaxNumber) return;
+    if (v.size() <= static_cast<std::size_t>(number)) v.resize(static_cast<std::size_t>(number) + 1, nullptr);
+    v[static_cast<std::size_t>(number)] = h;
+}
+
+void DataSetTable::addLetter(char letter, DataSetHandler h) { byLetter_[slot(letter)] = h; }
+
+void DataSetTable::addWithoutNumber(char letter, DataSetHandler h) { noNumber_[slot(letter)] = h; }
+
+bool DataSetTable::isFirstPassLetter(char c) const {
+    switch (c) {
+    case 'F': case 'G': case 'H': case 'I': case 'K': case 'L': case 'M':
+    case 'N': case 'P': case 'Q': case 'S': case 'T': case 'W':
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool DataSetTable::hasNumber(char letter) const { return letter != 'T'; }
+
+DataSetHandler DataSetTable::find(char letter, int number) const {
+    if (letter < 'A' || letter > 'Z') return nullptr;
+    const auto& v = byNumber_[slot(letter)];
+    if (number >= 0 && static_cast<std::size_t>(number) < v.size() && v[static_cast<std::size_t>(number)])
+        return v[static_cast<std::size_t>(number)];
+    return byLetter_[slot(letter)];
+}
+
+DataSetHandler DataSetTable::findWithoutNumber(char letter) const {
+    if (letter < 'A' || letter > 'Z') return nullptr;
+    return noNumber_[slot(letter)];
+}
+
+const DataSetTable& dataSetTable() {
+    static const DataSetTable table = [] {
+        DataSetTable t;
+        registerDataSetsF001(t);
+        registerDataSetsF050(t);
+        registerDataSetsF120(t);
+        registerDataSetsF200(t);
+        registerDataSetsF280(t);
+        registerDataSetsF340(t);
+        registerDataSetsG(t);
+        registerDataSetsKWP(t);
+        registerDataSetsHILMNST(t);
+        registerDataSetsQ(t);
+        return t;
+    }();
+    return table;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The first pass
+
+void readDataSets(Model& m, FormattedReader& in) {
+    const DataSetTable& table = dataSetTable();
+    for (;;) {
+        const int c = in.get();
+        // The end of the file, or a byte of value 255, ends the pass.
+        if (c == FormattedReader::kEof || c == 255) break;
+        if (!table.isFirstPassLetter(static_cast<char>(c))) continue;  // passed over
+        const char letter = static_cast<char>(c);
+
+        if (!table.hasNumber(letter)) {
+            if (DataSetHandler h = table.findWithoutNumber(letter)) {
+                DataSetReader r(m, in, letter, 0);
+                h(r);
+            }
+            continue;
+        }
+
+        int number = 0;
+        if (in.scan(" %d", &number) != 1) {
+            // A data-set letter must be followed by its number; a capital letter of this kind in a
+            // comment starts a data set too, so say so.
+            failWith(m,
+                     format("Input error in control: the data-set letter %c is not followed by a number\n"
+                            "(a capital data-set letter in a comment starts a data set)\n",
+                            letter),
+                     1);
+        }
+        DataSetHandler h = table.find(letter, number);
+        if (!h) continue;  // a number that the letter does not handle: its values are passed over
+        DataSetReader r(m, in, letter, number);
+        h(r);
+        const std::string problem = r.valueProblem();
+        if (!problem.empty()) failWith(m, problem, 1);
+    }
+}
+
+void kread(Model& m) {
+    // 1. A new run log.
+    if (!m.run.log.create(m.run.file("boogie"))) {
+        setStatus(m, "cannot open file 'boogie' ");
+        endProcess(m, -3);
+    }
+    // 2. The control file.
+    auto control = FormattedReader::open(m.run.file("control"));
+    if (!control) {
+        setStatus(m, "cannot open file 'control' ");
+        logText(m, "Error, cannot open file 'control'\n");
+        endProcess(m, -4);
+    }
+    // 3. Status lines and the head of the log.
+    setStatus(m, " Reading data file    ");
+    m.run.RoutineText.set(" In kread         ");
+    logText(m, "VEMTO 2 2016 output file.\n");
+    logText(m, "In kread \n\n");
+    // 4. Every parameter to its default.
+    m.par = Parameters{};
+    // 5. The data sets, in file order.
+    readDataSets(m, *control);
+    // 6. Done.
+    m.run.log.close();
+    setStatus(m, " Have read data file    ");
+}
+
+}  // namespace vemto

@@ -1,0 +1,83 @@
+// Formatted reading of the system's text files: a byte buffer read with the rules of C formatted
+// scanning (%d, %lf, %c, %s, literals, white-space runs, item counts, end of file), accepting
+// only plain decimal numbers ("nan", "inf", hex floats and decimal commas are not numbers).
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+namespace vemto {
+
+class FormattedReader {
+public:
+    static constexpr int kEof = -1;
+
+    // Why the last scan stopped before its last item.
+    enum class Stop {
+        None,       // every item converted
+        End,        // end of the input before an item
+        NoValue,    // the next character cannot start the item (a letter, punctuation)
+        Malformed,  // the item started like a number but is not one ("1e", "--3", "12345678901")
+        Literal,    // a literal character of the format did not match
+    };
+
+    FormattedReader() = default;
+    explicit FormattedReader(std::string bytes) : buf_(std::move(bytes)) {}
+
+    // Reads the whole file; nullopt when it cannot be opened.
+    static std::optional<FormattedReader> open(const std::filesystem::path& file);
+
+    // One character, or kEof at the end.
+    int get() { return pos_ < buf_.size() ? static_cast<unsigned char>(buf_[pos_++]) : kEof; }
+    int peek() const { return pos_ < buf_.size() ? static_cast<unsigned char>(buf_[pos_]) : kEof; }
+    // Pushes back the last character read (after a get() that did not return kEof).
+    void unget() {
+        if (pos_ > 0) --pos_;
+    }
+    bool atEnd() const { return pos_ >= buf_.size(); }
+    std::size_t position() const { return pos_; }
+    void seek(std::size_t p) { pos_ = p < buf_.size() ? p : buf_.size(); }
+    std::size_t size() const { return buf_.size(); }
+    void skipWhite();
+
+    // Scans by the format. Returns the number of items converted and stored, or kEof when the input
+    // ended before the first conversion. Pointer types must match the conversions: %d int*,
+    // %ld long*, %lf/%le/%lg double*, %f/%e/%g float*, %c char*, %s std::string*; "%*d" and the like
+    // convert without storing.
+    template <class... P>
+    int scan(std::string_view fmt, P*... targets) {
+        std::vector<Target> t{Target(targets)...};
+        return scanImpl(fmt, t);
+    }
+
+    Stop lastStop() const { return stop_; }
+    // Number of the item (from 1) at which the last scan stopped.
+    int lastStopItem() const { return stopItem_; }
+
+    // Plain decimal number parsing, used by scan and by callers that take a word apart.
+    static bool parseInt(std::string_view s, long& out);
+    static bool parseReal(std::string_view s, double& out);
+
+private:
+    using Target = std::variant<int*, long*, double*, float*, char*, std::string*>;
+    int scanImpl(std::string_view fmt, std::vector<Target>& targets);
+    // Reads a number token at the current position (white space already skipped); on failure the
+    // position is left at the token's start.
+    Stop readInteger(long& v);
+    Stop readReal(double& v);
+
+    std::string buf_;
+    std::size_t pos_ = 0;
+    Stop stop_ = Stop::None;
+    int stopItem_ = 0;
+};
+
+inline bool isCSpace(int c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
+inline bool isPrintable(int c) { return c >= ' ' && c <= '~'; }
+
+}  // namespace vemto

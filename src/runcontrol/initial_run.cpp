@@ -1,0 +1,240 @@
+#include "runcontrol/initial_run.h"
+
+#include "flow/flow_drivers.h"
+#include "grid/grid_build.h"
+#include "output/result_files.h"
+#include "runcontrol/alldata_reader.h"
+#include "runcontrol/control_reader.h"
+#include "runcontrol/geodata.h"
+#include "runcontrol/grid_files.h"
+#include "runcontrol/koosurf.h"
+#include "runcontrol/model_arrays.h"
+#include "runcontrol/result_readers.h"
+#include "runcontrol/timei.h"
+#include "sediment/bed_concentration.h"
+#include "sediment/morphology.h"
+#include "waterquality/components.h"
+
+namespace vemto {
+
+const TaskEntryPoints& systemTasks() {
+    static const TaskEntryPoints t{
+        WriteKoosurfMpi, ReadAlldata, SolveComponents, SlideMovement, WriteCompres, WriteCon2res,
+        Groundwater, WriteUnstruc, concRijn, WriteAlldata, BedRoughnessFromGeodata, ShallowWaterSolve,
+        WriteResultFiles, InitWaterFlow, ComputeElasticStresses, SandSlide, ReadFracres, readres,
+        morphology_tsc, ReadUnstructure, bedinter, SetActiveCellRange, WaterSolveNew, WaterSolveFast,
+        WaterSolve, WaterSolveMultiLevel, WaterSolveHystat, WaterSolve2D, ReadKoosurf, Unstructure,
+        ReadTimei, kread, InitializeArrays,
+    };
+    return t;
+}
+
+namespace {
+
+// Sets a flag to a value for the time of a call and back to 0 after it.
+class FlagDuring {
+public:
+    FlagDuring(std::atomic<int>& flag, int value) : flag_(flag) { flag_ = value; }
+    ~FlagDuring() { flag_ = 0; }
+    FlagDuring(const FlagDuring&) = delete;
+    FlagDuring& operator=(const FlagDuring&) = delete;
+
+private:
+    std::atomic<int>& flag_;
+};
+
+// The precondition of the transient tasks: a transient run reads "timei" anew. False when the
+// reading failed and the worker must return.
+bool readTimeSeries(Model& m, const TaskEntryPoints& t) {
+    if (m.par.TimeStep > 1e-8) return t.ReadTimei(m) <= 0;
+    return true;
+}
+
+// Letter W: one water-flow run with the driver that the data sets choose.
+bool waterFlowRun(Model& m, const TaskEntryPoints& t) {
+    if (!readTimeSeries(m, t)) return false;
+    if (m.par.TransientSediment > 0) {
+        logText(m, "Error in control file. The F 37 data set should not be used\n");
+        logText(m, "when computing only water flow (F 2 W)\n\n");
+        endProcess(m, -5);
+    }
+    m.run.FlowRunning = 1;
+    if (m.par.TransientSediment < 0) {
+        logText(m, "Error in control file: Remove the F 37 data set when computing the water flow only\n");
+        endProcess(m, -7);
+    }
+    t.SetActiveCellRange(m);
+    if (m.par.SlideSwitch > 0) m.run.SlideRunFlag = 1;
+
+    void (*driver)(Model&) = nullptr;
+    const Parameters& p = m.par;
+    if (p.WaterSolveNewFlag == 1) driver = t.WaterSolveNew;
+    else if (p.FastSolverFlag > 0) driver = t.WaterSolveFast;
+    else if (p.Hydrostatic == 0 && p.NoLevels == 0) driver = t.WaterSolve;
+    else if (p.NoLevels > 0) driver = t.WaterSolveMultiLevel;
+    else if (p.Hydrostatic == 1) driver = t.WaterSolveHystat;
+    else if (p.Hydrostatic == 3) driver = t.WaterSolve2D;
+    if (driver) {
+        m.run.ComputeBusy = 1;
+        driver(m);
+    }
+    m.run.FlowRunning = 0;
+    m.run.ComputeBusy = 0;
+    return true;
+}
+
+// Letter U: the grid files. False when the read failed.
+bool readGrid(Model& m, const TaskEntryPoints& t) {
+    m.run.ReadingInput = 1;
+    const int code = t.ReadUnstructure(m);
+    if (code >= 0) {
+        m.run.ReadingInput = 0;
+        return true;
+    }
+    switch (code) {
+    case -58: setStatus(m, " Error in x or y values in koomin file       "); break;
+    case -54: setStatus(m, " Error on 2nd integer, G 1 data set "); break;
+    case -55: setStatus(m, " Error on 1st integer, G 1 data set "); break;
+    default: setStatus(m, " Error reading unstruc file  "); break;
+    }
+    return false;  // ReadingInput stays 1: the views keep their mode commands off
+}
+
+// Carries out one task letter. False when the worker must return at once.
+bool runTask(Model& m, const TaskEntryPoints& t, char letter, int pass) {
+    RunState& run = m.run;
+    switch (letter) {
+    case 'A': t.WriteKoosurfMpi(m); break;
+    case 'B': t.ReadAlldata(m); break;
+    case 'C': {
+        if (!readTimeSeries(m, t)) return false;
+        FlagDuring busy(run.WaterQualityBusy, 1);
+        t.SolveComponents(m);
+        break;
+    }
+    case 'D': t.SlideMovement(m); break;
+    case 'E': {
+        FlagDuring w(run.WritingResults, 1);
+        t.WriteCompres(m);
+        break;
+    }
+    case 'F': {
+        FlagDuring w(run.WritingResults, 1);
+        t.WriteCon2res(m);
+        break;
+    }
+    case 'G':
+        if (!readTimeSeries(m, t)) return false;
+        if (m.par.GroundwaterMode == 1) t.Groundwater(m);
+        break;
+    case 'H': {
+        FlagDuring w(run.WritingResults, 1);
+        t.WriteUnstruc(m);
+        break;
+    }
+    case 'I':
+        t.concRijn(m);
+        if (m.par.TransientSediment > 0 && m.sed.Cconc_old.allocated() && m.sed.Cconc.allocated()) {
+            for (int s = 1; s <= m.par.NoSizes; ++s)
+                for (int c = 1; c <= m.grid.NoCells; ++c) m.sed.Cconc_old(s, c) = m.sed.Cconc(s, c);
+        }
+        break;
+    case 'J': t.WriteAlldata(m); break;
+    case 'K': t.BedRoughnessFromGeodata(m); break;
+    case 'L': t.ShallowWaterSolve(m); break;
+    case 'M': {
+        FlagDuring w(run.WritingResults, 1);
+        run.ResultCaption.set("Written from initial");
+        t.WriteResultFiles(m);
+        break;
+    }
+    case 'N':
+        if (m.par.ElasticStressFlag == 1) {
+            t.InitWaterFlow(m);
+            t.ComputeElasticStresses(m);
+        } else if (m.par.ElasticStressFlag == 2) {
+            t.InitWaterFlow(m);
+            t.SandSlide(m);
+        }
+        break;
+    case 'O': {
+        FlagDuring r(run.ReadingInput, 1);
+        t.ReadFracres(m);
+        break;
+    }
+    case 'R': {
+        FlagDuring r(run.ReadingInput, 1);
+        t.readres(m);
+        break;
+    }
+    case 'S': {
+        if (!readTimeSeries(m, t)) return false;
+        FlagDuring busy(run.SedimentBusy, 1);
+        FlagDuring compute(run.ComputeBusy, 2);
+        t.morphology_tsc(m);
+        break;
+    }
+    case 'U':
+        if (pass == 1 && !readGrid(m, t)) return false;
+        break;
+    case 'V': t.bedinter(m); break;
+    case 'W': return waterFlowRun(m, t);
+    case 'X': endProcess(m, 0);
+    case 'Y':
+        t.ReadKoosurf(m);
+        // A grid build that ran out of room leaves a truncated grid: no computation may run on it.
+        if (t.Unstructure(m) < 0) endProcess(m, -1);
+        break;
+    default: break;  // P, Q, T, Z, blanks, small letters and the rest do nothing
+    }
+    return true;
+}
+
+}  // namespace
+
+StartupEnd InitialRun(Model& m, const TaskEntryPoints& t) {
+    t.kread(m);
+    m.run.StartupStarted = 1;
+
+    if (t.InitializeArrays(m) < -0.01) {
+        logText(m, "Error in allocation of arrays. The array size is probably\n");
+        logText(m, "larger than what is available of memory on your computer\n\n");
+        setStatus(m, " Error in array allocation       ");
+        return StartupEnd::ReturnedEarly;
+    }
+
+    const auto& choice = m.par.RunChoice;
+    int split = 0;
+    for (int i = 0; i < 10; ++i)
+        if (choice[static_cast<std::size_t>(i)] == 'A') split = 1;
+    m.run.MpiSplitRun = split;
+
+    for (int pass = 1; pass <= m.par.RunPasses; ++pass) {
+        for (int pos = 0; pos < 10; ++pos) {
+            // The row may change while it runs (a dialog of the interface); take it afresh.
+            const char letter = m.par.RunChoice[static_cast<std::size_t>(pos)];
+            if (letter < 'A' || letter > 'Y') continue;
+            if (!runTask(m, t, letter, pass)) return StartupEnd::ReturnedEarly;
+        }
+    }
+
+    setStatus(m, " Initial run finished       ");
+
+    if (m.par.TransientSediment > 0 && m.bc.TimeiActive > 0 && m.par.NoMDataSets > 0) {
+        logText(m, "Error: Sediment inflow can not be specified in both the timei file and\n");
+        logText(m, "on the M data sets in the control file\n\n");
+        endProcess(m, -6);
+    }
+    return StartupEnd::Finished;
+}
+
+void InitialRunThread(Model* m, StartupOutcome* outcome) {
+    try {
+        outcome->end = InitialRun(*m);
+    } catch (const ProcessEnd& e) {
+        outcome->processEnded = true;
+        outcome->exitCode = e.code;
+    }
+}
+
+}  // namespace vemto

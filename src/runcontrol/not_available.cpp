@@ -1,0 +1,12 @@
+#include "runcontrol/not_available.h"
+
+#include "runcontrol/model.h"
+
+namespace vemto {
+
+void notAvailable(Model& m, const char* routine) {
+    logf(m, "%s is not available in this version\n", routine);
+    endProcess(m, -99);
+}
+
+}  // namespace vemto

@@ -1,0 +1,96 @@
+#include "runcontrol/run_log.h"
+
+#include <cstdarg>
+#include <vector>
+
+#include "runcontrol/model.h"
+
+namespace vemto {
+
+bool RunLog::create(const std::filesystem::path& file) {
+    std::lock_guard lock(mutex_);
+    if (file_) std::fclose(file_);
+    file_ = std::fopen(file.c_str(), "wb");
+    return file_ != nullptr;
+}
+
+bool RunLog::openAppend(const std::filesystem::path& file) {
+    std::lock_guard lock(mutex_);
+    if (file_) std::fclose(file_);
+    file_ = std::fopen(file.c_str(), "ab");
+    return file_ != nullptr;
+}
+
+bool RunLog::append(const std::filesystem::path& file, std::string_view text) {
+    std::lock_guard lock(mutex_);
+    if (file_) {
+        std::fwrite(text.data(), 1, text.size(), file_);
+        return true;
+    }
+    std::FILE* f = std::fopen(file.c_str(), "ab");
+    if (!f) return false;
+    std::fwrite(text.data(), 1, text.size(), f);
+    std::fclose(f);
+    return true;
+}
+
+void RunLog::close() {
+    std::lock_guard lock(mutex_);
+    if (file_) {
+        std::fclose(file_);
+        file_ = nullptr;
+    }
+}
+
+bool RunLog::isOpen() const {
+    std::lock_guard lock(mutex_);
+    return file_ != nullptr;
+}
+
+void logText(Model& m, std::string_view text) {
+    if (!m.run.log.append(m.run.file("boogie"), text)) {
+        setStatus(m, "cannot open file 'boogie' ");
+        throw ProcessEnd{-3};
+    }
+}
+
+static std::string vformat(const char* fmt, va_list ap) {
+    va_list copy;
+    va_copy(copy, ap);
+    char small[512];
+    int n = std::vsnprintf(small, sizeof small, fmt, copy);
+    va_end(copy);
+    if (n < 0) return {};
+    if (static_cast<std::size_t>(n) < sizeof small) return std::string(small, static_cast<std::size_t>(n));
+    std::vector<char> big(static_cast<std::size_t>(n) + 1);
+    std::vsnprintf(big.data(), big.size(), fmt, ap);
+    return std::string(big.data(), static_cast<std::size_t>(n));
+}
+
+std::string format(const char* fmt, ...) {
+    va_list ap;
+    va_start(ap, fmt);
+    std::string s = vformat(fmt, ap);
+    va_end(ap);
+    return s;
+}
+
+void logf(Model& m, const char* fmt, ...) {
+    va_list ap;
+    va_start(ap, fmt);
+    std::string s = vformat(fmt, ap);
+    va_end(ap);
+    logText(m, s);
+}
+
+void endProcess(Model& m, int code) {
+    m.run.log.close();
+    throw ProcessEnd{code};
+}
+
+void failWith(Model& m, std::string_view text, int code) {
+    logText(m, text);
+    endProcess(m, code);
+}
+
+}  // namespace vemto

@@ -1,0 +1,60 @@
+// The run log "boogie": created anew by the control reader, appended to by every message of the
+// run, and the process end that follows a message which stops the run.
+#pragma once
+
+#include <cstdio>
+#include <filesystem>
+#include <mutex>
+#include <string>
+#include <string_view>
+
+namespace vemto {
+
+struct Model;
+
+// Thrown by endProcess; caught by vemto-batch, the worker threads and the tests. Carries the exit
+// code that ends the process.
+struct ProcessEnd {
+    int code;
+};
+
+class RunLog {
+public:
+    RunLog() = default;
+    RunLog(const RunLog&) = delete;
+    RunLog& operator=(const RunLog&) = delete;
+    ~RunLog() { close(); }
+
+    // Replaces the log with an empty file and keeps it open until close(). False when it cannot
+    // be created.
+    bool create(const std::filesystem::path& file);
+    // Opens the existing log for appending and keeps it open until close().
+    bool openAppend(const std::filesystem::path& file);
+    // Writes the text: into the open log, or by opening the given file for appending, writing and
+    // closing it again. False when the log cannot be opened.
+    bool append(const std::filesystem::path& file, std::string_view text);
+    void close();
+    bool isOpen() const;
+
+private:
+    mutable std::mutex mutex_;
+    std::FILE* file_ = nullptr;
+};
+
+// Appends the text to "boogie". When the log cannot be opened the status text becomes
+// "cannot open file 'boogie' " and the process ends with exit code -3.
+void logText(Model& m, std::string_view text);
+// printf-style form of logText.
+void logf(Model& m, const char* format, ...) __attribute__((format(printf, 2, 3)));
+
+// Ends the whole process with the given exit code: closes the log and throws ProcessEnd.
+// Never call it inside an OpenMP region: record the code, leave the region, then end.
+[[noreturn]] void endProcess(Model& m, int code);
+
+// Appends the text to the log, then ends the process with the code.
+[[noreturn]] void failWith(Model& m, std::string_view text, int code);
+
+// Formats like printf into a std::string ("C" numeric locale is the process default).
+std::string format(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+
+}  // namespace vemto

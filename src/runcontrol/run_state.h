@@ -1,0 +1,70 @@
+// Run state shared by the start-up worker, the computations and the interface: the working
+// directory, the run log, the status lines and the progress and pause flags.
+#pragma once
+
+#include <atomic>
+#include <filesystem>
+#include <mutex>
+#include <string>
+#include <string_view>
+
+#include "runcontrol/run_log.h"
+
+namespace vemto {
+
+struct Model;
+
+// A text of bounded length that the interface reads while a worker writes it.
+class SharedText {
+public:
+    explicit SharedText(std::size_t capacity) : capacity_(capacity) {}
+    void set(std::string_view text);
+    std::string get() const;
+
+private:
+    mutable std::mutex mutex_;
+    std::string text_;
+    std::size_t capacity_;
+};
+
+struct RunState {
+    // Directory that every file name of the run is resolved against.
+    std::filesystem::path dir = ".";
+    RunLog log;
+
+    SharedText StatusText{199};     // status text of the views (200 characters with the end)
+    SharedText RoutineText{199};    // second status line: the running routine
+    SharedText ResultCaption{199};  // caption of the next result write
+
+    // Progress flags of the start-up worker, read by the interface.
+    std::atomic<int> StartupStarted{0};
+    std::atomic<int> ReadingInput{0};
+    std::atomic<int> WritingResults{0};
+    std::atomic<int> ComputeBusy{0};  // 0 idle, 1 water flow, 2 sediment
+    std::atomic<int> FlowRunning{0};
+    std::atomic<int> SedimentBusy{0};
+    std::atomic<int> WaterQualityBusy{0};
+    std::atomic<int> SlideRunFlag{0};
+    std::atomic<int> MpiSplitRun{0};
+
+    // Pause protocol with the interface.
+    std::atomic<int> PauseFlag{0};
+    std::atomic<int> ExportRequest{0};
+    // True when an interface can release a pause point; in a batch run pause points never wait.
+    bool interactive = false;
+
+    // Outer iteration counter and simulated time of the flow and sediment loops.
+    int Iter = 0;
+    double SimTime = 0.0;
+
+    std::filesystem::path file(std::string_view name) const { return dir / std::string(name); }
+};
+
+// Sets the status text.
+void setStatus(Model& m, std::string_view text);
+
+// A pause point: while PauseFlag holds the point's value the worker waits, writing the point's
+// text into the status text every 100000 polls. Returns at once in a batch run.
+void pausePoint(Model& m, int point, std::string_view text);
+
+}  // namespace vemto

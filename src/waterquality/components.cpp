@@ -1,0 +1,9 @@
+#include "waterquality/components.h"
+
+#include "runcontrol/not_available.h"
+
+namespace vemto {
+
+void SolveComponents(Model& m) { notAvailable(m, "SolveComponents"); }
+
+}  // namespace vemto

@@ -1,0 +1,45 @@
+// Helpers of the tests: scratch case directories, in-process runs that catch the end of the
+// process, and runs of vemto-batch as a separate program.
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "runcontrol/model.h"
+
+namespace vemto::test {
+
+// A fresh temporary directory, removed again at the end of the test.
+class ScratchDir {
+public:
+    ScratchDir();
+    ~ScratchDir();
+    ScratchDir(const ScratchDir&) = delete;
+    ScratchDir& operator=(const ScratchDir&) = delete;
+
+    const std::filesystem::path& path() const { return path_; }
+    void write(const std::string& name, const std::string& bytes) const;
+    std::string read(const std::string& name) const;  // empty when missing
+    bool exists(const std::string& name) const;
+
+private:
+    std::filesystem::path path_;
+};
+
+// Runs fn(m) and returns the exit code of a ProcessEnd it raised, or nullopt when it returned.
+std::optional<int> endCodeOf(Model& m, const std::function<void(Model&)>& fn);
+
+// Reads "control" in dir with the control reader: returns the ProcessEnd code or nullopt.
+std::optional<int> readControl(Model& m, const ScratchDir& dir, const std::string& control);
+
+struct BatchResult {
+    int exitCode = 0;  // as a signed byte: -4 for a run that ended with -4
+    std::string stderrText;
+};
+
+// Runs vemto-batch in dir.
+BatchResult runBatch(const std::filesystem::path& dir);
+
+}  // namespace vemto::test
