@@ -24,6 +24,13 @@ void FormattedReader::skipWhite() {
 
 static bool isDigit(int c) { return c >= '0' && c <= '9'; }
 
+// A number written in hexadecimal ("0x1A", "-0X1p3"): not a plain decimal number.
+static bool isHexPrefix(std::string_view s) {
+    std::size_t i = 0;
+    if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
+    return i + 1 < s.size() && s[i] == '0' && (s[i + 1] == 'x' || s[i + 1] == 'X');
+}
+
 // Length of the longest plain decimal integer at s (sign and digits); 0 when none.
 static std::size_t integerLength(std::string_view s) {
     std::size_t i = 0;
@@ -88,6 +95,7 @@ bool FormattedReader::parseReal(std::string_view s, double& out) {
 FormattedReader::Stop FormattedReader::readInteger(long& v) {
     if (pos_ >= buf_.size()) return Stop::End;
     std::string_view rest(buf_.data() + pos_, buf_.size() - pos_);
+    if (isHexPrefix(rest)) return Stop::Malformed;
     std::size_t n = integerLength(rest);
     if (n == 0) {
         char c = rest[0];
@@ -105,6 +113,7 @@ FormattedReader::Stop FormattedReader::readInteger(long& v) {
 FormattedReader::Stop FormattedReader::readReal(double& v) {
     if (pos_ >= buf_.size()) return Stop::End;
     std::string_view rest(buf_.data() + pos_, buf_.size() - pos_);
+    if (isHexPrefix(rest)) return Stop::Malformed;
     bool malformed = false;
     std::size_t n = realLength(rest, malformed);
     if (n == 0) return malformed ? Stop::Malformed : Stop::NoValue;

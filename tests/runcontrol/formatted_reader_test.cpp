@@ -1,0 +1,116 @@
+#include "runcontrol/formatted_reader.h"
+
+#include <gtest/gtest.h>
+
+namespace vemto {
+namespace {
+
+using Stop = FormattedReader::Stop;
+
+struct RealCase {
+    const char* text;
+    int count;       // value of scan("%lf")
+    double value;    // when count == 1
+    Stop stop;
+};
+
+TEST(FormattedReader, RealsArePlainDecimalNumbersOnly) {
+    const RealCase cases[] = {
+        {"3.5", 1, 3.5, Stop::None},
+        {"  -2", 1, -2.0, Stop::None},
+        {"\n\t+.5e1x", 1, 5.0, Stop::None},
+        {"5.", 1, 5.0, Stop::None},
+        {"1E-3", 1, 1e-3, Stop::None},
+        {"nan", 0, 0, Stop::NoValue},
+        {"inf", 0, 0, Stop::NoValue},
+        {"NaN", 0, 0, Stop::NoValue},
+        {"1e", 0, 0, Stop::Malformed},
+        {"1e+", 0, 0, Stop::Malformed},
+        {"--3", 0, 0, Stop::Malformed},
+        {"-", 0, 0, Stop::Malformed},
+        {".", 0, 0, Stop::Malformed},
+        {"1e999", 0, 0, Stop::Malformed},
+        {"", -1, 0, Stop::End},
+        {"   \n", -1, 0, Stop::End},
+    };
+    for (const auto& c : cases) {
+        FormattedReader r(c.text);
+        double v = -7;
+        EXPECT_EQ(r.scan("%lf", &v), c.count) << c.text;
+        EXPECT_EQ(r.lastStop(), c.stop) << c.text;
+        if (c.count == 1) EXPECT_DOUBLE_EQ(v, c.value) << c.text;
+        else EXPECT_EQ(v, -7) << "a failed conversion must not store: " << c.text;
+    }
+}
+
+TEST(FormattedReader, HexNumbersAreMalformedAndACommaEndsTheNumber) {
+    for (const char* text : {"0x10", "-0X1p3"}) {
+        FormattedReader hex(text);
+        double v = 0;
+        int i = 0;
+        EXPECT_EQ(hex.scan("%lf", &v), 0) << text;
+        EXPECT_EQ(hex.lastStop(), Stop::Malformed) << text;
+        EXPECT_EQ(hex.scan("%d", &i), 0) << text;
+        EXPECT_EQ(hex.lastStop(), Stop::Malformed) << text;
+    }
+    double v = 0;
+    FormattedReader comma("1,5");
+    EXPECT_EQ(comma.scan("%lf", &v), 1);
+    EXPECT_EQ(v, 1.0);
+    EXPECT_EQ(comma.peek(), ',');
+}
+
+TEST(FormattedReader, IntegersStopAtTheFirstNonDigitAndRefuseOverflow) {
+    FormattedReader r("12.5 99999999999 7");
+    int a = 0, b = 0;
+    EXPECT_EQ(r.scan("%d", &a), 1);
+    EXPECT_EQ(a, 12);
+    EXPECT_EQ(r.peek(), '.');
+    double rest = 0;
+    EXPECT_EQ(r.scan("%lf", &rest), 1);
+    EXPECT_EQ(r.scan("%d", &b), 0);
+    EXPECT_EQ(r.lastStop(), Stop::Malformed);
+    EXPECT_EQ(b, 0);
+}
+
+TEST(FormattedReader, CountsItemsAndLeavesTheFailingCharacterUnread) {
+    // A value missing at the end of a line leaves the next line's letter for the caller.
+    FormattedReader r("1.5 2\nF 3");
+    double a = 0;
+    int b = 0, c = 0;
+    EXPECT_EQ(r.scan("%lf %d %d", &a, &b, &c), 2);
+    EXPECT_EQ(r.lastStop(), Stop::NoValue);
+    EXPECT_EQ(r.lastStopItem(), 3);
+    EXPECT_EQ(r.get(), 'F');
+}
+
+TEST(FormattedReader, WhiteSpaceLiteralsCharactersAndWords) {
+    FormattedReader r("E 1 2 3\nE 4 5 6\nX");
+    double x, y, z;
+    int n = 0;
+    while (r.scan("E %lf %lf %lf\n", &x, &y, &z) == 3) ++n;
+    EXPECT_EQ(n, 2);
+    EXPECT_EQ(r.lastStop(), Stop::Literal);
+
+    FormattedReader c("  Q\tword rest");
+    char ch = 0, raw = 0;
+    std::string w;
+    EXPECT_EQ(c.scan(" %c%c%s", &ch, &raw, &w), 3);
+    EXPECT_EQ(ch, 'Q');
+    EXPECT_EQ(raw, '\t');
+    EXPECT_EQ(w, "word");
+
+    FormattedReader skip("1 2 3");
+    int last = 0;
+    EXPECT_EQ(skip.scan("%*d %*d %d", &last), 1);
+    EXPECT_EQ(last, 3);
+}
+
+TEST(FormattedReader, FormatAndTargetsMustAgree) {
+    FormattedReader r("1");
+    double d = 0;
+    EXPECT_THROW(r.scan("%d", &d), std::logic_error);
+}
+
+}  // namespace
+}  // namespace vemto

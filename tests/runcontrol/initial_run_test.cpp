@@ -1,0 +1,356 @@
+#include "runcontrol/initial_run.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "support/test_support.h"
+
+namespace vemto {
+namespace {
+
+// The tasks record their names; what the reader would read is set by the test before the run.
+std::vector<std::string>* g_calls = nullptr;
+Parameters g_params;
+int g_unstructure = 1;
+int g_readUnstructure = 0;
+int g_readTimei = 0;
+double g_arrays = 0.0;
+int g_mpiSplitSeenByU = -1;
+
+void rec(const char* name) { g_calls->push_back(name); }
+
+TaskEntryPoints recordingTasks() {
+    TaskEntryPoints t{};
+#define REC(fn) t.fn = [](Model&) { rec(#fn); }
+    REC(WriteKoosurfMpi); REC(ReadAlldata); REC(SolveComponents); REC(SlideMovement);
+    REC(WriteCompres); REC(WriteCon2res); REC(Groundwater); REC(WriteUnstruc); REC(concRijn);
+    REC(WriteAlldata); REC(BedRoughnessFromGeodata); REC(ShallowWaterSolve); REC(InitWaterFlow);
+    REC(ComputeElasticStresses); REC(SandSlide); REC(readres); REC(morphology_tsc);
+    REC(SetActiveCellRange); REC(WaterSolveNew); REC(WaterSolveFast); REC(WaterSolveMultiLevel);
+    REC(WaterSolveHystat); REC(WaterSolve2D); REC(ReadKoosurf);
+#undef REC
+    t.WaterSolve = [](Model& m) {
+        rec("WaterSolve");
+        EXPECT_EQ(m.run.FlowRunning.load(), 1);
+        EXPECT_EQ(m.run.ComputeBusy.load(), 1);
+    };
+    t.WriteResultFiles = [](Model& m) {
+        rec("WriteResultFiles");
+        EXPECT_EQ(m.run.WritingResults.load(), 1);
+        EXPECT_EQ(m.run.ResultCaption.get(), "Written from initial");
+    };
+    t.ReadFracres = [](Model&) { rec("ReadFracres"); return 0; };
+    t.ReadUnstructure = [](Model& m) {
+        rec("ReadUnstructure");
+        g_mpiSplitSeenByU = m.run.MpiSplitRun;
+        return g_readUnstructure;
+    };
+    t.bedinter = [](Model&) { rec("bedinter"); return 0; };
+    t.Unstructure = [](Model&) { rec("Unstructure"); return g_unstructure; };
+    t.ReadTimei = [](Model&) { rec("ReadTimei"); return g_readTimei; };
+    t.kread = [](Model& m) { m.par = g_params; };
+    t.InitializeArrays = [](Model&) { return g_arrays; };
+    return t;
+}
+
+class InitialRunTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        g_calls = &calls;
+        g_params = Parameters{};
+        g_unstructure = 1;
+        g_readUnstructure = 0;
+        g_readTimei = 0;
+        g_arrays = 0.0;
+        g_mpiSplitSeenByU = -1;
+        m.run.dir = dir.path();
+    }
+    void TearDown() override { g_calls = nullptr; }
+
+    static void choose(const std::string& letters) {
+        g_params.RunChoice.fill(' ');
+        for (std::size_t i = 0; i < letters.size() && i < 20; ++i) g_params.RunChoice[i] = letters[i];
+    }
+    std::optional<int> run() {
+        return test::endCodeOf(m, [this](Model& mm) { end = InitialRun(mm, recordingTasks()); });
+    }
+
+    test::ScratchDir dir;
+    Model m;
+    std::vector<std::string> calls;
+    StartupEnd end = StartupEnd::Finished;
+};
+
+using Calls = std::vector<std::string>;
+
+TEST_F(InitialRunTest, GridIsReadOnceAndTheRestRunsEveryPass) {
+    choose(" UWM");
+    g_params.RunPasses = 3;
+    EXPECT_EQ(run(), std::nullopt);
+    EXPECT_EQ(end, StartupEnd::Finished);
+    const Calls wm = {"SetActiveCellRange", "WaterSolve", "WriteResultFiles"};
+    Calls expected = {"ReadUnstructure"};
+    for (int i = 0; i < 3; ++i) expected.insert(expected.end(), wm.begin(), wm.end());
+    EXPECT_EQ(calls, expected);
+    EXPECT_EQ(m.run.StatusText.get(), " Initial run finished       ");
+    EXPECT_EQ(m.run.StartupStarted.load(), 1);
+    EXPECT_EQ(m.run.ReadingInput.load(), 0);
+    EXPECT_EQ(m.run.WritingResults.load(), 0);
+    EXPECT_EQ(m.run.FlowRunning.load(), 0);
+    EXPECT_EQ(m.run.ComputeBusy.load(), 0);
+}
+
+TEST_F(InitialRunTest, OnlyTheFirstTenPositionsRun) {
+    choose(" PQTZw9 .HJ");  // H at position 9 runs, J at position 10 never does
+    EXPECT_EQ(run(), std::nullopt);
+    EXPECT_EQ(calls, (Calls{"WriteUnstruc"}));
+}
+
+TEST_F(InitialRunTest, NoRunChoiceRunsNothing) {
+    EXPECT_EQ(run(), std::nullopt);
+    EXPECT_TRUE(calls.empty());
+    EXPECT_EQ(m.run.StatusText.get(), " Initial run finished       ");
+}
+
+TEST_F(InitialRunTest, LetterAAnywhereSetsTheSplitRunBeforeAnyLetter) {
+    choose(" UA");
+    EXPECT_EQ(run(), std::nullopt);
+    EXPECT_EQ(g_mpiSplitSeenByU, 1);
+    EXPECT_EQ(calls, (Calls{"ReadUnstructure", "WriteKoosurfMpi"}));
+    calls.clear();
+    choose(" U");
+    EXPECT_EQ(run(), std::nullopt);
+    EXPECT_EQ(g_mpiSplitSeenByU, 0);
+}
+
+TEST_F(InitialRunTest, EveryLetterStartsItsTask) {
+    struct Case {
+        const char* letters;
+        Calls calls;
+    };
+    const Case cases[] = {
+        {" B", {"ReadAlldata"}},
+        {" C", {"SolveComponents"}},
+        {" D", {"SlideMovement"}},
+        {" E", {"WriteCompres"}},
+        {" F", {"WriteCon2res"}},
+        {" G", {}},  // groundwater only with its mode 1
+        {" I", {"concRijn"}},
+        {" K", {"BedRoughnessFromGeodata"}},
+        {" L", {"ShallowWaterSolve"}},
+        {" N", {}},  // no stress computation chosen
+        {" O", {"ReadFracres"}},
+        {" R", {"readres"}},
+        {" S", {"morphology_tsc"}},
+        {" V", {"bedinter"}},
+        {" Y", {"ReadKoosurf", "Unstructure"}},
+    };
+    for (const auto& c : cases) {
+        calls.clear();
+        choose(c.letters);
+        EXPECT_EQ(run(), std::nullopt) << c.letters;
+        EXPECT_EQ(calls, c.calls) << c.letters;
+    }
+}
+
+TEST_F(InitialRunTest, OptionsOfLettersGAndN) {
+    struct Case {
+        int groundwater, stress;
+        const char* letters;
+        Calls calls;
+    };
+    const Case cases[] = {
+        {1, 0, " G", {"Groundwater"}},
+        {2, 0, " G", {}},
+        {0, 1, " N", {"InitWaterFlow", "ComputeElasticStresses"}},
+        {0, 2, " N", {"InitWaterFlow", "SandSlide"}},
+        {0, 3, " N", {}},
+    };
+    for (const auto& c : cases) {
+        calls.clear();
+        g_params = Parameters{};
+        g_params.GroundwaterMode = c.groundwater;
+        g_params.ElasticStressFlag = c.stress;
+        choose(c.letters);
+        EXPECT_EQ(run(), std::nullopt);
+        EXPECT_EQ(calls, c.calls) << c.letters << " " << c.groundwater << " " << c.stress;
+    }
+}
+
+TEST_F(InitialRunTest, TransientTasksReadTheTimeSeriesFirst) {
+    for (const char* letter : {" C", " G", " S", " W"}) {
+        calls.clear();
+        g_params = Parameters{};
+        g_params.TimeStep = 2.0;
+        choose(letter);
+        EXPECT_EQ(run(), std::nullopt);
+        ASSERT_FALSE(calls.empty()) << letter;
+        EXPECT_EQ(calls.front(), "ReadTimei") << letter;
+    }
+    // A time step of exactly 1e-8 is steady.
+    calls.clear();
+    g_params.TimeStep = 1e-8;
+    choose(" W");
+    EXPECT_EQ(run(), std::nullopt);
+    EXPECT_EQ(calls, (Calls{"SetActiveCellRange", "WaterSolve"}));
+}
+
+TEST_F(InitialRunTest, AFailedTimeSeriesReadReturnsAtOnce) {
+    g_params.TimeStep = 2.0;
+    g_readTimei = 3;
+    choose(" MWM");
+    m.run.StatusText.set("unchanged");
+    EXPECT_EQ(run(), std::nullopt);
+    EXPECT_EQ(end, StartupEnd::ReturnedEarly);
+    EXPECT_EQ(calls, (Calls{"WriteResultFiles", "ReadTimei"}));
+    EXPECT_EQ(m.run.StatusText.get(), "unchanged");
+}
+
+TEST_F(InitialRunTest, WaterFlowDriverChoice) {
+    struct Case {
+        int newFlag, fast, hydrostatic, levels;
+        const char* driver;  // nullptr: no driver
+    };
+    const Case cases[] = {
+        {1, 1, 1, 1, "WaterSolveNew"},
+        {0, 1, 1, 1, "WaterSolveFast"},
+        {0, 0, 0, 0, "WaterSolve"},
+        {0, 0, 0, 2, "WaterSolveMultiLevel"},
+        {0, 0, 1, 2, "WaterSolveMultiLevel"},
+        {0, 0, 1, 0, "WaterSolveHystat"},
+        {0, 0, 3, 0, "WaterSolve2D"},
+        {0, 0, 2, 0, nullptr},
+        {0, 0, 4, -1, nullptr},
+        {0, 0, 0, -1, nullptr},
+        {2, 0, 0, 0, "WaterSolve"},
+    };
+    for (const auto& c : cases) {
+        calls.clear();
+        g_params = Parameters{};
+        g_params.WaterSolveNewFlag = c.newFlag;
+        g_params.FastSolverFlag = c.fast;
+        g_params.Hydrostatic = c.hydrostatic;
+        g_params.NoLevels = c.levels;
+        choose(" W");
+        EXPECT_EQ(run(), std::nullopt);
+        Calls expected = {"SetActiveCellRange"};
+        if (c.driver) expected.push_back(c.driver);
+        EXPECT_EQ(calls, expected) << c.newFlag << c.fast << c.hydrostatic << c.levels;
+        EXPECT_EQ(m.run.FlowRunning.load(), 0);
+        EXPECT_EQ(m.run.ComputeBusy.load(), 0);
+    }
+}
+
+TEST_F(InitialRunTest, SlideSwitchMarksTheSlideRun) {
+    g_params.SlideSwitch = 1;
+    choose(" W");
+    EXPECT_EQ(run(), std::nullopt);
+    EXPECT_EQ(m.run.SlideRunFlag.load(), 1);
+}
+
+TEST_F(InitialRunTest, WaterFlowRefusesTransientSediment) {
+    g_params.TransientSediment = 1;
+    choose(" WX");
+    EXPECT_EQ(run(), -5);
+    EXPECT_EQ(dir.read("boogie"),
+              "Error in control file. The F 37 data set should not be used\n"
+              "when computing only water flow (F 2 W)\n\n");
+    EXPECT_TRUE(calls.empty());
+
+    calls.clear();
+    g_params.TransientSediment = -1;
+    std::filesystem::remove(dir.path() / "boogie");
+    EXPECT_EQ(run(), -7);
+    EXPECT_EQ(dir.read("boogie"),
+              "Error in control file: Remove the F 37 data set when computing the water flow only\n");
+    EXPECT_EQ(m.run.FlowRunning.load(), 1);
+}
+
+TEST_F(InitialRunTest, LetterXEndsTheProcess) {
+    choose(" MXM");
+    EXPECT_EQ(run(), 0);
+    EXPECT_EQ(calls, (Calls{"WriteResultFiles"}));
+}
+
+TEST_F(InitialRunTest, GridReadFailuresSetTheStatusAndReturn) {
+    struct Case {
+        int code;
+        const char* status;
+    };
+    const Case cases[] = {
+        {-58, " Error in x or y values in koomin file       "},
+        {-54, " Error on 2nd integer, G 1 data set "},
+        {-55, " Error on 1st integer, G 1 data set "},
+        {-1, " Error reading unstruc file  "},
+    };
+    for (const auto& c : cases) {
+        calls.clear();
+        g_readUnstructure = c.code;
+        choose(" UM");
+        EXPECT_EQ(run(), std::nullopt);
+        EXPECT_EQ(end, StartupEnd::ReturnedEarly);
+        EXPECT_EQ(m.run.StatusText.get(), c.status);
+        EXPECT_EQ(m.run.ReadingInput.load(), 1);
+        EXPECT_EQ(calls, (Calls{"ReadUnstructure"}));
+    }
+    // A code of 0 or more goes on.
+    calls.clear();
+    g_readUnstructure = 1;
+    EXPECT_EQ(run(), std::nullopt);
+    EXPECT_EQ(end, StartupEnd::Finished);
+    EXPECT_EQ(m.run.ReadingInput.load(), 0);
+}
+
+TEST_F(InitialRunTest, AGridBuildThatRanOutOfRoomEndsTheRun) {
+    g_unstructure = -50000;
+    choose(" YW");
+    EXPECT_EQ(run(), -1);
+    EXPECT_EQ(calls, (Calls{"ReadKoosurf", "Unstructure"}));
+}
+
+TEST_F(InitialRunTest, AllocationFailureReturnsWithoutRunningLetters) {
+    g_arrays = -1.0;
+    choose(" W");
+    EXPECT_EQ(run(), std::nullopt);
+    EXPECT_EQ(end, StartupEnd::ReturnedEarly);
+    EXPECT_TRUE(calls.empty());
+    EXPECT_EQ(dir.read("boogie"),
+              "Error in allocation of arrays. The array size is probably\n"
+              "larger than what is available of memory on your computer\n\n");
+    EXPECT_EQ(m.run.StatusText.get(), " Error in array allocation       ");
+}
+
+TEST_F(InitialRunTest, SedimentInflowFromBothSourcesIsRefusedAfterTheTasks) {
+    g_params.TransientSediment = 1;
+    g_params.NoMDataSets = 2;
+    choose(" M");
+    m.bc.TimeiActive = 1;  // what a successful read of "timei" leaves
+    EXPECT_EQ(run(), -6);
+    EXPECT_EQ(calls, (Calls{"WriteResultFiles"}));
+    EXPECT_EQ(m.run.StatusText.get(), " Initial run finished       ");
+    EXPECT_EQ(dir.read("boogie"),
+              "Error: Sediment inflow can not be specified in both the timei file and\n"
+              "on the M data sets in the control file\n\n");
+}
+
+TEST_F(InitialRunTest, LetterICopiesTheConcentrationsOfATransientRun) {
+    g_params.TransientSediment = 1;
+    g_params.NoSizes = 2;
+    choose(" I");
+    m.grid.NoCells = 3;
+    ASSERT_TRUE(m.sed.Cconc.allocate(0, 2, 0, 4));
+    ASSERT_TRUE(m.sed.Cconc_old.allocate(0, 2, 0, 4));
+    for (int s = 0; s <= 2; ++s)
+        for (int c = 0; c <= 4; ++c) m.sed.Cconc(s, c) = 10 * s + c;
+    EXPECT_EQ(run(), std::nullopt);
+    for (int s = 0; s <= 2; ++s)
+        for (int c = 0; c <= 4; ++c) {
+            const bool copied = s >= 1 && c >= 1 && c <= 3;
+            EXPECT_EQ(m.sed.Cconc_old(s, c), copied ? 10 * s + c : 0) << s << " " << c;
+        }
+}
+
+}  // namespace
+}  // namespace vemto
