@@ -20,6 +20,9 @@ struct ParamsShared {
     std::array<double, 11> F58Param{0, 1, 0, 0, 1, 0.02, 2.0, 2.0, 0, 1.0, 0};  // F 58 1..10; F 227 sets 4
     int ShallowCornerLimit = 0;              // F 383; F 245 with its third value 1 sets 1
     int RefGroup2 = 0;                       // G 62 (4th value) and F 250
+    int NoComponents = 0;                    // water-quality components: F 50; F 67 raises it to 1
+    // Name of each water-quality component (at most 39 characters): Q 0; F 67 names component 0.
+    std::array<std::array<char, 40>, 10> WQComponentName{};
 };
 
 }  // namespace vemto
