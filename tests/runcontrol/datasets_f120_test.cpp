@@ -97,10 +97,14 @@ TEST(DataSetsF120, WellFormedDataSetsAreStored) {
         {"F 126 11\n", {{"NestOption", 11}}},
         {"F 128 -1\n", {{"SurfPressureMode", -1}}},
         {"F 129 2\n", {{"OptionF129", 2}}},
-        {"F 130 2 40 3 30\n", {{"NestRangeIFirst", 2}, {"NestRangeILast", 40}, {"NestRangeJFirst", 3}, {"NestRangeJLast", 30}}},
-        {"F 130 2 300 2 300\n", {{"NestRangeIFirst", 2}, {"NestRangeILast", 300}, {"NestRangeJFirst", 2}, {"NestRangeJLast", 300}}},
-        {"F 130 5 5 7 7\n", {{"NestRangeIFirst", 5}, {"NestRangeILast", 5}, {"NestRangeJFirst", 7}, {"NestRangeJLast", 7}}},
-        {"F 131 1 0.5\nF 131 2 1.5\nF 131 20 2.0\n", {{"SizeCohesion[1]", 0.5}, {"SizeCohesion[2]", 1.5}, {"SizeCohesion[20]", 2.0}}},
+        {"F 130 2 40 3 30\n",
+         {{"NestRangeIFirst", 2}, {"NestRangeILast", 40}, {"NestRangeJFirst", 3}, {"NestRangeJLast", 30}}},
+        {"F 130 2 300 2 300\n",
+         {{"NestRangeIFirst", 2}, {"NestRangeILast", 300}, {"NestRangeJFirst", 2}, {"NestRangeJLast", 300}}},
+        {"F 130 5 5 7 7\n",
+         {{"NestRangeIFirst", 5}, {"NestRangeILast", 5}, {"NestRangeJFirst", 7}, {"NestRangeJLast", 7}}},
+        {"F 131 1 0.5\nF 131 2 1.5\nF 131 20 2.0\n",
+         {{"SizeCohesion[1]", 0.5}, {"SizeCohesion[2]", 1.5}, {"SizeCohesion[20]", 2.0}}},
         {"F 131 4 1.0\nF 131 4 0\n", {}},
         {"F 132 0.7\n", {{"SurfFroudeLimit", 0.7}}},
         {"F 134 5\n", {{"NoBedLayers", 5}}},
@@ -116,8 +120,12 @@ TEST(DataSetsF120, WellFormedDataSetsAreStored) {
         {"F 143 1\n", {{"SurfTrendOn", 1}}},
         {"F 144 2 0.3\n", {{"BedSmoothMode", 2}, {"SlideRheologyCoef", 0.3}}},
         {"F 144 5 -1.5\n", {{"BedSmoothMode", 5}, {"SlideRheologyCoef", -1.5}}},
-        {"F 147 10 1 2 0.5 0.0 3.0\n", {{"FillPasses", 10}, {"OldGridCopy", 1}, {"FillOption", 2}, {"FillFactor1", 0.5}, {"FillFactor2", 0.0}, {"FillFactor3", 3.0}}},
-        {"F 147 0 -2 -1 0 0 0\n", {{"FillPasses", 0}, {"OldGridCopy", -2}, {"FillOption", -1}, {"FillFactor1", 0}, {"FillFactor2", 0}, {"FillFactor3", 0}}},
+        {"F 147 10 1 2 0.5 0.0 3.0\n",
+         {{"FillPasses", 10}, {"OldGridCopy", 1}, {"FillOption", 2}, {"FillFactor1", 0.5},
+          {"FillFactor2", 0.0}, {"FillFactor3", 3.0}}},
+        {"F 147 0 -2 -1 0 0 0\n",
+         {{"FillPasses", 0}, {"OldGridCopy", -2}, {"FillOption", -1}, {"FillFactor1", 0}, {"FillFactor2", 0},
+          {"FillFactor3", 0}}},
         {"F 148 0.5\n", {{"SurfSlopeLimit", 0.5}}},
         {"F 148 0\n", {{"SurfSlopeLimit", 0}}},
         {"F 149 0.5 2\n", {{"ParamF149a", 0.5}, {"ParamF149b", 2}}},
@@ -129,7 +137,9 @@ TEST(DataSetsF120, WellFormedDataSetsAreStored) {
         {"F 154 1 0.25\n", {{"SmoothOption", 1}, {"SmoothFactor", 0.25}}},
         {"F 156 5\n", {{"PauseFlag", 5}}},
         {"F 157 30\n", {{"CorrectionVariant", 30}}},
-        {"F 159 0 2 1 5 6\n", {{"SlideGapOption", 0}, {"GridArmOption", 2}, {"OptionF159c", 1}, {"DryColumnOption", 5}, {"GridArmOption2", 6}, {"GridArmOptionSaved", 2}, {"GridArmOption2Saved", 6}}},
+        {"F 159 0 2 1 5 6\n",
+         {{"SlideGapOption", 0}, {"GridArmOption", 2}, {"OptionF159c", 1}, {"DryColumnOption", 5},
+          {"GridArmOption2", 6}, {"GridArmOptionSaved", 2}, {"GridArmOption2Saved", 6}}},
         {"F 160 1\n", {{"OptionF160", 1}}},
         {"F 162 -0.5\n", {{"DryDepthLimit", -0.5}}},
         {"F 163 2\n", {{"CornerMoveMode", 2}}},
@@ -164,9 +174,11 @@ TEST(DataSetsF120, WellFormedDataSetsAreStored) {
         {"F 193 1e-6\n", {{"MinFaceArea", 1e-6}}},
         {"F 198 1\n", {{"CriticalSlopeOption", 1}}},
         // Values may continue on the next lines; a later data set of the same number wins.
-        {"F 130\n4 8\n6 9\n", {{"NestRangeIFirst", 4}, {"NestRangeILast", 8}, {"NestRangeJFirst", 6}, {"NestRangeJLast", 9}}},
+        {"F 130\n4 8\n6 9\n",
+         {{"NestRangeIFirst", 4}, {"NestRangeILast", 8}, {"NestRangeJFirst", 6}, {"NestRangeJLast", 9}}},
         {"F 134 3\nF 134 7\n", {{"NoBedLayers", 7}}},
-        {"F 159 0 2 1 5 6\nF 159 1 3 0 1 4\n", {{"GridArmOption", 3}, {"GridArmOption2", 4}, {"GridArmOptionSaved", 3}, {"GridArmOption2Saved", 4}}},
+        {"F 159 0 2 1 5 6\nF 159 1 3 0 1 4\n",
+         {{"GridArmOption", 3}, {"GridArmOption2", 4}, {"GridArmOptionSaved", 3}, {"GridArmOption2Saved", 4}}},
         // Numbers without a data set: their values are passed over and store nothing.
         {"F 122 7 F 123 1 F 124 1 F 127 1 F 133 -5 F 142 1 F 145 1 F 146 1 F 151 1 F 155 1 F 158 1\n"
          "F 161 1 F 167 1 F 173 1 F 189 1 F 190 1 F 194 1 F 195 1 F 196 1 F 197 1 F 199 3.5\n",
@@ -349,7 +361,8 @@ TEST(DataSetsF120, OrderWithOtherFamilies) {
             EXPECT_EQ(dir.read("boogie"), kLogHead + "Error for F 130 in control") << c.control;
             continue;
         }
-        for (const auto& [name, v] : c.expected) EXPECT_EQ(fields().at(name).get(m), v) << name << " after " << c.control;
+        for (const auto& [name, v] : c.expected)
+            EXPECT_EQ(fields().at(name).get(m), v) << name << " after " << c.control;
     }
     if (run == 0) GTEST_SKIP() << "none of G 1, F 7, F 15, F 36 is read yet";
 }
