@@ -147,6 +147,7 @@ void kread(Model& m) {
     logText(m, "In kread \n\n");
     // 4. Every parameter to its default.
     m.par = Parameters{};
+    m.run.PauseFlag.store(0);  // F 156 gives its start value
     // 5. The data sets, in file order.
     readDataSets(m, *control);
     // 6. Done.
