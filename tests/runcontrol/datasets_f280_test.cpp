@@ -228,6 +228,16 @@ TEST(DataSetsF280, RepeatedDataSetsFillTheirTablesOrOverride) {
     EXPECT_EQ(m.par.NestSideMode, 2);
 }
 
+// F 286, F 288, F 300, F 302 and F 307 have no data set: whatever follows them is passed over.
+TEST(DataSetsF280, NumbersWithoutADataSetPassTheirValuesOver) {
+    ScratchDir dir;
+    Model m;
+    const auto out = readControlText(m, dir, "F 286 1 2 3\nF 288 x\nF 300 -1\nF 302\nF 307 9 F 280 2\n");
+    EXPECT_EQ(out.code, std::nullopt);
+    EXPECT_EQ(out.log, "");
+    EXPECT_EQ(m.par.NestSideMode, 2);
+}
+
 TEST(DataSetsF280, F329StoresUpToTwentySwitchesAndNeverFails) {
     struct Case {
         std::string control;
