@@ -1,0 +1,20 @@
+// The residual history file "wirpen": created with its header line while "control" is read (F 293)
+// and extended by one row per reported iteration of the water-flow runs when F 293 is 1.
+#pragma once
+
+#include <array>
+
+namespace vemto {
+
+struct Model;
+
+// Creates "wirpen" anew in the working directory with its header line. False when the file cannot
+// be created or written.
+bool createResidualFile(const Model& m);
+
+// Appends the row of the outer iteration `Iter` with the largest residuals of U, V, W, continuity,
+// k and epsilon (in that order) when `ResidualFileOption` is 1. Residuals below 1e-90 are written
+// as 0. A file that cannot be opened is skipped without a message.
+void appendResidualRow(const Model& m, const std::array<double, 6>& residuals);
+
+}  // namespace vemto
