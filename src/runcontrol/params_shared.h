@@ -20,6 +20,10 @@ struct ParamsShared {
     std::array<double, 11> F58Param{0, 1, 0, 0, 1, 0.02, 2.0, 2.0, 0, 1.0, 0};  // F 58 1..10; F 227 sets 4
     int ShallowCornerLimit = 0;              // F 383; F 245 with its third value 1 sets 1
     int RefGroup2 = 0;                       // G 62 (4th value) and F 250
+    // Convection scheme per equation (50 entries): K 6 sets 1 to 6, F 63 sets 8 and 9.
+    std::array<int, 50> EqScheme{};
+    // F 308: the partition number (0 = none); G 27 reads as many split lines as it gives.
+    int MpiNumber = 0;
 };
 
 }  // namespace vemto
