@@ -20,6 +20,11 @@ struct ParamsShared {
     std::array<double, 11> F58Param{0, 1, 0, 0, 1, 0.02, 2.0, 2.0, 0, 1.0, 0};  // F 58 1..10; F 227 sets 4
     int ShallowCornerLimit = 0;              // F 383; F 245 with its third value 1 sets 1
     int RefGroup2 = 0;                       // G 62 (4th value) and F 250
+    // Convection scheme per equation (1..17: 8 and up are the water-quality components): K 6 sets
+    // 1..6, F 63 with 1 sets 8 and 9.
+    std::array<int, 18> EqScheme{};
+    // Names of the water-quality components: Q 0; F 67 with 1 names component 0 "Temperature".
+    std::array<std::array<char, 40>, 10> WQComponentName{};
 };
 
 }  // namespace vemto
