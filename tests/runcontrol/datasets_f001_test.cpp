@@ -25,12 +25,32 @@ struct ReadResult {
     std::string log;
 };
 
+// The whole reader: defaults, the data sets, and the steps that follow reading.
 ReadResult readText(const std::string& control) {
     ReadResult r;
     ScratchDir dir;
     r.code = test::readControl(*r.m, dir, control);
     r.log = dir.read("boogie");
     return r;
+}
+
+// Only the pass over the data sets, on a fresh parameter set: the log holds exactly what the data
+// sets wrote.
+ReadResult readDataSetsOf(const std::string& control) {
+    ReadResult r;
+    ScratchDir dir;
+    r.m->run.dir = dir.path();
+    FormattedReader in(control);
+    r.code = test::endCodeOf(*r.m, [&](Model& m) { readDataSets(m, in); });
+    r.log = dir.read("boogie");
+    return r;
+}
+
+// The log of a run that read without a message of its own: the head, then at most the lines of
+// the steps after reading, none of them an error.
+void expectCleanLog(const std::string& log) {
+    EXPECT_EQ(log.substr(0, kLogHead.size()), kLogHead);
+    EXPECT_EQ(log.find("rror"), std::string::npos) << log;
 }
 
 std::string chars(const char* data, std::size_t n) { return std::string(data, n); }
@@ -41,7 +61,7 @@ std::string chars(const char* data, std::size_t n) { return std::string(data, n)
 TEST(DataSetsF001, WithoutTheseDataSetsEveryValueKeepsItsDefault) {
     auto r = readText("no values given\n");
     ASSERT_FALSE(r.code);
-    EXPECT_EQ(r.log, kLogHead);
+    expectCleanLog(r.log);
     const Parameters& p = r.m->par;
 
     struct Entry {
@@ -305,20 +325,20 @@ TEST(DataSetsF001, AcceptedDataSetsStoreTheirValuesAndEffects) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.control);
-        auto r = readText(c.control);
+        auto r = readDataSetsOf(c.control);
         ASSERT_FALSE(r.code) << r.log;
-        EXPECT_EQ(r.log, kLogHead);
+        EXPECT_EQ(r.log, "");
         c.check(r.m->par);
     }
 }
 
 TEST(DataSetsF001, F27LogsTheSchemeLineWhateverItsValue) {
     for (const char* control : {"F 27 1\n", "F 27 0\n"}) {
-        auto r = readText(control);
+        auto r = readDataSetsOf(control);
         ASSERT_FALSE(r.code);
-        EXPECT_EQ(r.log, kLogHead + "Using SOU scheme for sediment calculations\n");
+        EXPECT_EQ(r.log, "Using SOU scheme for sediment calculations\n");
     }
-    EXPECT_EQ(readText("F 27 10\n").m->par.SouSediment, 10);
+    EXPECT_EQ(readDataSetsOf("F 27 10\n").m->par.SouSediment, 10);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -416,6 +436,18 @@ TEST(DataSetsF001, RefusedDataSetsEndTheRunWithTheirMessage) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.control);
+        auto r = readDataSetsOf(c.control);
+        ASSERT_TRUE(r.code);
+        EXPECT_EQ(*r.code, c.code);
+        EXPECT_EQ(r.log, std::string(c.message));
+    }
+}
+
+// Through the whole reader: the message follows the head of the new log and ends the run there.
+TEST(DataSetsF001, ARefusedDataSetEndsTheWholeReader) {
+    for (const Refused& c : {Refused{"F 20 2\nF 8 2\nF 24 3\n", "Error for F 8 in control", 1},
+                             Refused{"F 1 D\nF 7 NS\n", "Error for F 7 data set in control file\n", -1}}) {
+        SCOPED_TRACE(c.control);
         auto r = readText(c.control);
         ASSERT_TRUE(r.code);
         EXPECT_EQ(*r.code, c.code);
@@ -444,10 +476,10 @@ TEST(DataSetsF001, MalformedOrMissingValuesGetTheReadersMessage) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.control);
-        auto r = readText(c.control);
+        auto r = readDataSetsOf(c.control);
         ASSERT_TRUE(r.code);
         EXPECT_EQ(*r.code, c.code);
-        EXPECT_EQ(r.log, kLogHead + c.message);
+        EXPECT_EQ(r.log, std::string(c.message));
     }
 }
 
@@ -456,38 +488,38 @@ TEST(DataSetsF001, MalformedOrMissingValuesGetTheReadersMessage) {
 
 TEST(DataSetsF001, LaterDataSetsOverrideEarlierOnes) {
     {
-        auto r = readText("F 17 0.5\nF 33 2 3\n");
+        auto r = readDataSetsOf("F 17 0.5\nF 33 2 3\n");
         ASSERT_FALSE(r.code);
         EXPECT_EQ(r.m->par.TimeStep, 2.0);
     }
     {
-        auto r = readText("F 33 2 3\nF 17 0.5\n");
+        auto r = readDataSetsOf("F 33 2 3\nF 17 0.5\n");
         ASSERT_FALSE(r.code);
         EXPECT_EQ(r.m->par.TimeStep, 0.5);
         EXPECT_EQ(r.m->par.InnerIterMax, 3);
     }
     {
-        auto r = readText("F 25 0.4 3.0 0.6 0.9 7\nF 22 0.5 1.0\n");
+        auto r = readDataSetsOf("F 25 0.4 3.0 0.6 0.9 7\nF 22 0.5 1.0\n");
         ASSERT_FALSE(r.code);
         EXPECT_EQ(r.m->par.VegHookParam, 0.5);
         EXPECT_EQ(r.m->par.VegHookParam2, 1.0);
         EXPECT_EQ(r.m->par.VegHookParam3, 0.6);
     }
     {
-        auto r = readText("F 41 3\nF 42 12.5\n");
+        auto r = readDataSetsOf("F 41 3\nF 42 12.5\n");
         ASSERT_FALSE(r.code);
         EXPECT_EQ(r.m->par.Field3Source, 42);
         EXPECT_EQ(r.m->par.Field3Param, 3.0);
         EXPECT_EQ(r.m->par.Field3Level, 12.5);
     }
     {
-        auto r = readText("F 42 12.5\nF 41 3\n");
+        auto r = readDataSetsOf("F 42 12.5\nF 41 3\n");
         ASSERT_FALSE(r.code);
         EXPECT_EQ(r.m->par.Field3Source, 41);
     }
     {
         // F 36 switches the slope force on, a later F 36 without it leaves it on.
-        auto r = readText("F 36 11\nF 36 2\n");
+        auto r = readDataSetsOf("F 36 11\nF 36 2\n");
         ASSERT_FALSE(r.code);
         EXPECT_EQ(r.m->par.FreeSurfaceOption, 2);
         EXPECT_EQ(r.m->par.SlopeForceOption, 1);
@@ -495,9 +527,9 @@ TEST(DataSetsF001, LaterDataSetsOverrideEarlierOnes) {
     }
     {
         // F 33 with one value refused: its range test sees the time step of F 17 first.
-        auto r = readText("F 17 0.5\nF 33 x\n");
+        auto r = readDataSetsOf("F 17 0.5\nF 33 x\n");
         ASSERT_TRUE(r.code);
-        EXPECT_EQ(r.log, kLogHead + "Two numbers are required on F 33 data set\n");
+        EXPECT_EQ(r.log, "Two numbers are required on F 33 data set\n");
     }
 }
 
@@ -540,7 +572,7 @@ TEST(DataSetsF001, RealisticControlFileReadsWithoutError) {
         "F 113 1\n";
     auto r = readText(control);
     ASSERT_FALSE(r.code) << r.log;
-    EXPECT_EQ(r.log, kLogHead);
+    expectCleanLog(r.log);
     const Parameters& p = r.m->par;
     EXPECT_EQ(chars(p.RunChoice.data(), 5), " UWM\n");
     EXPECT_EQ(p.MorphologyIterations, 40);

@@ -24,6 +24,7 @@ struct ReadResult {
     std::string log;
 };
 
+// The whole reader: defaults, the data sets, and the steps that follow reading.
 ReadResult readText(const std::string& control) {
     ReadResult r;
     ScratchDir dir;
@@ -32,12 +33,32 @@ ReadResult readText(const std::string& control) {
     return r;
 }
 
+// Only the pass over the data sets, on a fresh parameter set: the log holds exactly what the data
+// sets wrote.
+ReadResult readDataSetsOf(const std::string& control) {
+    ReadResult r;
+    ScratchDir dir;
+    r.m->run.dir = dir.path();
+    FormattedReader in(control);
+    r.code = test::endCodeOf(*r.m, [&](Model& m) { readDataSets(m, in); });
+    r.log = dir.read("boogie");
+    return r;
+}
+
+// The log of a run that read without a message of its own: the head, then at most the lines of
+// the steps after reading, none of them an error.
+void expectCleanLog(const std::string& log) {
+    EXPECT_EQ(log.substr(0, kLogHead.size()), kLogHead);
+    EXPECT_EQ(log.find("rror"), std::string::npos) << log;
+}
+
 // ---------------------------------------------------------------------------------------------
 // Defaults
 
 TEST(DataSetsF050, WithoutTheseDataSetsEveryValueKeepsItsDefault) {
     auto r = readText("no values given\n");
     ASSERT_FALSE(r.code);
+    expectCleanLog(r.log);
     const Parameters& p = r.m->par;
 
     struct Entry {
@@ -396,9 +417,9 @@ TEST(DataSetsF050, AcceptedDataSetsStoreTheirValuesAndEffects) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.control);
-        auto r = readText(c.control);
+        auto r = readDataSetsOf(c.control);
         ASSERT_FALSE(r.code) << r.log;
-        EXPECT_EQ(r.log, kLogHead);
+        EXPECT_EQ(r.log, "");
         c.check(r.m->par);
     }
 }
@@ -408,7 +429,7 @@ TEST(DataSetsF050, GridAlgorithmSetsTheWetDryFlag) {
         {0, 1},  {1, 1},  {3, 0},  {4, 0},  {5, 1},  {8, 0},  {10, 0}, {11, 0}, {12, 0}, {13, 0},
         {14, 1}, {33, 0}, {34, 1}, {38, 0}, {39, 1}, {99, 1}, {100, 0}, {250, 0}, {500, 0}};
     for (auto [algorithm, flag] : cases) {
-        auto r = readText("F 64 " + std::to_string(algorithm) + "\n");
+        auto r = readDataSetsOf("F 64 " + std::to_string(algorithm) + "\n");
         ASSERT_FALSE(r.code) << algorithm;
         EXPECT_EQ(r.m->par.GridAlgorithm, algorithm);
         EXPECT_EQ(r.m->par.WetDryGridFlag, flag) << algorithm;
@@ -593,10 +614,10 @@ TEST(DataSetsF050, RefusedDataSetsEndTheRunWithTheirMessage) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.control);
-        auto r = readText(c.control);
+        auto r = readDataSetsOf(c.control);
         ASSERT_TRUE(r.code);
         EXPECT_EQ(*r.code, 1);
-        EXPECT_EQ(r.log, kLogHead + c.message);
+        EXPECT_EQ(r.log, std::string(c.message));
     }
 }
 
@@ -614,10 +635,10 @@ TEST(DataSetsF050, MalformedValuesWithoutACountTestGetTheReadersMessage) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.control);
-        auto r = readText(c.control);
+        auto r = readDataSetsOf(c.control);
         ASSERT_TRUE(r.code);
         EXPECT_EQ(*r.code, 1);
-        EXPECT_EQ(r.log, kLogHead + c.message);
+        EXPECT_EQ(r.log, std::string(c.message));
     }
 }
 
@@ -672,7 +693,7 @@ TEST(DataSetsF050, DataSetsThatShareValuesFollowFileOrder) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.control);
-        auto r = readText(c.control);
+        auto r = readDataSetsOf(c.control);
         ASSERT_FALSE(r.code) << r.log;
         c.check(r.m->par);
     }
