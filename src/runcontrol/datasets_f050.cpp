@@ -1,8 +1,518 @@
-// Data sets of the F050 family of "control".
+// Data sets F 50 to F 119 of "control". Each entry scans its values from the file position right
+// after its number, makes its tests in order (the first failing one decides the message) and stores
+// the values with their effects on other parameters.
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
 #include "runcontrol/datasets.h"
 
 namespace vemto {
+namespace {
 
-void registerDataSetsF050(DataSetTable& t) { (void)t; }
+// The common message of a refused F data set: "Error for F <n> in control", exit code 1.
+[[noreturn]] void refuse(DataSetReader& r) { r.fail(format("Error for F %d in control", r.number)); }
+
+void F50(DataSetReader& r) {
+    auto& p = r.p;
+    r.scan("%d", &p.NoComponents);
+    if (p.NoComponents < 0 || p.NoComponents > 10) refuse(r);
+}
+
+void F51(DataSetReader& r) {
+    auto& p = r.p;
+    r.scan("%lf", &p.CoriolisParam);
+    if (std::fabs(p.CoriolisParam) > 2.0) refuse(r);
+    p.CoriolisOn = 1;
+}
+
+// F 52: constant wind; the direction factors together at most 2.
+void F52(DataSetReader& r) {
+    auto& p = r.p;
+    r.scan("%lf %lf %lf", &p.WindSpeed, &p.WindDirX, &p.WindDirY);
+    if (r.count != 3) refuse(r);
+    if (std::fabs(p.WindDirX) + std::fabs(p.WindDirY) > 2.0) refuse(r);
+    if (p.WindSpeed < 1e-7 || p.WindSpeed > 1000.0) refuse(r);
+}
+
+void F53(DataSetReader& r) {
+    auto& p = r.p;
+    r.scan("%d %d %d %d", &p.ResidualPrintPeriod, &p.F53Param2, &p.F53Param3, &p.TimeoPeriod);
+    if (r.count != 4 || p.ResidualPrintPeriod <= 0 || p.F53Param3 <= 0 || p.TimeoPeriod <= 0) refuse(r);
+}
+
+void F54(DataSetReader& r) {
+    auto& p = r.p;
+    r.scan("%lf", &p.ConvergenceLimit);
+    if (p.ConvergenceLimit < 0.0) refuse(r);
+}
+
+void F56(DataSetReader& r) {
+    auto& p = r.p;
+    r.scan("%d %lf", &p.CriticalSlopeMode, &p.CriticalSlope);
+    if (r.count != 2 || p.CriticalSlopeMode < 0 || p.CriticalSlope < 0.01 || p.CriticalSlope > 50.0) refuse(r);
+}
+
+// F 58: four integers and six reals into elements 1..10 of one table of reals.
+void F58(DataSetReader& r) {
+    auto& e = r.p.F58Param;
+    int whole[4] = {0, 0, 0, 0};
+    r.scan("%d %d %d %d %lf %lf %lf %lf %lf %lf", &whole[0], &whole[1], &whole[2], &whole[3], &e[5], &e[6],
+           &e[7], &e[8], &e[9], &e[10]);
+    // Only the integers that converted replace their elements.
+    for (int i = 0; i < 4 && i < r.count; ++i) e[static_cast<std::size_t>(i) + 1] = whole[i];
+    if (e[5] < 0.0) refuse(r);
+    if (e[6] > 5.0) refuse(r);
+    if (e[7] > 5.0) refuse(r);
+    if (e[6] < 0.0) refuse(r);
+    if (e[7] < 0.0) refuse(r);
+    if (e[1] > 1 || e[1] < 0) refuse(r);
+    if (e[2] < 0 || e[2] > 1) refuse(r);
+    if (e[8] > 5.0 || e[8] < -0.0001) refuse(r);
+    if (e[9] < -0.0001) refuse(r);
+    if (e[3] < 0 || e[3] > 1) refuse(r);
+    if (e[4] < 0 || e[4] > 1) refuse(r);
+    if (e[9] > 5.0) refuse(r);
+    if (e[10] < 0.0) refuse(r);
+}
+
+void F60(DataSetReader& r) {
+    auto& p = r.p;
+    r.scan("%d %d", &p.BedConcOption, &p.F60Param2);
+    if (r.count != 2 || p.BedConcOption < 0 || p.BedConcOption > 10 || p.F60Param2 > 10 || p.F60Param2 < 0)
+        refuse(r);
+}
+
+void F61(DataSetReader& r) {
+    auto& p = r.p;
+    r.scan("%lf", &p.TimeWeighting);
+    if (r.count != 1 || p.TimeWeighting > 1.0 || p.TimeWeighting < 0.0) refuse(r);
+}
+
+void F62(DataSetReader& r) {
+    auto& p = r.p;
+    r.scan("%d", &p.TransientComponents);
+    if (p.TransientComponents > 1 || p.TransientComponents < 0) refuse(r);
+}
+
+// F 63: 1 also gives the first two water-quality equations (8 and 9) the second-order scheme.
+void F63(DataSetReader& r) {
+    auto& p = r.p;
+    r.scan("%d", &p.SecondOrderComponents);
+    if (p.SecondOrderComponents > 10 || p.SecondOrderComponents < 0) refuse(r);
+    if (p.SecondOrderComponents == 1) p.EqScheme[8] = p.EqScheme[9] = 1;
+}
+
+// F 64: the grid algorithm, and with it whether neighbours come from the column's top cell.
+void F64(DataSetReader& r) {
+    auto& p = r.p;
+    r.scan("%d", &p.GridAlgorithm);
+    if (r.count != 1 || p.GridAlgorithm < 0 || p.GridAlgorithm > 500) refuse(r);
+    switch (p.GridAlgorithm) {
+    case 3: case 4: case 8: case 10: case 11: case 12: case 13: case 33: case 38:
+        p.WetDryGridFlag = 0;
+        break;
+    default:
+        p.WetDryGridFlag = p.GridAlgorithm >= 100 ? 0 : 1;
+        break;
+    }
+}
+
+// F 65: the capacities of the model arrays; the two list capacities are at least 2.
+void F65(DataSetReader& r) {
+    auto& p = r.p;
+    r.scan("%d %d %d %d %d", &p.MaxCeller, &p.MaxFlater, &p.MaxPoints, &p.MaxNestItems, &p.MaxConnectSurfaces);
+    if (p.MaxPoints < 6 || p.MaxCeller <= 0 || p.MaxFlater < 6) r.fail("Error for F 65 in control: too low numbers");
+    if (r.count != 5)
+        r.fail(format("Error for F 65 in control: Have only read %d numbers.", std::max(r.count, 0)));
+    if (p.MaxNestItems <= 2) p.MaxNestItems = 2;
+    if (p.MaxConnectSurfaces <= 2) p.MaxConnectSurfaces = 2;
+}
+
+void F66(DataSetReader& r) {
+    auto& p = r.p;
+    r.scan("%lf", &p.NestWeight);
+    if (p.NestWeight > 1.0 || p.NestWeight < 0.0) refuse(r);
+}
+
+// F 67: density flow; the first water-quality component then carries the temperature.
+void F67(DataSetReader& r) {
+    auto& p = r.p;
+    r.scan("%d", &p.DensityFlowOn);
+    if (p.DensityFlowOn > 1 || p.DensityFlowOn < 0) refuse(r);
+    if (p.DensityFlowOn == 1) {
+        static constexpr char kName[] = "Temperature        ";
+        auto& name = p.WQComponentName[0];
+        name.fill('\0');
+        std::memcpy(name.data(), kName, sizeof kName);
+        p.NoComponents = std::max(p.NoComponents, 1);
+    }
+}
+
+void F68(DataSetReader& r) {
+    auto& p = r.p;
+    r.scan("%d", &p.Hydrostatic);
+    if (r.count != 1 || p.Hydrostatic > 10 || p.Hydrostatic < 0) refuse(r);
+}
+
+void F69(DataSetReader& r) {
+    auto& p = r.p;
+    r.scan("%d %d %d %d %d %d %d", &p.DensitySourceVariant, &p.DensitySwitch, &p.CorrectionSwitch,
+           &p.VerticalFromContinuity, &p.FastGradientSwitch, &p.FaceFluxSwitch, &p.InitFlowVariant);
+    if (r.count != 7) refuse(r);
+}
+
+void F70(DataSetReader& r) {
+    auto& p = r.p;
+    r.scan("%d", &p.WallLawSides);
+    if (r.count != 1 || p.WallLawSides < 0 || p.WallLawSides > 100) refuse(r);
+}
+
+void F71(DataSetReader& r) {
+    auto& p = r.p;
+    r.scan("%d", &p.TurbDensFlag);
+    if (r.count != 1 || p.TurbDensFlag < 0 || p.TurbDensFlag > 100) refuse(r);
+}
+
+void F72(DataSetReader& r) {
+    auto& p = r.p;
+    r.scan("%lf", &p.MinGamma);
+    if (r.count != 1 || p.MinGamma < 0.0 || p.MinGamma > 100.0) refuse(r);
+}
+
+void F73(DataSetReader& r) {
+    auto& p = r.p;
+    r.scan("%d", &p.WindDragFormula);
+    if (r.count != 1 || p.WindDragFormula < 0 || p.WindDragFormula > 100) refuse(r);
+}
+
+void F74(DataSetReader& r) {
+    auto& p = r.p;
+    r.scan("%d", &p.NoTransientTerm);
+    if (r.count != 1 || p.NoTransientTerm < 0 || p.NoTransientTerm > 2) refuse(r);
+}
+
+void F75(DataSetReader& r) {
+    auto& p = r.p;
+    r.scan("%lf", &p.WaterTemperature);
+    if (r.count != 1 || p.WaterTemperature < -0.5 || p.WaterTemperature > 40.0) refuse(r);
+    p.TempBuoyancyOn = 1;
+}
+
+void F76(DataSetReader& r) {
+    auto& p = r.p;
+    r.scan("%lf %lf %lf", &p.DiffFactorHoriz, &p.DiffFactorVert, &p.DampingExponent);
+    if (r.count != 3) refuse(r);
+    if (p.DiffFactorHoriz < 0.0 || p.DiffFactorVert < 0.0 || p.DampingExponent < 0.0) refuse(r);
+    if (p.DiffFactorHoriz > 1000.0 || p.DiffFactorVert > 1000.0 || p.DampingExponent > 1.0) refuse(r);
+}
+
+void F77(DataSetReader& r) {
+    auto& p = r.p;
+    r.scan("%lf %lf", &p.ConstDiffHoriz, &p.ConstDiffVert);
+    if (r.count != 2 || p.ConstDiffHoriz < 0.0 || p.ConstDiffVert < 0.0) refuse(r);
+}
+
+void F78(DataSetReader& r) {
+    auto& p = r.p;
+    r.scan("%d %lf", &p.SlopeTransportMode, &p.SlopeTransportFactor);
+    if (r.count != 2 || p.SlopeTransportMode < 0) refuse(r);
+}
+
+// F 79: extra bed fields and the number of sediment sizes (which G 1 sets as well).
+void F79(DataSetReader& r) {
+    auto& p = r.p;
+    r.scan("%d %d", &p.NoExtraBedFields, &p.NoSizes);
+    if (r.count != 2 || p.NoExtraBedFields < 0 || p.NoExtraBedFields > 10 || p.NoSizes < 0 || p.NoSizes > 50)
+        refuse(r);
+}
+
+void F80(DataSetReader& r) {
+    auto& p = r.p;
+    r.scan("%lf %lf", &p.CoriolisParam, &p.CoriolisParam2);
+    if (r.count != 2 || p.CoriolisParam2 < 0.0 || std::fabs(p.CoriolisParam) > 2.0) refuse(r);
+    p.CoriolisOn = 1;
+}
+
+void F81(DataSetReader& r) {
+    auto& p = r.p;
+    r.scan("%d", &p.TimeiLength);
+    if (r.count != 1 || p.TimeiLength <= 0) refuse(r);
+}
+
+void F82(DataSetReader& r) {
+    auto& d = r.p.DampingCoeffs;
+    r.scan("%lf %lf %lf %lf", &d[1], &d[2], &d[3], &d[4]);
+    if (r.count != 4 || d[1] > 0.0 || d[2] < 0.0 || d[3] > 0.0 || d[4] < 0.0) refuse(r);
+}
+
+void F83(DataSetReader& r) {
+    auto& b = r.p.BedLoadCoeff;
+    r.scan("%lf %lf %lf %lf", &b[1], &b[2], &b[3], &b[4]);
+    if (r.count != 4) refuse(r);
+}
+
+void F84(DataSetReader& r) {
+    auto& p = r.p;
+    r.scan("%d", &p.SedFormulaNo);
+    if (r.count != 1 || p.SedFormulaNo < 0) refuse(r);
+}
+
+void F85(DataSetReader& r) {
+    auto& p = r.p;
+    r.scan("%d", &p.NoContinuityCheck);
+    if (r.count != 1 || p.NoContinuityCheck < 0) refuse(r);
+}
+
+// F 86: the minimum depth; the grid build's one- and two-cell depths follow from it.
+void F86(DataSetReader& r) {
+    auto& p = r.p;
+    r.scan("%lf", &p.MinDepth);
+    if (r.count != 1 || p.MinDepth < 0.0 || p.MinDepth > 10.0) refuse(r);
+    p.MinDepths[0] = 0.25 * p.MinDepth;
+    p.MinDepths[1] = p.MinDepth;
+}
+
+void F87(DataSetReader& r) {
+    auto& p = r.p;
+    r.scan("%lf", &p.CellCountExponent);
+    if (r.count != 1 || p.CellCountExponent < 0.0 || p.CellCountExponent > 10.0) refuse(r);
+}
+
+void F88(DataSetReader& r) {
+    auto& p = r.p;
+    r.scan("%lf", &p.MaxGamma);
+    if (r.count != 1 || p.MaxGamma < 0.0) refuse(r);
+}
+
+void F89(DataSetReader& r) {
+    auto& p = r.p;
+    r.scan("%lf", &p.LevelFactor89);
+    if (r.count != 1 || p.LevelFactor89 < 0.001 || p.LevelFactor89 > 1.0) refuse(r);
+}
+
+void F90(DataSetReader& r) {
+    auto& p = r.p;
+    r.scan("%d", &p.BedRoughnessMode);
+    if (r.count != 1 || p.BedRoughnessMode < 0 || p.BedRoughnessMode > 10) refuse(r);
+}
+
+void F91(DataSetReader& r) {
+    auto& p = r.p;
+    r.scan("%d %d", &p.iPres, &p.jPres);
+    if (r.count != 2 || p.iPres < 0 || p.jPres < 0) refuse(r);
+}
+
+void F92(DataSetReader& r) {
+    auto& p = r.p;
+    r.scan("%d", &p.ShallowWallOption);
+    if (r.count != 1 || p.ShallowWallOption < 0) refuse(r);
+}
+
+void F93(DataSetReader& r) {
+    auto& p = r.p;
+    r.scan("%lf", &p.FroudeLimit);
+    if (r.count != 1 || p.FroudeLimit < 0.0 || p.FroudeLimit > 1000.0) refuse(r);
+    p.FroudeLimitOn = 1;
+}
+
+// F 94: the one- and two-cell depths; the second is also the minimum depth.
+void F94(DataSetReader& r) {
+    auto& p = r.p;
+    r.scan("%lf %lf", &p.MinDepths[0], &p.MinDepths[1]);
+    if (r.count != 2 || p.MinDepths[1] < 0.0) refuse(r);
+    p.MinDepth = p.MinDepths[1];
+}
+
+// F 95: switches the shallow-wall option to 2 unless F 92 gave one.
+void F95(DataSetReader& r) {
+    auto& p = r.p;
+    r.scan("%lf %lf", &p.F95Param1, &p.F95Param2);
+    if (r.count != 2 || p.F95Param1 < 0.0 || p.F95Param2 < 0.0) refuse(r);
+    if (p.ShallowWallOption == 0) p.ShallowWallOption = 2;
+}
+
+void F96(DataSetReader& r) {
+    auto& p = r.p;
+    r.scan("%d", &p.WindTurbOption);
+    if (r.count != 1 || p.WindTurbOption < 0) refuse(r);
+}
+
+void F98(DataSetReader& r) {
+    auto& p = r.p;
+    r.scan("%d", &p.BlockCorrectionMode);
+    if (r.count != 1 || p.BlockCorrectionMode < 0) refuse(r);
+}
+
+void F99(DataSetReader& r) {
+    auto& p = r.p;
+    r.scan("%d", &p.GridUpdateInterval);
+    if (r.count != 1 || p.GridUpdateInterval <= 0) refuse(r);
+}
+
+// F 101: four output periods; element 0 becomes the smallest positive one.
+void F101(DataSetReader& r) {
+    auto& o = r.p.OutputPeriods;
+    r.scan("%d %d %d %d", &o[1], &o[2], &o[3], &o[4]);
+    if (r.count != 4) refuse(r);
+    o[0] = 0;
+    for (std::size_t i = 1; i <= 4; ++i)
+        if (o[i] > 0 && (o[0] == 0 || o[i] < o[0])) o[0] = o[i];
+    if (o[0] == 0) o[0] = 1000000;
+}
+
+void F102(DataSetReader& r) {
+    auto& p = r.p;
+    r.scan("%d", &p.MinDepthRule);
+    if (r.count != 1 || p.MinDepthRule < 0) refuse(r);
+}
+
+void F103(DataSetReader& r) {
+    auto& p = r.p;
+    r.scan("%d", &p.RoughnessOption);
+    if (r.count != 1 || p.RoughnessOption < 0) refuse(r);
+}
+
+void F104(DataSetReader& r) {
+    auto& p = r.p;
+    r.scan("%d", &p.IsolatedCellAp);
+    if (r.count != 1 || p.IsolatedCellAp < 0) refuse(r);
+}
+
+void F105(DataSetReader& r) {
+    auto& p = r.p;
+    r.scan("%d", &p.SurfUpdatePeriod);
+    if (r.count != 1 || p.SurfUpdatePeriod <= 0) refuse(r);
+}
+
+// F 106: a negative thickness passes when its absolute value lies in the range.
+void F106(DataSetReader& r) {
+    auto& p = r.p;
+    r.scan("%lf", &p.ActiveLayerThickness);
+    const double a = std::fabs(p.ActiveLayerThickness);
+    if (r.count != 1 || a < 1e-10 || a > 100000.0) refuse(r);
+}
+
+void F109(DataSetReader& r) {
+    auto& s = r.p.SlopeCorrParam;
+    r.scan("%lf %lf %lf", &s[1], &s[2], &s[3]);
+    if (r.count != 3 || s[1] < 0.0 || s[2] < 0.0 || s[3] < 0.0 || s[3] > 1.0) refuse(r);
+}
+
+// F 110: only with the bed-concentration option 1 of an earlier F 60; refused before reading.
+void F110(DataSetReader& r) {
+    auto& p = r.p;
+    if (p.BedConcOption != 1) refuse(r);
+    auto& s = p.SuspFactorLimits;
+    r.scan("%lf %lf", &s[1], &s[2]);
+    if (r.count != 2 || s[1] < 0.0 || s[2] > 1.0 || s[2] < 0.0) refuse(r);
+}
+
+void F111(DataSetReader& r) {
+    auto& p = r.p;
+    r.scan("%d", &p.SedFormulaDll);
+    if (p.SedFormulaDll < 0 || r.count != 1 || p.SedFormulaDll > 1) refuse(r);
+}
+
+void F112(DataSetReader& r) {
+    auto& p = r.p;
+    r.scan("%d", &p.WaterLevelFromKoordina);
+    if (p.WaterLevelFromKoordina < 0 || r.count != 1 || p.WaterLevelFromKoordina > 100) refuse(r);
+}
+
+// F 113: the option is kept twice, so that the flow drivers can restore it after a run.
+void F113(DataSetReader& r) {
+    auto& p = r.p;
+    r.scan("%d", &p.FluxInterpOption);
+    if (p.FluxInterpOption < 0 || r.count != 1 || p.FluxInterpOption > 100) refuse(r);
+    p.FluxOptionSaved = p.FluxInterpOption;
+}
+
+void F114(DataSetReader& r) {
+    auto& p = r.p;
+    r.scan("%d", &p.PressureGradType);
+    if (p.PressureGradType < 0 || r.count != 1 || p.PressureGradType > 100) refuse(r);
+}
+
+void F115(DataSetReader& r) {
+    auto& p = r.p;
+    r.scan("%d", &p.VegetationOption);
+    if (p.VegetationOption < 0 || r.count != 1 || p.VegetationOption > 500) refuse(r);
+}
+
+void F116(DataSetReader& r) {
+    auto& p = r.p;
+    r.scan("%d", &p.SurfDllOption);
+    if (r.count != 1 || p.SurfDllOption < 0) refuse(r);
+}
+
+// Numbers of this range without a data set: the values behind them are passed over as text.
+void passOver(DataSetReader&) {}
+
+}  // namespace
+
+void registerDataSetsF050(DataSetTable& t) {
+    t.add('F', 50, F50);
+    t.add('F', 51, F51);
+    t.add('F', 52, F52);
+    t.add('F', 53, F53);
+    t.add('F', 54, F54);
+    t.add('F', 56, F56);
+    t.add('F', 58, F58);
+    t.add('F', 60, F60);
+    t.add('F', 61, F61);
+    t.add('F', 62, F62);
+    t.add('F', 63, F63);
+    t.add('F', 64, F64);
+    t.add('F', 65, F65);
+    t.add('F', 66, F66);
+    t.add('F', 67, F67);
+    t.add('F', 68, F68);
+    t.add('F', 69, F69);
+    t.add('F', 70, F70);
+    t.add('F', 71, F71);
+    t.add('F', 72, F72);
+    t.add('F', 73, F73);
+    t.add('F', 74, F74);
+    t.add('F', 75, F75);
+    t.add('F', 76, F76);
+    t.add('F', 77, F77);
+    t.add('F', 78, F78);
+    t.add('F', 79, F79);
+    t.add('F', 80, F80);
+    t.add('F', 81, F81);
+    t.add('F', 82, F82);
+    t.add('F', 83, F83);
+    t.add('F', 84, F84);
+    t.add('F', 85, F85);
+    t.add('F', 86, F86);
+    t.add('F', 87, F87);
+    t.add('F', 88, F88);
+    t.add('F', 89, F89);
+    t.add('F', 90, F90);
+    t.add('F', 91, F91);
+    t.add('F', 92, F92);
+    t.add('F', 93, F93);
+    t.add('F', 94, F94);
+    t.add('F', 95, F95);
+    t.add('F', 96, F96);
+    t.add('F', 98, F98);
+    t.add('F', 99, F99);
+    t.add('F', 101, F101);
+    t.add('F', 102, F102);
+    t.add('F', 103, F103);
+    t.add('F', 104, F104);
+    t.add('F', 105, F105);
+    t.add('F', 106, F106);
+    t.add('F', 109, F109);
+    t.add('F', 110, F110);
+    t.add('F', 111, F111);
+    t.add('F', 112, F112);
+    t.add('F', 113, F113);
+    t.add('F', 114, F114);
+    t.add('F', 115, F115);
+    t.add('F', 116, F116);
+    for (int n : {55, 57, 59, 97, 100, 107, 108, 117, 118, 119}) t.add('F', n, passOver);
+}
 
 }  // namespace vemto

@@ -23,7 +23,8 @@ struct ParamsShared {
     int NoComponents = 0;                    // water-quality components: F 50; F 67 raises it to 1
     // Name of each water-quality component (at most 39 characters): Q 0; F 67 names component 0.
     std::array<std::array<char, 40>, 10> WQComponentName{};
-    // Convection scheme per equation (50 entries): K 6 sets 1 to 6, F 63 sets 8 and 9.
+    // Convection scheme per equation (8 and up are the water-quality components): K 6 sets 1 to 6,
+    // F 63 with 1 sets 8 and 9.
     std::array<int, 50> EqScheme{};
 };
 
