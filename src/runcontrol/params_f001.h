@@ -12,6 +12,7 @@ struct ParamsF001 {
     double TimeStep = 1e-20;           // F 17 and F 33; above 1e-8 the run is transient
     int InnerIterMax = 1;              // F 33
     int TransientSediment = 0;         // F 37
+    double Roughness = -2.0;           // F 16: bed and wall roughness in metres
 };
 
 }  // namespace vemto

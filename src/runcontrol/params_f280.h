@@ -5,6 +5,7 @@ namespace vemto {
 
 struct ParamsF280 {
     int WaterSolveNewFlag = 0;  // F 328
+    int CellPointOption = 0;    // F 299: above 0 the cell builders merge short vertical edges
 };
 
 }  // namespace vemto
