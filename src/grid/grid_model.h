@@ -127,7 +127,7 @@ struct Grid {
     std::vector<BlockRecord> Blocks = std::vector<BlockRecord>(kBlockRecords);
     int MaxNestLevel = 0;
 
-    // Block connection records of "unstruc" (four integers each), entries 1..NoConnections.
+    // Block connection records of "unstruc", four integers each.
     int NoConnections = 0;
     std::vector<std::array<int, 4>> Connections;
     // Surface pairs joined across an unmatched block side [0 .. MaxConnectSurfaces - 1][0..1].

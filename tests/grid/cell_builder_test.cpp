@@ -220,6 +220,31 @@ TEST_F(CellBuilder, GridAlgorithmTwoMakesTheBottomSurfaceFirstAndMergesEdges) {
     EXPECT_EQ(g.NoSurfaces, 12);
 }
 
+TEST(CellBuilderColumn, OneWetColumnOfNCells) {
+    for (bool share : {false, true})
+        for (int n = 1; n <= 4; ++n) {
+            Model m;
+            allocateGrid(m, GridSize{});
+            test::makeBlock(m, 1, 1);
+            ASSERT_TRUE(test::buildBlock(m, [n](int, int) { return n; }, share));
+            const Grid& g = m.grid;
+            EXPECT_EQ(g.NoCells, n);
+            EXPECT_EQ(g.NoSurfaces, (n + 1) + 4 * n) << n << " share " << share;
+            EXPECT_EQ(g.NoPoints, 4 * (n + 1)) << n << " share " << share;
+            EXPECT_EQ(g.Ccellb[1], 0);
+            EXPECT_EQ(g.Ccellt[n], 0);
+            for (int c = 1; c <= n; ++c) {
+                if (c > 1) {
+                    EXPECT_EQ(g.Ccellb[c], c - 1);
+                }
+                for (int side = SideSouth; side <= SideWest; ++side) {
+                    const int s = surfaceMap(m.grid, side)[c];
+                    EXPECT_TRUE(g.Fcell1[s] == 0 || g.Fcell2[s] == 0) << "side surfaces are boundaries";
+                }
+            }
+        }
+}
+
 TEST(MatchSegments, DirectionAndStrictTolerance) {
     Model m;  // tolerance 1e-5
     struct Case {
