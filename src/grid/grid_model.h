@@ -1,14 +1,172 @@
-// The unstructured grid of the model: counts and capacities of cells, surfaces and points, with
-// the maps between them.
+// The unstructured grid of the model: counts, the cell, surface and point maps, the cell buffer of
+// the builders, the water columns, the structured grid with its index maps, and the block table.
 #pragma once
+
+#include <array>
+#include <vector>
+
+#include "runcontrol/arrays.h"
 
 namespace vemto {
 
+struct Parameters;
+
+// Side codes shared by the neighbour slots, the surface slots and the surface side codes.
+enum SideCode : int { SideSouth = 1, SideEast = 2, SideNorth = 3, SideWest = 4, SideBottom = 5, SideTop = 6 };
+
+// One cell adds at most this many surfaces and points.
+inline constexpr int kSurfacesPerCell = 6;
+inline constexpr int kPointsPerCell = 8;
+
+// Records of the block table before it grows: records 0..99.
+inline constexpr int kBlockRecords = 100;
+
+// One record of the block table (records 1..NoBlocks).
+struct BlockRecord {
+    int BlockIFirst = 0;        // first plan-cell index i
+    int BlockILast = 0;         // last plan-cell index i
+    int BlockJFirst = 0;        // first plan-cell index j
+    int BlockJLast = 0;         // last plan-cell index j
+    int BlockFirstBedCell = 0;  // first water column of the block
+    int BlockLastBedCell = 0;   // last water column of the block
+    int BlockNestLevel = 0;     // 0 main grid; 1 or 2 a nested (refined) block
+    int BlockExtra = 0;         // 0 grid block or column level; 1 copy record; 2 multigrid record
+    int BlockKFirst = 0;        // 1: columns laid out from the depth; other values: box block
+    int BlockKLast = 0;         // NoGridLinesK for a new block; cells per column of a box block
+    int BlockLevel = 0;         // 0 three-dimensional grid; 2 and up appended levels
+    int BlockBedActive = 0;     // 1: bed changes are computed in the block
+    int BlockShow = 0;          // 1: the views draw the block
+    int BlockSpecial = 0;       // 1: the slide block of the groundwater and sand-slide computations
+    int BlockAux1 = 0;          // three integers of the editor, carried by the grid files
+    int BlockAux2 = 0;
+    int BlockAux3 = 0;
+    int BlockFirstCell = 0;
+    int BlockLastCell = 0;
+    int BlockFirstSurface = 0;
+    int BlockLastSurface = 0;
+    int BlockFirstPoint = 0;
+    int BlockLastPoint = 0;
+    double BlockBoxDepth = 0.0;  // depth of a box block in metres
+    double BlockBoxTop = 0.0;    // water level of a box block in metres
+};
+
 struct Grid {
+    // Numbers in use: cells 1..NoCells, surfaces 1..NoSurfaces, points 1..NoPoints.
     int NoCells = 0;
     int NoSurfaces = 0;
     int NoPoints = 0;
     int NoBlocks = 0;
+    // The counts of the three-dimensional grid before the appended levels; the grid and result
+    // files are written with them.
+    int FileNoCells = 0;
+    int FileNoSurfaces = 0;
+    int FileNoBlocks = 0;
+    int FileNoConnections = 0;
+    int FileNoConnSurfaces = 0;
+    int NoBedCells = 0;  // water columns; 0 = not numbered yet
+
+    // Cells (index 0 belongs to none and stays 0). Neighbour cells across each side, 0 = none.
+    Array1<int> Ccells, Ccelle, Ccelln, Ccellw, Ccellb, Ccellt;
+    // The surface on each side (0 only for a side collapsed to a line).
+    Array1<int> Csurfs, Csurfe, Csurfn, Csurfw, Csurfb, Csurft;
+    // Corner points: 1-4 around the lower face, 5-8 above them in the same order.
+    Array1<int> Cpoint1, Cpoint2, Cpoint3, Cpoint4, Cpoint5, Cpoint6, Cpoint7, Cpoint8;
+    Array1<int> Cbedcell;   // water column of the cell
+    Array1<int> Ckind;      // 0 ordinary, 1 copy or coarse level, 2 nested block
+    Array1<int> CdampFlag;  // 1 = a cell in a dead end of the grid
+    Array1<int> Ctrekant;   // degenerate-cell code, 0 = ordinary cell
+    Array1<double> Croughness;  // wall and bed roughness of the cell
+    // Split faces (made only with split faces on): neighbour counts per side and their lists
+    // [cell][0 .. NoGridLinesK - 1], counted from the lowest facing cell.
+    Array1<int> CsplitCountS, CsplitCountE, CsplitCountN, CsplitCountW;
+    Array2<int> CsplitFirstS, CsplitFirstE, CsplitFirstN, CsplitFirstW;
+    // Column-top links (made only for pressure-gradient type 20).
+    Array1<int> CcelleBed, CcellwBed, CcellnBed, CcellsBed;
+
+    // Surfaces. Fcell1 is the cell on the south, west or lower side, Fcell2 the other one.
+    Array1<int> Fcell1, Fcell2;
+    Array1<int> Ftype1, Ftype2;  // side code seen from Fcell1 and from Fcell2, 0 = no cell
+    Array1<int> Fpoint1, Fpoint2, Fpoint3, Fpoint4;
+    Array1<int> Fjoined;  // 1 = joins two columns of different vertical layout
+    Array1<int> Fcell1far, Fcell2far;
+
+    // Points.
+    Array1<double> Px, Py, Pz;
+
+    // The cell under construction, handed to AddCell or ShareNeighbourPoints: corners 1..8 and
+    // sides 1..6 in the order of the side codes (element 0 unused).
+    std::array<double, 9> NewCellX{};
+    std::array<double, 9> NewCellY{};
+    std::array<double, 9> NewCellZ{};
+    std::array<int, 7> NewCellNeighbour{};
+    std::array<int, 7> NewCellSurface{};  // an existing surface to attach; 0 = make a new one
+
+    // Water columns (bed cells), (NoGridLinesI + 3) x (NoGridLinesJ + 3) entries.
+    Array1<int> Bi, Bj;
+    Array1<double> Barea;
+    Array1<int> Bcellb, Bnocells;
+    Array1<double> Bdepth;
+    Array1<int> Bcellb_old, Bnocells_old;
+    Array1<double> Bdepth_old;
+
+    // Structured grid [i][j] (and [i][j][k]), i = 0..NoGridLinesI + 1, j = 0..NoGridLinesJ + 1.
+    Array2<double> GridX, GridY;
+    Array3<double> GridZ;  // k = 1 bed, NoGridLinesK water level; k = 0 the column's lowest cell
+    Array2<int> pointbed;  // water column of plan cell (i, j), 0 = none
+    Array2<int> GridNoCells;
+    Array2<int> GridNoLevels;
+    Array2<int> GridMinCells, GridMaxCells;
+    Array3<int> GridCellIndex;   // cell at column (i, j) and level k, 0 = none
+    Array3<int> GridPointIndex;  // point at grid point (i, j) and level k
+    Array2<int> GridSteep;
+    Array2<int> GridOutflag;     // 1 = column left out of the grid
+    Array2<int> GridBedCellOld;  // lowest cell of the column before the current rebuild
+    Array2<int> GridArm9A, GridArm9B, GridArm9C;
+
+    // Block table: records 0..99 (record 0 unused); the appended levels may add more.
+    std::vector<BlockRecord> Blocks = std::vector<BlockRecord>(kBlockRecords);
+    int MaxNestLevel = 0;
+
+    // Block connection records of "unstruc", four integers each.
+    int NoConnections = 0;
+    std::vector<std::array<int, 4>> Connections;
+    // Surface pairs joined across an unmatched block side [0 .. MaxConnectSurfaces - 1][0..1].
+    int NoConnectSurfaces = 0;
+    Array2<int> ConnectSurfaces;
+    // Nested-grid items [0 .. MaxNestItems - 1].
+    int NoNestItems = 0;
+    Array1<int> NestItemBlock, NestItemSideCell, NestItemSurface;
+
+    // Cell and surface range of the per-cell and per-surface loops of the solvers.
+    int CellRangeFirst = 0;
+    int CellRangeLast = 0;
+    int SurfRangeFirst = 0;
+    int SurfRangeLast = 0;
 };
+
+// The map of a side code (1 south .. 6 top): neighbour cells and side surfaces.
+Array1<int>& neighbourMap(Grid& g, int side);
+Array1<int>& surfaceMap(Grid& g, int side);
+// Cpoint1..Cpoint8 by corner number, Fpoint1..Fpoint4 by slot number.
+Array1<int>& cornerMap(Grid& g, int corner);
+Array1<int>& surfacePointMap(Grid& g, int slot);
+
+// Array lengths for the capacities of F 65. The builders stop as soon as a count reaches its
+// capacity minus one, testing after each cell; since one cell can still add six surfaces and eight
+// points after the last test passed, the surface and point arrays are one whole cell longer than
+// the capacity, so a builder never writes past an array.
+long cellArrayLength(int maxCeller);
+long surfaceArrayLength(int maxFlater);
+long pointArrayLength(int maxPoints);
+
+// Makes the cell, surface, point, water-column, connection and nested-item maps of the grid with
+// the sizes of F 65 and G 1 in the parameters (split faces and column-top links with their own
+// call), zero-filled. False when memory ran out.
+bool allocateUnstructuredMaps(Grid& g, const Parameters& p);
+bool allocateSplitFaceMaps(Grid& g, const Parameters& p);
+bool allocateColumnTopLinks(Grid& g, const Parameters& p);
+// Makes the structured grid and its index maps [0 .. NoGridLinesI + 1][0 .. NoGridLinesJ + 1]
+// (levels 0 .. NoGridLinesK + 1), zero-filled. False when memory ran out.
+bool allocateStructuredMaps(Grid& g, const Parameters& p);
 
 }  // namespace vemto
