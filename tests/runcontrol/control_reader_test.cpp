@@ -2,15 +2,14 @@
 
 #include <gtest/gtest.h>
 
-#include "support/test_support.h"
+#include "support/data_set_cases.h"
 
 namespace vemto {
 namespace {
 
+using test::kLogHead;
 using test::readControl;
 using test::ScratchDir;
-
-const std::string kHead = "VEMTO 2 2016 output file.\nIn kread \n\n";
 
 std::string title(const Model& m) {
     std::string t;
@@ -42,7 +41,7 @@ TEST(ControlReader, ShellDefaultControlGivesDefaultsAndTheLogHead) {
     Model m;
     m.par.RunPasses = 9;  // reset by the reader
     EXPECT_EQ(readControl(m, dir, "no values given\n"), std::nullopt);
-    EXPECT_EQ(dir.read("boogie"), kHead);
+    EXPECT_EQ(dir.read("boogie"), kLogHead);
     EXPECT_EQ(m.par.RunPasses, 1);
     EXPECT_EQ(m.par.RunChoice, (std::array<char, 20>{}));
     EXPECT_EQ(m.run.StatusText.get(), " Have read data file    ");
@@ -160,7 +159,7 @@ TEST(ControlReader, MalformedDataSetsEndTheRun) {
         ScratchDir dir;
         Model m;
         EXPECT_EQ(readControl(m, dir, c.control), c.code) << c.name;
-        EXPECT_EQ(dir.read("boogie"), kHead + c.message) << c.name;
+        EXPECT_EQ(dir.read("boogie"), kLogHead + c.message) << c.name;
     }
 }
 

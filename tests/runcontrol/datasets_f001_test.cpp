@@ -1,57 +1,13 @@
 // Data sets F 1 to F 49 of "control": defaults, accepted values with their effects, refused values
 // with their messages and exit codes, malformed input, file order, and a realistic control file.
-#include <gtest/gtest.h>
-
-#include <cmath>
-#include <functional>
-#include <memory>
-#include <optional>
 #include <string>
-#include <vector>
 
-#include "runcontrol/control_reader.h"
-#include "support/test_support.h"
+#include "support/data_set_cases.h"
 
 namespace vemto {
 namespace {
 
-using test::ScratchDir;
-
-const std::string kLogHead = "VEMTO 2 2016 output file.\nIn kread \n\n";
-
-struct ReadResult {
-    std::unique_ptr<Model> m = std::make_unique<Model>();
-    std::optional<int> code;  // exit code when the run ended, nullopt when kread returned
-    std::string log;
-};
-
-// The whole reader: defaults, the data sets, and the steps that follow reading.
-ReadResult readText(const std::string& control) {
-    ReadResult r;
-    ScratchDir dir;
-    r.code = test::readControl(*r.m, dir, control);
-    r.log = dir.read("boogie");
-    return r;
-}
-
-// Only the pass over the data sets, on a fresh parameter set: the log holds exactly what the data
-// sets wrote.
-ReadResult readDataSetsOf(const std::string& control) {
-    ReadResult r;
-    ScratchDir dir;
-    r.m->run.dir = dir.path();
-    FormattedReader in(control);
-    r.code = test::endCodeOf(*r.m, [&](Model& m) { readDataSets(m, in); });
-    r.log = dir.read("boogie");
-    return r;
-}
-
-// The log of a run that read without a message of its own: the head, then at most the lines of
-// the steps after reading, none of them an error.
-void expectCleanLog(const std::string& log) {
-    EXPECT_EQ(log.substr(0, kLogHead.size()), kLogHead);
-    EXPECT_EQ(log.find("rror"), std::string::npos) << log;
-}
+using test::readControlText;
 
 std::string chars(const char* data, std::size_t n) { return std::string(data, n); }
 
@@ -59,17 +15,11 @@ std::string chars(const char* data, std::size_t n) { return std::string(data, n)
 // Defaults
 
 TEST(DataSetsF001, WithoutTheseDataSetsEveryValueKeepsItsDefault) {
-    auto r = readText("no values given\n");
-    ASSERT_FALSE(r.code);
-    expectCleanLog(r.log);
-    const Parameters& p = r.m->par;
-
-    struct Entry {
-        const char* name;
-        double actual;
-        double expected;
-    };
-    const std::vector<Entry> table = {
+    const auto out = readControlText("no values given\n");
+    ASSERT_FALSE(out.code);
+    test::expectCleanLog(out.log);
+    const Parameters& p = out.par;
+    test::expectNamedValues({
         {"OptionLetterF1", double(p.OptionLetterF1), double('N')},
         {"F3Param", p.F3Param, 1e-6},
         {"F4Param1", p.F4Param1, 0.5},
@@ -127,8 +77,7 @@ TEST(DataSetsF001, WithoutTheseDataSetsEveryValueKeepsItsDefault) {
         {"BedInterpParam1", p.BedInterpParam1, 0.05},
         {"BedInterpParam2", p.BedInterpParam2, 1e10},
         {"ResultFileCode", double(p.ResultFileCode), 0},
-    };
-    for (const auto& e : table) EXPECT_EQ(e.actual, e.expected) << e.name;
+    });
     for (int s : p.F30Switches) EXPECT_EQ(s, 0) << "F30Switches";
     EXPECT_EQ(chars(p.RunChoice.data(), 20), std::string(20, '\0')) << "RunChoice";
     EXPECT_EQ(chars(p.RunOptions.data(), 9), std::string(9, '\0')) << "RunOptions";
@@ -137,13 +86,8 @@ TEST(DataSetsF001, WithoutTheseDataSetsEveryValueKeepsItsDefault) {
 // ---------------------------------------------------------------------------------------------
 // Accepted data sets: each stores its values and effects as read.
 
-struct Accepted {
-    const char* control;
-    std::function<void(const Parameters&)> check;
-};
-
 TEST(DataSetsF001, AcceptedDataSetsStoreTheirValuesAndEffects) {
-    const std::vector<Accepted> cases = {
+    test::expectAcceptedCases({
         {"F 1 D\n", [](const Parameters& p) { EXPECT_EQ(p.OptionLetterF1, 'D'); }},
         {"F 2 WS\n",
          [](const Parameters& p) {
@@ -322,36 +266,23 @@ TEST(DataSetsF001, AcceptedDataSetsStoreTheirValuesAndEffects) {
              EXPECT_EQ(p.TimeStep, 1e-20);
              EXPECT_EQ(p.RunPasses, 1);
          }},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.control);
-        auto r = readDataSetsOf(c.control);
-        ASSERT_FALSE(r.code) << r.log;
-        EXPECT_EQ(r.log, "");
-        c.check(r.m->par);
-    }
+    });
 }
 
 TEST(DataSetsF001, F27LogsTheSchemeLineWhateverItsValue) {
-    for (const char* control : {"F 27 1\n", "F 27 0\n"}) {
-        auto r = readDataSetsOf(control);
-        ASSERT_FALSE(r.code);
-        EXPECT_EQ(r.log, "Using SOU scheme for sediment calculations\n");
-    }
-    EXPECT_EQ(readDataSetsOf("F 27 10\n").m->par.SouSediment, 10);
+    const std::string line = "Using SOU scheme for sediment calculations\n";
+    test::expectAcceptedCases({
+        {"F 27 1\n", {}, line},
+        {"F 27 0\n", {}, line},
+        {"F 27 10\n", [](const Parameters& p) { EXPECT_EQ(p.SouSediment, 10); }, line},
+    });
 }
 
 // ---------------------------------------------------------------------------------------------
 // Refused data sets: the first failing test decides the message; the run ends with its code.
 
-struct Refused {
-    const char* control;
-    const char* message;
-    int code;
-};
-
 TEST(DataSetsF001, RefusedDataSetsEndTheRunWithTheirMessage) {
-    const std::vector<Refused> cases = {
+    test::expectErrors({
         {"F 7 NS\n", "Error for F 7 data set in control file\n", -1},
         {"F 7 F\n", "Error for F 7 data set in control file\n", -1},
         {"F 8 1.5\n", "Error for F 8 in control", 1},
@@ -433,32 +364,20 @@ TEST(DataSetsF001, RefusedDataSetsEndTheRunWithTheirMessage) {
         {"F 47 -0.1 5\n", "Error for F 47 in control", 1},
         {"F 48 -1\n", "Error for F 48 in control", 1},
         {"F 48 101\n", "Error for F 48 in control", 1},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.control);
-        auto r = readDataSetsOf(c.control);
-        ASSERT_TRUE(r.code);
-        EXPECT_EQ(*r.code, c.code);
-        EXPECT_EQ(r.log, std::string(c.message));
-    }
+    });
 }
 
 // Through the whole reader: the message follows the head of the new log and ends the run there.
 TEST(DataSetsF001, ARefusedDataSetEndsTheWholeReader) {
-    for (const Refused& c : {Refused{"F 20 2\nF 8 2\nF 24 3\n", "Error for F 8 in control", 1},
-                             Refused{"F 1 D\nF 7 NS\n", "Error for F 7 data set in control file\n", -1}}) {
-        SCOPED_TRACE(c.control);
-        auto r = readText(c.control);
-        ASSERT_TRUE(r.code);
-        EXPECT_EQ(*r.code, c.code);
-        EXPECT_EQ(r.log, kLogHead + c.message);
-    }
+    test::expectErrors({{"F 20 2\nF 8 2\nF 24 3\n", "Error for F 8 in control", 1},
+                        {"F 1 D\nF 7 NS\n", "Error for F 7 data set in control file\n", -1}},
+                       readControlText);
 }
 
 // A value that is missing or not a plain number, where no test of the data set speaks first,
 // gets the reader's message and exit code 1.
 TEST(DataSetsF001, MalformedOrMissingValuesGetTheReadersMessage) {
-    const std::vector<Refused> cases = {
+    test::expectErrors({
         {"F 8 nan\n", "Input error for F 8 in control: value 1 is not a number\n", 1},
         {"F 8 1e\n", "Input error for F 8 in control: value 1 is not a number\n", 1},
         {"F 20 --3\n", "Input error for F 20 in control: value 1 is not a number\n", 1},
@@ -473,64 +392,43 @@ TEST(DataSetsF001, MalformedOrMissingValuesGetTheReadersMessage) {
         {"F 47 x\n", "Input error for F 47 in control: value 1 is not a number\n", 1},
         // A value that does not convert takes no part in the tests: the earlier value passes.
         {"F 36 11\nF 36 nan\n", "Input error for F 36 in control: value 1 is not a number\n", 1},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.control);
-        auto r = readDataSetsOf(c.control);
-        ASSERT_TRUE(r.code);
-        EXPECT_EQ(*r.code, c.code);
-        EXPECT_EQ(r.log, std::string(c.message));
-    }
+    });
 }
 
 // ---------------------------------------------------------------------------------------------
 // File order: the later data set wins; a test sees the value in force at its point of the file.
 
 TEST(DataSetsF001, LaterDataSetsOverrideEarlierOnes) {
-    {
-        auto r = readDataSetsOf("F 17 0.5\nF 33 2 3\n");
-        ASSERT_FALSE(r.code);
-        EXPECT_EQ(r.m->par.TimeStep, 2.0);
-    }
-    {
-        auto r = readDataSetsOf("F 33 2 3\nF 17 0.5\n");
-        ASSERT_FALSE(r.code);
-        EXPECT_EQ(r.m->par.TimeStep, 0.5);
-        EXPECT_EQ(r.m->par.InnerIterMax, 3);
-    }
-    {
-        auto r = readDataSetsOf("F 25 0.4 3.0 0.6 0.9 7\nF 22 0.5 1.0\n");
-        ASSERT_FALSE(r.code);
-        EXPECT_EQ(r.m->par.VegHookParam, 0.5);
-        EXPECT_EQ(r.m->par.VegHookParam2, 1.0);
-        EXPECT_EQ(r.m->par.VegHookParam3, 0.6);
-    }
-    {
-        auto r = readDataSetsOf("F 41 3\nF 42 12.5\n");
-        ASSERT_FALSE(r.code);
-        EXPECT_EQ(r.m->par.Field3Source, 42);
-        EXPECT_EQ(r.m->par.Field3Param, 3.0);
-        EXPECT_EQ(r.m->par.Field3Level, 12.5);
-    }
-    {
-        auto r = readDataSetsOf("F 42 12.5\nF 41 3\n");
-        ASSERT_FALSE(r.code);
-        EXPECT_EQ(r.m->par.Field3Source, 41);
-    }
-    {
+    test::expectAcceptedCases({
+        {"F 17 0.5\nF 33 2 3\n", [](const Parameters& p) { EXPECT_EQ(p.TimeStep, 2.0); }},
+        {"F 33 2 3\nF 17 0.5\n",
+         [](const Parameters& p) {
+             EXPECT_EQ(p.TimeStep, 0.5);
+             EXPECT_EQ(p.InnerIterMax, 3);
+         }},
+        {"F 25 0.4 3.0 0.6 0.9 7\nF 22 0.5 1.0\n",
+         [](const Parameters& p) {
+             EXPECT_EQ(p.VegHookParam, 0.5);
+             EXPECT_EQ(p.VegHookParam2, 1.0);
+             EXPECT_EQ(p.VegHookParam3, 0.6);
+         }},
+        {"F 41 3\nF 42 12.5\n",
+         [](const Parameters& p) {
+             EXPECT_EQ(p.Field3Source, 42);
+             EXPECT_EQ(p.Field3Param, 3.0);
+             EXPECT_EQ(p.Field3Level, 12.5);
+         }},
+        {"F 42 12.5\nF 41 3\n", [](const Parameters& p) { EXPECT_EQ(p.Field3Source, 41); }},
         // F 36 switches the slope force on, a later F 36 without it leaves it on.
-        auto r = readDataSetsOf("F 36 11\nF 36 2\n");
-        ASSERT_FALSE(r.code);
-        EXPECT_EQ(r.m->par.FreeSurfaceOption, 2);
-        EXPECT_EQ(r.m->par.SlopeForceOption, 1);
-        EXPECT_EQ(r.m->par.CorrectionVariant, 30);
-    }
-    {
-        // F 33 with one value refused: its range test sees the time step of F 17 first.
-        auto r = readDataSetsOf("F 17 0.5\nF 33 x\n");
-        ASSERT_TRUE(r.code);
-        EXPECT_EQ(r.log, "Two numbers are required on F 33 data set\n");
-    }
+        {"F 36 11\nF 36 2\n",
+         [](const Parameters& p) {
+             EXPECT_EQ(p.FreeSurfaceOption, 2);
+             EXPECT_EQ(p.SlopeForceOption, 1);
+             EXPECT_EQ(p.CorrectionVariant, 30);
+         }},
+    });
+    // F 33 with one value refused: its range test sees the time step of F 17 first.
+    test::expectErrors({{"F 17 0.5\nF 33 x\n", "Two numbers are required on F 33 data set\n", 1}});
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -570,26 +468,28 @@ TEST(DataSetsF001, RealisticControlFileReadsWithoutError) {
         "F 109 1.23 0.78 0.2\n"
         "F 110 2.5 0.02\n"
         "F 113 1\n";
-    auto r = readText(control);
-    ASSERT_FALSE(r.code) << r.log;
-    expectCleanLog(r.log);
-    const Parameters& p = r.m->par;
+    const auto out = readControlText(control);
+    ASSERT_FALSE(out.code) << out.log;
+    test::expectCleanLog(out.log);
+    const Parameters& p = out.par;
     EXPECT_EQ(chars(p.RunChoice.data(), 5), " UWM\n");
-    EXPECT_EQ(p.MorphologyIterations, 40);
-    EXPECT_EQ(p.SlopeCorrMode, 1);
-    EXPECT_EQ(p.Roughness, 0.05);
-    EXPECT_EQ(p.LogInflowRoughness, 0.05);
-    EXPECT_EQ(p.TimeStep, 10.0);
-    EXPECT_EQ(p.InnerIterMax, 20);
-    EXPECT_EQ(p.SlopeForceOption, 1);
-    EXPECT_EQ(p.BedInterpParam2, 20000.0);
-    EXPECT_EQ(p.MaxCeller, 200000);
-    EXPECT_EQ(p.NoSizes, 3);
-    EXPECT_EQ(p.MinDepth, 0.05);
-    EXPECT_EQ(p.MinDepths[0], 0.01);
-    EXPECT_EQ(p.OutputPeriods[0], 100);
-    EXPECT_EQ(p.SuspFactorLimits[1], 2.5);
-    EXPECT_EQ(p.FluxOptionSaved, 1);
+    test::expectNamedValues({
+        {"MorphologyIterations", p.MorphologyIterations, 40},
+        {"SlopeCorrMode", p.SlopeCorrMode, 1},
+        {"Roughness", p.Roughness, 0.05},
+        {"LogInflowRoughness", p.LogInflowRoughness, 0.05},
+        {"TimeStep", p.TimeStep, 10.0},
+        {"InnerIterMax", p.InnerIterMax, 20},
+        {"SlopeForceOption", p.SlopeForceOption, 1},
+        {"BedInterpParam2", p.BedInterpParam2, 20000.0},
+        {"MaxCeller", p.MaxCeller, 200000},
+        {"NoSizes", p.NoSizes, 3},
+        {"MinDepth", p.MinDepth, 0.05},
+        {"MinDepths[0]", p.MinDepths[0], 0.01},
+        {"OutputPeriods[0]", p.OutputPeriods[0], 100},
+        {"SuspFactorLimits[1]", p.SuspFactorLimits[1], 2.5},
+        {"FluxOptionSaved", p.FluxOptionSaved, 1},
+    });
 }
 
 }  // namespace

@@ -1,72 +1,25 @@
 // Data sets F 50 to F 119 of "control": defaults, accepted values with their derived values,
 // refused values with their messages, malformed input and the order rules between data sets.
-#include <gtest/gtest.h>
-
-#include <functional>
-#include <memory>
-#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
-#include "runcontrol/control_reader.h"
-#include "support/test_support.h"
+#include "support/data_set_cases.h"
 
 namespace vemto {
 namespace {
 
-using test::ScratchDir;
-
-const std::string kLogHead = "VEMTO 2 2016 output file.\nIn kread \n\n";
-
-struct ReadResult {
-    std::unique_ptr<Model> m = std::make_unique<Model>();
-    std::optional<int> code;  // exit code when the run ended, nullopt when kread returned
-    std::string log;
-};
-
-// The whole reader: defaults, the data sets, and the steps that follow reading.
-ReadResult readText(const std::string& control) {
-    ReadResult r;
-    ScratchDir dir;
-    r.code = test::readControl(*r.m, dir, control);
-    r.log = dir.read("boogie");
-    return r;
-}
-
-// Only the pass over the data sets, on a fresh parameter set: the log holds exactly what the data
-// sets wrote.
-ReadResult readDataSetsOf(const std::string& control) {
-    ReadResult r;
-    ScratchDir dir;
-    r.m->run.dir = dir.path();
-    FormattedReader in(control);
-    r.code = test::endCodeOf(*r.m, [&](Model& m) { readDataSets(m, in); });
-    r.log = dir.read("boogie");
-    return r;
-}
-
-// The log of a run that read without a message of its own: the head, then at most the lines of
-// the steps after reading, none of them an error.
-void expectCleanLog(const std::string& log) {
-    EXPECT_EQ(log.substr(0, kLogHead.size()), kLogHead);
-    EXPECT_EQ(log.find("rror"), std::string::npos) << log;
-}
+using test::readDataSetText;
 
 // ---------------------------------------------------------------------------------------------
 // Defaults
 
 TEST(DataSetsF050, WithoutTheseDataSetsEveryValueKeepsItsDefault) {
-    auto r = readText("no values given\n");
-    ASSERT_FALSE(r.code);
-    expectCleanLog(r.log);
-    const Parameters& p = r.m->par;
-
-    struct Entry {
-        const char* name;
-        double actual;
-        double expected;
-    };
-    const std::vector<Entry> table = {
+    const auto out = test::readControlText("no values given\n");
+    ASSERT_FALSE(out.code);
+    test::expectCleanLog(out.log);
+    const Parameters& p = out.par;
+    test::expectNamedValues({
         {"NoComponents", double(p.NoComponents), 0},
         {"CoriolisParam", p.CoriolisParam, 0},
         {"CoriolisParam2", p.CoriolisParam2, 0},
@@ -182,22 +135,16 @@ TEST(DataSetsF050, WithoutTheseDataSetsEveryValueKeepsItsDefault) {
         {"PressureGradType", double(p.PressureGradType), 0},
         {"VegetationOption", double(p.VegetationOption), 0},
         {"SurfDllOption", double(p.SurfDllOption), 0},
-    };
-    for (const auto& e : table) EXPECT_EQ(e.actual, e.expected) << e.name;
+    });
 }
 
 // ---------------------------------------------------------------------------------------------
 // Accepted data sets
 
-struct Accepted {
-    const char* control;
-    std::function<void(const Parameters&)> check;
-};
-
 std::string name0(const Parameters& p) { return std::string(p.WQComponentName[0].data()); }
 
 TEST(DataSetsF050, AcceptedDataSetsStoreTheirValuesAndEffects) {
-    const std::vector<Accepted> cases = {
+    test::expectAcceptedCases({
         {"F 50 10\n", [](const Parameters& p) { EXPECT_EQ(p.NoComponents, 10); }},
         {"F 51 -2.0\n",
          [](const Parameters& p) {
@@ -414,14 +361,7 @@ TEST(DataSetsF050, AcceptedDataSetsStoreTheirValuesAndEffects) {
              EXPECT_EQ(p.NoComponents, 2);
              EXPECT_EQ(p.GridAlgorithm, 11);
          }},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.control);
-        auto r = readDataSetsOf(c.control);
-        ASSERT_FALSE(r.code) << r.log;
-        EXPECT_EQ(r.log, "");
-        c.check(r.m->par);
-    }
+    });
 }
 
 TEST(DataSetsF050, GridAlgorithmSetsTheWetDryFlag) {
@@ -429,23 +369,19 @@ TEST(DataSetsF050, GridAlgorithmSetsTheWetDryFlag) {
         {0, 1},  {1, 1},  {3, 0},  {4, 0},  {5, 1},  {8, 0},  {10, 0}, {11, 0}, {12, 0}, {13, 0},
         {14, 1}, {33, 0}, {34, 1}, {38, 0}, {39, 1}, {99, 1}, {100, 0}, {250, 0}, {500, 0}};
     for (auto [algorithm, flag] : cases) {
-        auto r = readDataSetsOf("F 64 " + std::to_string(algorithm) + "\n");
-        ASSERT_FALSE(r.code) << algorithm;
-        EXPECT_EQ(r.m->par.GridAlgorithm, algorithm);
-        EXPECT_EQ(r.m->par.WetDryGridFlag, flag) << algorithm;
+        const auto out = readDataSetText("F 64 " + std::to_string(algorithm) + "\n");
+        ASSERT_FALSE(out.code) << algorithm;
+        EXPECT_EQ(out.par.GridAlgorithm, algorithm);
+        EXPECT_EQ(out.par.WetDryGridFlag, flag) << algorithm;
     }
 }
 
 // ---------------------------------------------------------------------------------------------
 // Refused data sets
 
-struct Refused {
-    const char* control;
-    const char* message;
-};
-
+// Each refused data set ends the run with exit code 1.
 TEST(DataSetsF050, RefusedDataSetsEndTheRunWithTheirMessage) {
-    const std::vector<Refused> cases = {
+    test::expectErrors({
         {"F 50 -1\n", "Error for F 50 in control"},
         {"F 50 11\n", "Error for F 50 in control"},
         {"F 51 2.1\n", "Error for F 51 in control"},
@@ -611,20 +547,13 @@ TEST(DataSetsF050, RefusedDataSetsEndTheRunWithTheirMessage) {
         {"F 115 501\n", "Error for F 115 in control"},
         {"F 116 -1\n", "Error for F 116 in control"},
         {"F 116 --3\n", "Error for F 116 in control"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.control);
-        auto r = readDataSetsOf(c.control);
-        ASSERT_TRUE(r.code);
-        EXPECT_EQ(*r.code, 1);
-        EXPECT_EQ(r.log, std::string(c.message));
-    }
+    });
 }
 
 // Data sets without a count test: a value that is missing or not a plain number gets the
 // reader's message and exit code 1.
 TEST(DataSetsF050, MalformedValuesWithoutACountTestGetTheReadersMessage) {
-    const std::vector<Refused> cases = {
+    test::expectErrors({
         {"F 50 nan\n", "Input error for F 50 in control: value 1 is not a number\n"},
         {"F 51 --3\n", "Input error for F 51 in control: value 1 is not a number\n"},
         {"F 54 1e\n", "Input error for F 54 in control: value 1 is not a number\n"},
@@ -632,25 +561,14 @@ TEST(DataSetsF050, MalformedValuesWithoutACountTestGetTheReadersMessage) {
         {"F 58 1 0 0 x\n", "Input error for F 58 in control: value 4 is not a number\n"},
         {"F 62", "Input error for F 62 in control: value 1 is missing\n"},
         {"F 66 inf\n", "Input error for F 66 in control: value 1 is not a number\n"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.control);
-        auto r = readDataSetsOf(c.control);
-        ASSERT_TRUE(r.code);
-        EXPECT_EQ(*r.code, 1);
-        EXPECT_EQ(r.log, std::string(c.message));
-    }
+    });
 }
 
 // ---------------------------------------------------------------------------------------------
 // File order
 
 TEST(DataSetsF050, DataSetsThatShareValuesFollowFileOrder) {
-    struct Case {
-        const char* control;
-        std::function<void(const Parameters&)> check;
-    };
-    const std::vector<Case> cases = {
+    test::expectAcceptedCases({
         // F 86 sets both depths; a later F 94 overrides them and the minimum depth.
         {"F 86 0.4\nF 94 0.02 0.3\n",
          [](const Parameters& p) {
@@ -690,13 +608,7 @@ TEST(DataSetsF050, DataSetsThatShareValuesFollowFileOrder) {
          }},
         // A later F 101 replaces the derived period.
         {"F 101 5 0 0 0\nF 101 0 0 0 0\n", [](const Parameters& p) { EXPECT_EQ(p.OutputPeriods[0], 1000000); }},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.control);
-        auto r = readDataSetsOf(c.control);
-        ASSERT_FALSE(r.code) << r.log;
-        c.check(r.m->par);
-    }
+    });
 }
 
 }  // namespace

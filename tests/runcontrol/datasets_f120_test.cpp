@@ -1,22 +1,18 @@
 // Data sets F 120 to F 199 of "control": stored values, defaults, messages and exit codes, and the
 // order in which data sets see each other's values.
-#include <gtest/gtest.h>
-
 #include <functional>
 #include <map>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "runcontrol/control_reader.h"
-#include "support/test_support.h"
+#include "support/data_set_cases.h"
 
 namespace vemto {
 namespace {
 
+using test::readControlText;
 using test::ScratchDir;
-
-const std::string kLogHead = "VEMTO 2 2016 output file.\nIn kread \n\n";
 
 // Every value these data sets set, with its default as the data sets' documentation gives it.
 struct Field {
@@ -84,7 +80,7 @@ bool registered(char letter, int number) { return dataSetTable().find(letter, nu
 TEST(DataSetsF120, AbsentDataSetsLeaveEveryDefault) {
     ScratchDir dir;
     Model m;
-    ASSERT_EQ(test::readControl(m, dir, "no values given\n"), std::nullopt);
+    ASSERT_EQ(readControlText(m, dir, "no values given\n").code, std::nullopt);
     expectValues(m, {}, "no values given");
 }
 
@@ -186,20 +182,19 @@ TEST(DataSetsF120, WellFormedDataSetsAreStored) {
         {"F 122 5 x F 134 7\n", {{"NoBedLayers", 7}}},
     };
     for (const auto& [control, expected] : cases) {
+        SCOPED_TRACE(control);
         ScratchDir dir;
         Model m;
-        ASSERT_EQ(test::readControl(m, dir, control), std::nullopt) << control << dir.read("boogie");
-        EXPECT_EQ(dir.read("boogie").find("rror"), std::string::npos) << control;
+        const auto out = readControlText(m, dir, control);
+        ASSERT_EQ(out.code, std::nullopt) << out.log;
+        test::expectCleanLog(out.log);
         expectValues(m, expected, control);
     }
 }
 
+// Each bad value ends the run with exit code 1.
 TEST(DataSetsF120, BadValuesEndTheRunWithTheirMessage) {
-    struct Case {
-        std::string control;
-        std::string message;
-    };
-    const std::vector<Case> cases = {
+    const std::vector<test::ErrorCase> cases = {
         {"F 120 -1\n", "Error for F 120 in control"},
         {"F 120", "Error for F 120 in control"},
         {"F 120 nan\n", "Error for F 120 in control"},
@@ -300,34 +295,21 @@ TEST(DataSetsF120, BadValuesEndTheRunWithTheirMessage) {
         {"F 193 -x\n", "Error for F 193 in control\n"},
         {"F 198", "Error for F 198 in control\n"},
     };
-    for (const auto& c : cases) {
-        ScratchDir dir;
-        Model m;
-        EXPECT_EQ(test::readControl(m, dir, c.control), 1) << c.control;
-        EXPECT_EQ(dir.read("boogie"), kLogHead + c.message) << c.control;
-    }
+    test::expectErrors(cases, readControlText);
 }
 
 // F 130 tests its range against the grid lines in force at its place in the file.
 TEST(DataSetsF120, NestRangeSeesTheGridLinesInForce) {
-    ScratchDir dir;
-    {
-        Model m;
-        m.run.dir = dir.path();
-        m.par.NoGridLinesI = 40;  // as an earlier G 1 would have left them
-        m.par.NoGridLinesJ = 30;
-        FormattedReader in("F 130 2 40 2 30\n");
-        EXPECT_EQ(test::endCodeOf(m, [&](Model& mm) { readDataSets(mm, in); }), std::nullopt);
-        EXPECT_EQ(m.par.NestRangeILast, 40);
-    }
-    for (const char* text : {"F 130 2 41 2 30\n", "F 130 2 40 2 31\n"}) {
-        Model m;
-        m.run.dir = dir.path();
-        m.par.NoGridLinesI = 40;
-        m.par.NoGridLinesJ = 30;
-        FormattedReader in(text);
-        EXPECT_EQ(test::endCodeOf(m, [&](Model& mm) { readDataSets(mm, in); }), 1) << text;
-    }
+    const test::Preset grid = [](Parameters& p) {
+        p.NoGridLinesI = 40;  // as an earlier G 1 would have left them
+        p.NoGridLinesJ = 30;
+    };
+    test::expectAcceptedCases(
+        {{"F 130 2 40 2 30\n", [](const Parameters& p) { EXPECT_EQ(p.NestRangeILast, 40); }, "", grid}});
+    test::expectErrors({
+        {"F 130 2 41 2 30\n", "Error for F 130 in control", 1, grid},
+        {"F 130 2 40 2 31\n", "Error for F 130 in control", 1, grid},
+    });
 }
 
 // Order pairs with data sets of other families: the value in force at each point of the file.
@@ -356,9 +338,10 @@ TEST(DataSetsF120, OrderWithOtherFamilies) {
         ++run;
         ScratchDir dir;
         Model m;
-        EXPECT_EQ(test::readControl(m, dir, c.control), c.code) << c.control << dir.read("boogie");
+        const auto out = readControlText(m, dir, c.control);
+        EXPECT_EQ(out.code, c.code) << c.control << out.log;
         if (c.code) {
-            EXPECT_EQ(dir.read("boogie"), kLogHead + "Error for F 130 in control") << c.control;
+            EXPECT_EQ(out.log, "Error for F 130 in control") << c.control;
             continue;
         }
         for (const auto& [name, v] : c.expected)
@@ -418,24 +401,24 @@ TEST(DataSetsF120, RealisticControlReadsWithoutError) {
         "F 192 1.0\n"
         "F 193 1e-8\n"
         "F 198 0\n";
-    ScratchDir dir;
-    Model m;
-    ASSERT_EQ(test::readControl(m, dir, control), std::nullopt) << dir.read("boogie");
-    EXPECT_EQ(dir.read("boogie").find("rror"), std::string::npos) << dir.read("boogie");
-    EXPECT_EQ(m.par.WallLawType, 1000);
-    EXPECT_EQ(m.par.NestRangeIFirst, 10);
-    EXPECT_EQ(m.par.NestRangeJLast, 20);
-    EXPECT_EQ(m.par.SizeCohesion[1], 0.2);
-    EXPECT_EQ(m.par.NoBedLayers, 3);
-    EXPECT_EQ(m.par.MinKinen, 1e-12);
-    EXPECT_EQ(m.par.SurfSlopeLimit, 0.5);
-    EXPECT_EQ(m.par.SmoothOption, 1);
-    EXPECT_EQ(m.par.DryDepthLimit, 0.01);
-    EXPECT_EQ(m.par.ParamF172b, 2.33);
-    EXPECT_EQ(m.par.MetricOption174, 1);
-    EXPECT_EQ(m.par.OutconcMode, 2);
-    EXPECT_EQ(m.par.SlopeCorrMode, 2);
-    EXPECT_EQ(m.par.CriticalSlopeOption, 0);
+    const auto check = [](const Parameters& p) {
+        EXPECT_EQ(p.WallLawType, 1000);
+        EXPECT_EQ(p.NestRangeIFirst, 10);
+        EXPECT_EQ(p.NestRangeJLast, 20);
+        EXPECT_EQ(p.SizeCohesion[1], 0.2);
+        EXPECT_EQ(p.NoBedLayers, 3);
+        EXPECT_EQ(p.MinKinen, 1e-12);
+        EXPECT_EQ(p.SurfSlopeLimit, 0.5);
+        EXPECT_EQ(p.SmoothOption, 1);
+        EXPECT_EQ(p.DryDepthLimit, 0.01);
+        EXPECT_EQ(p.ParamF172b, 2.33);
+        EXPECT_EQ(p.MetricOption174, 1);
+        EXPECT_EQ(p.OutconcMode, 2);
+        EXPECT_EQ(p.SlopeCorrMode, 2);
+        EXPECT_EQ(p.CriticalSlopeOption, 0);
+    };
+    // Read to its end without any message.
+    test::expectAcceptedCases({{control, check}}, readControlText);
 }
 
 }  // namespace

@@ -1,15 +1,12 @@
 // Data sets F 200 to F 279 of "control": stored values, ordered tests with their messages and exit
 // codes, rules between data sets, the thread count, and the defaults.
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
 
-#include "runcontrol/control_reader.h"
 #include "runcontrol/run_log.h"
-#include "support/test_support.h"
+#include "support/data_set_cases.h"
 
 #ifdef _OPENMP
 #include <omp.h>
@@ -18,10 +15,8 @@
 namespace vemto {
 namespace {
 
-using test::readControl;
+using test::readControlText;
 using test::ScratchDir;
-
-const std::string kHead = "VEMTO 2 2016 output file.\nIn kread \n\n";
 
 // The runtime's thread count before any test changes it (taken at load time, as the reader does).
 const int kStartMaxThreads = [] {
@@ -53,19 +48,8 @@ private:
     int dynamic_ = 0;
 };
 
-// The text that the first pass appended to the log after its head.
-std::string logBody(const ScratchDir& dir) {
-    const std::string log = dir.read("boogie");
-    return log.compare(0, kHead.size(), kHead) == 0 ? log.substr(kHead.size()) : "<no head> " + log;
-}
-
-struct StoredCase {
-    const char* control;
-    std::function<void(const Parameters&)> check;
-};
-
 TEST(DataSetsF200, WellFormedExamplesAreStored) {
-    const std::vector<StoredCase> cases = {
+    const std::vector<test::AcceptedCase> cases = {
         {"F 200 1 0.2 0.3 0.7 0.8\n",  // mode 1 takes no further reals: the last two are passed over
          [](const Parameters& p) {
              EXPECT_EQ(p.InitFlowMode, 1);
@@ -298,35 +282,20 @@ TEST(DataSetsF200, WellFormedExamplesAreStored) {
              EXPECT_EQ(p.SurfaceFluxLimit, 1);
          }},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.control);
-        ScratchDir dir;
-        Model m;
-        ASSERT_EQ(readControl(m, dir, c.control), std::nullopt) << dir.read("boogie");
-        c.check(m.par);
-    }
+    test::expectAcceptedCases(cases, readControlText);
 }
 
 TEST(DataSetsF200, NumbersWithoutDataSetPassTheirValuesOver) {
-    ScratchDir dir;
-    Model m;
-    ASSERT_EQ(readControl(m, dir, "F 207 5\nF 211 -1 2\nF 220 3\nF 228 nan\nF 240 1 2 3\nF 243 x\nF 203 2\n"),
-              std::nullopt)
-        << dir.read("boogie");
+    const auto out = readControlText("F 207 5\nF 211 -1 2\nF 220 3\nF 228 nan\nF 240 1 2 3\nF 243 x\nF 203 2\n");
+    ASSERT_EQ(out.code, std::nullopt) << out.log;
     ParamsF200 expected;
     expected.SurfaceFluxLimit = 2;
-    EXPECT_TRUE(static_cast<const ParamsF200&>(m.par) == expected);
+    EXPECT_TRUE(static_cast<const ParamsF200&>(out.par) == expected);
 }
-
-struct ErrorCase {
-    const char* control;
-    std::string message;
-};
 
 // Each failing test appends its message (and only it) to the log and ends the run with exit code 1.
 TEST(DataSetsF200, ErrorRulesGiveTheirMessages) {
-    const std::string nl = "\n";
-    const std::vector<ErrorCase> cases = {
+    const std::vector<test::ErrorCase> cases = {
         {"F 200 0 0.1 0.1\n", "Error for F 200 in control"},
         {"F 200 1 -0.1 0.1\n", "Error for F 200 in control"},
         {"F 200 1 0.1\n", "Error for F 200 in control"},
@@ -456,21 +425,14 @@ TEST(DataSetsF200, ErrorRulesGiveTheirMessages) {
         {"F 278 -1\n", "Error for F 278 in control\n"},
         {"F 279 -1\n", "Error for F 279 in control\n"},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.control);
-        ScratchDir dir;
-        Model m;
-        EXPECT_EQ(readControl(m, dir, c.control), 1);
-        EXPECT_EQ(dir.read("boogie"), kHead + c.message);
-    }
+    test::expectErrors(cases, readControlText);
 }
 
 // A failure after a warning: the warning stays in the log, the message follows it.
 TEST(DataSetsF200, FailureAfterWarningKeepsBothInOrder) {
-    ScratchDir dir;
-    Model m;
-    EXPECT_EQ(readControl(m, dir, "F 235 7\nF 237 3 0\n"), 1);
-    EXPECT_EQ(logBody(dir),
+    const auto out = readControlText("F 235 7\nF 237 3 0\n");
+    EXPECT_EQ(out.code, 1);
+    EXPECT_EQ(out.log,
               "Warning: The F 235 7 data set will only work when\n"
               "not used in combination with the F 206 data set\n\n"
               "Error for F 237, group 3: discharge is too low\n");
@@ -480,29 +442,25 @@ TEST(DataSetsF200, VariantSwitchWarnsForUntestedValues) {
     const std::string warning7 =
         "Warning: The F 235 7 data set will only work when\nnot used in combination with the F 206 data set\n\n";
     for (int v : {1, 5, 10, 21}) {
-        ScratchDir dir;
-        Model m;
-        ASSERT_EQ(readControl(m, dir, "F 235 " + std::to_string(v) + "\n"), std::nullopt);
-        EXPECT_EQ(logBody(dir).find("Warning: The F 235"), std::string::npos) << v;
-        EXPECT_EQ(m.par.OptionF235, v);
+        const auto out = readControlText("F 235 " + std::to_string(v) + "\n");
+        ASSERT_EQ(out.code, std::nullopt);
+        EXPECT_EQ(out.log.find("Warning: The F 235"), std::string::npos) << v;
+        EXPECT_EQ(out.par.OptionF235, v);
     }
-    ScratchDir dir;
-    Model m;
-    ASSERT_EQ(readControl(m, dir, "F 235 7\nF 203 3\n"), std::nullopt);  // reading goes on
-    EXPECT_TRUE(logBody(dir).starts_with(warning7));
-    EXPECT_EQ(m.par.OptionF235, 7);
-    EXPECT_EQ(m.par.SurfaceFluxLimit, 3);
+    const auto out = readControlText("F 235 7\nF 203 3\n");
+    ASSERT_EQ(out.code, std::nullopt);  // reading goes on
+    EXPECT_TRUE(out.log.starts_with(warning7));
+    EXPECT_EQ(out.par.OptionF235, 7);
+    EXPECT_EQ(out.par.SurfaceFluxLimit, 3);
 }
 
 TEST(DataSetsF200, GroupOverridesFillOnlyTheirGroups) {
-    ScratchDir dir;
-    Model m;
-    ASSERT_EQ(readControl(m, dir,
-                          "F 237 1 12.5\nF 237 2 3\nF 237 2 4.5\nF 237 9 0.25\n"
-                          "F 263 1 0\nF 263 9 2\nF 263 9 1\n"),
-              std::nullopt);
-    const auto& q = m.par.GroupDischarge;
-    const auto& z = m.par.GroupZeroGradient;
+    const auto out = readControlText(
+        "F 237 1 12.5\nF 237 2 3\nF 237 2 4.5\nF 237 9 0.25\n"
+        "F 263 1 0\nF 263 9 2\nF 263 9 1\n");
+    ASSERT_EQ(out.code, std::nullopt);
+    const auto& q = out.par.GroupDischarge;
+    const auto& z = out.par.GroupZeroGradient;
     EXPECT_EQ(q[1], 12.5);
     EXPECT_EQ(q[2], 4.5);  // the later data set for a group wins
     EXPECT_EQ(q[9], 0.25);
@@ -521,20 +479,19 @@ TEST(DataSetsF200, GroupOverridesFillOnlyTheirGroups) {
 
 // F 245 and F 235 share the variant switch: the one read last wins.
 TEST(DataSetsF200, VariantSwitchSharedWithThreeOptions) {
-    {
-        ScratchDir dir;
-        Model m;
-        ASSERT_EQ(readControl(m, dir, "F 235 10\nF 245 1 2 1\n"), std::nullopt);
-        EXPECT_EQ(m.par.OptionF235, 1);
-        EXPECT_EQ(m.par.ShallowCornerLimit, 1);
-    }
-    {
-        ScratchDir dir;
-        Model m;
-        ASSERT_EQ(readControl(m, dir, "F 245 1 2 1\nF 235 21\n"), std::nullopt);
-        EXPECT_EQ(m.par.OptionF235, 21);
-        EXPECT_EQ(m.par.DepthRuleMethod, 2);
-    }
+    const std::vector<test::AcceptedCase> cases = {
+        {"F 235 10\nF 245 1 2 1\n",
+         [](const Parameters& p) {
+             EXPECT_EQ(p.OptionF235, 1);
+             EXPECT_EQ(p.ShallowCornerLimit, 1);
+         }},
+        {"F 245 1 2 1\nF 235 21\n",
+         [](const Parameters& p) {
+             EXPECT_EQ(p.OptionF235, 21);
+             EXPECT_EQ(p.DepthRuleMethod, 2);
+         }},
+    };
+    test::expectAcceptedCases(cases, readControlText);
 }
 
 // F 260 is tested against F 37 as read so far.
@@ -554,10 +511,9 @@ TEST(DataSetsF200, SedimentLoopOptionAdviceDependsOnEarlierTransientSediment) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.control);
-        ScratchDir dir;
-        Model m;
-        ASSERT_EQ(readControl(m, dir, c.control), std::nullopt);
-        const std::string body = logBody(dir);
+        const auto out = readControlText(c.control);
+        ASSERT_EQ(out.code, std::nullopt);
+        const std::string& body = out.log;
         if (c.advised) EXPECT_TRUE(body.starts_with(advice)) << body;
         else EXPECT_EQ(body.find("F 260"), std::string::npos);
     }
@@ -581,10 +537,9 @@ TEST(DataSetsF200, BlockCouplingWarningNeedsEarlierThreads) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.control);
-        ScratchDir dir;
-        Model m;
-        ASSERT_EQ(readControl(m, dir, c.control), std::nullopt);
-        const std::string body = logBody(dir);
+        const auto out = readControlText(c.control);
+        ASSERT_EQ(out.code, std::nullopt);
+        const std::string& body = out.log;
         EXPECT_EQ(body.find(warning) != std::string::npos, c.warned) << body;
         EXPECT_EQ(body.find("F 261 data sets"), body.rfind("F 261 data sets"));  // at most once
     }
@@ -593,11 +548,10 @@ TEST(DataSetsF200, BlockCouplingWarningNeedsEarlierThreads) {
 TEST(DataSetsF200, ThreadCountIsCappedLoggedAndApplied) {
     ThreadSettings keep;
     {
-        ScratchDir dir;
-        Model m;
-        ASSERT_EQ(readControl(m, dir, "F 206 100000\n"), std::nullopt);
-        EXPECT_EQ(m.par.NoThreads, kStartMaxThreads);
-        EXPECT_TRUE(logBody(dir).starts_with(
+        const auto out = readControlText("F 206 100000\n");
+        ASSERT_EQ(out.code, std::nullopt);
+        EXPECT_EQ(out.par.NoThreads, kStartMaxThreads);
+        EXPECT_TRUE(out.log.starts_with(
             format("Max. number of threads: %d, value F 206: 100000\n", kStartMaxThreads)));
 #ifdef _OPENMP
         EXPECT_EQ(omp_get_max_threads(), kStartMaxThreads);
@@ -606,11 +560,10 @@ TEST(DataSetsF200, ThreadCountIsCappedLoggedAndApplied) {
     }
     {
         // A smaller count is taken as given; the maximum logged is still the runtime's own.
-        ScratchDir dir;
-        Model m;
-        ASSERT_EQ(readControl(m, dir, "F 206 1\n"), std::nullopt);
-        EXPECT_EQ(m.par.NoThreads, 1);
-        EXPECT_TRUE(logBody(dir).starts_with(format("Max. number of threads: %d, value F 206: 1\n", kStartMaxThreads)));
+        const auto out = readControlText("F 206 1\n");
+        ASSERT_EQ(out.code, std::nullopt);
+        EXPECT_EQ(out.par.NoThreads, 1);
+        EXPECT_TRUE(out.log.starts_with(format("Max. number of threads: %d, value F 206: 1\n", kStartMaxThreads)));
 #ifdef _OPENMP
         EXPECT_EQ(omp_get_max_threads(), 1);
         int inRegion = 0;
@@ -624,18 +577,16 @@ TEST(DataSetsF200, ThreadCountIsCappedLoggedAndApplied) {
     }
     {
         // After a one-thread setting, a later reading still sees the runtime's own maximum.
-        ScratchDir dir;
-        Model m;
-        ASSERT_EQ(readControl(m, dir, "F 206 100000\n"), std::nullopt);
-        EXPECT_EQ(m.par.NoThreads, kStartMaxThreads);
+        const auto out = readControlText("F 206 100000\n");
+        ASSERT_EQ(out.code, std::nullopt);
+        EXPECT_EQ(out.par.NoThreads, kStartMaxThreads);
     }
     {
         // 0 selects the serial paths: the count stays 0, the runtime gets one thread.
-        ScratchDir dir;
-        Model m;
-        ASSERT_EQ(readControl(m, dir, "F 206 0\n"), std::nullopt);
-        EXPECT_EQ(m.par.NoThreads, 0);
-        EXPECT_TRUE(logBody(dir).starts_with(format("Max. number of threads: %d, value F 206: 0\n", kStartMaxThreads)));
+        const auto out = readControlText("F 206 0\n");
+        ASSERT_EQ(out.code, std::nullopt);
+        EXPECT_EQ(out.par.NoThreads, 0);
+        EXPECT_TRUE(out.log.starts_with(format("Max. number of threads: %d, value F 206: 0\n", kStartMaxThreads)));
 #ifdef _OPENMP
         EXPECT_EQ(omp_get_max_threads(), 1);
 #endif
@@ -678,34 +629,35 @@ TEST(DataSetsF200, RealisticControlReadsWithoutError) {
         "F 273 2 0.5\n"
         "F 275 1.44 1.92\n"
         "F 276 0\n";
-    ScratchDir dir;
-    Model m;
-    ASSERT_EQ(readControl(m, dir, control), std::nullopt) << dir.read("boogie");
-    const auto& p = m.par;
-    EXPECT_EQ(p.InitFlowMode, 2);
-    EXPECT_EQ(p.InitFlowParam4, 0.004);
-    EXPECT_EQ(p.LogInflowRoughness, 0.05);
-    EXPECT_EQ(p.NoThreads, std::min(4, kStartMaxThreads));
-    EXPECT_EQ(p.FixedMaxDepth, 6.5);
-    EXPECT_EQ(p.BugtrapCell, 55);
-    EXPECT_EQ(p.SlideSwitch, 1);
-    EXPECT_EQ(p.GroupDischarge[1], 25.0);
-    EXPECT_EQ(p.GroupDischarge[2], 25.0);
-    EXPECT_EQ(p.GroupDischarge[3], -1.0);
-    EXPECT_EQ(p.GroupZeroGradient[2], 1);
-    EXPECT_EQ(p.ShallowCornerLimit, 1);
-    EXPECT_EQ(p.PoissonRatio, 0.35);
-    EXPECT_EQ(p.MaxBedConc, 0.15);
-    EXPECT_EQ(p.OptionF260, 1);
-    EXPECT_EQ(p.BlockCoupling, 19);
-    EXPECT_EQ(p.SerialNestSearch, 0);
-    EXPECT_EQ(p.CriticalSlope, 32.0);
-    EXPECT_EQ(p.WallParamF273, 0.5);
-    EXPECT_EQ(p.OptionF276, 0);
+    const auto out = readControlText(control);
+    ASSERT_EQ(out.code, std::nullopt) << out.log;
     // Only the thread line: F 37 2 comes first, F 235's variant 1 and coupling 19 give no warning.
-    EXPECT_TRUE(logBody(dir).starts_with(format("Max. number of threads: %d, value F 206: 4\n", kStartMaxThreads)));
-    EXPECT_EQ(logBody(dir).find("Warning"), std::string::npos);
-    EXPECT_EQ(logBody(dir).find("Error"), std::string::npos);
+    EXPECT_TRUE(out.log.starts_with(format("Max. number of threads: %d, value F 206: 4\n", kStartMaxThreads)));
+    EXPECT_EQ(out.log.find("Warning"), std::string::npos);
+    EXPECT_EQ(out.log.find("Error"), std::string::npos);
+    const auto& p = out.par;
+    test::expectNamedValues({
+        {"InitFlowMode", p.InitFlowMode, 2},
+        {"InitFlowParam4", p.InitFlowParam4, 0.004},
+        {"LogInflowRoughness", p.LogInflowRoughness, 0.05},
+        {"NoThreads", p.NoThreads, std::min(4, kStartMaxThreads)},
+        {"FixedMaxDepth", p.FixedMaxDepth, 6.5},
+        {"BugtrapCell", p.BugtrapCell, 55},
+        {"SlideSwitch", p.SlideSwitch, 1},
+        {"GroupDischarge[1]", p.GroupDischarge[1], 25.0},
+        {"GroupDischarge[2]", p.GroupDischarge[2], 25.0},
+        {"GroupDischarge[3]", p.GroupDischarge[3], -1.0},
+        {"GroupZeroGradient[2]", p.GroupZeroGradient[2], 1},
+        {"ShallowCornerLimit", p.ShallowCornerLimit, 1},
+        {"PoissonRatio", p.PoissonRatio, 0.35},
+        {"MaxBedConc", p.MaxBedConc, 0.15},
+        {"OptionF260", p.OptionF260, 1},
+        {"BlockCoupling", p.BlockCoupling, 19},
+        {"SerialNestSearch", p.SerialNestSearch, 0},
+        {"CriticalSlope", p.CriticalSlope, 32.0},
+        {"WallParamF273", p.WallParamF273, 0.5},
+        {"OptionF276", p.OptionF276, 0},
+    });
 }
 
 // Every value of these data sets at its default after a "control" without any of them, also in a
@@ -856,12 +808,13 @@ TEST(DataSetsF200, ControlWithoutTheseDataSetsLeavesDefaults) {
         "F 260 1\nF 261 1 1\nF 262 1 1\nF 263 1 1\nF 264 1\nF 265 0.1\nF 266 1 1 1\nF 267 1\nF 268 1\n"
         "F 269 0 0\nF 270 1 2 2\nF 271 1\nF 272 1\nF 273 2 2\nF 274 1\nF 275 1 1\nF 276 0\nF 277 1\n"
         "F 278 1\nF 279 1\n";
-    ASSERT_EQ(readControl(m, dir, everything), std::nullopt) << dir.read("boogie");
+    const auto first = readControlText(m, dir, everything);
+    ASSERT_EQ(first.code, std::nullopt) << first.log;
     m.par.BedChangeVariant = 1;  // F 255 may not join F 205 and F 266 in one "control"
     for (const auto& d : defaults)
         EXPECT_NE(d.value(m.par), d.expected) << d.name << " is not changed by the first control";
     // ...then one without any of them, read into the same model.
-    ASSERT_EQ(readControl(m, dir, "no values given\n"), std::nullopt);
+    ASSERT_EQ(readControlText(m, dir, "no values given\n").code, std::nullopt);
     for (const auto& d : defaults) EXPECT_EQ(d.value(m.par), d.expected) << d.name;
 }
 

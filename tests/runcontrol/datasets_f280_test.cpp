@@ -1,22 +1,13 @@
 // Data sets F 280 to F 339: stored values, ordered tests and messages, order rules and defaults.
-#include <functional>
-#include <tuple>
+#include <string>
 #include <vector>
 
-#include "runcontrol/f280_f396_support.h"
+#include "support/data_set_cases.h"
 
 namespace vemto::test {
 namespace {
 
 using P = Parameters;
-using Values = std::vector<double>;
-
-struct StoreCase {
-    std::string control;
-    std::function<Values(const P&)> stored;
-    Values expected;
-    std::string log = "";  // lines the data set adds to the log
-};
 
 TEST(DataSetsF280, WellFormedValuesAreStored) {
     const std::vector<StoreCase> cases = {
@@ -97,46 +88,25 @@ TEST(DataSetsF280, WellFormedValuesAreStored) {
         {"F 338 0\n", [](const P& p) { return Values{p.ParamF338}; }, {0}},
         {"F 339 1\n", [](const P& p) { return Values{double(p.InterpOption339)}; }, {1}},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.control);
-        ScratchDir dir;
-        Model m;
-        const ControlOutcome out = readControlText(m, dir, c.control);
-        EXPECT_EQ(out.code, std::nullopt) << out.log;
-        EXPECT_EQ(out.log, c.log);
-        EXPECT_EQ(c.stored(m.par), c.expected);
-    }
+    expectStored(cases, readControlText);
 }
 
 // Data sets whose only tests are the count and "not negative": a negative value, a value that is
 // not a number and a missing value all give the data set's own message.
 TEST(DataSetsF280, SingleValueDataSetsRefuseNegativeMalformedAndMissingValues) {
-    const int integers[] = {280, 282, 283, 284, 294, 296, 299, 303, 304, 305, 306, 308, 309, 310, 311,
-                            312, 313, 315, 316, 319, 320, 321, 323, 324, 325, 327, 328, 333, 336, 339};
-    const int reals[] = {295, 301, 338};
-    std::vector<FailCase> cases;
-    for (int n : integers) {
-        const std::string msg = "Error for F " + std::to_string(n) + " in control\n";
-        const std::string head = "F " + std::to_string(n);
-        cases.push_back({head + " -1\n", msg});
-        cases.push_back({head + " nan\n", msg});
-        cases.push_back({head + " --3\n", msg});
-        cases.push_back({head + "\nF 280 1\n", msg});  // the next data set's letter: missing
-        cases.push_back({head, msg});                  // end of the file
-    }
-    for (int n : reals) {
-        const std::string msg = "Error for F " + std::to_string(n) + " in control\n";
-        const std::string head = "F " + std::to_string(n);
-        cases.push_back({head + " -0.5\n", msg});
-        cases.push_back({head + " 1e\n", msg});
-        cases.push_back({head + " inf\n", msg});
-        cases.push_back({head, msg});
-    }
-    for (const auto& c : cases) expectFailure(c);
+    std::vector<ErrorCase> cases;
+    // Integers; "\nF 280 1\n" gives the next data set's letter (missing), "" the end of the file.
+    addRefusedEndings(cases,
+                      {280, 282, 283, 284, 294, 296, 299, 303, 304, 305, 306, 308, 309, 310, 311,
+                       312, 313, 315, 316, 319, 320, 321, 323, 324, 325, 327, 328, 333, 336, 339},
+                      {" -1\n", " nan\n", " --3\n", "\nF 280 1\n", ""}, "\n");
+    // Reals.
+    addRefusedEndings(cases, {295, 301, 338}, {" -0.5\n", " 1e\n", " inf\n", ""}, "\n");
+    expectErrors(cases, readControlText);
 }
 
 TEST(DataSetsF280, OrderedTestsGiveTheirMessages) {
-    const std::vector<FailCase> cases = {
+    const std::vector<ErrorCase> cases = {
         {"F 281 1\n", "Error for F 281 in control\n"},
         {"F 281 -1 1.0\n", "Error for F 281 in control\n"},
         {"F 281 1 -0.5\n", "Error for F 281 in control\n"},
@@ -205,7 +175,7 @@ TEST(DataSetsF280, OrderedTestsGiveTheirMessages) {
         {"F 308 1\nF 337 100 2 5\n", "Error for F 337 in control: 1st integer not between 0 and 99\n"},
         {"F 308 1\nF 337 -1 2 5\n", "Error for F 337 in control: 1st integer not between 0 and 99\n"},
     };
-    for (const auto& c : cases) expectFailure(c);
+    expectErrors(cases, readControlText);
 }
 
 TEST(DataSetsF280, F337NeedsAnEarlierF308) {
@@ -219,23 +189,19 @@ TEST(DataSetsF280, F337NeedsAnEarlierF308) {
 }
 
 TEST(DataSetsF280, RepeatedDataSetsFillTheirTablesOrOverride) {
-    ScratchDir dir;
-    Model m;
-    const auto out = readControlText(m, dir, "F 317 1 4 F 317 2 6 F 317 1 3\nF 280 1\nF 280 2\n");
+    const auto out = readControlText("F 317 1 4 F 317 2 6 F 317 1 3\nF 280 1\nF 280 2\n");
     ASSERT_EQ(out.code, std::nullopt) << out.log;
-    EXPECT_EQ(m.par.ClampOptions[1], 3);
-    EXPECT_EQ(m.par.ClampOptions[2], 6);
-    EXPECT_EQ(m.par.NestSideMode, 2);
+    EXPECT_EQ(out.par.ClampOptions[1], 3);
+    EXPECT_EQ(out.par.ClampOptions[2], 6);
+    EXPECT_EQ(out.par.NestSideMode, 2);
 }
 
 // F 286, F 288, F 300, F 302 and F 307 have no data set: whatever follows them is passed over.
 TEST(DataSetsF280, NumbersWithoutADataSetPassTheirValuesOver) {
-    ScratchDir dir;
-    Model m;
-    const auto out = readControlText(m, dir, "F 286 1 2 3\nF 288 x\nF 300 -1\nF 302\nF 307 9 F 280 2\n");
+    const auto out = readControlText("F 286 1 2 3\nF 288 x\nF 300 -1\nF 302\nF 307 9 F 280 2\n");
     EXPECT_EQ(out.code, std::nullopt);
     EXPECT_EQ(out.log, "");
-    EXPECT_EQ(m.par.NestSideMode, 2);
+    EXPECT_EQ(out.par.NestSideMode, 2);
 }
 
 TEST(DataSetsF280, F329StoresUpToTwentySwitchesAndNeverFails) {
@@ -256,14 +222,12 @@ TEST(DataSetsF280, F329StoresUpToTwentySwitchesAndNeverFails) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.control);
-        ScratchDir dir;
-        Model m;
-        const auto out = readControlText(m, dir, c.control);
+        const auto out = readControlText(c.control);
         EXPECT_EQ(out.code, std::nullopt);
         EXPECT_EQ(out.log, "Have read " + std::to_string(c.count) + " integers from the F 329 data set\n");
-        for (std::size_t k = 0; k < c.first.size(); ++k) EXPECT_EQ(m.par.OutputSwitches[k], c.first[k]) << k;
+        for (std::size_t k = 0; k < c.first.size(); ++k) EXPECT_EQ(out.par.OutputSwitches[k], c.first[k]) << k;
         if (!c.after.empty()) {
-            EXPECT_EQ(m.par.NestSideMode, 3);
+            EXPECT_EQ(out.par.NestSideMode, 3);
         }
     }
 
@@ -272,14 +236,12 @@ TEST(DataSetsF280, F329StoresUpToTwentySwitchesAndNeverFails) {
     std::string control = "F 329";
     for (int k = 0; k < 21; ++k) control += " " + std::to_string(k + 2);
     control += " F 280 3\n";
-    ScratchDir dir;
-    Model m;
-    const auto out = readControlText(m, dir, control);
+    const auto out = readControlText(control);
     ASSERT_EQ(out.code, std::nullopt);
     EXPECT_EQ(out.log, "Have read 20 integers from the F 329 data set\n");
-    for (int k = 0; k < 20; ++k) EXPECT_EQ(m.par.OutputSwitches[static_cast<std::size_t>(k)], k + 2);
-    for (int k = 20; k < 51; ++k) EXPECT_EQ(m.par.OutputSwitches[static_cast<std::size_t>(k)], 0);
-    EXPECT_EQ(m.par.NestSideMode, 3);
+    for (int k = 0; k < 20; ++k) EXPECT_EQ(out.par.OutputSwitches[static_cast<std::size_t>(k)], k + 2);
+    for (int k = 20; k < 51; ++k) EXPECT_EQ(out.par.OutputSwitches[static_cast<std::size_t>(k)], 0);
+    EXPECT_EQ(out.par.NestSideMode, 3);
 }
 
 // Every value of F 280 to F 339 keeps the default of its data set when no data set is given.
@@ -293,7 +255,7 @@ TEST(DataSetsF280, ControlWithoutTheseDataSetsKeepsEveryDefault) {
     ASSERT_EQ(readControlText(m, dir, "no values given\n").code, std::nullopt);
     ASSERT_FALSE(dir.exists("wirpen"));
     const P& p = m.par;
-    const std::vector<std::tuple<const char*, double, double>> scalars = {
+    expectNamedValues({
         {"NestSideMode", p.NestSideMode, 0},
         {"SlideViscosityOption", p.SlideViscosityOption, 0},
         {"SlideViscosityParam", p.SlideViscosityParam, 1.0},
@@ -363,8 +325,7 @@ TEST(DataSetsF280, ControlWithoutTheseDataSetsKeepsEveryDefault) {
         {"OptionF336", p.OptionF336, 0},
         {"ParamF338", p.ParamF338, 1000.0},
         {"InterpOption339", p.InterpOption339, 0},
-    };
-    for (const auto& [name, value, expected] : scalars) EXPECT_EQ(value, expected) << name;
+    });
 
     for (std::size_t k = 0; k < p.ClampOptions.size(); ++k) EXPECT_EQ(p.ClampOptions[k], 0) << k;
     for (std::size_t k = 0; k < p.F318Values.size(); ++k) EXPECT_EQ(p.F318Values[k], 0) << k;
@@ -425,36 +386,38 @@ TEST(DataSetsF280, RealisticControlReadsWithoutError) {
               "Warning: The F 291 data set parameters will mostly only work\nwith F 206 0\n\n"
               "Have read 4 integers from the F 329 data set\n");
     EXPECT_EQ(dir.read("wirpen"), "Iteration, Residuals: Ux, Uy, Uz, Continuity, k, epsilon\n");
-    const P& p = m.par;
-    EXPECT_EQ(p.InnerIterMax, 5);
-    EXPECT_EQ(p.NestSideMode, 3);
-    EXPECT_EQ(p.SlideViscosityParam, 0.5);
-    EXPECT_EQ(p.VolumeBalanceType, 6);
-    EXPECT_EQ(p.SlideFreeze, 1);
-    EXPECT_EQ(p.ResidualFileOption, 1);
-    EXPECT_EQ(p.OpenFoamParam2, 1e6);
-    EXPECT_EQ(p.MpiNumber, 2);
-    EXPECT_EQ(p.OptionF314b, 1);
-    EXPECT_EQ(p.ClampOptions[2], 6);
-    EXPECT_EQ(p.OutputSwitches[2], 0);
-    EXPECT_EQ(p.OutputSwitches[3], 1);
-    EXPECT_EQ(p.EndTime, 3600.0);
-    EXPECT_EQ(p.GroupBlockDischarge[1][3], 12.5);
-    EXPECT_EQ(p.GroupBlockDischarge[2][3], 7.5);
-    EXPECT_EQ(p.SurfMultigridOption, 3);
-    EXPECT_EQ(p.DischargeStepOn, 1);
-    EXPECT_EQ(p.GeodataWriteInterval, 10);
-    EXPECT_EQ(p.WindowJLast, 10);
-    EXPECT_EQ(p.WindowParam2, 1.5);
-    EXPECT_EQ(p.BraidedOutput, 1);
-    EXPECT_EQ(p.DuneSection[5], 3);
-    EXPECT_EQ(p.BedConcVariant, 3);
-    EXPECT_EQ(p.SurfLevelMax, 12.0);
-    EXPECT_EQ(p.SurfLevelRangeSet, 1);
-    EXPECT_EQ(p.ShallowCornerLimit, 1);
-    EXPECT_EQ(p.ParamF387, 0.2);
-    EXPECT_EQ(p.WetFillPasses, 3);
-    EXPECT_EQ(p.ModifyGridParam, 0.5);
+    const P& p = out.par;
+    expectNamedValues({
+        {"InnerIterMax", p.InnerIterMax, 5},
+        {"NestSideMode", p.NestSideMode, 3},
+        {"SlideViscosityParam", p.SlideViscosityParam, 0.5},
+        {"VolumeBalanceType", p.VolumeBalanceType, 6},
+        {"SlideFreeze", p.SlideFreeze, 1},
+        {"ResidualFileOption", p.ResidualFileOption, 1},
+        {"OpenFoamParam2", p.OpenFoamParam2, 1e6},
+        {"MpiNumber", p.MpiNumber, 2},
+        {"OptionF314b", p.OptionF314b, 1},
+        {"ClampOptions[2]", p.ClampOptions[2], 6},
+        {"OutputSwitches[2]", p.OutputSwitches[2], 0},
+        {"OutputSwitches[3]", p.OutputSwitches[3], 1},
+        {"EndTime", p.EndTime, 3600.0},
+        {"GroupBlockDischarge[1][3]", p.GroupBlockDischarge[1][3], 12.5},
+        {"GroupBlockDischarge[2][3]", p.GroupBlockDischarge[2][3], 7.5},
+        {"SurfMultigridOption", p.SurfMultigridOption, 3},
+        {"DischargeStepOn", p.DischargeStepOn, 1},
+        {"GeodataWriteInterval", p.GeodataWriteInterval, 10},
+        {"WindowJLast", p.WindowJLast, 10},
+        {"WindowParam2", p.WindowParam2, 1.5},
+        {"BraidedOutput", p.BraidedOutput, 1},
+        {"DuneSection[5]", p.DuneSection[5], 3},
+        {"BedConcVariant", p.BedConcVariant, 3},
+        {"SurfLevelMax", p.SurfLevelMax, 12.0},
+        {"SurfLevelRangeSet", p.SurfLevelRangeSet, 1},
+        {"ShallowCornerLimit", p.ShallowCornerLimit, 1},
+        {"ParamF387", p.ParamF387, 0.2},
+        {"WetFillPasses", p.WetFillPasses, 3},
+        {"ModifyGridParam", p.ModifyGridParam, 0.5},
+    });
 }
 
 }  // namespace

@@ -1,22 +1,14 @@
 // Data sets F 340 to F 396: stored values, companion switches, ordered tests and messages, order
 // rules and defaults.
-#include <functional>
-#include <tuple>
+#include <string>
 #include <vector>
 
-#include "runcontrol/f280_f396_support.h"
+#include "support/data_set_cases.h"
 
 namespace vemto::test {
 namespace {
 
 using P = Parameters;
-using Values = std::vector<double>;
-
-struct StoreCase {
-    std::string control;
-    std::function<Values(const P&)> stored;
-    Values expected;
-};
 
 TEST(DataSetsF340, WellFormedValuesAreStored) {
     const std::vector<StoreCase> cases = {
@@ -118,49 +110,25 @@ TEST(DataSetsF340, WellFormedValuesAreStored) {
          {1, 0.01, 2.0}},
         {"F 396 1\n", [](const P& p) { return Values{double(p.OptionF396)}; }, {1}},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.control);
-        ScratchDir dir;
-        Model m;
-        const ControlOutcome out = readControlText(m, dir, c.control);
-        EXPECT_EQ(out.code, std::nullopt) << out.log;
-        EXPECT_EQ(out.log, "");
-        EXPECT_EQ(c.stored(m.par), c.expected);
-    }
+    expectStored(cases, readControlText);
 }
 
 // Data sets whose tests are the count and "not negative", by the ending of their message.
 TEST(DataSetsF340, SingleValueDataSetsRefuseNegativeMalformedAndMissingValues) {
-    const std::vector<std::pair<int, const char*>> integers = {
-        {342, "\n"}, {343, "\n"}, {344, "\n"}, {346, "\n"}, {347, "\n"}, {348, "\n"}, {349, "\n"},
-        {356, "\n"}, {362, "\n"}, {389, ""},   {390, ""},   {391, ""},   {392, ""},   {393, ""},
-        {394, ""},   {396, ""}};
-    const std::vector<std::pair<int, const char*>> reals = {{345, "\n"}, {387, ""}, {388, ""}};
-    std::vector<FailCase> cases;
-    for (const auto& [n, end] : integers) {
-        const std::string msg = "Error for F " + std::to_string(n) + " in control" + end;
-        const std::string head = "F " + std::to_string(n);
-        cases.push_back({head + " -1\n", msg});
-        cases.push_back({head + " x\n", msg});
-        cases.push_back({head + " --3\n", msg});
-        cases.push_back({head + "\nF 340 1\n", msg});
-        cases.push_back({head, msg});
-    }
-    for (const auto& [n, end] : reals) {
-        const std::string msg = "Error for F " + std::to_string(n) + " in control" + end;
-        const std::string head = "F " + std::to_string(n);
-        cases.push_back({head + " -1e-6\n", msg});
-        cases.push_back({head + " nan\n", msg});
-        cases.push_back({head + " 1e\n", msg});
-        cases.push_back({head, msg});
-    }
-    for (const auto& c : cases) expectFailure(c);
+    const std::vector<std::string> integerEndings = {" -1\n", " x\n", " --3\n", "\nF 340 1\n", ""};
+    const std::vector<std::string> realEndings = {" -1e-6\n", " nan\n", " 1e\n", ""};
+    std::vector<ErrorCase> cases;
+    addRefusedEndings(cases, {342, 343, 344, 346, 347, 348, 349, 356, 362}, integerEndings, "\n");
+    addRefusedEndings(cases, {389, 390, 391, 392, 393, 394, 396}, integerEndings, "");
+    addRefusedEndings(cases, {345}, realEndings, "\n");
+    addRefusedEndings(cases, {387, 388}, realEndings, "");
+    expectErrors(cases, readControlText);
 }
 
 // Data sets whose only test is the count: a value that is not a number ends the run with the
 // data set's own message.
 TEST(DataSetsF340, CountOnlyDataSetsGiveTheirMessages) {
-    const std::vector<FailCase> cases = {
+    const std::vector<ErrorCase> cases = {
         {"F 352 1\n", "Error for F 352 in control\n"},
         {"F 353 x\n", "Error for F 353 in control\n"},
         {"F 354 1\n", "Error for F 354 in control\n"},
@@ -187,11 +155,11 @@ TEST(DataSetsF340, CountOnlyDataSetsGiveTheirMessages) {
         {"F 385 1\n", "Error for F 385 in control: Have not read two numbers"},
         {"F 386 x\n", "Error for F 386 in control: Have not read one number"},
     };
-    for (const auto& c : cases) expectFailure(c);
+    expectErrors(cases, readControlText);
 }
 
 TEST(DataSetsF340, RangeTestsGiveTheirMessages) {
-    const std::vector<FailCase> cases = {
+    const std::vector<ErrorCase> cases = {
         {"F 340 0\n", "Error for F 340 in control\n"},
         {"F 340 10\n", "Error for F 340 in control\n"},
         {"F 340 x\n", "Error for F 340 in control\n"},
@@ -239,7 +207,7 @@ TEST(DataSetsF340, RangeTestsGiveTheirMessages) {
         {"F 395 1 0 -1\n", "Error for F 395 in control"},
         {"F 395 1 0\n", "Error for F 395 in control"},
     };
-    for (const auto& c : cases) expectFailure(c);
+    expectErrors(cases, readControlText);
 }
 
 TEST(DataSetsF340, FailedCountLeavesTheCompanionSwitchOff) {
@@ -254,34 +222,21 @@ TEST(DataSetsF340, FailedCountLeavesTheCompanionSwitchOff) {
 }
 
 TEST(DataSetsF340, F376AndF285DecideTheBedConcentrationVariantInFileOrder) {
-    ScratchDir dir;
-    Model m;
-    ASSERT_EQ(readControlText(m, dir, "F 285 1 0\nF 376 0.1 0.2\n").code, std::nullopt);
-    EXPECT_EQ(m.par.BedConcVariant, 3);
-    ASSERT_EQ(readControlText(m, dir, "F 376 0.1 0.2\nF 285 1 1\n").code, std::nullopt);
-    EXPECT_EQ(m.par.BedConcVariant, 1);
-    EXPECT_EQ(m.par.SlopeCorrVariant, 1);
+    const auto first = readControlText("F 285 1 0\nF 376 0.1 0.2\n");
+    ASSERT_EQ(first.code, std::nullopt);
+    EXPECT_EQ(first.par.BedConcVariant, 3);
+    const auto second = readControlText("F 376 0.1 0.2\nF 285 1 1\n");
+    ASSERT_EQ(second.code, std::nullopt);
+    EXPECT_EQ(second.par.BedConcVariant, 1);
+    EXPECT_EQ(second.par.SlopeCorrVariant, 1);
 }
 
 // F 370 tests its fourth value against the J grid lines in force at that point of the file (the
 // G 1 value read before it); here an earlier G 1 is stood in for by the value set before reading.
 TEST(DataSetsF340, F370TestsAgainstTheGridLinesReadBeforeIt) {
-    for (const auto& [text, accepted] : {std::pair{"F 370 1 1 2 8 1\n", true}, std::pair{"F 370 1 1 2 9 1\n", false}}) {
-        SCOPED_TRACE(text);
-        ScratchDir dir;
-        Model m;
-        m.run.dir = dir.path();
-        m.par.NoGridLinesJ = 10;
-        FormattedReader in{std::string(text)};
-        const auto code = endCodeOf(m, [&](Model& mm) { readDataSets(mm, in); });
-        if (accepted) {
-            EXPECT_EQ(code, std::nullopt);
-            EXPECT_EQ(m.par.DuneSection[4], 8);
-        } else {
-            EXPECT_EQ(code, 1);
-            EXPECT_EQ(dir.read("boogie"), "Error for F 370 in control\n");
-        }
-    }
+    const Preset grid = [](Parameters& p) { p.NoGridLinesJ = 10; };
+    expectAcceptedCases({{"F 370 1 1 2 8 1\n", [](const P& p) { EXPECT_EQ(p.DuneSection[4], 8); }, "", grid}});
+    expectErrors({{"F 370 1 1 2 9 1\n", "Error for F 370 in control\n", 1, grid}});
 }
 
 TEST(DataSetsF340, ControlWithoutTheseDataSetsKeepsEveryDefault) {
@@ -293,7 +248,7 @@ TEST(DataSetsF340, ControlWithoutTheseDataSetsKeepsEveryDefault) {
     ASSERT_EQ(readControlText(m, dir, "no values given\n").code, std::nullopt);
     const P& p = m.par;
     const auto& b = p.BraidedParams;
-    const std::vector<std::tuple<const char*, double, double>> scalars = {
+    expectNamedValues({
         {"OptionF340", p.OptionF340, 0},
         {"OptionF341", p.OptionF341, 0},
         {"OptionF342", p.OptionF342, 1},
@@ -385,8 +340,7 @@ TEST(DataSetsF340, ControlWithoutTheseDataSetsKeepsEveryDefault) {
         {"ModifyGridThreshold", p.ModifyGridThreshold, 0},
         {"ModifyGridParam", p.ModifyGridParam, 0},
         {"OptionF396", p.OptionF396, 0},
-    };
-    for (const auto& [name, value, expected] : scalars) EXPECT_EQ(value, expected) << name;
+    });
     for (double v : p.DischargeStepParam) EXPECT_EQ(v, 0.0);
     for (int v : p.DuneSection) EXPECT_EQ(v, 0);
 }

@@ -1,26 +1,18 @@
 // The G data sets of "control": stored values, ordered checks and messages, table capacities.
 #include <gtest/gtest.h>
 
-#include "runcontrol/data_set_cases.h"
+#include "support/data_set_cases.h"
 
 namespace vemto {
 namespace {
 
-using test::CapacityCase;
-using test::ErrorCase;
 using test::readDataSetText;
 
 TEST(GDataSets, ControlWithoutThemKeepsEveryDefault) {
-    test::ScratchDir dir;
-    Model m;
-    ASSERT_EQ(test::readControl(m, dir, "no values given\n"), std::nullopt);
-    const Parameters& p = m.par;
-    struct Row {
-        const char* name;
-        double value;
-        double expected;
-    };
-    const Row rows[] = {
+    const auto out = test::readControlText("no values given\n");
+    ASSERT_EQ(out.code, std::nullopt);
+    const Parameters& p = out.par;
+    test::expectNamedValues({
         {"NoGridLinesI", double(p.NoGridLinesI), 300},
         {"NoGridLinesJ", double(p.NoGridLinesJ), 300},
         {"NoGridLinesK", double(p.NoGridLinesK), 11},
@@ -60,8 +52,7 @@ TEST(GDataSets, ControlWithoutThemKeepsEveryDefault) {
         {"NoG42DataSets", double(p.NoG42DataSets), 0},
         {"OmpRegionSwitch[8]", double(p.OmpRegionSwitch[8]), 0},
         {"MpiNumber", double(p.MpiNumber), 0},
-    };
-    for (const Row& r : rows) EXPECT_EQ(r.value, r.expected) << r.name;
+    });
 }
 
 TEST(GDataSets, WellFormedDataSetsAreStored) {

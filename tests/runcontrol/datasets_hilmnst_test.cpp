@@ -1,29 +1,20 @@
 // Data sets H, I, L, M, N, S and T of "control": stored values, ordered tests, messages and exit
 // codes, warnings that let reading go on, and the room of every table.
-#include <gtest/gtest.h>
-
 #include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "runcontrol/control_reader.h"
-#include "support/test_support.h"
+#include "support/data_set_cases.h"
 
 namespace vemto {
 namespace {
 
+using test::readControlText;
+using test::readDataSetText;
 using test::ScratchDir;
 
-// Reads data sets into a model whose parameters a test has prepared (the values of data sets that
-// stand earlier in a file), as the first pass of the reader does.
-std::optional<int> readSets(Model& m, const ScratchDir& dir, const std::string& text) {
-    m.run.dir = dir.path();
-    FormattedReader in(text);
-    return test::endCodeOf(m, [&](Model& mm) { readDataSets(mm, in); });
-}
-
-std::string titleOf(const Model& m) { return std::string(m.par.Title.data() + 1); }
+std::string titleOf(const Parameters& p) { return std::string(p.Title.data() + 1); }
 
 // -------------------------------------------------------------------------------------------------
 // Defaults
@@ -32,16 +23,17 @@ TEST(DataSetsHILMNST, ControlWithoutTheseDataSetsLeavesEveryDefault) {
     ScratchDir dir;
     Model m;
     // A first file sets a value in every table, so that the second read shows the reset.
-    ASSERT_EQ(test::readControl(m, dir,
-                                "T A title\nS 1 0.002 0.1\nS 2 0.001 0.05\nN 1 2 0.5\nN 0 1 0.25\n"
-                                "M 3 1 12.5\nL 2 1.5 2.5\nH 3 1 4.0 1 2\nI 1 9.0\n"),
-              std::nullopt);
+    const auto first = readControlText(m, dir,
+                                       "T A title\nS 1 0.002 0.1\nS 2 0.001 0.05\nN 1 2 0.5\nN 0 1 0.25\n"
+                                       "M 3 1 12.5\nL 2 1.5 2.5\nH 3 1 4.0 1 2\nI 1 9.0\n");
+    ASSERT_EQ(first.code, std::nullopt);
     m.par.QRecords.push_back(QRecord{});
     m.par.NoQRecords = 1;
     m.par.NoComponents = 2;
     m.par.WQComponentName[1][0] = 'X';
 
-    ASSERT_EQ(test::readControl(m, dir, "no values given\n"), std::nullopt);
+    const auto out = readControlText(m, dir, "no values given\n");
+    ASSERT_EQ(out.code, std::nullopt);
     const Parameters& p = m.par;
     auto allZero = [](const auto& a) {
         for (auto v : a)
@@ -88,15 +80,13 @@ TEST(DataSetsHILMNST, ControlWithoutTheseDataSetsLeavesEveryDefault) {
          }},
     };
     for (const auto& [what, holds] : defaults) EXPECT_TRUE(holds()) << what;
-    EXPECT_EQ(dir.read("boogie"), "VEMTO 2 2016 output file.\nIn kread \n\n");
+    EXPECT_EQ(out.log, "");
 }
 
 // -------------------------------------------------------------------------------------------------
 // Well-formed data sets
 
 TEST(DataSetsHILMNST, WellFormedDataSetsAreStored) {
-    ScratchDir dir;
-    Model m;
     const std::string control =
         "T Channel bend, run 3\n"
         "S 1 0.004 0.31  coarse sand\n"
@@ -106,9 +96,14 @@ TEST(DataSetsHILMNST, WellFormedDataSetsAreStored) {
         "L 3 1.5\n2.5 3.5\n"
         "H 0 2 1.5 0 16 2.5 3 4\n"
         "I 1 7.25\n";
-    ASSERT_EQ(test::readControl(m, dir, control), std::nullopt) << dir.read("boogie");
-    const Parameters& p = m.par;
-    EXPECT_EQ(titleOf(m), " Channel bend, run 3 ");
+    const auto out = readControlText(control);
+    ASSERT_EQ(out.code, std::nullopt) << out.log;
+    // The I data set's warning is written and reading goes on.
+    EXPECT_EQ(out.log,
+              "Warning, the values on the I data set in the control file are not used in VEMTO 2\n"
+              "Use the timei file or the M data set instead\n\n");
+    const Parameters& p = out.par;
+    EXPECT_EQ(titleOf(p), " Channel bend, run 3 ");
     EXPECT_EQ(p.Title[0], '\0');
     EXPECT_DOUBLE_EQ(p.SedDiameter[1], 0.004);
     EXPECT_DOUBLE_EQ(p.FallVelocity[1], 0.31);
@@ -141,11 +136,6 @@ TEST(DataSetsHILMNST, WellFormedDataSetsAreStored) {
     EXPECT_EQ(p.HTables[0].points[1].index2, 4);
 
     EXPECT_DOUBLE_EQ(p.IValues[1], 7.25);
-    // The I data set's warning is written and reading goes on.
-    EXPECT_EQ(dir.read("boogie"),
-              "VEMTO 2 2016 output file.\nIn kread \n\n"
-              "Warning, the values on the I data set in the control file are not used in VEMTO 2\n"
-              "Use the timei file or the M data set instead\n\n");
 }
 
 // -------------------------------------------------------------------------------------------------
@@ -170,30 +160,28 @@ TEST(DataSetsHILMNST, TitleRules) {
         {"T" + seventy.substr(0, 62) + "L 2 1.0 2.0\n", seventy.substr(0, 62) + "L 2 1. ", 0},
     };
     for (const auto& c : cases) {
-        ScratchDir dir;
-        Model m;
-        ASSERT_EQ(test::readControl(m, dir, c.control), std::nullopt) << c.control << dir.read("boogie");
-        EXPECT_EQ(titleOf(m), c.title) << c.control;
-        EXPECT_EQ(m.par.Title[0], '\0');
-        EXPECT_EQ(m.par.NoContourValues, c.contourValues) << c.control;
+        const auto out = readControlText(c.control);
+        ASSERT_EQ(out.code, std::nullopt) << c.control << out.log;
+        EXPECT_EQ(titleOf(out.par), c.title) << c.control;
+        EXPECT_EQ(out.par.Title[0], '\0');
+        EXPECT_EQ(out.par.NoContourValues, c.contourValues) << c.control;
     }
 }
 
 TEST(DataSetsHILMNST, TitleOf68CharactersKeepsItsBlankInsideTheArray) {
-    ScratchDir dir;
-    Model m;
     const std::string long68(68, 'Z');
-    ASSERT_EQ(test::readControl(m, dir, "T" + long68 + "more\n"), std::nullopt);
-    EXPECT_EQ(std::string(m.par.Title.data() + 1, 68), long68);
-    EXPECT_EQ(m.par.Title[69], ' ');
-    EXPECT_EQ(m.par.Title[70], '\0');
+    const auto out = readControlText("T" + long68 + "more\n");
+    ASSERT_EQ(out.code, std::nullopt);
+    EXPECT_EQ(std::string(out.par.Title.data() + 1, 68), long68);
+    EXPECT_EQ(out.par.Title[69], ' ');
+    EXPECT_EQ(out.par.Title[70], '\0');
 }
 
 // -------------------------------------------------------------------------------------------------
 // Errors, warnings and table room, per data set. Each case starts from the given sizes and
 // components; the log holds exactly the warnings and the message.
 
-struct ErrorCase {
+struct SizedCase {
     std::string name;
     int noSizes;
     int noComponents;
@@ -203,15 +191,15 @@ struct ErrorCase {
     std::string log;          // the whole log after the run
 };
 
-void runCases(const std::vector<ErrorCase>& cases) {
+void runCases(const std::vector<SizedCase>& cases) {
     for (const auto& c : cases) {
-        ScratchDir dir;
-        Model m;
-        m.par.NoSizes = c.noSizes;
-        m.par.NoComponents = c.noComponents;
-        m.par.OptionF260 = c.optionF260;
-        EXPECT_EQ(readSets(m, dir, c.text), c.code) << c.name;
-        EXPECT_EQ(dir.read("boogie"), c.log) << c.name;
+        const auto out = readDataSetText(c.text, [&c](Parameters& p) {
+            p.NoSizes = c.noSizes;
+            p.NoComponents = c.noComponents;
+            p.OptionF260 = c.optionF260;
+        });
+        EXPECT_EQ(out.code, c.code) << c.name;
+        EXPECT_EQ(out.log, c.log) << c.name;
     }
 }
 
@@ -265,13 +253,12 @@ TEST(DataSetsHILMNST, BedFractionsOfN) {
          "Input error for N 0 in control: value 2 is missing\n"},
     });
 
-    ScratchDir dir;
-    Model m;
-    ASSERT_EQ(readSets(m, dir, "N 1 3 0.5\nN 19 49 0.125\nN 0 1 0.75\n"), std::nullopt);
-    EXPECT_DOUBLE_EQ(m.par.NFraction[1][3], 0.5);
-    EXPECT_DOUBLE_EQ(m.par.NFraction[19][49], 0.125);
-    EXPECT_DOUBLE_EQ(m.par.NFraction[0][1], 0.75);
-    EXPECT_EQ(m.par.NoNDataSets, 3);
+    const auto out = readDataSetText("N 1 3 0.5\nN 19 49 0.125\nN 0 1 0.75\n");
+    ASSERT_EQ(out.code, std::nullopt);
+    EXPECT_DOUBLE_EQ(out.par.NFraction[1][3], 0.5);
+    EXPECT_DOUBLE_EQ(out.par.NFraction[19][49], 0.125);
+    EXPECT_DOUBLE_EQ(out.par.NFraction[0][1], 0.75);
+    EXPECT_EQ(out.par.NoNDataSets, 3);
 }
 
 TEST(DataSetsHILMNST, InflowConcentrationsOfM) {
@@ -309,12 +296,13 @@ TEST(DataSetsHILMNST, ContourValuesOfL) {
 
     ScratchDir dir;
     Model m;
-    ASSERT_EQ(readSets(m, dir, "L 3 1 2 3\nL 2 7 8\n"), std::nullopt);
+    ASSERT_EQ(readDataSetText(m, dir, "L 3 1 2 3\nL 2 7 8\n").code, std::nullopt);
     EXPECT_EQ(m.par.NoContourValues, 2);
     EXPECT_DOUBLE_EQ(m.par.ContourValues[0], 7.0);
     EXPECT_DOUBLE_EQ(m.par.ContourValues[1], 8.0);
-    EXPECT_DOUBLE_EQ(m.par.ContourValues[2], 0.0);           // the later list replaces the earlier one
-    ASSERT_EQ(readSets(m, dir, "L 0 5.0\n"), std::nullopt);  // the views choose; 5.0 is plain text
+    EXPECT_DOUBLE_EQ(m.par.ContourValues[2], 0.0);  // the later list replaces the earlier one
+    // The views choose; 5.0 is plain text.
+    ASSERT_EQ(readDataSetText(m, dir, "L 0 5.0\n").code, std::nullopt);
     EXPECT_EQ(m.par.NoContourValues, 0);
     EXPECT_DOUBLE_EQ(m.par.ContourValues[0], 0.0);
 }

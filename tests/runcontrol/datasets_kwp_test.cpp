@@ -1,7 +1,7 @@
 // The K, W and P data sets of "control": stored values, ordered checks and messages, capacities.
 #include <gtest/gtest.h>
 
-#include "runcontrol/data_set_cases.h"
+#include "support/data_set_cases.h"
 
 namespace vemto {
 namespace {
@@ -9,16 +9,10 @@ namespace {
 using test::readDataSetText;
 
 TEST(KwpDataSets, ControlWithoutThemKeepsEveryDefault) {
-    test::ScratchDir dir;
-    Model m;
-    ASSERT_EQ(test::readControl(m, dir, "no values given\n"), std::nullopt);
-    const Parameters& p = m.par;
-    struct Row {
-        const char* name;
-        double value;
-        double expected;
-    };
-    const Row rows[] = {
+    const auto out = test::readControlText("no values given\n");
+    ASSERT_EQ(out.code, std::nullopt);
+    const Parameters& p = out.par;
+    test::expectNamedValues({
         {"iterGlobalMax", double(p.iterGlobalMax), 40000},
         {"IterMaxSecond", double(p.IterMaxSecond), 50000},
         {"K2First", double(p.K2First), 0},
@@ -64,8 +58,7 @@ TEST(KwpDataSets, ControlWithoutThemKeepsEveryDefault) {
         {"P14Value", p.P14Value, 0},
         {"ResultFromIter", double(p.ResultFromIter), 0},
         {"PlotRange[1]", double(p.PlotRange[1]), 0},
-    };
-    for (const Row& r : rows) EXPECT_EQ(r.value, r.expected) << r.name;
+    });
 }
 
 TEST(KwpDataSets, WellFormedDataSetsAreStored) {

@@ -1,25 +1,17 @@
 // Data sets Q of "control": the water-quality process records with the layout of every process
 // code, the component checks, the component names and the room of the record table.
-#include <gtest/gtest.h>
-
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "runcontrol/control_reader.h"
-#include "support/test_support.h"
+#include "support/data_set_cases.h"
 
 namespace vemto {
 namespace {
 
-using test::ScratchDir;
-
 // Reads data sets after the number of components has been set, as an F 50 earlier in the file does.
-std::optional<int> readSets(Model& m, const ScratchDir& dir, int noComponents, const std::string& text) {
-    m.run.dir = dir.path();
-    m.par.NoComponents = noComponents;
-    FormattedReader in(text);
-    return test::endCodeOf(m, [&](Model& mm) { readDataSets(mm, in); });
+test::DataSetOutcome readSets(int noComponents, const std::string& text) {
+    return test::readDataSetText(text, [noComponents](Parameters& p) { p.NoComponents = noComponents; });
 }
 
 // The values each process code takes after its component: integers, then reals.
@@ -59,7 +51,7 @@ const std::vector<Layout> kLayouts = {
     {{6100}, 6, 10},
 };
 
-std::string nameOf(const Model& m, int c) { return std::string(m.par.WQComponentName[c].data()); }
+std::string nameOf(const Parameters& p, int c) { return std::string(p.WQComponentName[c].data()); }
 
 TEST(DataSetsQ, EveryProcessCodeReadsItsValues) {
     for (const auto& layout : kLayouts) {
@@ -70,31 +62,29 @@ TEST(DataSetsQ, EveryProcessCodeReadsItsValues) {
             for (int i = 0; i < layout.ints; ++i) text += " " + std::to_string(6 - i);
             for (int i = 0; i < layout.reals; ++i) text += " " + std::to_string(i + 1) + ".5";
             text += "\nL 1 9.0\n";
-            ScratchDir dir;
-            Model m;
-            ASSERT_EQ(readSets(m, dir, 8, text), std::nullopt) << text << dir.read("boogie");
-            ASSERT_EQ(m.par.NoQRecords, 1) << code;
-            ASSERT_EQ(m.par.QRecords.size(), 1u) << code;
-            const QRecord& rec = m.par.QRecords[0];
+            const auto out = readSets(8, text);
+            ASSERT_EQ(out.code, std::nullopt) << text << out.log;
+            ASSERT_EQ(out.par.NoQRecords, 1) << code;
+            ASSERT_EQ(out.par.QRecords.size(), 1u) << code;
+            const QRecord& rec = out.par.QRecords[0];
             EXPECT_EQ(rec.code, code);
             EXPECT_EQ(rec.component, 7);
             for (int i = 0; i < 6; ++i)
                 EXPECT_EQ(rec.ints[i], i < layout.ints ? 6 - i : 0) << code << " int " << i;
             for (int i = 0; i < 10; ++i)
                 EXPECT_DOUBLE_EQ(rec.reals[i], i < layout.reals ? i + 1.5 : 0.0) << code << " real " << i;
-            EXPECT_EQ(m.par.NoContourValues, 1) << code;
-            EXPECT_EQ(dir.read("boogie"), "") << code;
+            EXPECT_EQ(out.par.NoContourValues, 1) << code;
+            EXPECT_EQ(out.log, "") << code;
 
             // One value fewer: the data set fails and adds no record.
             std::string shortText = "Q " + std::to_string(code) + " 7";
             for (int i = 0; i < layout.ints; ++i) shortText += " 1";
             for (int i = 0; i + 1 < layout.reals; ++i) shortText += " 1.0";
             shortText += "\nL 1 9.0\n";
-            ScratchDir dir2;
-            Model m2;
-            EXPECT_EQ(readSets(m2, dir2, 8, shortText), 1) << shortText;
-            EXPECT_EQ(dir2.read("boogie"), "Input error for Q " + std::to_string(code) + " 7 in control\n");
-            EXPECT_EQ(m2.par.NoQRecords, 0);
+            const auto shortOut = readSets(8, shortText);
+            EXPECT_EQ(shortOut.code, 1) << shortText;
+            EXPECT_EQ(shortOut.log, "Input error for Q " + std::to_string(code) + " 7 in control\n");
+            EXPECT_EQ(shortOut.par.NoQRecords, 0);
         }
     }
 }
@@ -125,66 +115,54 @@ TEST(DataSetsQ, ChecksOfCodesAndComponents) {
         {"component missing", 3, "Q 1", 1, "Input error for Q 1 in control: value 1 is missing\n", 0},
     };
     for (const auto& c : cases) {
-        ScratchDir dir;
-        Model m;
-        EXPECT_EQ(readSets(m, dir, c.noComponents, c.text), c.code) << c.name;
-        EXPECT_EQ(dir.read("boogie"), c.log) << c.name;
-        EXPECT_EQ(m.par.NoQRecords, c.records) << c.name;
-        EXPECT_EQ(m.par.QRecords.size(), static_cast<std::size_t>(c.records)) << c.name;
+        const auto out = readSets(c.noComponents, c.text);
+        EXPECT_EQ(out.code, c.code) << c.name;
+        EXPECT_EQ(out.log, c.log) << c.name;
+        EXPECT_EQ(out.par.NoQRecords, c.records) << c.name;
+        EXPECT_EQ(out.par.QRecords.size(), static_cast<std::size_t>(c.records)) << c.name;
     }
 
-    ScratchDir dir;
-    Model m;
-    ASSERT_EQ(readSets(m, dir, 3, "Q 1 2 1.0 Q 1 2 2.0\n"), std::nullopt);
-    EXPECT_DOUBLE_EQ(m.par.QRecords[0].reals[0], 1.0);
-    EXPECT_DOUBLE_EQ(m.par.QRecords[1].reals[0], 2.0);
+    const auto out = readSets(3, "Q 1 2 1.0 Q 1 2 2.0\n");
+    ASSERT_EQ(out.code, std::nullopt);
+    EXPECT_DOUBLE_EQ(out.par.QRecords[0].reals[0], 1.0);
+    EXPECT_DOUBLE_EQ(out.par.QRecords[1].reals[0], 2.0);
 }
 
 TEST(DataSetsQ, BeforeF50EveryComponentIsRefused) {
-    ScratchDir dir;
-    Model m;
-    EXPECT_EQ(test::readControl(m, dir, "Q 1 0 0.5\n"), 1);
-    EXPECT_EQ(dir.read("boogie"), "VEMTO 2 2016 output file.\nIn kread \n\nInput error for Q 1 in control\n");
+    test::expectErrors({{"Q 1 0 0.5\n", "Input error for Q 1 in control\n", 1}}, test::readControlText);
 }
 
 TEST(DataSetsQ, ComponentNames) {
-    ScratchDir dir;
-    Model m;
     const std::string name39(39, 'n');
-    ASSERT_EQ(readSets(m, dir, 3, "Q 0 1 Oxygen Q 0 2 " + name39 + "\nQ 0 1 DissolvedOxygen\n"), std::nullopt)
-        << dir.read("boogie");
-    EXPECT_EQ(nameOf(m, 1), "DissolvedOxygen");  // the later name replaces the earlier one
-    EXPECT_EQ(nameOf(m, 2), name39);
-    EXPECT_EQ(nameOf(m, 0), "");
-    EXPECT_EQ(m.par.NoQRecords, 0);  // a name adds no record
+    const auto out = readSets(3, "Q 0 1 Oxygen Q 0 2 " + name39 + "\nQ 0 1 DissolvedOxygen\n");
+    ASSERT_EQ(out.code, std::nullopt) << out.log;
+    EXPECT_EQ(nameOf(out.par, 1), "DissolvedOxygen");  // the later name replaces the earlier one
+    EXPECT_EQ(nameOf(out.par, 2), name39);
+    EXPECT_EQ(nameOf(out.par, 0), "");
+    EXPECT_EQ(out.par.NoQRecords, 0);  // a name adds no record
 
-    ScratchDir tooLong;
-    Model m2;
-    EXPECT_EQ(readSets(m2, tooLong, 3, "Q 0 1 " + std::string(40, 'n') + "\n"), 1);
-    EXPECT_EQ(tooLong.read("boogie"),
-              "Input error for Q 0 1 in control\nA component name must not exceed 39 characters\n");
+    const auto tooLong = readSets(3, "Q 0 1 " + std::string(40, 'n') + "\n");
+    EXPECT_EQ(tooLong.code, 1);
+    EXPECT_EQ(tooLong.log, "Input error for Q 0 1 in control\nA component name must not exceed 39 characters\n");
 
-    ScratchDir missing;
-    Model m3;
-    EXPECT_EQ(readSets(m3, missing, 3, "Q 0 1\n"), 1);
-    EXPECT_EQ(missing.read("boogie"), "Input error for Q 0 1 in control\n");
+    const auto missing = readSets(3, "Q 0 1\n");
+    EXPECT_EQ(missing.code, 1);
+    EXPECT_EQ(missing.log, "Input error for Q 0 1 in control\n");
 }
 
 TEST(DataSetsQ, RecordTableHolds200) {
     std::string text;
     for (int i = 0; i < 200; ++i) text += "Q 1 0 " + std::to_string(i) + "\n";
-    ScratchDir dir;
-    Model m;
-    ASSERT_EQ(readSets(m, dir, 2, text + "Q 0 1 Name Q 7 0\n"), std::nullopt);  // names still fit
-    EXPECT_EQ(m.par.NoQRecords, 200);
-    EXPECT_DOUBLE_EQ(m.par.QRecords[199].reals[0], 199.0);
-    EXPECT_EQ(nameOf(m, 1), "Name");
+    const auto out = readSets(2, text + "Q 0 1 Name Q 7 0\n");
+    ASSERT_EQ(out.code, std::nullopt);  // names still fit
+    EXPECT_EQ(out.par.NoQRecords, 200);
+    EXPECT_DOUBLE_EQ(out.par.QRecords[199].reals[0], 199.0);
+    EXPECT_EQ(nameOf(out.par, 1), "Name");
 
-    ScratchDir full;
-    Model m2;
-    EXPECT_EQ(readSets(m2, full, 2, text + "Q 42 1 1 2 3 4\n"), 1);
-    EXPECT_EQ(full.read("boogie"), "Input error for Q 42 in control\nData sets must not exceed 200\n");
-    EXPECT_EQ(m2.par.NoQRecords, 200);
+    const auto full = readSets(2, text + "Q 42 1 1 2 3 4\n");
+    EXPECT_EQ(full.code, 1);
+    EXPECT_EQ(full.log, "Input error for Q 42 in control\nData sets must not exceed 200\n");
+    EXPECT_EQ(full.par.NoQRecords, 200);
 }
 
 }  // namespace

@@ -1,10 +1,7 @@
 // Values that data sets of several families set: the data set read last decides.
-#include <gtest/gtest.h>
-
 #include <functional>
 
-#include "runcontrol/control_reader.h"
-#include "support/test_support.h"
+#include "support/data_set_cases.h"
 
 namespace vemto {
 namespace {
@@ -41,15 +38,9 @@ TEST(SharedParameters, TheLaterDataSetWinsWhicheverFamilyItBelongsTo) {
         {"F 63 1\nK 6 0 0 0 0 0 0\n", [](const Parameters& p) { return p.EqScheme[8] == 1 && p.EqScheme[1] == 0; }},
     };
     for (const auto& c : cases) {
-        test::ScratchDir dir;
-        Model m;
-        m.run.dir = dir.path();
-        dir.write("control", c.control);
-        FormattedReader in(c.control);
-        m.run.log.create(dir.path() / "boogie");
-        EXPECT_EQ(test::endCodeOf(m, [&](Model& mm) { readDataSets(mm, in); }), std::nullopt)
-            << c.control << dir.read("boogie");
-        EXPECT_TRUE(c.holds(m.par)) << c.control;
+        const auto out = test::readDataSetText(c.control);
+        EXPECT_EQ(out.code, std::nullopt) << c.control << out.log;
+        EXPECT_TRUE(c.holds(out.par)) << c.control;
     }
 }
 

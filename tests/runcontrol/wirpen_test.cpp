@@ -2,8 +2,8 @@
 // iteration when F 293 is 1.
 #include <filesystem>
 
-#include "runcontrol/f280_f396_support.h"
 #include "runcontrol/wirpen.h"
+#include "support/data_set_cases.h"
 
 namespace vemto::test {
 namespace {
