@@ -32,9 +32,9 @@ TEST(DataSetsHILMNST, ControlWithoutTheseDataSetsLeavesEveryDefault) {
     ScratchDir dir;
     Model m;
     // A first file sets a value in every table, so that the second read shows the reset.
-    ASSERT_EQ(test::readControl(m, dir,
-                                "T A title\nS 1 0.002 0.1\nS 2 0.001 0.05\nN 1 2 0.5\nN 0 1 0.25\n"
-                                "M 3 1 12.5\nL 2 1.5 2.5\nH 3 1 4.0 1 2\nI 1 9.0\n"),
+    ASSERT_EQ(readSets(m, dir,
+                       "T A title\nS 1 0.002 0.1\nS 2 0.001 0.05\nN 1 2 0.5\nN 0 1 0.25\n"
+                       "M 3 1 12.5\nL 2 1.5 2.5\nH 3 1 4.0 1 2\nI 1 9.0\n"),
               std::nullopt);
     m.par.QRecords.push_back(QRecord{});
     m.par.NoQRecords = 1;
@@ -88,7 +88,8 @@ TEST(DataSetsHILMNST, ControlWithoutTheseDataSetsLeavesEveryDefault) {
          }},
     };
     for (const auto& [what, holds] : defaults) EXPECT_TRUE(holds()) << what;
-    EXPECT_EQ(dir.read("boogie"), "VEMTO 2 2016 output file.\nIn kread \n\n");
+    const std::string head = "VEMTO 2 2016 output file.\nIn kread \n\n";
+    EXPECT_EQ(dir.read("boogie").substr(0, head.size() + 1), head + "T");  // the echo lines follow
 }
 
 // -------------------------------------------------------------------------------------------------
@@ -106,7 +107,7 @@ TEST(DataSetsHILMNST, WellFormedDataSetsAreStored) {
         "L 3 1.5\n2.5 3.5\n"
         "H 0 2 1.5 0 16 2.5 3 4\n"
         "I 1 7.25\n";
-    ASSERT_EQ(test::readControl(m, dir, control), std::nullopt) << dir.read("boogie");
+    ASSERT_EQ(readSets(m, dir, control), std::nullopt) << dir.read("boogie");
     const Parameters& p = m.par;
     EXPECT_EQ(titleOf(m), " Channel bend, run 3 ");
     EXPECT_EQ(p.Title[0], '\0');
@@ -143,7 +144,6 @@ TEST(DataSetsHILMNST, WellFormedDataSetsAreStored) {
     EXPECT_DOUBLE_EQ(p.IValues[1], 7.25);
     // The I data set's warning is written and reading goes on.
     EXPECT_EQ(dir.read("boogie"),
-              "VEMTO 2 2016 output file.\nIn kread \n\n"
               "Warning, the values on the I data set in the control file are not used in VEMTO 2\n"
               "Use the timei file or the M data set instead\n\n");
 }

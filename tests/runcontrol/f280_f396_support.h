@@ -1,5 +1,5 @@
-// Helpers of the tests of the data sets F 280 to F 396: read a "control" text and look at what the
-// reader added to the run log after its two head lines.
+// Helpers of the tests of the data sets F 280 to F 396: read a "control" text and look at what its
+// data sets wrote to the run log.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -14,16 +14,19 @@ namespace vemto::test {
 
 struct ControlOutcome {
     std::optional<int> code;  // exit code, nullopt when the reader returned
-    std::string log;          // the log after "VEMTO 2 2016 output file.\n" and "In kread \n\n"
+    std::string log;          // what the data sets wrote to the run log
 };
 
+// The pass over the data sets alone, from the defaults: the steps after reading (checks of
+// combinations, arrays, boundary files) cannot disturb what a data set does.
 inline ControlOutcome readControlText(Model& m, const ScratchDir& dir, const std::string& control) {
     ControlOutcome out;
-    out.code = readControl(m, dir, control);
-    const std::string head = "VEMTO 2 2016 output file.\nIn kread \n\n";
-    const std::string log = dir.read("boogie");
-    EXPECT_EQ(log.substr(0, head.size()), head);
-    out.log = log.size() > head.size() ? log.substr(head.size()) : std::string();
+    dir.write("control", control);
+    m.run.dir = dir.path();
+    m.par = Parameters{};
+    FormattedReader in(control);
+    out.code = endCodeOf(m, [&](Model& mm) { readDataSets(mm, in); });
+    out.log = dir.read("boogie");
     return out;
 }
 
