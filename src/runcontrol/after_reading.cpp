@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
 #include <string>
 
 #ifdef _OPENMP
@@ -23,7 +24,7 @@ void checkBedFractionsGiven(Model& m) {
     Parameters& p = m.par;
     if (p.NoNDataSets != 0) return;
     const std::string name = p.MpiNumber != 0 ? format("fracres.mpi%d", p.MpiNumber) : "fracres";
-    if (FormattedReader::open(m.run.file(name))) p.NoNDataSets = -1;
+    if (std::ifstream(m.run.file(name), std::ios::binary).is_open()) p.NoNDataSets = -1;
     // These combinations stop the run before it starts; the exit code says it did not run.
     if (p.NoNDataSets == 0 && p.TransientSediment > 0 && p.NoSizes > 1)
         failWith(m,

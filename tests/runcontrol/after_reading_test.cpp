@@ -10,6 +10,10 @@
 #include <utility>
 #include <vector>
 
+#ifdef _OPENMP
+#include <omp.h>
+#endif
+
 #include "runcontrol/control_reader.h"
 #include "support/test_support.h"
 
@@ -75,10 +79,19 @@ TEST(AfterReading, DefaultControlLogsTheHeadEchoMemoryAndInflowLinesInOrder) {
 }
 
 TEST(AfterReading, EchoLinesShowTheTurbulenceModelAndThreadCount) {
+#ifdef _OPENMP
+    omp_set_num_threads(3);
+    omp_set_dynamic(1);
+#endif
     Model m;
     const ReadOutcome r = readWith(m, "F 24 2\nG 1 6 5 4 1\n");
     ASSERT_EQ(r.code, std::nullopt) << r.log;
     EXPECT_EQ(r.log, echo(2, 0) + memoryLine(structuredBytes(6, 5, 4)) + "Have not used inflow file\n");
+#ifdef _OPENMP
+    // Without F 206 the parallel regions run on one thread, without dynamic adjustment.
+    EXPECT_EQ(omp_get_max_threads(), 1);
+    EXPECT_EQ(omp_get_dynamic(), 0);
+#endif
 }
 
 // -------------------------------------------------------------------------------------------------
