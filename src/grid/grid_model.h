@@ -112,6 +112,17 @@ struct Grid {
     // Structured grid [i][j] (and [i][j][k]), i = 0..NoGridLinesI + 1, j = 0..NoGridLinesJ + 1.
     Array2<double> GridX, GridY;
     Array3<double> GridZ;  // k = 1 bed, NoGridLinesK water level; k = 0 the column's lowest cell
+    Array2<double> EllipticWork1, EllipticWork2;  // work arrays of the elliptic grid generator
+    // Plan fields per grid point [field][i][j]: five fields, seven in a slide run (F 236 above 0),
+    // none when F 236 is negative. Field 0 the bed level of the point, field 3 the lowest level the
+    // bed may reach, field 5 a level kept above field 3.
+    Array3<double> GridPointFields;
+    Array2<double> GridCellArea;   // plan area of the structured cell (i, j)
+    Array2<double> GridRoughness;  // bed roughness of column (i, j) from the bed-roughness files
+    // Work arrays of the profile views, [0 .. NR - 1][0 .. NC - 1] (and [0..2]) with NR the larger
+    // of NoGridLinesI and NoGridLinesJ plus 2, NC the larger of NoGridLinesJ and NoGridLinesK plus 2.
+    Array2<double> ProfileWork1;
+    Array3<int> ProfileWork2;
     Array2<int> pointbed;  // water column of plan cell (i, j), 0 = none
     Array2<int> GridNoCells;
     Array2<int> GridNoLevels;
@@ -122,6 +133,16 @@ struct Grid {
     Array2<int> GridOutflag;     // 1 = column left out of the grid
     Array2<int> GridBedCellOld;  // lowest cell of the column before the current rebuild
     Array2<int> GridArm9A, GridArm9B, GridArm9C;
+    // For points of nested blocks, i ([0]) and j ([1]) of the nearest point of the parent block
+    // (made only with nested-block coupling, F 261 above 0).
+    Array3<int> GridParentIJ;
+    // The four sums of the F 358 time window, [0 .. WindowILast + 1][0 .. WindowJLast + 1] (made
+    // only with a window, F 358 first value above 0).
+    Array2<double> WindowSum1, WindowSum2, WindowSum3, WindowSum4;
+    // Per water column, sums of the top-cell pressure p and of n times p, of the sample numbers n
+    // and of n squared, and the number of samples (made only with F 143 above 0).
+    Array2<double> SurfTrendSumP, SurfTrendSumNP;
+    Array2<int> SurfTrendSumN, SurfTrendSumN2, SurfTrendN;
 
     // Block table: records 0..99 (record 0 unused); the appended levels may add more.
     std::vector<BlockRecord> Blocks = std::vector<BlockRecord>(kBlockRecords);

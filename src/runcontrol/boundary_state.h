@@ -1,8 +1,11 @@
-// Boundary data of the model: discharge groups and the time-series input of "timei".
+// Boundary data of the model: discharge groups, the time-series input of "timei" and its output
+// records, and the boundary-data files "cyclic", "inflow" and "inspace".
 #pragma once
 
 #include <array>
 #include <vector>
+
+#include "runcontrol/arrays.h"
 
 namespace vemto {
 
@@ -33,9 +36,63 @@ struct DischargeGroup {
     std::vector<int> GroupBedCells;
 };
 
+// Room of the tables of the boundary-data files.
+inline constexpr int kCyclicLevels = 500;       // levels of the cyclic profile, at least
+inline constexpr int kInflowIndexes = 500;      // boundary indexes 0..499 of "inflow"
+inline constexpr int kInflowLevels = 51;        // levels 0..50 of "inflow" (a file may give 0..49)
+inline constexpr int kInspaceSizes = 51;        // sediment sizes 0..50 of the constant sources
+inline constexpr int kInspaceValues = 11;       // sources 1..10 per size (element 0 unused)
+inline constexpr int kMaxTimeoRecords = 20;     // output records 1..20 of the time-series file
+inline constexpr int kMaxTimeoItems = 25;       // items 0..24 per output record
+
+// One output time series of the time-series result file: records 1..NoTimeoRecords.
+struct TimeoRecord {
+    double TimeoStart = 0.0;                          // start time
+    int TimeoNoItems = 0;                             // number of items, at most 25
+    std::array<char, 28> TimeoLetter{};               // item letters
+    std::array<int, kMaxTimeoItems> TimeoNumber{};    // item numbers (cells)
+    std::array<int, kMaxTimeoItems> TimeoI{};         // plan indexes of the item's column
+    std::array<int, kMaxTimeoItems> TimeoJ{};
+    std::array<int, kMaxTimeoItems> TimeoLevel{};     // cells below the item in its column
+    std::array<int, kMaxTimeoItems> TimeoSize{};      // sediment size or component index
+};
+
+using InflowTable = std::vector<std::array<double, kInflowLevels>>;
+
 struct BoundaryState {
     int TimeiActive = 0;  // 1 when the "timei" series were read for a transient run
     std::array<DischargeGroup, 10> DischargeGroups{};  // record 0 is never used
+
+    // "cyclic": profile of velocity, k and epsilon per level 1..NoGridLinesK; the tables hold
+    // every level of the grid (at least kCyclicLevels entries).
+    std::vector<double> CyclicU = std::vector<double>(kCyclicLevels);
+    std::vector<double> CyclicK = std::vector<double>(kCyclicLevels);
+    std::vector<double> CyclicEps = std::vector<double>(kCyclicLevels);
+    int CyclicInflow = 0;  // 1: the inflow takes the averaged outflow profile
+
+    // "inflow": values imposed at the inflow, [boundary index][level].
+    InflowTable InflowU = InflowTable(kInflowIndexes);
+    InflowTable InflowV = InflowTable(kInflowIndexes);
+    InflowTable InflowW = InflowTable(kInflowIndexes);
+    InflowTable InflowK = InflowTable(kInflowIndexes);
+    InflowTable InflowEps = InflowTable(kInflowIndexes);
+    int InflowMaxI = 0;  // largest boundary index and level read
+    int InflowMaxK = 0;
+
+    // Output records of the time-series result file, records 1..NoTimeoRecords (0 unused).
+    int NoTimeoRecords = 0;
+    std::array<TimeoRecord, kMaxTimeoRecords + 1> TimeoRecords{};
+
+    // "inspace": 0 sediment enters through the inflow groups, above 0 through the sources.
+    int InspaceOption = 0;
+    // Constant sources per sediment size 0..50, entries 1..10.
+    std::vector<std::array<double, kInspaceValues>> InspaceSources =
+        std::vector<std::array<double, kInspaceValues>>(kInspaceSizes);
+    // Sources per time step (0..F 294 + 1), size and entry 1..10, with the times of the steps
+    // 0..NoInspaceSteps - 1; made with the structured arrays when F 294 is above 0.
+    Array3<double> InspaceValues;
+    Array1<double> InspaceTimes;
+    int NoInspaceSteps = 0;
 };
 
 }  // namespace vemto

@@ -1,5 +1,9 @@
 #include "runcontrol/control_reader.h"
 
+#include <algorithm>
+
+#include "runcontrol/after_reading.h"
+#include "runcontrol/boundary_files.h"
 #include "runcontrol/datasets.h"
 
 namespace vemto {
@@ -145,12 +149,20 @@ void kread(Model& m) {
     m.run.RoutineText.set(" In kread         ");
     logText(m, "VEMTO 2 2016 output file.\n");
     logText(m, "In kread \n\n");
-    // 4. Every parameter to its default.
+    // 4. Every parameter to its default; the discharge groups to theirs, the block records cleared.
     m.par = Parameters{};
     m.run.PauseFlag.store(0);  // F 156 gives its start value
+    for (DischargeGroup& g : m.bc.DischargeGroups) g = DischargeGroup{};
+    if (m.grid.Blocks.size() < static_cast<std::size_t>(kBlockRecords)) m.grid.Blocks.resize(kBlockRecords);
+    std::fill(m.grid.Blocks.begin(), m.grid.Blocks.begin() + kBlockRecords, BlockRecord{});
     // 5. The data sets, in file order.
     readDataSets(m, *control);
-    // 6. Done.
+    control.reset();
+    // 6. Checks, structured arrays, B data sets and the default grid.
+    completeAfterReading(m);
+    // 7. The boundary-data files.
+    readBoundaryFiles(m);
+    // 8. Done.
     m.run.log.close();
     setStatus(m, " Have read data file    ");
 }

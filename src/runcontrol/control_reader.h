@@ -1,5 +1,6 @@
-// The reader of "control": creates the run log, sets the parameter set to its defaults and reads
-// the data sets, each handled by one entry of the data-set table.
+// The reader of "control": creates the run log, sets the parameter set to its defaults, reads
+// the data sets, each handled by one entry of the data-set table, and then completes the set, makes
+// the structured grid and reads the boundary-data files.
 #pragma once
 
 #include <array>

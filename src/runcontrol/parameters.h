@@ -2,6 +2,7 @@
 // Defaults are member initialisers, so `m.par = Parameters{}` resets the whole set.
 #pragma once
 
+#include "runcontrol/params_b.h"
 #include "runcontrol/params_f001.h"
 #include "runcontrol/params_f050.h"
 #include "runcontrol/params_f120.h"
@@ -26,6 +27,7 @@ struct Parameters : ParamsShared,
                     ParamsG,
                     ParamsKWP,
                     ParamsHILMNST,
-                    ParamsQ {};
+                    ParamsQ,
+                    ParamsB {};
 
 }  // namespace vemto

@@ -41,7 +41,8 @@ TEST(ControlReader, ShellDefaultControlGivesDefaultsAndTheLogHead) {
     Model m;
     m.par.RunPasses = 9;  // reset by the reader
     EXPECT_EQ(readControl(m, dir, "no values given\n"), std::nullopt);
-    EXPECT_EQ(dir.read("boogie"), kLogHead);
+    // The steps after reading add their echo, memory and boundary-file lines.
+    EXPECT_EQ(dir.read("boogie").substr(0, kLogHead.size()), kLogHead);
     EXPECT_EQ(m.par.RunPasses, 1);
     EXPECT_EQ(m.par.RunChoice, (std::array<char, 20>{}));
     EXPECT_EQ(m.run.StatusText.get(), " Have read data file    ");

@@ -23,7 +23,7 @@ TEST(DataSetsHILMNST, ControlWithoutTheseDataSetsLeavesEveryDefault) {
     ScratchDir dir;
     Model m;
     // A first file sets a value in every table, so that the second read shows the reset.
-    const auto first = readControlText(m, dir,
+    const auto first = readDataSetText(m, dir,
                                        "T A title\nS 1 0.002 0.1\nS 2 0.001 0.05\nN 1 2 0.5\nN 0 1 0.25\n"
                                        "M 3 1 12.5\nL 2 1.5 2.5\nH 3 1 4.0 1 2\nI 1 9.0\n");
     ASSERT_EQ(first.code, std::nullopt);
@@ -96,7 +96,9 @@ TEST(DataSetsHILMNST, WellFormedDataSetsAreStored) {
         "L 3 1.5\n2.5 3.5\n"
         "H 0 2 1.5 0 16 2.5 3 4\n"
         "I 1 7.25\n";
-    const auto out = readControlText(control);
+    // The first pass alone: these N data sets are stored as given, while their sum (checked after
+    // reading) is not 1.
+    const auto out = readDataSetText(control);
     ASSERT_EQ(out.code, std::nullopt) << out.log;
     // The I data set's warning is written and reading goes on.
     EXPECT_EQ(out.log,

@@ -47,10 +47,21 @@ inline std::string logAfterHead(const std::string& log) {
     return log.substr(kLogHead.size());
 }
 
-// The whole reader kread over the text as "control" in dir, into m.
+// What the data sets of the first pass wrote: the log after its head, up to the echo lines that
+// the steps after reading begin with ("TurbulenceModel = ...").
+inline std::string logOfDataSets(const std::string& log) {
+    std::string body = logAfterHead(log);
+    const std::string echo = "TurbulenceModel = ";
+    std::size_t at = body.compare(0, echo.size(), echo) == 0 ? 0 : body.find("\n" + echo);
+    if (at == std::string::npos) return body;
+    return body.substr(0, at == 0 ? 0 : at + 1);
+}
+
+// The whole reader kread over the text as "control" in dir, into m; the log holds what the data
+// sets wrote.
 inline DataSetOutcome readControlText(Model& m, const ScratchDir& dir, const std::string& control) {
     const auto code = readControl(m, dir, control);
-    return {code, logAfterHead(dir.read("boogie")), m.par};
+    return {code, logOfDataSets(dir.read("boogie")), m.par};
 }
 
 // Reads the text with one of the two readers above into a fresh model changed by preset.

@@ -1,0 +1,202 @@
+#include "runcontrol/after_reading.h"
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <string>
+
+#ifdef _OPENMP
+#include <omp.h>
+#endif
+
+#include "grid/structured_grid.h"
+#include "runcontrol/formatted_reader.h"
+#include "runcontrol/model.h"
+
+namespace vemto {
+namespace {
+
+constexpr long kMaxGeodataRecords = 10000000;
+constexpr int kSecondPassCharacters = 10000;
+
+// A run with sediment sizes needs their bed fractions: from N data sets or from "fracres".
+void checkBedFractionsGiven(Model& m) {
+    Parameters& p = m.par;
+    if (p.NoNDataSets != 0) return;
+    const std::string name = p.MpiNumber != 0 ? format("fracres.mpi%d", p.MpiNumber) : "fracres";
+    if (std::ifstream(m.run.file(name), std::ios::binary).is_open()) p.NoNDataSets = -1;
+    // These combinations stop the run before it starts; the exit code says it did not run.
+    if (p.NoNDataSets == 0 && p.TransientSediment > 0 && p.NoSizes > 1)
+        failWith(m,
+                 "For sediment computations (F 37) it is necessary to specify N data sets\n"
+                 "in the control file, or use a 'fracres' file with an 'O' in the F 2 data set\n",
+                 1);
+}
+
+void checkCombinations(Model& m) {
+    const Parameters& p = m.par;
+    if (p.AllOutflowCellCorr != 0 && p.NoThreads > 0)
+        failWith(m,
+                 "The combination F 206 > 0 and F 7 E will give inconsistent results in the\n"
+                 "pressure-correction function\n\n",
+                 1);
+    if (p.MultigridOn > 0 && p.FreeSurfaceOption >= 13 && p.FreeSurfaceOption <= 19 && p.OptionF357 != -1)
+        failWith(m,
+                 "The combination of values on the F 168 and F 36 data sets in the control file \n"
+                 "will not work. It is recommended to set the F 168 data set to zero when using \n"
+                 "your choise of F 36 data set.\n\n",
+                 1);
+}
+
+// The structured arrays are made with the log closed; the log is open again afterwards.
+void makeStructuredArrays(Model& m) {
+    m.run.log.close();
+    if (AllocateStructuredArrays(m) != 0) failWith(m, "Could not allocate enough memory", -3);
+    if (!m.run.log.openAppend(m.run.file("boogie"))) {
+        setStatus(m, "cannot open file 'boogie' ");
+        endProcess(m, -3);
+    }
+}
+
+void checkSedimentOptions(Model& m) {
+    const Parameters& p = m.par;
+    if (p.TransientSediment > 0 && p.GridAlgorithm == 0)
+        failWith(m,
+                 "Error in control file: When the F 37 data set is used, the F 64 data set must also be given\n"
+                 "Often F 64 11 is used in combination with F 37\n",
+                 -1);
+    if (p.BedChangeVariant > 0 && (p.CornerMoveFactor > 0 || p.BankFailureMode > 0 || p.BedSmoothMode > 0))
+        failWith(m,
+                 "Error in control file: Remove the F 255 data set when using one of the F 144, F 205 or F 266 "
+                 "data sets\n",
+                 -1);
+    if (std::fabs(p.AddedEddyViscosity) > 1e-20)
+        logf(m, "Warning: using artificial viscosity of %e\n", p.AddedEddyViscosity);
+    if (p.DepositionParam1 > 1e-10) logText(m, "Using accellertated deposition routine\n");
+}
+
+// The bed fractions of distribution 0 over the sediment sizes sum to 1.
+void checkFractionSum(Model& m) {
+    const Parameters& p = m.par;
+    double sum = 0.0;
+    for (int s = 1; s <= p.NoSizes; ++s) sum += p.NFraction[0][static_cast<std::size_t>(s)];
+    if (std::fabs(sum - 1.0) > 0.0001)
+        failWith(m,
+                 format("Error, N - data sets : Sum of fractions = %e\n", sum) +
+                     format("Number of N data sets read: %d\n\n", p.NoNDataSets),
+                 -4);
+}
+
+void passOver(FormattedReader& in, int n) {
+    for (int k = 0; k < n; ++k)
+        if (in.get() == FormattedReader::kEof) return;
+}
+
+// One B data set of the second pass.
+void readBDataSet(Model& m, FormattedReader& in) {
+    Parameters& p = m.par;
+    int b = 0, iFirst = 0, iLast = 0, jFirst = 0, jLast = 0;
+    const int n = in.scan(" %d %d %d %d %d", &b, &iFirst, &iLast, &jFirst, &jLast);
+    // A capital B without a number (a word in a comment) starts no data set; a B data set must
+    // give all five numbers.
+    if (n <= 0) return;
+    if (n != 5) failWith(m, "Input error for B in control", 1);
+    if (b == 0) {  // the whole plan
+        iFirst = 2;
+        iLast = p.NoGridLinesI;
+        jFirst = 2;
+        jLast = p.NoGridLinesJ;
+    }
+    if (b < 0 || b > 19 || iFirst > p.NoGridLinesI || iLast < 2 || jFirst > p.NoGridLinesJ || jLast < 2 ||
+        iFirst > iLast || jFirst > jLast)
+        failWith(m, "Input error for B in control", 1);
+    if (p.LastBDataSet + 1 >= ParamsB::kMaxBDataSets)
+        failWith(m, format("Input error for B in control\nData sets must not exceed %d\n", ParamsB::kMaxBDataSets),
+                 1);
+    ++p.LastBDataSet;
+    p.BDataSets[static_cast<std::size_t>(p.LastBDataSet)] = {b, iFirst, iLast, jFirst, jLast};
+}
+
+}  // namespace
+
+void verticalRangeFromGeodata(Model& m) {
+    Parameters& p = m.par;
+    if (p.W1Given != 0) return;
+    auto in = FormattedReader::open(m.run.file("geodata"));
+    if (!in) return;
+    double zMin = 1e20, zMax = -1e20;
+    long records = 0;
+    double x = 0.0, y = 0.0, z = 0.0;
+    while (records < kMaxGeodataRecords && in->scan("E %lf %lf %lf\n", &x, &y, &z) == 3) {
+        zMin = std::min(zMin, z);
+        zMax = std::max(zMax, z);
+        ++records;
+    }
+    // Without a single point there is no range: the water level and levels stay as they are.
+    if (records == 0) return;
+    p.W1Values[0] = zMax + 1.0;
+    for (int k = 1; k <= 11; ++k) p.zdistrib[static_cast<std::size_t>(k)] = zMin + (k - 1) * (zMax - zMin) / 10.0;
+}
+
+void readBDataSets(Model& m) {
+    auto in = FormattedReader::open(m.run.file("control"));
+    if (!in) {
+        setStatus(m, "cannot open file 'control' ");
+        endProcess(m, -3);
+    }
+    for (int looked = 0; looked < kSecondPassCharacters; ++looked) {
+        const int c = in->get();
+        if (c == FormattedReader::kEof || c == 255) break;
+        if (c == 'F') {
+            // The run choice of F 2 and the option letters of F 7 are no data sets.
+            int number = 0;
+            if (in->scan(" %d", &number) == 1 && (number == 2 || number == 7)) passOver(*in, 10);
+        } else if (c == 'T') {
+            passOver(*in, 30);  // the title
+        } else if (c == 'B') {
+            readBDataSet(m, *in);
+        }
+    }
+}
+
+void makeDefaultGrid(Model& m) {
+    const Parameters& p = m.par;
+    Grid& g = m.grid;
+    const int nk = p.NoGridLinesK;
+    const double level = p.W1Values[0];
+    const bool fields = g.GridPointFields.allocated();
+    for (long i = 1; i <= p.NoGridLinesI + 1L; ++i)
+        for (long j = 1; j <= p.NoGridLinesJ + 1L; ++j) {
+            g.GridX(i, j) = static_cast<double>(i);
+            g.GridY(i, j) = static_cast<double>(j);
+            for (int k = 1; k <= nk; ++k) g.GridZ(i, j, k) = (k - 1) * level / (nk - 1);
+            g.GridZ(i, j, nk + 1) = g.GridZ(i, j, nk);
+            // Ten below the bed; a run without the plan fields (F 236 negative) has no field 3.
+            if (fields) g.GridPointFields(3, i, j) = g.GridZ(i, j, 1) - 10.0;
+        }
+}
+
+void completeAfterReading(Model& m) {
+    Parameters& p = m.par;
+    verticalRangeFromGeodata(m);
+    logf(m, "TurbulenceModel = %d (F 24)\n", p.TurbulenceModel);
+    if (p.NoThreads == 0) {
+#ifdef _OPENMP
+        omp_set_num_threads(1);
+        omp_set_dynamic(0);
+#endif
+    }
+    logf(m, "Number of threads: %d (F 206)\n", p.NoThreads);
+    checkBedFractionsGiven(m);
+    checkCombinations(m);
+    makeStructuredArrays(m);
+    checkSedimentOptions(m);
+    checkFractionSum(m);
+    readBDataSets(m);
+    makeDefaultGrid(m);
+    if (p.SlideSwitch > 0 && m.grid.GridPointFields.allocated())
+        for (long i = 1; i <= p.NoGridLinesI + 1L; ++i)
+            for (long j = 1; j <= p.NoGridLinesJ + 1L; ++j) m.grid.GridPointFields(6, i, j) = 0.0;
+}
+
+}  // namespace vemto
