@@ -4,6 +4,8 @@
 #include <array>
 #include <vector>
 
+#include "runcontrol/arrays.h"
+
 namespace vemto {
 
 // Limits of the lists of one discharge group.
@@ -36,6 +38,18 @@ struct DischargeGroup {
 struct BoundaryState {
     int TimeiActive = 0;  // 1 when the "timei" series were read for a transient run
     std::array<DischargeGroup, 10> DischargeGroups{};  // record 0 is never used
+    // Per cell: discharge group (1-9) of a cell at a group's boundary surfaces, 0 = none.
+    Array1<int> Cgroup;
+
+    // Time table of "timei", rows 0 .. TimeiLength (transient runs): time, time-step length,
+    // second and first reference water level, inflow concentrations [row][0 .. 19], wind
+    // [row][speed, x factor, y factor], the two water-quality series values, and the flow values
+    // [row][0 .. 9] (columns 1 to 9 the discharges of groups 1 to 9).
+    Array1<double> TimeiTime, TimeiStepLength, TimeiLevel2, TimeiLevel;
+    Array2<double> TimeiConc;
+    Array2<double> TimeiWind;
+    Array1<double> TimeiWqValue2, TimeiWqValue1;
+    Array2<double> TimeiFlow;
 };
 
 }  // namespace vemto
