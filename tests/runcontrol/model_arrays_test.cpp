@@ -439,6 +439,23 @@ TEST(ModelArrays, DefaultSizesOfFAndG) {
     EXPECT_EQ(m.run.StatusText.get(), "Unstructured arrays o.k     ");
 }
 
+// The vegetation table is one block of level rows: row (b, t, v) begins
+// ((b x n_t + t) x (n_v + 1) + v) x n_l elements into it.
+TEST_F(ModelArraysTest, VegetationTableIsOneBlockOfLevelRows) {
+    smallModel(m.par);
+    m.par.VegetationOption = 1;
+    m.par.NoVegTimes = 2;     // n_v
+    m.par.NoVegLevels = 3;    // n_l
+    m.par.NoVegDataSets = 4;  // n_t
+    ASSERT_GT(InitializeArrays(m), 0.0);
+    Array4<double>& veg = m.bed.Bveg;
+    for (long b : {0L, 1L, 71L})
+        for (long t = 0; t < 4; ++t)
+            for (long v = 0; v <= 2; ++v)
+                for (long l = 0; l < 3; ++l)
+                    ASSERT_EQ(&veg(b, t, v, l) - veg.data(), ((b * 4 + t) * 3 + v) * 3 + l);
+}
+
 TEST_F(ModelArraysTest, BedFractionsStartAsOneSizeWithoutNDataSets) {
     smallModel(m.par);
     ASSERT_GT(InitializeArrays(m), 0.0);
