@@ -53,6 +53,9 @@ Array1<int>& surfacePointMap(Grid& g, int slot) {
 long cellArrayLength(int maxCeller) { return maxCeller; }
 long surfaceArrayLength(int maxFlater) { return static_cast<long>(maxFlater) + kSurfacesPerCell - 1; }
 long pointArrayLength(int maxPoints) { return static_cast<long>(maxPoints) + kPointsPerCell - 1; }
+long bedCellArrayLength(const Parameters& p) {
+    return (static_cast<long>(p.NoGridLinesI) + 3) * (static_cast<long>(p.NoGridLinesJ) + 3);
+}
 
 namespace {
 
@@ -63,17 +66,13 @@ bool allocateAll(long length, std::initializer_list<Array1<T>*> arrays) {
     return true;
 }
 
-long bedCellCount(const Parameters& p) {
-    return (static_cast<long>(p.NoGridLinesI) + 3) * (static_cast<long>(p.NoGridLinesJ) + 3);
-}
-
 }  // namespace
 
 bool allocateUnstructuredMaps(Grid& g, const Parameters& p) {
     const long nc = cellArrayLength(p.MaxCeller);
     const long ns = surfaceArrayLength(p.MaxFlater);
     const long np = pointArrayLength(p.MaxPoints);
-    const long nb = bedCellCount(p);
+    const long nb = bedCellArrayLength(p);
     return allocateAll<int>(nc, {&g.Csurfe, &g.Csurfw, &g.Csurfs, &g.Csurfn, &g.Csurft, &g.Csurfb,
                                  &g.Ccelle, &g.Ccellw, &g.Ccells, &g.Ccelln, &g.Ccellt, &g.Ccellb,
                                  &g.Cpoint1, &g.Cpoint2, &g.Cpoint3, &g.Cpoint4, &g.Cpoint5,

@@ -73,6 +73,10 @@ struct Grid {
     Array1<int> Cpoint1, Cpoint2, Cpoint3, Cpoint4, Cpoint5, Cpoint6, Cpoint7, Cpoint8;
     Array1<int> Cbedcell;   // water column of the cell
     Array1<int> Ckind;      // 0 ordinary, 1 copy or coarse level, 2 nested block
+    Array1<int> Ci_level, Cj_level;  // grid indices i and j of a cell of an appended 2-D level
+    // Nested-grid coupling (made only when the nested-item capacity is above 1): the cell's link
+    // to the coupling data and the nearest cell of the coupled grid.
+    Array1<int> CnestLink, CnestPartner;
     Array1<int> CdampFlag;  // 1 = a cell in a dead end of the grid
     Array1<int> Ctrekant;   // degenerate-cell code, 0 = ordinary cell
     Array1<double> Croughness;  // wall and bed roughness of the cell
@@ -82,6 +86,18 @@ struct Grid {
     Array2<int> CsplitFirstS, CsplitFirstE, CsplitFirstN, CsplitFirstW;
     // Column-top links (made only for pressure-gradient type 20).
     Array1<int> CcelleBed, CcellwBed, CcellnBed, CcellsBed;
+    // Coarse-level record per cell [cell][0 .. 4]: parent, then four children (only two integers
+    // when the column levels alone use it); made only for the multi-level or multigrid runs.
+    Array2<int> CmgCell;
+
+    // Cell geometry. Derivatives of x, y and z along the cell's i, j and k directions.
+    Array1<double> Cdxdi, Cdxdj, Cdxdk, Cdydi, Cdydj, Cdydk, Cdzdi, Cdzdj, Cdzdk;
+    Array1<double> Cidist, Cjdist, Ckdist;  // cell size in i and j; half the vertical size
+    Array1<double> Cxcenter, Cycenter, Czcenter;
+    Array1<double> Cvolume;
+    Array1<double> Careax, Careay, Careaz;  // projected areas of the cell
+    // Cell-centre levels and half cell heights before a grid change (each by its own option).
+    Array1<double> Czcenter_old, Ckdist_old;
 
     // Surfaces. Fcell1 is the cell on the south, west or lower side, Fcell2 the other one.
     Array1<int> Fcell1, Fcell2;
@@ -89,9 +105,19 @@ struct Grid {
     Array1<int> Fpoint1, Fpoint2, Fpoint3, Fpoint4;
     Array1<int> Fjoined;  // 1 = joins two columns of different vertical layout
     Array1<int> Fcell1far, Fcell2far;
+    Array1<int> Fflagflow;  // flow flag, -1 = closed surface
+    Array1<int> Fsign;      // orientation sign, +1 or -1
+    // Surface geometry: area, the interpolation weights of the two sides, the area vector and the
+    // normal or distance vector.
+    Array1<double> Farea;
+    Array1<double> Fweight1, Fweight2;
+    Array1<double> FareaX, FareaY, FareaZ;
+    Array1<double> FbedVecX, FbedVecY, FdistZ;
 
     // Points.
     Array1<double> Px, Py, Pz;
+    Array1<int> PointMap;        // point number after merging the points of connecting surfaces
+    Array1<int> PointI, PointJ;  // structured i and j index of the point
 
     // The cell under construction, handed to AddCell or ShareNeighbourPoints: corners 1..8 and
     // sides 1..6 in the order of the side codes (element 0 unused).
@@ -108,6 +134,9 @@ struct Grid {
     Array1<double> Bdepth;
     Array1<int> Bcellb_old, Bnocells_old;
     Array1<double> Bdepth_old;
+    Array1<int> BinterpMark;  // work mark of the transfer to a new grid (own option)
+    Array1<int> Bparent;      // nearest bed cell of the parent block (made only with block coupling)
+    Array1<int> Bconnected;   // 1 = column of the connected wet region (made only with its passes)
 
     // Structured grid [i][j] (and [i][j][k]), i = 0..NoGridLinesI + 1, j = 0..NoGridLinesJ + 1.
     Array2<double> GridX, GridY;
@@ -154,9 +183,15 @@ struct Grid {
     // Surface pairs joined across an unmatched block side [0 .. MaxConnectSurfaces - 1][0..1].
     int NoConnectSurfaces = 0;
     Array2<int> ConnectSurfaces;
-    // Nested-grid items [0 .. MaxNestItems - 1].
+    // Nested-grid items [0 .. MaxNestItems - 1]: per item its cell, the outer surface of that
+    // cell, the cell on the block's outer side and the nested block; per item and entry (0..3)
+    // the entry's cell, x, y and z, and weight; the real value of the item line.
     int NoNestItems = 0;
-    Array1<int> NestItemBlock, NestItemSideCell, NestItemSurface;
+    Array1<int> NestItemCell, NestItemBlock, NestItemSideCell, NestItemSurface;
+    Array2<int> NestEntryCell;
+    Array3<double> NestEntryXyz;
+    Array2<double> NestEntryWeight;
+    Array1<double> NestItemValue;
 
     // Cell and surface range of the per-cell and per-surface loops of the solvers.
     int CellRangeFirst = 0;
@@ -179,6 +214,8 @@ Array1<int>& surfacePointMap(Grid& g, int slot);
 long cellArrayLength(int maxCeller);
 long surfaceArrayLength(int maxFlater);
 long pointArrayLength(int maxPoints);
+// Length of a per-water-column array: (NoGridLinesI + 3) x (NoGridLinesJ + 3).
+long bedCellArrayLength(const Parameters& p);
 
 // Makes the cell, surface, point, water-column, connection and nested-item maps of the grid with
 // the sizes of F 65 and G 1 in the parameters (split faces and column-top links with their own

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <cassert>
 #include <cstddef>
 #include <new>
@@ -160,6 +161,57 @@ public:
 private:
     Array1<T> block_;
     long lo1_ = 0, hi1_ = -1, lo2_ = 0, hi2_ = -1, lo3_ = 0, hi3_ = -1, s1_ = 0, s2_ = 0;
+};
+
+// Four indices, one block; the innermost rows lie one after another.
+template <class T>
+class Array4 {
+public:
+    bool allocate(long lo1, long hi1, long lo2, long hi2, long lo3, long hi3, long lo4, long hi4) {
+        release();
+        if (hi1 < lo1 || hi2 < lo2 || hi3 < lo3 || hi4 < lo4) return false;
+        const long n2 = hi2 - lo2 + 1, n3 = hi3 - lo3 + 1, n4 = hi4 - lo4 + 1;
+        if (!block_.allocate(0, (hi1 - lo1 + 1) * n2 * n3 * n4 - 1)) return false;
+        lo_ = {lo1, lo2, lo3, lo4};
+        hi_ = {hi1, hi2, hi3, hi4};
+        s3_ = n4;
+        s2_ = n3 * n4;
+        s1_ = n2 * n3 * n4;
+        return true;
+    }
+    void release() {
+        block_.release();
+        lo_ = {0, 0, 0, 0};
+        hi_ = {-1, -1, -1, -1};
+        s1_ = s2_ = s3_ = 0;
+    }
+    bool allocated() const { return block_.allocated(); }
+    long lo1() const { return lo_[0]; }
+    long hi1() const { return hi_[0]; }
+    long lo2() const { return lo_[1]; }
+    long hi2() const { return hi_[1]; }
+    long lo3() const { return lo_[2]; }
+    long hi3() const { return hi_[2]; }
+    long lo4() const { return lo_[3]; }
+    long hi4() const { return hi_[3]; }
+    std::size_t bytes() const { return block_.bytes(); }
+
+    T& operator()(long i, long j, long k, long l) { return block_[offset(i, j, k, l)]; }
+    const T& operator()(long i, long j, long k, long l) const { return block_[offset(i, j, k, l)]; }
+    void fill(const T& v) { block_.fill(v); }
+    T* data() { return block_.data(); }
+
+private:
+    long offset(long i, long j, long k, long l) const {
+        VEMTO_INDEX_CHECK(i >= lo_[0] && i <= hi_[0] && j >= lo_[1] && j <= hi_[1] && k >= lo_[2] &&
+                          k <= hi_[2] && l >= lo_[3] && l <= hi_[3]);
+        return (i - lo_[0]) * s1_ + (j - lo_[1]) * s2_ + (k - lo_[2]) * s3_ + (l - lo_[3]);
+    }
+
+    Array1<T> block_;
+    std::array<long, 4> lo_{0, 0, 0, 0};
+    std::array<long, 4> hi_{-1, -1, -1, -1};
+    long s1_ = 0, s2_ = 0, s3_ = 0;
 };
 
 }  // namespace vemto

@@ -93,6 +93,19 @@ struct BoundaryState {
     Array3<double> InspaceValues;
     Array1<double> InspaceTimes;
     int NoInspaceSteps = 0;
+
+    // Per cell: discharge group (1-9) of a cell at a group's boundary surfaces, 0 = none.
+    Array1<int> Cgroup;
+
+    // Time table of "timei", rows 0 .. TimeiLength (transient runs): time, time-step length,
+    // second and first reference water level, inflow concentrations [row][0 .. 19], wind
+    // [row][speed, x factor, y factor], the two water-quality series values, and the flow values
+    // [row][0 .. 9] (columns 1 to 9 the discharges of groups 1 to 9).
+    Array1<double> TimeiTime, TimeiStepLength, TimeiLevel2, TimeiLevel;
+    Array2<double> TimeiConc;
+    Array2<double> TimeiWind;
+    Array1<double> TimeiWqValue2, TimeiWqValue1;
+    Array2<double> TimeiFlow;
 };
 
 }  // namespace vemto

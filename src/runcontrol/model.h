@@ -2,20 +2,28 @@
 // declares it. Routines take `Model& m` first; tests build a Model of their own.
 #pragma once
 
+#include "flow/equation_system.h"
+#include "flow/flow_state.h"
 #include "grid/grid_model.h"
 #include "runcontrol/boundary_state.h"
 #include "runcontrol/parameters.h"
 #include "runcontrol/run_state.h"
+#include "sediment/bed_state.h"
 #include "sediment/sediment_state.h"
+#include "waterquality/wq_state.h"
 
 namespace vemto {
 
 struct Model {
-    RunState run;       // directory, log, status texts, progress and pause flags
-    Parameters par;     // the parameter set of "control"
-    Grid grid;          // the unstructured grid
-    BoundaryState bc;   // discharge groups and time series
-    SedimentState sed;  // suspended sediment
+    RunState run;          // directory, log, status texts, progress and pause flags
+    Parameters par;        // the parameter set of "control"
+    Grid grid;             // the unstructured grid
+    FlowState flow;        // flow variables, time levels, face fluxes, free surface per column
+    EquationSystem eq;     // the equation being solved and the solver work arrays
+    BoundaryState bc;      // discharge groups and time series
+    SedimentState sed;     // suspended sediment
+    BedState bed;          // the bed per water column
+    WaterQualityState wq;  // water-quality components
 };
 
 }  // namespace vemto

@@ -1,0 +1,53 @@
+// The equation system of the equation being solved: its coefficients and sources, the variable it
+// solves for with its old-time values, and the work arrays of the solvers.
+#pragma once
+
+#include "runcontrol/arrays.h"
+
+namespace vemto {
+
+struct EquationSystem {
+    EquationSystem() = default;
+    // Cf and Cold point into this object: it is never copied.
+    EquationSystem(const EquationSystem&) = delete;
+    EquationSystem& operator=(const EquationSystem&) = delete;
+
+    // The variable the current equation solves for and its old-time values. They point at the
+    // two arrays below until an equation driver points them at its own variable.
+    Array1<double> CfStorage, ColdStorage;
+    Array1<double>* Cf = &CfStorage;
+    Array1<double>* Cold = &ColdStorage;
+
+    // Per cell: central and six neighbour coefficients and the source of the current equation.
+    Array1<double> Cap, Cae, Caw, Cas, Can, Cat, Cab;
+    Array1<double> Csource;
+    // Coefficients of the cell two steps away east, west, south, north, up and down
+    // (second-order upwind).
+    Array1<double> Caee, Caww, Cass, Cann, Catt, Cabb;
+
+    // 1 / central coefficient of the momentum equations; its value at the previous time step;
+    // the second array of the momentum step; the one built by the point solver.
+    Array1<double> CinvAp, CinvAp_old, CinvApSwap, CinvApSolver;
+    Array1<double> Cfold;  // the solved variable before a solver sweep
+
+    // Per sediment size [0 .. NoSizes][cell]: top, bottom and central coefficients of its
+    // concentration equation, and its source. The fast driver uses rows 0 .. 4 of Csources for its
+    // coupled variables, so that table has at least five rows when that driver is on.
+    Array2<double> CatSize, CabSize, CapSize;
+    Array2<double> Csources;
+    // Fast driver: 1 / central coefficient and value of the five coupled variables (U, V, W, k,
+    // epsilon) [0 .. 4][cell].
+    Array2<double> CinvApCoupled, CfCoupled;
+
+    // Split faces [cell][0 .. NoGridLinesK - 1]: coefficients of the split-face neighbours of each
+    // face, and their second-order-upwind coefficients.
+    Array2<double> CsplitCaE, CsplitCaW, CsplitCaS, CsplitCaN;
+    Array2<double> CsplitSouE, CsplitSouW, CsplitSouS, CsplitSouN;
+
+    // Block correction: line sums and line corrections [0 .. largest grid-line count + 1].
+    Array1<double> BlockCorrWork1, BlockCorrWork2;
+    // Recurrence coefficients of the tridiagonal column solves, per cell.
+    Array1<double> TdmaP, TdmaQ;
+};
+
+}  // namespace vemto

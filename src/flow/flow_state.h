@@ -1,0 +1,49 @@
+// Flow variables of the model: velocities, pressure, turbulence, face fluxes, the time levels, the
+// residuals per cell, the shallow-water and elastic-stress fields and the free-surface values of
+// the water columns.
+#pragma once
+
+#include "runcontrol/arrays.h"
+
+namespace vemto {
+
+struct FlowState {
+    // Per cell (element 0 belongs to no cell).
+    Array1<double> Cu, Cv, Cw;        // velocity components
+    Array1<double> Cpres;             // pressure
+    Array1<double> Ckinen, Cepsilon;  // turbulent kinetic energy and its dissipation
+    Array1<double> CdensPresX, CdensPresY;  // baroclinic pressure terms in i and j
+    Array1<double> Cgamma, CvertGamma;      // eddy viscosity; vertical eddy viscosity
+    Array1<double> Cporosity;               // porosity from the vegetation data (vegetation runs)
+
+    // Previous time step, also saved before a grid regeneration (transient runs).
+    Array1<double> CuOld, CvOld, CwOld, CpresOld, CkOld, CepsOld;
+    // Velocities two time steps back (second-order time stepping).
+    Array1<double> CuOld2, CvOld2, CwOld2;
+    // Velocities of the face fluxes of the pressure correction (second momentum path).
+    Array1<double> CuFlux, CvFlux, CwFlux;
+    // Residual per cell of the six flow equations (when residuals per cell are kept).
+    Array1<double> Cu_res, Cv_res, Cw_res, Cpres_res, Ckinen_res, Cepsilon_res;
+
+    // Displacements, stresses and forces of the elastic-stress computation [0 .. 12][cell].
+    Array2<double> Cstress;
+    // Shallow-water equations: conserved variables and x and y flux vectors [0 .. 2][cell], and
+    // the face values [0 .. 3][surface].
+    Array2<double> SweState, SweFluxX, SweFluxY;
+    Array2<double> SweFaceA, SweFaceB;
+
+    // Per surface.
+    Array1<double> Fflux;      // mass flux through the surface
+    Array1<double> FdensPres;  // baroclinic pressure difference across the surface
+
+    // Free surface per water column (element 0 belongs to no column).
+    Array1<double> Bfroude;     // Froude number
+    Array1<double> Bpressure;   // mean pressure of the column's cells
+    Array1<double> Bsurflevel;  // water level of the depth-integrated surface method
+    Array1<double> Bwork;       // work array of the surface equation
+    Array1<double> Bcritlevel;  // critical (lowest admissible) level of the column
+    Array1<double> Bwetlevel;   // level found by the wet-area search; -1000 = dry
+    Array1<double> Bwetmark;    // mark of the wet-area search
+};
+
+}  // namespace vemto

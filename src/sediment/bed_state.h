@@ -1,0 +1,40 @@
+// The bed of the model per water column: bed levels, layers with their grain-size distribution,
+// roughness, slides, groundwater and vegetation, and the slide state of the cells.
+#pragma once
+
+#include "runcontrol/arrays.h"
+
+namespace vemto {
+
+struct BedState {
+    // Per water column (bed cell); element 0 belongs to no column.
+    Array1<int> BslideLabel;  // region label of the slide computation, 0 = outside
+    Array1<double> Blevel;    // bed level at the bed-cell centre
+    // Per bed layer [0 .. NoBedLayers][bed cell]: solid fraction and cohesion.
+    Array2<double> BsolidFraction, Bcohesion;
+    Array1<double> BbedFormHeight, Broughness, Bd90;
+    Array1<double> Bmove;             // bed-level change of the step
+    Array1<double> BInflowDischarge;  // inflow discharge of the column
+    // Level field, sums and solution of the slide computations.
+    Array1<double> BslideLevel, Bslidework, BslideSolution;
+    // Per layer l [0 .. NoBedLayers][0 .. NoSizes][bed cell]: row 0 the thickness of the layer,
+    // row s the fraction of size s.
+    Array3<double> BSedDistrib;
+    Array1<int> BnoLayers;     // highest bed layer present at the bed cell
+    Array2<double> BmoveSize;  // bed-level change of the step per size [0 .. NoSizes][bed cell]
+    Array1<double> Bgroundwater;
+    // Slope parameters per bed cell: up-slope and down-slope factors, slope limiter, sand-slide
+    // slope.
+    Array1<double> BshieldsUp, BshieldsDown, BslopeLimiter, BsandslideSlope;
+    Array1<double> BchangeDefect;  // bed-change defect
+    // Vegetation data [bed cell][time step][value 0 .. n][level] and the times of its steps.
+    Array4<double> Bveg;
+    Array1<double> VegTime;
+
+    // Per cell: slide state counter and the ratio of driving shear to the resistance of the slide
+    // material.
+    Array1<int> CslideState;
+    Array1<double> CslideRatio;
+};
+
+}  // namespace vemto

@@ -1,0 +1,21 @@
+// A memory limit for tests: while it is set, every allocation through operator new above the
+// given number of bytes fails with std::bad_alloc, so that a test can run out of memory at a
+// chosen array.
+#pragma once
+
+#include <cstddef>
+
+namespace vemto::test {
+
+class AllocationLimit {
+public:
+    explicit AllocationLimit(std::size_t largestBlock);
+    ~AllocationLimit();
+    AllocationLimit(const AllocationLimit&) = delete;
+    AllocationLimit& operator=(const AllocationLimit&) = delete;
+
+    // Lifts the limit before the end of the scope.
+    void lift();
+};
+
+}  // namespace vemto::test
