@@ -1,6 +1,8 @@
 // Runs of vemto-batch as a separate program in scratch case directories.
 #include <gtest/gtest.h>
 
+#include <regex>
+
 #include "support/test_support.h"
 
 namespace vemto {
@@ -25,6 +27,22 @@ TEST(Batch, LetterXEndsWithZero) {
     auto r = runBatch(dir.path());
     EXPECT_EQ(r.exitCode, 0);
     EXPECT_EQ(dir.read("boogie").substr(0, kHead.size()), kHead);
+}
+
+TEST(Batch, DefaultCaseLogsTheReaderArraysAndBoundaryFileLinesInOrder) {
+    ScratchDir dir;
+    dir.write("control", "F 2 X\n");
+    ASSERT_EQ(runBatch(dir.path()).exitCode, 0);
+    const std::regex expected(
+        "VEMTO 2 2016 output file\\.\n"
+        "In kread \n\n"
+        "TurbulenceModel = 0 \\(F 24\\)\n"
+        "Number of threads: 0 \\(F 206\\)\n"
+        "Have allocated +[0-9]+\\.[0-9]{2} Mbytes structured arrays\n"
+        "Have not used inflow file\n"
+        "Have allocated +[0-9]+\\.[0-9]{2} Mbytes unstructured arrays\n\n");
+    const std::string log = dir.read("boogie");
+    EXPECT_TRUE(std::regex_match(log, expected)) << log;
 }
 
 TEST(Batch, TransientSedimentWithAWaterFlowRun) {
