@@ -162,6 +162,12 @@ struct Grid {
     Array2<int> GridOutflag;     // 1 = column left out of the grid
     Array2<int> GridBedCellOld;  // lowest cell of the column before the current rebuild
     Array2<int> GridArm9A, GridArm9B, GridArm9C;
+
+    // Set to 1 by every grid build, cleared when the discharge groups have found their faces on
+    // the new grid again.
+    int GridRegenerated = 0;
+    // Format version of the "unstruc" file read (0 the oldest layout, else 1 to 4).
+    int UnstrucVersion = 0;
     // For points of nested blocks, i ([0]) and j ([1]) of the nearest point of the parent block
     // (made only with nested-block coupling, F 261 above 0).
     Array3<int> GridParentIJ;

@@ -94,8 +94,12 @@ struct BoundaryState {
     Array1<double> InspaceTimes;
     int NoInspaceSteps = 0;
 
-    // Per cell: discharge group (1-9) of a cell at a group's boundary surfaces, 0 = none.
+    // Per cell: discharge group of a cell at a group's faces, +g for an inflow group, -g for an
+    // outflow group, 0 = none.
     Array1<int> Cgroup;
+    // Structured indexes of the column of the second free-surface reference cell (G 6, G 62).
+    int iPres2 = 0;
+    int jPres2 = 0;
 
     // Time table of "timei", rows 0 .. TimeiLength (transient runs): time, time-step length,
     // second and first reference water level, inflow concentrations [row][0 .. 19], wind

@@ -1,0 +1,94 @@
+#include "grid/geometry_diagnostics.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <memory>
+
+#include "runcontrol/formatted_reader.h"
+#include "runcontrol/model.h"
+
+namespace vemto {
+
+namespace {
+
+constexpr int kBins = 101;
+constexpr long kMaxGeodataPoints = 1000000000L;
+
+using Bins = std::array<double, kBins>;
+
+struct FileCloser {
+    void operator()(std::FILE* f) const { std::fclose(f); }
+};
+using File = std::unique_ptr<std::FILE, FileCloser>;
+
+File openCellvol(Model& m, const char* mode) {
+    File f(std::fopen(m.run.file("cellvol").c_str(), mode));
+    if (!f) {
+        setStatus(m, "cannot open file 'cellvol' ");
+        endProcess(m, -3);
+    }
+    return f;
+}
+
+// Counts a level, given by its height above the bottom of the range, into its bin. A level outside
+// the 101 bins (a measured point below the grid or above its highest bin, or a grid without
+// vertical extent) is left out.
+void count(Bins& bins, double height, double width) {
+    const double x = height / width + 1e-6;
+    if (!(x >= 0.0) || !(x < static_cast<double>(kBins))) return;
+    bins[static_cast<std::size_t>(x)] += 1.0;
+}
+
+void writeBins(std::FILE* f, const Bins& bins, double bottom, double width) {
+    for (int k = 0; k < kBins; ++k) std::fprintf(f, "%lf %lf\n", bottom + k * width, bins[static_cast<std::size_t>(k)]);
+}
+
+}  // namespace
+
+void BedLevelHistograms(Model& m) {
+    const Grid& g = m.grid;
+    double top = -100000.0, bottom = 10000.0;
+    for (int c = 1; c <= g.NoCells; ++c) {
+        top = std::max(top, g.Czcenter[c]);
+        bottom = std::min(bottom, g.Czcenter[c] - g.Ckdist[c]);
+    }
+    const double width = (top - bottom) / 100.0;
+
+    Bins bins{};
+    for (int c = 1; c <= g.NoCells; ++c)
+        if (g.Ccellb[c] == 0) count(bins, g.Czcenter[c] - bottom - g.Ckdist[c], width);
+    {
+        File f = openCellvol(m, "w");
+        writeBins(f.get(), bins, bottom, width);
+    }
+
+    auto geodata = FormattedReader::open(m.run.file("geodata"));
+    if (!geodata) return;
+    bins.fill(0.0);
+    long points = 0;
+    double x = 0.0, y = 0.0, z = 0.0;
+    while (points < kMaxGeodataPoints && geodata->scan("E %lf %lf %lf\n", &x, &y, &z) == 3) {
+        ++points;
+        count(bins, z - bottom, width);
+    }
+    File f = openCellvol(m, "a");
+    std::fprintf(f.get(), "No. points used in geodata file: %ld\n", points);
+    writeBins(f.get(), bins, bottom, width);
+}
+
+void LogVerticalCellSize(Model& m) {
+    const Grid& g = m.grid;
+    double largest = 0.0, smallest = 10000000.0, sum = 0.0;
+    for (int c = 1; c <= g.NoCells; ++c) {
+        const double v = 2.0 * g.Cdzdk[c];
+        largest = std::max(largest, v);
+        smallest = std::min(smallest, v);
+        sum += v;
+    }
+    const double average = g.NoCells > 0 ? sum / g.NoCells : 0.0;
+    logf(m, "Vertical cell size: Max: %lf, Min: %lf, Average: %lf m\n\n", largest, smallest, average);
+}
+
+}  // namespace vemto
