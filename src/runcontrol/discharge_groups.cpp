@@ -1,0 +1,384 @@
+#include "runcontrol/discharge_groups.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdlib>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "runcontrol/model.h"
+
+namespace vemto {
+
+namespace {
+
+bool isCell(const Grid& g, long c) { return c >= 1 && c <= g.NoCells; }
+bool isSurface(const Grid& g, long s) { return s >= 1 && s <= g.NoSurfaces; }
+
+// The block's columns and grid points must lie inside the structured arrays; a record of an
+// appended level may hold no plan range at all.
+bool planRangeFits(const Grid& g, const BlockRecord& b) {
+    if (!g.GridX.allocated() || !g.GridY.allocated() || !g.GridZ.allocated()) return false;
+    return b.BlockIFirst >= 1 && b.BlockJFirst >= 1 && b.BlockILast >= 1 && b.BlockJLast >= 1 &&
+           b.BlockILast <= g.GridX.hi1() && b.BlockJLast <= g.GridX.hi2() &&
+           b.BlockIFirst <= g.GridX.hi1() + 1 && b.BlockJFirst <= g.GridX.hi2() + 1;
+}
+
+// The lowest cell of column (i, j), 0 when the column is dry or the number names no cell.
+int lowestCell(const Grid& g, long i, long j) {
+    const int c = static_cast<int>(g.GridZ(i, j, 0));
+    return isCell(g, c) ? c : 0;
+}
+
+int topCellAbove(const Grid& g, int c) {
+    for (int steps = 0; steps < g.NoCells && isCell(g, g.Ccellt[c]); ++steps) c = g.Ccellt[c];
+    return c;
+}
+
+int lowestCellBelow(const Grid& g, int c) {
+    for (int steps = 0; steps < g.NoCells && isCell(g, g.Ccellb[c]); ++steps) c = g.Ccellb[c];
+    return c;
+}
+
+// The surface of cell c on side south, east, north or west.
+int sideSurface(const Grid& g, int side, int c) {
+    switch (side) {
+        case SideSouth: return g.Csurfs[c];
+        case SideEast: return g.Csurfe[c];
+        case SideNorth: return g.Csurfn[c];
+        default: return g.Csurfw[c];
+    }
+}
+
+int storedPoints(const DischargeGroup& d) {
+    return std::clamp(d.DgNoPoints, 0, static_cast<int>(std::min(d.DgPointX.size(), d.DgPointY.size())));
+}
+
+int storedFaces(const DischargeGroup& d) {
+    return std::clamp(d.DgNoFaces, 0, static_cast<int>(d.DgFaces.size()));
+}
+
+// What the face search of one group leaves for the caller: the cells to mark in their order,
+// the log text, and the exit code when the search could not complete.
+struct GroupSearch {
+    std::vector<int> cells;
+    std::string log;
+    int endCode = 0;
+};
+
+// The boundary column of the block sides nearest to (x, y) and the side the point lies on.
+struct NearestSide {
+    double distance = 1e10;
+    double tolerance = 0.0;
+    int lowestCell = 0;
+    int side = 0;
+};
+
+NearestSide nearestSide(const Grid& g, double x, double y) {
+    NearestSide best;
+    auto consider = [&](long i1, long j1, long i2, long j2, long ci, long cj, int side) {
+        const double xm = 0.5 * (g.GridX(i1, j1) + g.GridX(i2, j2));
+        const double ym = 0.5 * (g.GridY(i1, j1) + g.GridY(i2, j2));
+        const double d = std::fabs(x - xm) + std::fabs(y - ym);
+        if (d < best.distance) {
+            best.distance = d;
+            best.lowestCell = lowestCell(g, ci, cj);
+            best.side = side;
+        }
+    };
+    for (int b = 1; b <= g.NoBlocks && b < static_cast<int>(g.Blocks.size()); ++b) {
+        const BlockRecord& r = g.Blocks[static_cast<std::size_t>(b)];
+        if (r.BlockLastCell < 1 || r.BlockSpecial != 0 || !planRangeFits(g, r)) continue;
+        // Twice the plan area of the block's last plan cell; the tolerance in force after the
+        // loop is that of the last block scanned.
+        const long I = r.BlockILast, J = r.BlockJLast;
+        const double det = Determinant2(g.GridX(I, J) - g.GridX(I - 1, J - 1), g.GridY(I, J) - g.GridY(I - 1, J - 1),
+                                        g.GridX(I - 1, J) - g.GridX(I, J - 1), g.GridY(I - 1, J) - g.GridY(I, J - 1));
+        best.tolerance = det > 0.0 ? 0.1 * std::sqrt(det) : 0.0;
+        for (long j = r.BlockJFirst; j <= r.BlockJLast; ++j)
+            consider(r.BlockIFirst - 1, j - 1, r.BlockIFirst - 1, j, r.BlockIFirst, j, SideWest);
+        for (long j = r.BlockJFirst; j <= r.BlockJLast; ++j)
+            consider(r.BlockILast, j - 1, r.BlockILast, j, r.BlockILast, j, SideEast);
+        for (long i = r.BlockIFirst; i <= r.BlockILast; ++i)
+            consider(i - 1, r.BlockJFirst - 1, i, r.BlockJFirst - 1, i, r.BlockJFirst, SideSouth);
+        for (long i = r.BlockIFirst; i <= r.BlockILast; ++i)
+            consider(i - 1, r.BlockJLast, i, r.BlockJLast, i, r.BlockJLast, SideNorth);
+    }
+    return best;
+}
+
+// The face search of group gr: reads the grid, writes only the group's own record. Never throws.
+void searchGroupFaces(const Model& m, int gr, DischargeGroup& d, GroupSearch& out) noexcept {
+    const Grid& g = m.grid;
+    try {
+        d.DgNoFaces = storedFaces(d);
+        d.DgFaces.resize(static_cast<std::size_t>(d.DgNoFaces));
+        const int points = storedPoints(d);
+        const int nk = m.par.NoGridLinesK;
+        for (int q = 0; q < points && out.endCode == 0; ++q) {
+            const NearestSide best = nearestSide(g, d.DgPointX[static_cast<std::size_t>(q)],
+                                                 d.DgPointY[static_cast<std::size_t>(q)]);
+            if (!(best.distance < best.tolerance) || best.lowestCell <= 0) continue;
+            int c = topCellAbove(g, best.lowestCell);
+            for (int k = nk; k >= 2 && isCell(g, c); --k) {
+                if (d.DgLevelFrom <= k && k <= d.DgLevelTo) {
+                    const int s = sideSurface(g, best.side, c);
+                    // A side collapsed to a line has no surface to carry water.
+                    if (isSurface(g, s)) {
+                        if (d.DgNoFaces >= kMaxGroupFaces) {
+                            out.log += format("Error: more than %d faces for discharge group %d\n\n",
+                                              kMaxGroupFaces, gr);
+                            out.endCode = -1;
+                            break;
+                        }
+                        d.DgFaces.push_back(s);
+                        ++d.DgNoFaces;
+                        out.cells.push_back(c);
+                    }
+                }
+                c = g.Ccellb[c];
+            }
+        }
+        d.DgFaceLevel.assign(d.DgFaces.size(), 0);
+        d.GroupArea = 0.0;
+        for (int s : d.DgFaces)
+            if (isSurface(g, s)) d.GroupArea += g.Farea[s];
+
+        if (d.DgNoFaces == 0) {
+            const bool bedCell3 = g.Bi.allocated() && g.Bj.allocated() && g.Bi.hi() >= 3 && g.Bj.hi() >= 3;
+            out.log += format("\nWarning: Zero inflow/outflow area for discharge group no. %d\n", gr);
+            out.log += "Possible problem: levels in discharge struct below bed\n";
+            out.log += format("Top level group %d: %d, top node: %d\n", gr, d.DgLevelTo, nk);
+            out.log += format("Low level group %d: %d\n", gr, d.DgLevelFrom);
+            out.log += format("Bkooi[3] = %d, Bkooj[3] = %d\n\n", bedCell3 ? g.Bi[3] : 0, bedCell3 ? g.Bj[3] : 0);
+        }
+        if (m.par.OptionLetterF1 == 'D' && m.par.MpiNumber > 0) {
+            out.log += format("Have interpolated %d surfaces for discharge group %d\n", d.DgNoFaces, gr);
+            for (int k = 0; k < d.DgNoFaces; ++k) {
+                const int s = d.DgFaces[static_cast<std::size_t>(k)];
+                if (!isSurface(g, s) || g.Fcell1[s] != 0 || g.Fcell2[s] != 0) continue;
+                const int p = g.Fpoint2[s];
+                const bool point = p >= g.Px.lo() && p <= g.Px.hi();
+                out.log += format("Error setting boundary conditions for surface %d %d\n", k, s);
+                out.log += format("Farea = %lf, Ftype1 = %d, Ftype2 = %d, Px1 = %lf, Py1 = %lf\n", g.Farea[s],
+                                  g.Ftype1[s], g.Ftype2[s], point ? g.Px[p] : 0.0, point ? g.Py[p] : 0.0);
+            }
+        }
+    } catch (const std::bad_alloc&) {
+        out.log += format("Error: no memory for the face list of discharge group %d\n\n", gr);
+        out.endCode = -1;
+    }
+}
+
+void markCells(Model& m, int gr, const std::vector<int>& cells) {
+    const DischargeGroup& d = m.bc.DischargeGroups[static_cast<std::size_t>(gr)];
+    const int mark = d.DgInflow == 1 ? gr : -gr;
+    for (int c : cells) m.bc.Cgroup[c] = mark;
+}
+
+// Marks, logs and, when the search failed, ends the process.
+void finishGroup(Model& m, int gr, const GroupSearch& r) {
+    markCells(m, gr, r.cells);
+    if (!r.log.empty()) logText(m, r.log);
+    if (r.endCode != 0) endProcess(m, r.endCode);
+}
+
+bool isActive(const DischargeGroup& d) { return std::fabs(d.GroupQ) > 1e-20 && d.DgNoPoints > 0; }
+
+void requireCgroup(Model& m) {
+    if (!m.bc.Cgroup.allocated() || m.bc.Cgroup.hi() < m.grid.NoCells)
+        failWith(m, "Error: the discharge-group cell marks are not allocated\n", -1);
+}
+
+// The column of cell c in the structured grid: the last row i with a match, in it the first j.
+void findColumnOf(const Grid& g, int cell, const Parameters& p, int& iFound, int& jFound) {
+    for (long i = 1; i <= p.NoGridLinesI && i <= g.GridZ.hi1(); ++i)
+        for (long j = 1; j <= p.NoGridLinesJ && j <= g.GridZ.hi2(); ++j)
+            if (static_cast<int>(g.GridZ(i, j, 0)) == cell) {
+                iFound = static_cast<int>(i);
+                jFound = static_cast<int>(j);
+                break;
+            }
+}
+
+// True when cell is the cell of one of the faces of group gr (Fcell1, or Fcell2 when Fcell1 is
+// 0). A group number outside 1..9 holds no cell.
+bool cellInGroup(const Model& m, int cell, int gr) {
+    if (gr < 1 || gr > 9) return false;
+    const Grid& g = m.grid;
+    const DischargeGroup& d = m.bc.DischargeGroups[static_cast<std::size_t>(gr)];
+    const int n = storedFaces(d);
+    for (int k = 0; k < n; ++k) {
+        const int s = d.DgFaces[static_cast<std::size_t>(k)];
+        if (!isSurface(g, s)) continue;
+        const int c = g.Fcell1[s] != 0 ? g.Fcell1[s] : g.Fcell2[s];
+        if (c == cell) return true;
+    }
+    return false;
+}
+
+// The reference given by a group: the face of a block side at the group's middle area point.
+void referenceFromGroup(Model& m) {
+    Parameters& p = m.par;
+    const Grid& g = m.grid;
+    if (p.RefGroup > 9) return;  // no such group: nothing to find
+    const DischargeGroup& d = m.bc.DischargeGroups[static_cast<std::size_t>(p.RefGroup)];
+    const int n = d.DgNoPoints / 2;
+    if (n + 2 > storedPoints(d)) return;  // no middle point with a successor
+    const double x = d.DgPointX[static_cast<std::size_t>(n)], y = d.DgPointY[static_cast<std::size_t>(n)];
+    const double x2 = d.DgPointX[static_cast<std::size_t>(n + 1)], y2 = d.DgPointY[static_cast<std::size_t>(n + 1)];
+    const double tol = 0.0001 * (std::fabs(x - x2) + std::fabs(y - y2));
+    auto match = [&](long i1, long j1, long i2, long j2) {
+        const double xm = 0.5 * (g.GridX(i1, j1) + g.GridX(i2, j2));
+        const double ym = 0.5 * (g.GridY(i1, j1) + g.GridY(i2, j2));
+        return std::fabs(xm - x) < tol && std::fabs(ym - y) < tol;
+    };
+    auto take = [&](long i, long j) {
+        p.iPres = static_cast<int>(i);
+        p.jPres = static_cast<int>(j);
+        const int low = lowestCell(g, i, j);
+        p.SurfUpdateSwitch = low > 0 ? topCellAbove(g, low) : 0;
+    };
+    for (int b = 1; b <= g.NoBlocks && b < static_cast<int>(g.Blocks.size()); ++b) {
+        const BlockRecord& r = g.Blocks[static_cast<std::size_t>(b)];
+        if (r.BlockLevel != 0 || !planRangeFits(g, r)) continue;
+        for (long j = r.BlockJFirst; j <= r.BlockJLast; ++j)
+            if (match(r.BlockILast, j - 1, r.BlockILast, j)) {
+                take(r.BlockILast, j);
+                break;
+            }
+        for (long j = r.BlockJFirst; j <= r.BlockJLast; ++j)
+            if (match(r.BlockIFirst - 1, j - 1, r.BlockIFirst - 1, j)) {
+                take(r.BlockIFirst, j);
+                break;
+            }
+        for (long i = r.BlockIFirst; i <= r.BlockILast; ++i)
+            if (match(i - 1, r.BlockJLast, i, r.BlockJLast)) {
+                take(i, r.BlockJLast);
+                break;
+            }
+        for (long i = r.BlockIFirst; i <= r.BlockILast; ++i)
+            if (match(i - 1, r.BlockJFirst - 1, i, r.BlockJFirst - 1)) {
+                take(i, r.BlockJFirst);
+                break;
+            }
+    }
+}
+
+}  // namespace
+
+double Determinant2(double a, double b, double c, double d) { return a * d - b * c; }
+
+void SetupDischargeGroups(Model& m, int g) {
+    if (g < 1 || g > 9) failWith(m, format("Error: there is no discharge group %d\n", g), -1);
+    requireCgroup(m);
+    GroupSearch r;
+    searchGroupFaces(m, g, m.bc.DischargeGroups[static_cast<std::size_t>(g)], r);
+    finishGroup(m, g, r);
+}
+
+void InterpolateBoundary(Model& m) {
+    requireCgroup(m);
+    for (long c = 1; c <= m.grid.NoCells; ++c) m.bc.Cgroup[c] = 0;
+    auto& groups = m.bc.DischargeGroups;
+
+    if (m.par.NoThreads != 0 && m.par.SerialGroupsSwitch != 1) {
+        // Each thread searches whole groups and writes only their records; the cell marks and
+        // the log lines follow in group order afterwards, as the serial form leaves them.
+        std::array<GroupSearch, 10> results;
+        const Model& view = m;
+#pragma omp parallel for schedule(static, 1) num_threads(std::max(m.par.NoThreads, 1))
+        for (int g = 1; g <= 9; ++g) {
+            DischargeGroup& d = groups[static_cast<std::size_t>(g)];
+            if (!isActive(d)) continue;
+            d.DgNoFaces = 0;
+            searchGroupFaces(view, g, d, results[static_cast<std::size_t>(g)]);
+        }
+        for (int g = 1; g <= 9; ++g)
+            if (isActive(groups[static_cast<std::size_t>(g)])) finishGroup(m, g, results[static_cast<std::size_t>(g)]);
+    } else {
+        for (int g = 1; g <= 9; ++g) {
+            DischargeGroup& d = groups[static_cast<std::size_t>(g)];
+            if (!isActive(d)) continue;
+            d.DgNoFaces = 0;
+            SetupDischargeGroups(m, g);
+        }
+    }
+
+    for (int g = 1; g <= 9; ++g) {
+        const DischargeGroup& d = groups[static_cast<std::size_t>(g)];
+        if (isActive(d) && d.DgNoFaces == 0)
+            failWith(m,
+                     format("Error: discharge group %d has a discharge of %lf l/s but no faces on the grid; "
+                            "check its area points and vertical levels\n\n",
+                            g, d.GroupQ),
+                     -1);
+    }
+    m.grid.GridRegenerated = 0;
+}
+
+void FindGroupCellIndexes(Model& m) {
+    Parameters& p = m.par;
+    Grid& g = m.grid;
+    BoundaryState& bc = m.bc;
+    if (!m.run.log.openAppend(m.run.file("boogie"))) {
+        setStatus(m, "cannot open file 'boogie' ");
+        endProcess(m, -3);
+    }
+
+    if (p.FreeSurfaceOption >= 2) {
+        if (p.iPres == 0) {
+            if (p.SurfUpdateSwitch > 0 && p.MpiNumber == 0) {
+                // A cell number beyond the grid has no column: reported like a cell without one.
+                int cell = p.SurfUpdateSwitch;
+                if (isCell(g, cell)) {
+                    cell = lowestCellBelow(g, cell);
+                    p.SurfUpdateSwitch = cell;
+                    findColumnOf(g, cell, p, p.iPres, p.jPres);
+                }
+                if (p.iPres == 0 || p.jPres == 0)
+                    failWith(m,
+                             format("Error in algorithm for G 6/62 data set. Have not found (i,j) indexes\n"
+                                    "for cell number %d, first integer on the data set.\n"
+                                    "Searched areas i=%d,%d; j=%d,%d\n\n",
+                                    cell, 1, p.NoGridLinesI, 1, p.NoGridLinesJ),
+                             -1);
+            } else if (p.SurfUpdateSwitch == 0 && p.RefGroup > 0 && p.MpiNumber == 0) {
+                referenceFromGroup(m);
+            }
+        }
+        if (p.FreeSurfaceOption <= 10 && p.RefCell2 > 0 && bc.iPres2 == 0 && p.MpiNumber == 0) {
+            int cell = p.RefCell2;
+            if (isCell(g, cell)) {
+                cell = lowestCellBelow(g, cell);
+                p.RefCell2 = cell;
+                findColumnOf(g, cell, p, bc.iPres2, bc.jPres2);
+            }
+            if (bc.iPres2 == 0 || bc.jPres2 == 0)
+                failWith(m,
+                         format("Error in algorithm for G 6/62 data set. Have not found (i,j) indexes\n"
+                                "for cell number %d, second integer on data set.\n\n",
+                                cell),
+                         -1);
+        }
+    }
+    logText(m, format("G 6/62 2D reference indexes: %d %d %d %d\n", p.iPres, p.jPres, bc.iPres2, bc.jPres2));
+    m.run.log.close();
+
+    if (p.MpiNumber == 0 && p.RefGroup > 0 && g.UnstrucVersion != 4 && !cellInGroup(m, p.SurfUpdateSwitch, p.RefGroup))
+        failWith(m,
+                 format("Error in G 6 or G 62 data set: Cell number %d is not in discharge group %d\n"
+                        "This error can be caused by a too low 'to' value the 'Vertical level' \n"
+                        "part in the input dialog box of the discharge editor, when the unstruc file was made.\n",
+                        p.SurfUpdateSwitch, p.RefGroup),
+                 -4);
+    if (p.RefGroup2 > 0 && g.UnstrucVersion != 4 && p.MpiNumber == 0 && !cellInGroup(m, p.RefCell2, p.RefGroup2))
+        failWith(m,
+                 format("Error in G 62 data set: Cell number %d is not in discharge group %d\n", p.RefCell2,
+                        p.RefGroup2),
+                 -4);
+}
+
+}  // namespace vemto
