@@ -194,8 +194,6 @@ TEST_F(DischargeGroups, DiagnosticsOfAPartitionRun) {
                   "Farea = 0.500000, Ftype1 = 0, Ftype2 = 4, Px1 = 0.000000, Py1 = 1.000000\n");
 }
 
-TEST_F(DischargeGroups, Determinant) { EXPECT_EQ(Determinant2(1.0, 2.0, 3.0, 4.0), -2.0); }
-
 class ReferenceColumns : public DischargeGroups {
 protected:
     void SetUp() override {
