@@ -108,6 +108,7 @@ struct Grid {
     Array1<double> Bdepth;
     Array1<int> Bcellb_old, Bnocells_old;
     Array1<double> Bdepth_old;
+    Array1<double> Bwetlevel;  // level of the wet-area search, -1000 = dry (made with F 371)
 
     // Structured grid [i][j] (and [i][j][k]), i = 0..NoGridLinesI + 1, j = 0..NoGridLinesJ + 1.
     Array2<double> GridX, GridY;
@@ -122,10 +123,23 @@ struct Grid {
     Array2<int> GridOutflag;     // 1 = column left out of the grid
     Array2<int> GridBedCellOld;  // lowest cell of the column before the current rebuild
     Array2<int> GridArm9A, GridArm9B, GridArm9C;
+    Array2<double> GridCellArea;      // plan area of column (i, j)
+    Array3<double> GridPointFields;   // [field][i][j]: field 0 the bed level of the point, ...
+    // The F 358 window sums [0 .. WindowILast + 1][0 .. WindowJLast + 1] (made with F 358).
+    Array2<double> WindowSum1, WindowSum2, WindowSum3, WindowSum4;
+    int WindowStarted = 0;  // builds inside the F 358 window so far
+
+    // Grid build state: set to 1 by every build, cleared when the discharge groups are found
+    // again; the largest water depth of the grid points (it only grows unless F 209 fixes it)
+    // and the depth that the last build's scan found.
+    int GridRegenerated = 0;
+    double MaxDepth = 0.0;
+    double ScannedMaxDepth = 0.0;
 
     // Block table: records 0..99 (record 0 unused); the appended levels may add more.
     std::vector<BlockRecord> Blocks = std::vector<BlockRecord>(kBlockRecords);
     int MaxNestLevel = 0;
+    int CurrentBlock = 0;  // the block that the grid editor and the views work on
 
     // Block connection records of "unstruc", four integers each.
     int NoConnections = 0;
@@ -166,7 +180,15 @@ bool allocateUnstructuredMaps(Grid& g, const Parameters& p);
 bool allocateSplitFaceMaps(Grid& g, const Parameters& p);
 bool allocateColumnTopLinks(Grid& g, const Parameters& p);
 // Makes the structured grid and its index maps [0 .. NoGridLinesI + 1][0 .. NoGridLinesJ + 1]
-// (levels 0 .. NoGridLinesK + 1), zero-filled. False when memory ran out.
+// (levels 0 .. NoGridLinesK + 1), the plan cell areas, the grid-point fields (five, or seven with
+// F 236 above 0, none with F 236 below 0) and, with F 358, the window sums; zero-filled. False
+// when memory ran out.
 bool allocateStructuredMaps(Grid& g, const Parameters& p);
+
+// The same, for callers that need the maps and find them not made yet: each group is made only
+// when it does not exist (the structured maps; the cell, surface and point maps; the split-face
+// lists with F 137; the column-top links with F 114 = 20). False when memory ran out.
+bool ensureStructuredMaps(Grid& g, const Parameters& p);
+bool ensureUnstructuredMaps(Grid& g, const Parameters& p);
 
 }  // namespace vemto

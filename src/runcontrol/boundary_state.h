@@ -4,6 +4,8 @@
 #include <array>
 #include <vector>
 
+#include "runcontrol/arrays.h"
+
 namespace vemto {
 
 // Limits of the lists of one discharge group.
@@ -33,9 +35,31 @@ struct DischargeGroup {
     std::vector<int> GroupBedCells;
 };
 
+// Limits of the output time series of "timei".
+inline constexpr int kMaxTimeoRecords = 20;
+inline constexpr int kMaxTimeoItems = 25;
+
+// One output time series (records 1..NoTimeoRecords of TimeoRecords). Items 0..NoItems - 1.
+struct TimeoRecord {
+    double StartTime = 0.0;
+    int NoItems = 0;
+    std::array<char, 28> ItemLetter{};
+    std::array<int, kMaxTimeoItems> ItemNumber{};  // the item's cell (its number as read)
+    std::array<int, kMaxTimeoItems> ItemI{};       // plan index i of the item's column
+    std::array<int, kMaxTimeoItems> ItemJ{};       // plan index j of the item's column
+    std::array<int, kMaxTimeoItems> ItemLevel{};   // number of cells below the item's cell
+    std::array<int, kMaxTimeoItems> ItemIndex{};   // size or component index
+};
+
 struct BoundaryState {
     int TimeiActive = 0;  // 1 when the "timei" series were read for a transient run
     std::array<DischargeGroup, 10> DischargeGroups{};  // record 0 is never used
+    // Per cell: the discharge group of a cell at a group's faces (positive for an inflow group,
+    // negative for an outflow group), 0 = none.
+    Array1<int> Cgroup;
+    // Output time series: records 1..NoTimeoRecords (record 0 unused).
+    int NoTimeoRecords = 0;
+    std::array<TimeoRecord, kMaxTimeoRecords + 1> TimeoRecords{};
 };
 
 }  // namespace vemto
