@@ -268,7 +268,7 @@ void BlockLayout::steepCut(int i, int j, int& n) const {
 void BlockLayout::cellCounts() {
     const bool limited = law_ == DepthLaw::Default || law_ == DepthLaw::Law3 || law_ == DepthLaw::Law4 ||
                          law_ == DepthLaw::Law7;
-    if (limited && !(box_ && law_ == DepthLaw::Law2)) LimitShallowCornerCells(m_, IF_, IL_, JF_, JL_);
+    if (limited) LimitShallowCornerCells(m_, IF_, IL_, JF_, JL_);
 
     for (int j = JF_; j <= JL_; ++j)
         for (int i = IF_; i <= IL_; ++i) {

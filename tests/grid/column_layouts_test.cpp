@@ -318,6 +318,28 @@ TEST(DepthLawLayouts, BedVariantsOfTheDefaultLayout) {
     }
 }
 
+TEST(DepthLawLayouts, NeighboursOfATiltedColumn) {
+    // Column A (1, 1) has the twisted bed of the test above (mark 1, 5 cells: 1..5); B (2, 1) is
+    // flat, 2 deep (mark 0, 4 cells: 6..9). A is built first, when B's mark is still 0: its
+    // lowest cell, which lies below its mark, gets no east neighbour; its cell above the mark
+    // takes B's lowest cell. B then joins its lowest cell to A's cell above A's mark.
+    BuildCase b(2, 1);
+    b.m.par.FixedMaxDepth = -1.0;
+    b.depthEverywhere(2.0);
+    b.depth(0, 1, 3.2);
+    b.m.par.GridArmOption2 = 4;
+    ASSERT_EQ(b.build(11), 1);
+    const Grid& g = b.m.grid;
+    EXPECT_EQ(g.GridSteep(1, 1), 1);
+    EXPECT_EQ(g.GridSteep(2, 1), 0);
+    std::vector<int> east, west;
+    for (int cell : b.column(1, 1)) east.push_back(g.Ccelle[cell]);
+    for (int cell : b.column(2, 1)) west.push_back(g.Ccellw[cell]);
+    EXPECT_EQ(east, (std::vector<int>{0, 6, 7, 8, 9}));
+    EXPECT_EQ(west, (std::vector<int>{2, 3, 4, 5}));
+    EXPECT_EQ(b.gridCheckReport(), "");
+}
+
 TEST(DepthLawLayouts, BoxBlocks) {
     // Block 1 is a box of 3 cells per column between levels -1 and 1; the grid points are 2 deep.
     struct Case {
