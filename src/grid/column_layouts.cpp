@@ -31,15 +31,6 @@ DepthLaw depthLawOf(int a) {
 
 namespace {
 
-template <class T>
-bool inPlan(const Array2<T>& a, long i, long j) {
-    return a.allocated() && i >= a.lo1() && i <= a.hi1() && j >= a.lo2() && j <= a.hi2();
-}
-template <class T>
-bool inMap(const Array3<T>& a, long i, long j, long k) {
-    return a.allocated() && i >= a.lo1() && i <= a.hi1() && j >= a.lo2() && j <= a.hi2() && k >= a.lo3() &&
-           k <= a.hi3();
-}
 
 // The corner grid points of column (i, j), corners 1..4.
 constexpr int kCornerDi[5] = {0, -1, 0, 0, -1};
@@ -94,23 +85,23 @@ public:
 
 private:
     // --- structured maps, read as 0 outside ---------------------------------------------------
-    double zb(long i, long j) const { return inMap(g_.GridZ, i, j, 1) ? g_.GridZ(i, j, 1) : 0.0; }
-    double zs(long i, long j) const { return inMap(g_.GridZ, i, j, nk_) ? g_.GridZ(i, j, nk_) : 0.0; }
+    double zb(long i, long j) const { return g_.GridZ.contains(i, j, 1) ? g_.GridZ(i, j, 1) : 0.0; }
+    double zs(long i, long j) const { return g_.GridZ.contains(i, j, nk_) ? g_.GridZ(i, j, nk_) : 0.0; }
     double depth(long i, long j) const { return zs(i, j) - zb(i, j); }
-    int levels(long i, long j) const { return inPlan(g_.GridNoLevels, i, j) ? g_.GridNoLevels(i, j) : 0; }
+    int levels(long i, long j) const { return g_.GridNoLevels.contains(i, j) ? g_.GridNoLevels(i, j) : 0; }
     void setLevels(long i, long j, int v) {
-        if (inPlan(g_.GridNoLevels, i, j)) g_.GridNoLevels(i, j) = v;
+        if (g_.GridNoLevels.contains(i, j)) g_.GridNoLevels(i, j) = v;
     }
-    int cells(long i, long j) const { return inPlan(g_.GridNoCells, i, j) ? g_.GridNoCells(i, j) : 0; }
+    int cells(long i, long j) const { return g_.GridNoCells.contains(i, j) ? g_.GridNoCells(i, j) : 0; }
     void setCells(long i, long j, int n) {
-        if (inPlan(g_.GridNoCells, i, j)) g_.GridNoCells(i, j) = std::clamp(n, 0, nk_);
+        if (g_.GridNoCells.contains(i, j)) g_.GridNoCells(i, j) = std::clamp(n, 0, nk_);
     }
     int cellAt(long i, long j, long k) const {
-        return inMap(g_.GridCellIndex, i, j, k) ? g_.GridCellIndex(i, j, k) : 0;
+        return g_.GridCellIndex.contains(i, j, k) ? g_.GridCellIndex(i, j, k) : 0;
     }
-    int steep(long i, long j) const { return inPlan(g_.GridSteep, i, j) ? g_.GridSteep(i, j) : 0; }
+    int steep(long i, long j) const { return g_.GridSteep.contains(i, j) ? g_.GridSteep(i, j) : 0; }
     void setSteep(long i, long j, int v) {
-        if (inPlan(g_.GridSteep, i, j)) g_.GridSteep(i, j) = v;
+        if (g_.GridSteep.contains(i, j)) g_.GridSteep(i, j) = v;
     }
     bool inBlock(long i, long j) const { return i >= IF_ && i <= IL_ && j >= JF_ && j <= JL_; }
     long gi(int i, int c) const { return i + kCornerDi[c]; }
@@ -183,7 +174,7 @@ void BlockLayout::nestedWaterLevels() {
     const int k = p_.NestLevelOption == 1 ? nk_ : 1;
     for (long j = JF_ - 1; j <= JL_; ++j)
         for (long i = IF_ - 1; i <= IL_; ++i)
-            if (inMap(g_.GridZ, i, j, k)) g_.GridZ(i, j, k) = p_.NestLevelParam;
+            if (g_.GridZ.contains(i, j, k)) g_.GridZ(i, j, k) = p_.NestLevelParam;
 }
 
 int BlockLayout::levelCount(double d) const {
@@ -235,7 +226,7 @@ void BlockLayout::levelCounts() {
     for (long j = JF_ - 1; j <= JL_; ++j)
         for (long i = IF_ - 1; i <= IL_; ++i) {
             for (int k = 1; k <= nk_; ++k)
-                if (inMap(g_.GridCellIndex, i, j, k)) g_.GridCellIndex(i, j, k) = 0;
+                if (g_.GridCellIndex.contains(i, j, k)) g_.GridCellIndex(i, j, k) = 0;
             setLevels(i, j, levelCount(depth(i, j)));
         }
 }
@@ -255,7 +246,7 @@ void BlockLayout::steepCut(int i, int j, int& n) const {
         Lmin = std::min(Lmin, L);
     }
     auto length = [&](long ai, long aj, long bi, long bj) {
-        if (!inPlan(g_.GridX, ai, aj) || !inPlan(g_.GridX, bi, bj)) return 0.0;
+        if (!g_.GridX.contains(ai, aj) || !g_.GridX.contains(bi, bj)) return 0.0;
         return std::hypot(g_.GridX(ai, aj) - g_.GridX(bi, bj), g_.GridY(ai, aj) - g_.GridY(bi, bj));
     };
     const double h = std::min(length(i, j, i - 1, j), length(i, j, i, j - 1));
@@ -287,10 +278,10 @@ void BlockLayout::cellCounts() {
             int n = std::max(Lmax - 1, 0);
             switch (law_) {
                 case DepthLaw::Default: {
-                    const int old = inPlan(g_.GridBedCellOld, i, j) ? g_.GridBedCellOld(i, j) : 0;
+                    const int old = g_.GridBedCellOld.contains(i, j) ? g_.GridBedCellOld(i, j) : 0;
                     if (p_.GridAlgorithm == 13 && old == 0 && 0.25 * dsum < p_.DryDepthLimit) n = 0;
                     if (Lsum <= 1) n = 0;
-                    if (inPlan(g_.GridOutflag, i, j) && g_.GridOutflag(i, j) != 0) n = 0;
+                    if (g_.GridOutflag.contains(i, j) && g_.GridOutflag(i, j) != 0) n = 0;
                     break;
                 }
                 case DepthLaw::Law2: steepCut(i, j, n); break;
@@ -321,7 +312,7 @@ void BlockLayout::cellCounts() {
 }
 
 void BlockLayout::boxLevels(int i, int j) {
-    if (inMap(g_.GridZ, i, j, nk_) && inMap(g_.GridZ, i, j, 1)) {
+    if (g_.GridZ.contains(i, j, nk_) && g_.GridZ.contains(i, j, 1)) {
         g_.GridZ(i, j, nk_) = blk_.BlockBoxTop;
         g_.GridZ(i, j, 1) = blk_.BlockBoxTop - blk_.BlockBoxDepth;
     }
@@ -362,7 +353,7 @@ void BlockLayout::outBlocksAndWetArea() {
     if (p_.WetAreaOption > 50 && g_.NoBedCells > 0 && b_ == 1 && m_.flow.Bwetlevel.allocated()) {
         for (int j = JF_; j <= JL_; ++j)
             for (int i = IF_; i <= IL_; ++i) {
-                const int bc = inPlan(g_.pointbed, i, j) ? g_.pointbed(i, j) : 0;
+                const int bc = g_.pointbed.contains(i, j) ? g_.pointbed(i, j) : 0;
                 if (bc > 0 && bc <= m_.flow.Bwetlevel.hi() && m_.flow.Bwetlevel[bc] > -10.0 && cells(i, j) < 1)
                     setCells(i, j, 1);
             }
@@ -378,11 +369,11 @@ void BlockLayout::number() {
         const int j = reverse ? JL_ - (jj - JF_) : jj;
         for (int i = IF_; i <= IL_; ++i) {
             const int n = cells(i, j);
-            if (n <= 0 || !inMap(g_.GridZ, i, j, 0)) continue;
+            if (n <= 0 || !g_.GridZ.contains(i, j, 0)) continue;
             g_.GridZ(i, j, 0) = next + 1;
             for (int q = 1; q <= n; ++q) {
                 const int k = levelOf(n, q);
-                if (inMap(g_.GridCellIndex, i, j, k)) g_.GridCellIndex(i, j, k) = ++next;
+                if (g_.GridCellIndex.contains(i, j, k)) g_.GridCellIndex(i, j, k) = ++next;
             }
         }
     }
@@ -391,7 +382,7 @@ void BlockLayout::number() {
 void BlockLayout::steepMarks(double threshold, int iFrom, int jFrom, int iTo, int jTo, int pairFromI,
                              int pairFromJ) {
     auto slope = [&](long ai, long aj, long bi, long bj) {
-        if (!inPlan(g_.GridX, ai, aj) || !inPlan(g_.GridX, bi, bj)) return 0.0;
+        if (!g_.GridX.contains(ai, aj) || !g_.GridX.contains(bi, bj)) return 0.0;
         const double dx = g_.GridX(bi, bj) - g_.GridX(ai, aj), dy = g_.GridY(bi, bj) - g_.GridY(ai, aj);
         return (zb(bi, bj) - zb(ai, aj)) / std::sqrt(dx * dx + dy * dy + 1e-20);
     };
@@ -418,7 +409,7 @@ void BlockLayout::tiltMarks(int i, int j) {
     std::array<P, 5> c{};
     for (int k = 1; k <= 4; ++k) {
         const long pi = gi(i, k), pj = gj(j, k);
-        c[k] = {inPlan(g_.GridX, pi, pj) ? g_.GridX(pi, pj) : 0.0, inPlan(g_.GridY, pi, pj) ? g_.GridY(pi, pj) : 0.0,
+        c[k] = {g_.GridX.contains(pi, pj) ? g_.GridX(pi, pj) : 0.0, g_.GridY.contains(pi, pj) ? g_.GridY(pi, pj) : 0.0,
                 zb(pi, pj)};
     }
     // Normal of the bed: the cross product of the diagonals c3 - c1 and c2 - c4.
@@ -607,8 +598,8 @@ void BlockLayout::fillCell(int i, int j, int n, int q, int k) {
     clearCellBuffer(m_);
     for (int c = 1; c <= 4; ++c) {
         const long pi = gi(i, c), pj = gj(j, c);
-        const double x = inPlan(g_.GridX, pi, pj) ? g_.GridX(pi, pj) : 0.0;
-        const double y = inPlan(g_.GridY, pi, pj) ? g_.GridY(pi, pj) : 0.0;
+        const double x = g_.GridX.contains(pi, pj) ? g_.GridX(pi, pj) : 0.0;
+        const double y = g_.GridY.contains(pi, pj) ? g_.GridY(pi, pj) : 0.0;
         g_.NewCellX[c] = g_.NewCellX[c + 4] = x;
         g_.NewCellY[c] = g_.NewCellY[c + 4] = y;
         g_.NewCellZ[c] = cornerHeight(i, j, n, q, k, c, false);

@@ -13,10 +13,6 @@ namespace {
 constexpr int kDeadEndPasses = 30;
 constexpr int kIslandPasses = 30;
 
-template <class T>
-bool inside(const Array2<T>& a, long i, long j) {
-    return a.allocated() && i >= a.lo1() && i <= a.hi1() && j >= a.lo2() && j <= a.hi2();
-}
 
 class Rules {
 public:
@@ -25,14 +21,14 @@ public:
         B_ = p_.MinDepths[1];
     }
 
-    int cells(long x, long y) const { return inside(g_.GridNoCells, x, y) ? g_.GridNoCells(x, y) : 0; }
+    int cells(long x, long y) const { return g_.GridNoCells.contains(x, y) ? g_.GridNoCells(x, y) : 0; }
     void setCells(long x, long y, int n) {
-        if (inside(g_.GridNoCells, x, y)) g_.GridNoCells(x, y) = n;
+        if (g_.GridNoCells.contains(x, y)) g_.GridNoCells(x, y) = n;
     }
     bool wet(long x, long y) const { return cells(x, y) > 0; }
-    int levels(long x, long y) const { return inside(g_.GridNoLevels, x, y) ? g_.GridNoLevels(x, y) : 0; }
+    int levels(long x, long y) const { return g_.GridNoLevels.contains(x, y) ? g_.GridNoLevels(x, y) : 0; }
     void setLevels(long x, long y, int n) {
-        if (inside(g_.GridNoLevels, x, y)) g_.GridNoLevels(x, y) = n;
+        if (g_.GridNoLevels.contains(x, y)) g_.GridNoLevels(x, y) = n;
     }
     bool hasLevels(long x, long y) const {
         const Array3<double>& z = g_.GridZ;

@@ -25,22 +25,13 @@ namespace {
 // The number of passes of the dead-end marks.
 constexpr int kDampPasses = 21;
 
-template <class T>
-bool inPlan(const Array2<T>& a, long i, long j) {
-    return a.allocated() && i >= a.lo1() && i <= a.hi1() && j >= a.lo2() && j <= a.hi2();
-}
-template <class T>
-bool inMap(const Array3<T>& a, long i, long j, long k) {
-    return a.allocated() && i >= a.lo1() && i <= a.hi1() && j >= a.lo2() && j <= a.hi2() && k >= a.lo3() &&
-           k <= a.hi3();
-}
 
 // A cell number read from a map: 0 unless it names a cell of the arrays.
 int validCell(const Grid& g, long c) { return (c > 0 && c <= g.Ccellt.hi()) ? static_cast<int>(c) : 0; }
 
 // The lowest cell of column (i, j), from GridZ level 0.
 int lowestCell(const Grid& g, long i, long j) {
-    if (!inMap(g.GridZ, i, j, 0)) return 0;
+    if (!g.GridZ.contains(i, j, 0)) return 0;
     const double v = g.GridZ(i, j, 0);
     return (v >= 1.0 && v <= static_cast<double>(g.Ccellt.hi())) ? static_cast<int>(v) : 0;
 }
@@ -97,7 +88,7 @@ void scanDepths(Model& m) {
         if (r.BlockExtra != 0 || r.BlockLevel != 0) continue;
         for (long i = r.BlockIFirst - 1; i <= r.BlockILast; ++i)
             for (long j = r.BlockJFirst - 1; j <= r.BlockJLast; ++j) {
-                if (!inMap(g.GridZ, i, j, nk) || !inMap(g.GridZ, i, j, 1)) continue;
+                if (!g.GridZ.contains(i, j, nk) || !g.GridZ.contains(i, j, 1)) continue;
                 const double bed = g.GridZ(i, j, 1), water = g.GridZ(i, j, nk);
                 scan = std::max(scan, water - bed);
                 if (m.par.BugfindOption == 1 && (badLevel(bed) || badLevel(water))) {
@@ -120,9 +111,9 @@ void keepOldColumns(Model& m) {
     Grid& g = m.grid;
     for (long i = 0; i <= m.par.NoGridLinesI; ++i)
         for (long j = 0; j <= m.par.NoGridLinesJ; ++j) {
-            if (!inMap(g.GridZ, i, j, 0)) continue;
+            if (!g.GridZ.contains(i, j, 0)) continue;
             const double v = g.GridZ(i, j, 0);
-            if (inPlan(g.GridBedCellOld, i, j))
+            if (g.GridBedCellOld.contains(i, j))
                 g.GridBedCellOld(i, j) = (v > 0.0 && v < 2147483647.0) ? static_cast<int>(v) : 0;
             g.GridZ(i, j, 0) = 0.0;
         }
@@ -245,7 +236,7 @@ void provisionalColumns(Model& m) {
                 for (int j = r.BlockJFirst; j <= r.BlockJLast; ++j) {
                     ++n;
                     if (n > g.Bi.hi() || n > g.Bj.hi()) continue;
-                    if (inMap(g.GridZ, i, j, 0)) {
+                    if (g.GridZ.contains(i, j, 0)) {
                         const double v = g.GridZ(i, j, 0);
                         const long c = (v >= 0.0 && v <= static_cast<double>(g.Cbedcell.hi())) ? static_cast<long>(v) : -1;
                         if (c >= 0) g.Cbedcell[c] = n;
@@ -258,8 +249,8 @@ void provisionalColumns(Model& m) {
     g.Cbedcell[0] = 0;
     if (g.Bi.allocated() && g.Bj.allocated()) g.Bi[0] = g.Bj[0] = 1;
     const int nk = m.par.NoGridLinesK;
-    if (inMap(g.GridZ, 0, 0, 1)) g.GridZ(0, 0, 1) = 0.0;
-    if (inMap(g.GridZ, 0, 0, nk)) g.GridZ(0, 0, nk) = 0.0;
+    if (g.GridZ.contains(0, 0, 1)) g.GridZ(0, 0, 1) = 0.0;
+    if (g.GridZ.contains(0, 0, nk)) g.GridZ(0, 0, nk) = 0.0;
 }
 
 // Step 18: cells in a dead end of the grid get damped.
@@ -310,7 +301,7 @@ void windowSums(Model& m) {
         !g.WindowSum4.allocated())
         return;
     const int nk = p.NoGridLinesK;
-    auto inWindow = [&](long i, long j) { return inPlan(g.WindowSum1, i, j) && inMap(g.GridZ, i, j, nk); };
+    auto inWindow = [&](long i, long j) { return g.WindowSum1.contains(i, j) && g.GridZ.contains(i, j, nk); };
     if (g.WindowStarted == 0)
         for (long i = p.WindowIFirst; i <= p.WindowILast; ++i)
             for (long j = p.WindowJFirst; j <= p.WindowJLast; ++j)
@@ -321,7 +312,7 @@ void windowSums(Model& m) {
             const double bed = g.GridZ(i, j, 1);
             g.WindowSum1(i, j) += g.GridZ(i, j, nk) - bed;
             g.WindowSum2(i, j) += bed;
-            if (inMap(g.GridPointFields, 0, i, j)) g.WindowSum3(i, j) += std::fabs(bed - g.GridPointFields(0, i, j));
+            if (g.GridPointFields.contains(0, i, j)) g.WindowSum3(i, j) += std::fabs(bed - g.GridPointFields(0, i, j));
         }
     // The fourth sum divides the vertical fluxes of each column by its horizontal speeds: it needs
     // the flow fields.
@@ -431,7 +422,7 @@ int Unstructure(Model& m) {
             const BlockRecord& r = g.Blocks[1];
             for (long i = r.BlockIFirst - 1; i <= r.BlockILast; ++i)
                 for (long j = r.BlockJFirst - 1; j <= r.BlockJLast; ++j)
-                    if (inPlan(g.GridNoLevels, i, j)) levels += g.GridNoLevels(i, j);
+                    if (g.GridNoLevels.contains(i, j)) levels += g.GridNoLevels(i, j);
         }
         logf(m, "End of Unstructure, Iter = %d, NoCells = %d\n", m.run.Iter, g.NoCells);
         logf(m, "Number of antlin points: %d, NoPoints: %d\n", static_cast<int>(levels), g.NoPoints);
