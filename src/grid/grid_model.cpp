@@ -113,7 +113,25 @@ bool allocateStructuredMaps(Grid& g, const Parameters& p) {
     for (Array2<int>* a : {&g.pointbed, &g.GridOutflag, &g.GridBedCellOld, &g.GridNoCells,
                            &g.GridNoLevels, &g.GridMinCells, &g.GridMaxCells, &g.GridSteep})
         if (!a->allocate(0, ni, 0, nj)) return false;
+    if (!g.GridCellArea.allocate(0, ni, 0, nj)) return false;
+    if (p.SlideSwitch >= 0 && !g.GridPointFields.allocate(0, p.SlideSwitch > 0 ? 6 : 4, 0, ni, 0, nj))
+        return false;
+    if (p.WindowIFirst > 0)
+        for (Array2<double>* a : {&g.WindowSum1, &g.WindowSum2, &g.WindowSum3, &g.WindowSum4})
+            if (!a->allocate(0, p.WindowILast + 1, 0, p.WindowJLast + 1)) return false;
     return g.GridCellIndex.allocate(0, ni, 0, nj, 0, nk);
+}
+
+bool ensureStructuredMaps(Grid& g, const Parameters& p) {
+    return (g.GridX.allocated() && g.GridZ.allocated() && g.GridCellIndex.allocated()) ||
+           allocateStructuredMaps(g, p);
+}
+
+bool ensureUnstructuredMaps(Grid& g, const Parameters& p) {
+    if (!g.Ccells.allocated() && !allocateUnstructuredMaps(g, p)) return false;
+    if (p.SplitFaceFlag > 0 && !g.CsplitCountS.allocated() && !allocateSplitFaceMaps(g, p)) return false;
+    if (p.PressureGradType == 20 && !g.CcelleBed.allocated() && !allocateColumnTopLinks(g, p)) return false;
+    return true;
 }
 
 }  // namespace vemto

@@ -162,12 +162,6 @@ struct Grid {
     Array2<int> GridOutflag;     // 1 = column left out of the grid
     Array2<int> GridBedCellOld;  // lowest cell of the column before the current rebuild
     Array2<int> GridArm9A, GridArm9B, GridArm9C;
-
-    // Set to 1 by every grid build, cleared when the discharge groups have found their faces on
-    // the new grid again.
-    int GridRegenerated = 0;
-    // Format version of the "unstruc" file read (0 the oldest layout, else 1 to 4).
-    int UnstrucVersion = 0;
     // For points of nested blocks, i ([0]) and j ([1]) of the nearest point of the parent block
     // (made only with nested-block coupling, F 261 above 0).
     Array3<int> GridParentIJ;
@@ -178,10 +172,21 @@ struct Grid {
     // and of n squared, and the number of samples (made only with F 143 above 0).
     Array2<double> SurfTrendSumP, SurfTrendSumNP;
     Array2<int> SurfTrendSumN, SurfTrendSumN2, SurfTrendN;
+    int WindowStarted = 0;  // builds inside the F 358 window so far
+
+    // Grid build state: set to 1 by every build, cleared when the discharge groups are found
+    // again; the largest water depth of the grid points (it only grows unless F 209 fixes it)
+    // and the depth that the last build's scan found.
+    int GridRegenerated = 0;
+    double MaxDepth = 0.0;
+    double ScannedMaxDepth = 0.0;
+    // Format version of the "unstruc" file read (0 the oldest layout, else 1 to 4).
+    int UnstrucVersion = 0;
 
     // Block table: records 0..99 (record 0 unused); the appended levels may add more.
     std::vector<BlockRecord> Blocks = std::vector<BlockRecord>(kBlockRecords);
     int MaxNestLevel = 0;
+    int CurrentBlock = 0;  // the block that the grid editor and the views work on
 
     // Block connection records of "unstruc", four integers each.
     int NoConnections = 0;
@@ -230,7 +235,15 @@ bool allocateUnstructuredMaps(Grid& g, const Parameters& p);
 bool allocateSplitFaceMaps(Grid& g, const Parameters& p);
 bool allocateColumnTopLinks(Grid& g, const Parameters& p);
 // Makes the structured grid and its index maps [0 .. NoGridLinesI + 1][0 .. NoGridLinesJ + 1]
-// (levels 0 .. NoGridLinesK + 1), zero-filled. False when memory ran out.
+// (levels 0 .. NoGridLinesK + 1), the plan cell areas, the grid-point fields (five, or seven with
+// F 236 above 0, none with F 236 below 0) and, with F 358, the window sums; zero-filled. False
+// when memory ran out.
 bool allocateStructuredMaps(Grid& g, const Parameters& p);
+
+// The same, for callers that need the maps and find them not made yet: each group is made only
+// when it does not exist (the structured maps; the cell, surface and point maps; the split-face
+// lists with F 137; the column-top links with F 114 = 20). False when memory ran out.
+bool ensureStructuredMaps(Grid& g, const Parameters& p);
+bool ensureUnstructuredMaps(Grid& g, const Parameters& p);
 
 }  // namespace vemto

@@ -31,17 +31,6 @@ struct Column {
     std::array<long, 5> gi{}, gj{};  // grid point of corners 1..4
 };
 
-bool inPlan(const Array2<int>& a, long i, long j) {
-    return a.allocated() && i >= a.lo1() && i <= a.hi1() && j >= a.lo2() && j <= a.hi2();
-}
-bool inPlan(const Array2<double>& a, long i, long j) {
-    return a.allocated() && i >= a.lo1() && i <= a.hi1() && j >= a.lo2() && j <= a.hi2();
-}
-bool inColumns(const Array3<double>& a, long i, long j, long k) {
-    return a.allocated() && i >= a.lo1() && i <= a.hi1() && j >= a.lo2() && j <= a.hi2() &&
-           k >= a.lo3() && k <= a.hi3();
-}
-
 // The rules share the model, the threshold depth b, the first minimum depth A and the number of
 // levels; every index they derive is checked against the arrays.
 class Rules {
@@ -67,14 +56,14 @@ public:
     int cell(long c) const { return (c > 0 && c <= g_.NoCells && c <= g_.Ccellt.hi()) ? static_cast<int>(c) : 0; }
     int next(const Array1<int>& map, int c) const { return c > 0 ? cell(map[c]) : 0; }
 
-    double z(long i, long j, long k) const { return inColumns(g_.GridZ, i, j, k) ? g_.GridZ(i, j, k) : 0.0; }
+    double z(long i, long j, long k) const { return g_.GridZ.contains(i, j, k) ? g_.GridZ(i, j, k) : 0.0; }
     double depth(long i, long j) const { return z(i, j, nk_) - z(i, j, 1); }
-    int levels(long i, long j) const { return inPlan(g_.GridNoLevels, i, j) ? g_.GridNoLevels(i, j) : 0; }
+    int levels(long i, long j) const { return g_.GridNoLevels.contains(i, j) ? g_.GridNoLevels(i, j) : 0; }
     void setLevels(long i, long j, int v) {
-        if (inPlan(g_.GridNoLevels, i, j)) g_.GridNoLevels(i, j) = v;
+        if (g_.GridNoLevels.contains(i, j)) g_.GridNoLevels(i, j) = v;
     }
     int bottomCell(long i, long j) const {
-        return inColumns(g_.GridZ, i, j, 0) ? cell(static_cast<long>(g_.GridZ(i, j, 0))) : 0;
+        return g_.GridZ.contains(i, j, 0) ? cell(static_cast<long>(g_.GridZ(i, j, 0))) : 0;
     }
 
     // Calls f(cell, n) for the cells of a column from its bottom cell up, n = 0, 1, 2, ...
@@ -158,8 +147,8 @@ public:
 
 private:
     bool makeColumn(int block, int i, int j, Column& col) {
-        if (!inPlan(g_.GridNoCells, i, j) || g_.GridNoCells(i, j) < 1) return false;
-        if (!inPlan(g_.GridX, i - 1, j - 1) || !inPlan(g_.GridX, i, j)) return false;
+        if (!g_.GridNoCells.contains(i, j) || g_.GridNoCells(i, j) < 1) return false;
+        if (!g_.GridX.contains(i - 1, j - 1) || !g_.GridX.contains(i, j)) return false;
         col.block = block;
         col.i = i;
         col.j = j;
@@ -494,7 +483,7 @@ void pairMarks(Rules& r) {
 
 void lowerBedBelowTop(Rules& r, long i, long j) {
     Grid& g = r.g();
-    if (!inColumns(g.GridZ, i, j, r.nk()) || !inColumns(g.GridZ, i, j, 1)) return;
+    if (!g.GridZ.contains(i, j, r.nk()) || !g.GridZ.contains(i, j, 1)) return;
     g.GridZ(i, j, 1) = std::min(g.GridZ(i, j, 1), g.GridZ(i, j, r.nk()) - r.A() - 1e-6);
 }
 
@@ -526,7 +515,7 @@ void SetPointCoordinates(Model& m) {
             if (k.BlockExtra == 1) continue;
             for (int j = k.BlockJFirst; j <= k.BlockJLast; ++j)
                 for (int i = k.BlockIFirst; i <= k.BlockILast; ++i)
-                    if (inColumns(g.GridZ, i - 1, j, nk) && inColumns(g.GridZ, i - 1, j, 1))
+                    if (g.GridZ.contains(i - 1, j, nk) && g.GridZ.contains(i - 1, j, 1))
                         g.GridZ(i - 1, j, nk) = std::max(g.GridZ(i - 1, j, nk), g.GridZ(i - 1, j, 1) + r.A());
         }
     }
@@ -602,7 +591,7 @@ void AlignInflowPoints(Model& m) {
         for (std::size_t q = 0; q < n; ++q) {
             const double x = dg.DgPointX[q], y = dg.DgPointY[q];
             for (int f = blk.BlockJFirst; f <= blk.BlockJLast; ++f) {
-                if (!inPlan(g.GridX, i - 1, f - 1) || !inPlan(g.GridX, i - 1, f)) continue;
+                if (!g.GridX.contains(i - 1, f - 1) || !g.GridX.contains(i - 1, f)) continue;
                 const Xy mm{g.GridX(i - 1, f - 1), g.GridY(i - 1, f - 1)};
                 const Xy o{g.GridX(i - 1, f), g.GridY(i - 1, f)};
                 if (!(std::fabs(x - 0.5 * (mm.x + o.x)) + std::fabs(y - 0.5 * (mm.y + o.y)) < 0.001)) continue;
@@ -700,7 +689,7 @@ void LimitShallowCornerCells(Model& m, int i0, int i1, int j0, int j1) {
         Grid& g = m.grid;
         for (int y = j0; y <= j1; ++y)
             for (int x = i0; x <= i1; ++x) {
-                if (!inPlan(g.GridNoCells, x, y) || g.GridNoCells(x, y) < 1) continue;
+                if (!g.GridNoCells.contains(x, y) || g.GridNoCells(x, y) < 1) continue;
                 if (d(x - 1, y - 1) + d(x, y - 1) + d(x, y) + d(x - 1, y) < 0) {
                     limitTo2(r, x - 1, y - 1);
                     limitTo2(r, x, y - 1);

@@ -14,4 +14,8 @@ void WriteCon2res(Model& m);
 void WriteKoosurfMpi(Model& m);
 void readres(Model& m);
 
+// Writes "control.new": the current parameter set as data-set lines, with one W 6 line per fixed
+// grid point. Called from the capacity reports of the grid builders.
+void WriteControlNew(Model& m);
+
 }  // namespace vemto

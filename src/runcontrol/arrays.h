@@ -48,6 +48,8 @@ public:
         hi_ = -1;
     }
     bool allocated() const { return !data_.empty(); }
+    // True when the array is allocated and i lies in its index range.
+    bool contains(long i) const { return allocated() && i >= lo_ && i <= hi_; }
     long lo() const { return lo_; }
     long hi() const { return hi_; }
     std::size_t size() const { return data_.size(); }
@@ -94,6 +96,10 @@ public:
         stride_ = 0;
     }
     bool allocated() const { return block_.allocated(); }
+    // True when the array is allocated and (i, j) lies in its index ranges.
+    bool contains(long i, long j) const {
+        return allocated() && i >= lo1_ && i <= hi1_ && j >= lo2_ && j <= hi2_;
+    }
     long lo1() const { return lo1_; }
     long hi1() const { return hi1_; }
     long lo2() const { return lo2_; }
@@ -139,6 +145,10 @@ public:
         s1_ = s2_ = 0;
     }
     bool allocated() const { return block_.allocated(); }
+    // True when the array is allocated and (i, j, k) lies in its index ranges.
+    bool contains(long i, long j, long k) const {
+        return allocated() && i >= lo1_ && i <= hi1_ && j >= lo2_ && j <= hi2_ && k >= lo3_ && k <= hi3_;
+    }
     long lo1() const { return lo1_; }
     long hi1() const { return hi1_; }
     long lo2() const { return lo2_; }

@@ -7,7 +7,10 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <regex>
 #include <stdexcept>
+
+#include <gtest/gtest.h>
 
 #include "runcontrol/control_reader.h"
 
@@ -56,6 +59,22 @@ std::optional<int> readControl(Model& m, const ScratchDir& dir, const std::strin
     dir.write("control", control);
     m.run.dir = dir.path();
     return endCodeOf(m, kread);
+}
+
+std::string logAfterStartup(const std::string& log) {
+    static const std::regex startup(
+        "VEMTO 2 2016 output file\\.\n"
+        "In kread \n\n"
+        "TurbulenceModel = -?[0-9]+ \\(F 24\\)\n"
+        "Number of threads: -?[0-9]+ \\(F 206\\)\n"
+        "(?:[^\n]*\n)*?"
+        "Have allocated +[0-9]+\\.[0-9]{2} Mbytes unstructured arrays\n\n");
+    std::smatch match;
+    if (!std::regex_search(log, match, startup, std::regex_constants::match_continuous)) {
+        ADD_FAILURE() << "the log does not begin with the start-up lines:\n" << log;
+        return log;
+    }
+    return match.suffix().str();
 }
 
 BatchResult runBatch(const std::filesystem::path& dir) {

@@ -34,6 +34,11 @@ std::optional<int> endCodeOf(Model& m, const std::function<void(Model&)>& fn);
 // Reads "control" in dir with the control reader: returns the ProcessEnd code or nullopt.
 std::optional<int> readControl(Model& m, const ScratchDir& dir, const std::string& control);
 
+// The log of a run after its start-up lines (the head of the control reader, its echo lines, the
+// boundary-file lines and the memory lines of the arrays, which end with an empty line); a log
+// without them is reported as a test failure.
+std::string logAfterStartup(const std::string& log);
+
 struct BatchResult {
     int exitCode = 0;  // as a signed byte: -4 for a run that ended with -4
     std::string stderrText;

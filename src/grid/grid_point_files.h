@@ -1,0 +1,14 @@
+// The grid points of the last block written in the line layout of "koosurf" at three
+// resolutions: as they are, every second point, and with the midpoints between them.
+#pragma once
+
+namespace vemto {
+
+struct Model;
+
+// Writes "koosurf.1" (i outer), "koosurf.cor" (every second grid line, renumbered from 1),
+// "koosurf.fin" (the points and their midpoints) and "koosurf.2" (j outer) for block record
+// NoBlocks. Returns 1, or 0 as soon as a file cannot be opened.
+int WriteKoosurf(Model& m);
+
+}  // namespace vemto
