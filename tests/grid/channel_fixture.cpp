@@ -15,8 +15,7 @@ void prepareModel(Model& m, const ScratchDir& dir, const GridSize& size) {
     m.par.MaxCeller = size.maxCells;
     m.par.MaxFlater = size.maxSurfaces;
     m.par.MaxPoints = size.maxPoints;
-    if (InitializeArrays(m) < 0 || !allocateStructuredMaps(m.grid, m.par) ||
-        !m.grid.GridCellArea.allocate(0, size.ni + 1, 0, size.nj + 1))
+    if (InitializeArrays(m) < 0 || !allocateStructuredMaps(m.grid, m.par))
         throw std::runtime_error("model arrays not allocated");
     dir.write("boogie", "");
 }

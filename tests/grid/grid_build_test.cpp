@@ -386,7 +386,6 @@ TEST(Unstructure, FeaturesOfLaterWorkEndTheRunLoudly) {
         {"Build2DLevel", [](Model& m) { m.par.Hydrostatic = 1; }},
         {"Build2DLevel", [](Model& m) { m.par.Hydrostatic = 3; }},
         {"BuildShallowWaterBlock", [](Model& m) { m.par.ShallowWater2D = 1; }},
-        {"MarkConnectedWetCells", [](Model& m) { m.par.WetFillPasses = 1; }},
     };
     for (const Case& c : cases) {
         BuildCase b(2, 2);

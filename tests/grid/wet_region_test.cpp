@@ -6,6 +6,9 @@
 #include <vector>
 
 #include "grid/channel_fixture.h"
+#include "grid/geometry.h"
+#include "grid/grid_build.h"
+#include "grid/water_columns.h"
 #include "support/test_support.h"
 
 namespace vemto {
@@ -79,6 +82,55 @@ TEST(WetRegion, EmptyListOfGroup1ChangesNothing) {
     m.bc.DischargeGroups[2].GroupBedCells = {1, 1};
     MarkConnectedWetCells(m);
     EXPECT_EQ(layoutOf(m), layout);
+}
+
+}  // namespace
+}  // namespace vemto
+
+namespace vemto {
+namespace {
+
+TEST(WetRegion, GridBuildKeepsOnlyTheColumnsConnectedToTheGroups) {
+    for (int passes : {0, 1}) {
+        SCOPED_TRACE(passes);
+        test::ScratchDir dir;
+        Model m;
+        m.par.WetFillPasses = passes;
+        test::prepareModel(m, dir, test::GridSize{8, 4, 7, 4000, 8000, 8000});
+        test::makeBlock(m, 7, 1);
+        m.par.MinDepths = {-0.001, 0.01};
+        m.par.FixedMaxDepth = -1.0;
+        m.par.SlideGapOption = 0;  // the rules that remove isolated columns off
+        m.par.DryColumnOption = 0;
+        m.par.GridAlgorithm = 11;
+        // Grid points 0..7 along i: column 4, between the dry points 3 and 4, is dry; the columns
+        // 1-3 and 5-7 are wet.
+        const double depth[8] = {1.0, 1.0, 1.0, 0.0, 0.0, 1.0, 1.0, 1.0};
+        for (int i = 0; i <= 7; ++i)
+            for (int j = 0; j <= 1; ++j) test::setDepth(m, i, j, depth[i]);
+        // Group 1 flows in over the west side of column (1, 1).
+        DischargeGroup& inflow = m.bc.DischargeGroups[1];
+        inflow.GroupQ = 1000.0;
+        inflow.DgPointX = {0.0};
+        inflow.DgPointY = {0.5};
+        inflow.DgNoPoints = 1;
+        auto gridChange = [](Model& x) {
+            if (Unstructure(x) != 1) endProcess(x, -1);
+            metric(x);
+            RebuildColumnsAndInterpolate(x);
+        };
+        auto wet = [&] {
+            std::string w;
+            for (int i = 1; i <= 7; ++i) w += m.grid.GridNoCells(i, 1) > 0 ? '#' : '.';
+            return w;
+        };
+        ASSERT_EQ(test::endCodeOf(m, gridChange), std::nullopt) << dir.read("boogie");
+        EXPECT_EQ(wet(), "###.###");
+        // The first grid change made the group's bed-cell list; the next build dries the pond.
+        EXPECT_EQ(inflow.GroupBedCells, (passes > 0 ? std::vector<int>{1, 1} : std::vector<int>{}));
+        ASSERT_EQ(test::endCodeOf(m, gridChange), std::nullopt) << dir.read("boogie");
+        EXPECT_EQ(wet(), passes > 0 ? "###...." : "###.###");
+    }
 }
 
 }  // namespace
