@@ -82,15 +82,15 @@ int bottomCellOf(const Grid& g, int c) {
     return c;
 }
 
-bool bedCellMapsExist(const Grid& g) { return g.Bi.allocated() && g.Bj.allocated(); }
-bool isBedCell(const Grid& g, long n) { return n >= g.Bi.lo() && n <= g.Bi.hi(); }
+// The plan indexes of a bed cell exist once the water-column maps are made.
+bool isBedCell(const Grid& g, long n) { return g.Bi.contains(n) && g.Bj.contains(n); }
 
 [[noreturn]] void reportZeroVolume(Model& m, int c, const Corners& P) {
     const Grid& g = m.grid;
     std::string t = format("In metric, Error for cell %d, zero volume: %lf\n ", c, g.Cvolume[c]);
     const int bed = g.Cbedcell.allocated() ? g.Cbedcell[c] : 0;
     t += format("Bed cell %d\n", bed);
-    if (bedCellMapsExist(g) && isBedCell(g, bed)) t += format("Cell indexes: i=%d, j=%d\n", g.Bi[bed], g.Bj[bed]);
+    if (isBedCell(g, bed)) t += format("Cell indexes: i=%d, j=%d\n", g.Bi[bed], g.Bj[bed]);
     t += format("Iter = %d\n", m.run.Iter);
     t += format("idist,jdist,kdist = %lf %lf %lf\n", g.Cidist[c], g.Cjdist[c], g.Ckdist[c]);
     t += format("Careax = %lf, Careay = %lf, Careaz = %lf\n", g.Careax[c], g.Careay[c], g.Careaz[c]);
@@ -126,7 +126,7 @@ bool isBedCell(const Grid& g, long n) { return n >= g.Bi.lo() && n <= g.Bi.hi();
     }
     t += "Indexes for pointers to cells: \n";
     for (int k = 1; k <= 8; ++k) t += format("Point %d: %d\n", k, cornerMap(g, k)[c]);
-    if (g.Cbedcell.allocated() && bedCellMapsExist(g)) {
+    if (g.Cbedcell.allocated()) {
         const int bed = g.Cbedcell[bottomCellOf(g, c)];
         if (isBedCell(g, bed)) t += format("Grid indexes: (%d,%d)\n", g.Bi[bed], g.Bj[bed]);
     }
@@ -145,12 +145,12 @@ void reportNegativeVertical(Model& m, int c, const Corners& P) {
     t += format("Cdzdk = %le\n", g.Cdzdk[c]);
     t += format("Ccellb = %d\n", g.Ccellb[c]);
     const int above = g.Ccellt[c];
-    t += format("Ckdist[Ccellt[ll]] = %le\n", above >= 0 && above <= g.Ckdist.hi() ? g.Ckdist[above] : 0.0);
+    t += format("Ckdist[Ccellt[ll]] = %le\n", g.Ckdist.contains(above) ? g.Ckdist[above] : 0.0);
     for (int k : kEdgeOrder) {
         const Vec3& p = P[static_cast<std::size_t>(k)];
         t += format("Point %d: %lf %lf %le\n", k, p.x, p.y, p.z);
     }
-    if (bedCellMapsExist(g) && g.Cbedcell.allocated()) {
+    if (g.Cbedcell.allocated()) {
         const int bed = g.Cbedcell[c];
         if (isBedCell(g, bed)) t += format("2D cell indexes: %d %d\n", g.Bi[bed], g.Bj[bed]);
     }

@@ -147,7 +147,7 @@ void searchGroupFaces(const Model& m, int gr, DischargeGroup& d, GroupSearch& ou
             if (isSurface(g, s)) d.GroupArea += g.Farea[s];
 
         if (d.DgNoFaces == 0) {
-            const bool bedCell3 = g.Bi.allocated() && g.Bj.allocated() && g.Bi.hi() >= 3 && g.Bj.hi() >= 3;
+            const bool bedCell3 = g.Bi.contains(3) && g.Bj.contains(3);
             out.log += format("\nWarning: Zero inflow/outflow area for discharge group no. %d\n", gr);
             out.log += "Possible problem: levels in discharge struct below bed\n";
             out.log += format("Top level group %d: %d, top node: %d\n", gr, d.DgLevelTo, nk);
@@ -160,7 +160,7 @@ void searchGroupFaces(const Model& m, int gr, DischargeGroup& d, GroupSearch& ou
                 const int s = d.DgFaces[static_cast<std::size_t>(k)];
                 if (!isSurface(g, s) || g.Fcell1[s] != 0 || g.Fcell2[s] != 0) continue;
                 const int p = g.Fpoint2[s];
-                const bool point = p >= g.Px.lo() && p <= g.Px.hi();
+                const bool point = g.Px.contains(p) && g.Py.contains(p);
                 out.log += format("Error setting boundary conditions for surface %d %d\n", k, s);
                 out.log += format("Farea = %lf, Ftype1 = %d, Ftype2 = %d, Px1 = %lf, Py1 = %lf\n", g.Farea[s],
                                   g.Ftype1[s], g.Ftype2[s], point ? g.Px[p] : 0.0, point ? g.Py[p] : 0.0);
