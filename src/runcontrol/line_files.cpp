@@ -1,0 +1,26 @@
+#include "runcontrol/line_files.h"
+
+#include "runcontrol/formatted_reader.h"
+#include "runcontrol/model.h"
+
+namespace vemto {
+
+long gridLineLimit(const Parameters& p) { return 5L * p.NoGridLinesI * p.NoGridLinesJ; }
+
+std::string partitionFileName(const Model& m, std::string_view name) {
+    if (m.par.MpiNumber == 0 || m.run.MpiSplitRun == 1) return std::string(name);
+    return format("%.*s.mpi%d", static_cast<int>(name.size()), name.data(), m.par.MpiNumber);
+}
+
+void warnUnreadRest(Model& m, std::string_view name, FormattedReader& r, long linesRead, long limit) {
+    r.skipWhite();
+    if (r.atEnd()) return;
+    const int n = static_cast<int>(name.size());
+    if (linesRead >= limit)
+        logf(m, "Warning: the %.*s file has more than %ld lines; the rest of it is not read\n", n, name.data(), limit);
+    else
+        logf(m, "Warning: the %.*s file is read up to line %ld only: line %ld does not hold all its values\n", n,
+             name.data(), linesRead, linesRead + 1);
+}
+
+}  // namespace vemto
