@@ -36,6 +36,18 @@ struct DischargeGroup {
     std::vector<int> GroupBedCells;
 };
 
+// Cells of one surface-source group.
+inline constexpr int kMaxSourceCells = 100;
+
+// One surface-source group (records 0..9 of SurfaceSourceGroups): a water-quality component
+// released at the water surface of a list of top cells.
+struct SurfaceSourceGroup {
+    int SsComponent = 0;         // component number
+    int SsNoCells = 0;           // number of cells, 0 = empty group
+    double SsInflow = 0.0;       // released amount (kg/s)
+    std::vector<int> SsCells;    // top cells, entries 0 .. SsNoCells - 1
+};
+
 // Room of the tables of the boundary-data files.
 inline constexpr int kCyclicLevels = 500;       // levels of the cyclic profile, at least
 inline constexpr int kInflowIndexes = 500;      // boundary indexes 0..499 of "inflow"
@@ -62,6 +74,7 @@ using InflowTable = std::vector<std::array<double, kInflowLevels>>;
 struct BoundaryState {
     int TimeiActive = 0;  // 1 when the "timei" series were read for a transient run
     std::array<DischargeGroup, 10> DischargeGroups{};  // record 0 is never used
+    std::array<SurfaceSourceGroup, 10> SurfaceSourceGroups{};
 
     // "cyclic": profile of velocity, k and epsilon per level 1..NoGridLinesK; the tables hold
     // every level of the grid (at least kCyclicLevels entries).
