@@ -83,11 +83,18 @@ bool waterFlowRun(Model& m, const TaskEntryPoints& t) {
     return true;
 }
 
+// What the worker knows of the grid between the letters.
+struct GridState {
+    bool fileMissing = false;  // letter U found no "unstruc" and read nothing
+};
+
 // Letter U: the grid files. False when the read failed.
-bool readGrid(Model& m, const TaskEntryPoints& t) {
+bool readGrid(Model& m, const TaskEntryPoints& t, GridState& grid) {
     m.run.ReadingInput = 1;
     const int code = t.ReadUnstructure(m);
     if (code >= 0) {
+        // Code 1: no "unstruc"; the run goes on, for letters that need no grid.
+        if (code == 1) grid.fileMissing = true;
         m.run.ReadingInput = 0;
         return true;
     }
@@ -100,9 +107,24 @@ bool readGrid(Model& m, const TaskEntryPoints& t) {
     return false;  // ReadingInput stays 1: the views keep their mode commands off
 }
 
+// The letters that compute on the grid.
+bool computesOnGrid(char letter) {
+    switch (letter) {
+    case 'C': case 'D': case 'G': case 'I': case 'L': case 'N': case 'S': case 'W': return true;
+    default: return false;
+    }
+}
+
 // Carries out one task letter. False when the worker must return at once.
-bool runTask(Model& m, const TaskEntryPoints& t, char letter, int pass) {
+bool runTask(Model& m, const TaskEntryPoints& t, char letter, int pass, GridState& grid) {
     RunState& run = m.run;
+    // A computation after a grid read that found no "unstruc" would run on an empty grid.
+    if (grid.fileMissing && m.grid.NoCells == 0 && computesOnGrid(letter)) {
+        logf(m, "Error: task letter %c needs a grid, but the unstruc file was not read and there is no grid\n\n",
+             letter);
+        setStatus(m, " No grid: unstruc file not read  ");
+        return false;
+    }
     switch (letter) {
     case 'A': t.WriteKoosurfMpi(m); break;
     case 'B': t.ReadAlldata(m); break;
@@ -175,7 +197,7 @@ bool runTask(Model& m, const TaskEntryPoints& t, char letter, int pass) {
         break;
     }
     case 'U':
-        if (pass == 1 && !readGrid(m, t)) return false;
+        if (pass == 1 && !readGrid(m, t, grid)) return false;
         break;
     case 'V': t.bedinter(m); break;
     case 'W': return waterFlowRun(m, t);
@@ -209,12 +231,13 @@ StartupEnd InitialRun(Model& m, const TaskEntryPoints& t) {
         if (choice[static_cast<std::size_t>(i)] == 'A') split = 1;
     m.run.MpiSplitRun = split;
 
+    GridState grid;
     for (int pass = 1; pass <= m.par.RunPasses; ++pass) {
         for (int pos = 0; pos < 10; ++pos) {
             // The row may change while it runs (a dialog of the interface); take it afresh.
             const char letter = m.par.RunChoice[static_cast<std::size_t>(pos)];
             if (letter < 'A' || letter > 'Y') continue;
-            if (!runTask(m, t, letter, pass)) return StartupEnd::ReturnedEarly;
+            if (!runTask(m, t, letter, pass, grid)) return StartupEnd::ReturnedEarly;
         }
     }
 

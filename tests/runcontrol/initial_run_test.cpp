@@ -303,6 +303,37 @@ TEST_F(InitialRunTest, GridReadFailuresSetTheStatusAndReturn) {
     EXPECT_EQ(m.run.ReadingInput.load(), 0);
 }
 
+TEST_F(InitialRunTest, NoComputationRunsWhenTheGridFileWasMissing) {
+    // Code 1 (no "unstruc") goes on to the letters that need no grid; a computation is refused.
+    g_readUnstructure = 1;
+    for (const char* letters : {" UMC", " UMD", " UMI", " UML", " UMS", " UMW"}) {
+        calls.clear();
+        choose(letters);
+        EXPECT_EQ(run(), std::nullopt);
+        EXPECT_EQ(end, StartupEnd::ReturnedEarly) << letters;
+        EXPECT_EQ(calls, (Calls{"ReadUnstructure", "WriteResultFiles"})) << letters;
+        EXPECT_EQ(m.run.StatusText.get(), " No grid: unstruc file not read  ");
+        EXPECT_EQ(dir.read("boogie"), format("Error: task letter %c needs a grid, but the unstruc file was not read "
+                                             "and there is no grid\n\n",
+                                             letters[3]));
+        std::filesystem::remove(dir.path() / "boogie");
+    }
+    // A grid made by a later letter may be computed on.
+    calls.clear();
+    choose(" UYW");
+    EXPECT_EQ(test::endCodeOf(m, [this](Model& mm) {
+                  TaskEntryPoints t = recordingTasks();
+                  t.ReadKoosurf = [](Model& m2) {
+                      rec("ReadKoosurf");
+                      m2.grid.NoCells = 10;
+                  };
+                  end = InitialRun(mm, t);
+              }),
+              std::nullopt);
+    EXPECT_EQ(end, StartupEnd::Finished);
+    EXPECT_EQ(calls, (Calls{"ReadUnstructure", "ReadKoosurf", "Unstructure", "SetActiveCellRange", "WaterSolve"}));
+}
+
 TEST_F(InitialRunTest, AGridBuildThatRanOutOfRoomEndsTheRun) {
     g_unstructure = -50000;
     choose(" YW");
