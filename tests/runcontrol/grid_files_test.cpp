@@ -223,7 +223,7 @@ TEST(ReadUnstructure, LowestLevelsAboveTheBedAreLowered) {
 TEST(ReadUnstructure, LowestLevelsWithoutAFile) {
     struct Case {
         const char* control;
-        double at42, at11, at1212;  // field 3 at grid points (4, 2), (1, 1) and (12, 12)
+        double at42, at11, at126;  // field 3 at grid points (4, 2), (1, 1) and (12, 6)
     };
     // The bed is at -1 over the channel's grid points and 0 elsewhere (the default grid).
     const Case cases[] = {
@@ -238,7 +238,7 @@ TEST(ReadUnstructure, LowestLevelsWithoutAFile) {
         EXPECT_EQ(f.returned, 0) << c.control;
         EXPECT_EQ(field3(f.m, 4, 2), c.at42) << c.control;
         EXPECT_EQ(field3(f.m, 1, 1), c.at11) << c.control;
-        EXPECT_EQ(field3(f.m, 12, 12), c.at1212) << c.control;
+        EXPECT_EQ(field3(f.m, 12, 6), c.at126) << c.control;
         EXPECT_EQ(field3(f.m, 0, 3), 0.0) << c.control;  // outside 1..ni x 1..nj
     }
     // F 375: only over block 1, the depth below the bed limited by the distance from the nearer
