@@ -484,5 +484,44 @@ TEST(ReadUnstructure, CellsThatDoNotFitTheFile) {
     EXPECT_EQ(f.added(), unstrucError(format("the cells above cell %d lead back into the column: its top cell cannot be found", bottom)));
 }
 
+TEST(ReadUnstructure, CompletionOfTheGrid) {
+    BuiltChannel a;
+    const Grid& ga = a.m.grid;
+    // An output item at the top cell of column (5, 3): its column and the cells below it.
+    int top = static_cast<int>(ga.GridZ(5, 3, 0));
+    while (ga.Ccellt[top] > 0) top = ga.Ccellt[top];
+    Fixture f("F 236 1 0 0 0.8\nF 274 1\n");
+    f.m.bc.NoTimeoRecords = 1;
+    f.m.bc.TimeoRecords[1].TimeoNoItems = 2;
+    f.m.bc.TimeoRecords[1].TimeoNumber[0] = top;
+    f.m.bc.TimeoRecords[1].TimeoNumber[1] = 9999;  // no cell: the item is left as it is
+    f.m.bc.TimeoRecords[1].TimeoLevel[1] = -7;
+    f.dir.write("bedangle", "5 3 45 45 0.5 30\n");
+    f.dir.write("bedrough", "B 5 3 0.2\n");
+    EXPECT_EQ(f.run(test::unstrucOf(a.m, 3)), std::nullopt) << f.added();
+    EXPECT_EQ(f.returned, 0);
+    const Grid& g = f.m.grid;
+    const TimeoRecord& t = f.m.bc.TimeoRecords[1];
+    EXPECT_EQ(t.TimeoI[0], 5);
+    EXPECT_EQ(t.TimeoJ[0], 3);
+    EXPECT_EQ(t.TimeoLevel[0], 4);  // five cells in the column
+    EXPECT_EQ(t.TimeoLevel[1], -7);
+    // The slide block flag, the slide level above the lowest level, the bed angles per column
+    // and the roughness.
+    EXPECT_EQ(g.Blocks[1].BlockSpecial, 1);
+    EXPECT_EQ(g.GridPointFields(5, 4, 2), 0.1);  // the larger of bed - 10 and 0.1
+    EXPECT_EQ(f.m.par.BedParamPerCell, 2);
+    const int b = g.Cbedcell[static_cast<int>(g.GridZ(5, 3, 0))];
+    EXPECT_GT(b, 0);
+    EXPECT_EQ(f.m.bed.BslopeLimiter[b], 0.5);
+    EXPECT_EQ(g.GridRoughness(5, 3), 0.2);
+    EXPECT_EQ(g.MaxNestLevel, 0);
+    EXPECT_EQ(f.m.run.StatusText.get(), "Have not used koomin file");
+    EXPECT_NE(f.added().find("Have read 1 roughness points from bedrough file\n"
+                             "Have read 1 bed angle data sets bedangle file\n"),
+              std::string::npos)
+        << f.added();
+}
+
 }  // namespace
 }  // namespace vemto
