@@ -292,6 +292,27 @@ void timeSeriesCells(Model& m) {
     }
 }
 
+// The fourth window sum's term of column (i, j): over the cells below the column's top cell, the
+// sum of |Fflux / FareaZ| of each cell's top surface divided by the sum of the cells' horizontal
+// speeds. A column without flow fields, without such cells or without horizontal speed adds 0.
+double verticalToHorizontalRatio(const Model& m, long i, long j) {
+    const Grid& g = m.grid;
+    const FlowState& f = m.flow;
+    if (!f.Cu.allocated() || !f.Cv.allocated() || !f.Fflux.allocated() || !g.FareaZ.allocated()) return 0.0;
+    double vertical = 0.0, horizontal = 0.0;
+    int c = lowestCell(g, i, j);
+    for (int guard = 0; c > 0 && guard <= g.NoCells; ++guard) {
+        const int above = validCell(g, g.Ccellt[c]);
+        if (above == 0) break;  // c is the top cell
+        const int s = g.Csurft[c];
+        if (s > 0 && s <= f.Fflux.hi() && s <= g.FareaZ.hi() && g.FareaZ[s] != 0.0)
+            vertical += std::fabs(f.Fflux[s] / g.FareaZ[s]);
+        if (c <= f.Cu.hi() && c <= f.Cv.hi()) horizontal += std::sqrt(f.Cu[c] * f.Cu[c] + f.Cv[c] * f.Cv[c]);
+        c = above;
+    }
+    return horizontal > 0.0 ? vertical / horizontal : 0.0;
+}
+
 // Step 20: the sums of the F 358 window.
 void windowSums(Model& m) {
     Grid& g = m.grid;
@@ -313,10 +334,8 @@ void windowSums(Model& m) {
             g.WindowSum1(i, j) += g.GridZ(i, j, nk) - bed;
             g.WindowSum2(i, j) += bed;
             if (g.GridPointFields.contains(0, i, j)) g.WindowSum3(i, j) += std::fabs(bed - g.GridPointFields(0, i, j));
+            g.WindowSum4(i, j) += verticalToHorizontalRatio(m, i, j);
         }
-    // The fourth sum divides the vertical fluxes of each column by its horizontal speeds: it needs
-    // the flow fields.
-    notAvailable(m, "WindowSum4");
 }
 
 }  // namespace

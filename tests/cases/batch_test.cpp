@@ -1,7 +1,7 @@
 // Runs of vemto-batch as a separate program in scratch case directories.
 #include <gtest/gtest.h>
 
-#include <regex>
+#include <vector>
 
 #include "support/test_support.h"
 
@@ -33,16 +33,24 @@ TEST(Batch, DefaultCaseLogsTheReaderArraysAndBoundaryFileLinesInOrder) {
     ScratchDir dir;
     dir.write("control", "F 2 X\n");
     ASSERT_EQ(runBatch(dir.path()).exitCode, 0);
-    const std::regex expected(
-        "VEMTO 2 2016 output file\\.\n"
-        "In kread \n\n"
-        "TurbulenceModel = 0 \\(F 24\\)\n"
-        "Number of threads: 0 \\(F 206\\)\n"
-        "Have allocated +[0-9]+\\.[0-9]{2} Mbytes structured arrays\n"
-        "Have not used inflow file\n"
-        "Have allocated +[0-9]+\\.[0-9]{2} Mbytes unstructured arrays\n\n");
     const std::string log = dir.read("boogie");
-    EXPECT_TRUE(std::regex_match(log, expected)) << log;
+    // Head, echo lines, the memory line of the structured arrays, the boundary-file line and the
+    // memory line of the model arrays, in this order and nothing else.
+    ASSERT_EQ(test::startupLength(log), log.size()) << log;
+    const std::string head = "VEMTO 2 2016 output file.\nIn kread \n\n"
+                             "TurbulenceModel = 0 (F 24)\nNumber of threads: 0 (F 206)\n";
+    ASSERT_EQ(log.compare(0, head.size(), head), 0) << log;
+    std::vector<std::string> lines;
+    for (std::size_t pos = head.size(); pos < log.size();) {
+        const std::size_t end = log.find('\n', pos);
+        lines.push_back(log.substr(pos, end - pos));
+        pos = end + 1;
+    }
+    ASSERT_EQ(lines.size(), 4u) << log;
+    EXPECT_TRUE(test::isStructuredMemoryLine(lines[0])) << lines[0];
+    EXPECT_EQ(lines[1], "Have not used inflow file");
+    EXPECT_NE(lines[2].find(" Mbytes unstructured arrays"), std::string::npos) << lines[2];
+    EXPECT_EQ(lines[3], "");
 }
 
 TEST(Batch, TransientSedimentWithAWaterFlowRun) {

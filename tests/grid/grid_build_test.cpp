@@ -246,6 +246,17 @@ TEST(Unstructure, WindowSums) {
             a->fill(7.0);
         }
         g.GridPointFields(0, 1, 1) = -1.5;
+        // Flow fields: horizontal speed 5 in every cell, |Fflux / FareaZ| 5 on every surface, so
+        // that each column of two or more cells adds 1 to the fourth sum.
+        FlowState& f = b.m.flow;
+        f.Cu.allocate(0, 1000);
+        f.Cv.allocate(0, 1000);
+        f.Fflux.allocate(0, 2000);
+        g.FareaZ.allocate(0, 2000);
+        f.Cu.fill(3.0);
+        f.Cv.fill(-4.0);
+        f.Fflux.fill(-10.0);
+        g.FareaZ.fill(2.0);
         g.WindowStarted = c.started;
         b.m.run.SimTime = c.time;
         const auto code = test::endCodeOf(b.m, [](Model& m) { Unstructure(m); });
@@ -258,13 +269,30 @@ TEST(Unstructure, WindowSums) {
         EXPECT_DOUBLE_EQ(g.WindowSum2(1, 1), base - 2.0);
         EXPECT_DOUBLE_EQ(g.WindowSum3(1, 1), base + 0.5);
         EXPECT_DOUBLE_EQ(g.WindowSum1(2, 2), base + 2.0);
-        // The fourth sum needs the flow fields of the water-flow computation.
-        EXPECT_EQ(code, -99);
-        const std::string log = b.dir.read("boogie");
-        const std::string line = "WindowSum4 is not available in this version\n";
-        ASSERT_GE(log.size(), line.size());
-        EXPECT_EQ(log.substr(log.size() - line.size()), line);
+        ASSERT_GE(g.GridNoCells(1, 1), 2);
+        EXPECT_DOUBLE_EQ(g.WindowSum4(1, 1), base + 1.0);
+        EXPECT_DOUBLE_EQ(g.WindowSum4(2, 2), base + 1.0);
+        EXPECT_EQ(code, std::nullopt);
     }
+}
+
+TEST(Unstructure, FourthWindowSumWithoutHorizontalSpeedAddsNothing) {
+    BuildCase b(2, 2);
+    b.depthEverywhere(2.0);
+    Parameters& p = b.m.par;
+    p.WindowIFirst = 1, p.WindowILast = 1, p.WindowJFirst = 1, p.WindowJLast = 1;
+    p.WindowParam1 = -1.0, p.WindowParam2 = 1.0;
+    Grid& g = b.m.grid;
+    for (Array2<double>* a : {&g.WindowSum1, &g.WindowSum2, &g.WindowSum3, &g.WindowSum4}) a->allocate(0, 3, 0, 3);
+    FlowState& f = b.m.flow;
+    f.Cu.allocate(0, 1000);  // still water
+    f.Cv.allocate(0, 1000);
+    f.Fflux.allocate(0, 2000);
+    g.FareaZ.allocate(0, 2000);
+    f.Fflux.fill(1.0);
+    g.FareaZ.fill(1.0);
+    EXPECT_EQ(test::endCodeOf(b.m, [](Model& m) { Unstructure(m); }), std::nullopt);
+    EXPECT_EQ(g.WindowSum4(1, 1), 0.0);
 }
 
 TEST(Unstructure, ProvisionalWaterColumns) {

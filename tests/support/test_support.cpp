@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
-#include <regex>
+#include <cctype>
 #include <stdexcept>
 
 #include <gtest/gtest.h>
@@ -61,20 +61,64 @@ std::optional<int> readControl(Model& m, const ScratchDir& dir, const std::strin
     return endCodeOf(m, kread);
 }
 
+namespace {
+
+// A memory line "Have allocated <blanks><number with two decimals> Mbytes <what>\n" at pos; returns
+// the position after it, or npos.
+std::size_t memoryLine(const std::string& log, std::size_t pos, const std::string& what) {
+    const std::string head = "Have allocated ";
+    if (log.compare(pos, head.size(), head) != 0) return std::string::npos;
+    pos += head.size();
+    while (pos < log.size() && log[pos] == ' ') ++pos;
+    const std::size_t digits = pos;
+    while (pos < log.size() && std::isdigit(static_cast<unsigned char>(log[pos]))) ++pos;
+    if (pos == digits || pos + 3 > log.size() || log[pos] != '.' || !std::isdigit(static_cast<unsigned char>(log[pos + 1])) ||
+        !std::isdigit(static_cast<unsigned char>(log[pos + 2])))
+        return std::string::npos;
+    pos += 3;
+    const std::string tail = " Mbytes " + what + "\n";
+    return log.compare(pos, tail.size(), tail) == 0 ? pos + tail.size() : std::string::npos;
+}
+
+// An echo line "<head><integer><tail>" at pos; returns the position after it, or npos.
+std::size_t echoLine(const std::string& log, std::size_t pos, const std::string& head, const std::string& tail) {
+    if (log.compare(pos, head.size(), head) != 0) return std::string::npos;
+    pos += head.size();
+    if (pos < log.size() && log[pos] == '-') ++pos;
+    const std::size_t digits = pos;
+    while (pos < log.size() && std::isdigit(static_cast<unsigned char>(log[pos]))) ++pos;
+    if (pos == digits || log.compare(pos, tail.size(), tail) != 0) return std::string::npos;
+    return pos + tail.size();
+}
+
+}  // namespace
+
+std::size_t startupLength(const std::string& log) {
+    const std::string head = "VEMTO 2 2016 output file.\nIn kread \n\n";
+    if (log.compare(0, head.size(), head) != 0) return std::string::npos;
+    std::size_t pos = echoLine(log, head.size(), "TurbulenceModel = ", " (F 24)\n");
+    if (pos != std::string::npos) pos = echoLine(log, pos, "Number of threads: ", " (F 206)\n");
+    // Lines of the steps after reading, then the memory line of the model arrays and its empty line.
+    while (pos != std::string::npos && pos < log.size()) {
+        const std::size_t end = memoryLine(log, pos, "unstructured arrays");
+        if (end != std::string::npos) return log.compare(end, 1, "\n") == 0 ? end + 1 : std::string::npos;
+        const std::size_t next = log.find('\n', pos);
+        pos = next == std::string::npos ? next : next + 1;
+    }
+    return std::string::npos;
+}
+
+bool isStructuredMemoryLine(const std::string& line) {
+    return memoryLine(line + "\n", 0, "structured arrays") == line.size() + 1;
+}
+
 std::string logAfterStartup(const std::string& log) {
-    static const std::regex startup(
-        "VEMTO 2 2016 output file\\.\n"
-        "In kread \n\n"
-        "TurbulenceModel = -?[0-9]+ \\(F 24\\)\n"
-        "Number of threads: -?[0-9]+ \\(F 206\\)\n"
-        "(?:[^\n]*\n)*?"
-        "Have allocated +[0-9]+\\.[0-9]{2} Mbytes unstructured arrays\n\n");
-    std::smatch match;
-    if (!std::regex_search(log, match, startup, std::regex_constants::match_continuous)) {
+    const std::size_t n = startupLength(log);
+    if (n == std::string::npos) {
         ADD_FAILURE() << "the log does not begin with the start-up lines:\n" << log;
         return log;
     }
-    return match.suffix().str();
+    return log.substr(n);
 }
 
 BatchResult runBatch(const std::filesystem::path& dir) {

@@ -38,6 +38,10 @@ std::optional<int> readControl(Model& m, const ScratchDir& dir, const std::strin
 // boundary-file lines and the memory lines of the arrays, which end with an empty line); a log
 // without them is reported as a test failure.
 std::string logAfterStartup(const std::string& log);
+// Length of those start-up lines at the beginning of the log, or npos when they are not there.
+std::size_t startupLength(const std::string& log);
+// True for a line "Have allocated <n>.<dd> Mbytes structured arrays" (without its line end).
+bool isStructuredMemoryLine(const std::string& line);
 
 struct BatchResult {
     int exitCode = 0;  // as a signed byte: -4 for a run that ended with -4
