@@ -5,6 +5,10 @@
 
 namespace vemto {
 
+// The common message of a refused F data set: "Error for F <n> in control" (no line end), exit
+// code 1.
+[[noreturn]] inline void refuse(DataSetReader& r) { r.fail(format("Error for F %d in control", r.number)); }
+
 void registerDataSetsF001(DataSetTable& t);  // F 1 to F 49
 void registerDataSetsF050(DataSetTable& t);  // F 50 to F 119
 void registerDataSetsF120(DataSetTable& t);  // F 120 to F 199

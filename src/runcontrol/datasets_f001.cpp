@@ -9,9 +9,6 @@
 namespace vemto {
 namespace {
 
-// The common message of a refused F data set: "Error for F <n> in control", exit code 1.
-[[noreturn]] void refuse(DataSetReader& r) { r.fail(format("Error for F %d in control", r.number)); }
-
 void F1(DataSetReader& r) { r.scan(" %c", &r.p.OptionLetterF1); }
 
 // F 2: the run choice, read one character at a time from the character right after the number.

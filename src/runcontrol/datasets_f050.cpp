@@ -10,9 +10,6 @@
 namespace vemto {
 namespace {
 
-// The common message of a refused F data set: "Error for F <n> in control", exit code 1.
-[[noreturn]] void refuse(DataSetReader& r) { r.fail(format("Error for F %d in control", r.number)); }
-
 void F50(DataSetReader& r) {
     auto& p = r.p;
     r.scan("%d", &p.NoComponents);
