@@ -45,12 +45,11 @@ bool badLevel(double z) { return !(z >= -1000.0 && z <= 10000.0); }
 bool makeArrays(Model& m) {
     Grid& g = m.grid;
     const double made = g.Ccells.allocated() ? 0.0 : InitializeArrays(m);
+    if (made >= -0.01 && !g.GridX.allocated() && AllocateStructuredArrays(m) != 0) return false;
     int maxNest = 0;
     for (int b = 1; b <= lastBlock(g); ++b) maxNest = std::max(maxNest, g.Blocks[static_cast<std::size_t>(b)].BlockNestLevel);
     g.MaxNestLevel = maxNest;
-    if (made < -0.01) return false;
-    // The maps this build writes, where the model arrays have not made them.
-    return ensureStructuredMaps(g, m.par) && ensureUnstructuredMaps(g, m.par);
+    return made >= -0.01;
 }
 
 // Step 4: the maps the build fills start empty.

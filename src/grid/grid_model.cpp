@@ -122,16 +122,4 @@ bool allocateStructuredMaps(Grid& g, const Parameters& p) {
     return g.GridCellIndex.allocate(0, ni, 0, nj, 0, nk);
 }
 
-bool ensureStructuredMaps(Grid& g, const Parameters& p) {
-    return (g.GridX.allocated() && g.GridZ.allocated() && g.GridCellIndex.allocated()) ||
-           allocateStructuredMaps(g, p);
-}
-
-bool ensureUnstructuredMaps(Grid& g, const Parameters& p) {
-    if (!g.Ccells.allocated() && !allocateUnstructuredMaps(g, p)) return false;
-    if (p.SplitFaceFlag > 0 && !g.CsplitCountS.allocated() && !allocateSplitFaceMaps(g, p)) return false;
-    if (p.PressureGradType == 20 && !g.CcelleBed.allocated() && !allocateColumnTopLinks(g, p)) return false;
-    return true;
-}
-
 }  // namespace vemto

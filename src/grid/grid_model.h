@@ -240,10 +240,4 @@ bool allocateColumnTopLinks(Grid& g, const Parameters& p);
 // when memory ran out.
 bool allocateStructuredMaps(Grid& g, const Parameters& p);
 
-// The same, for callers that need the maps and find them not made yet: each group is made only
-// when it does not exist (the structured maps; the cell, surface and point maps; the split-face
-// lists with F 137; the column-top links with F 114 = 20). False when memory ran out.
-bool ensureStructuredMaps(Grid& g, const Parameters& p);
-bool ensureUnstructuredMaps(Grid& g, const Parameters& p);
-
 }  // namespace vemto

@@ -642,7 +642,7 @@ int ReadUnstructure(Model& m) {
     const int ni = p.NoGridLinesI, nj = p.NoGridLinesJ;
 
     // 1. The arrays.
-    if ((!m.flow.Cu.allocated() && InitializeArrays(m) < -0.01) || !ensureStructuredMaps(g, p)) {
+    if ((!m.flow.Cu.allocated() && InitializeArrays(m) < -0.01) || (!g.GridX.allocated() && AllocateStructuredArrays(m) != 0)) {
         logText(m, "Error in allocation of arrays. The array size is probably\n");
         logText(m, "larger than what is available of memory on your computer\n\n");
         setStatus(m, " Error in array allocation       ");

@@ -1,3 +1,4 @@
+#include "grid/structured_grid.h"
 #include "runcontrol/koosurf.h"
 
 #include <algorithm>
@@ -50,7 +51,8 @@ void ReadKoosurf(Model& m) {
     }
     // The structured grid is made when the control file is read; a caller that reads the points
     // before that gets it made here.
-    if (!ensureStructuredMaps(g, p)) failWith(m, "Could not allocate enough memory", -3);
+    if (!g.GridX.allocated() && AllocateStructuredArrays(m) != 0)
+        failWith(m, "Could not allocate enough memory", -3);
 
     // The new block; the table grows when it is full.
     const int b = g.NoBlocks + 1;

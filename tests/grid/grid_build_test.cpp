@@ -325,6 +325,7 @@ TEST(Unstructure, ColumnTopLinks) {
     b.depth(0, 0, 5.0);
     b.depth(0, 1, 5.0);
     b.m.par.PressureGradType = 20;
+    ASSERT_TRUE(allocateColumnTopLinks(b.m.grid, b.m.par));  // made with the model arrays for F 114 = 20
     ASSERT_EQ(b.build(11), 1);
     const Grid& g = b.m.grid;
     ASSERT_TRUE(g.CcelleBed.allocated());

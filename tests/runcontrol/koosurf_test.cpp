@@ -65,7 +65,12 @@ TEST(ReadKoosurf, AppendsABlockOverThePointsRead) {
     EXPECT_DOUBLE_EQ(g.GridZ(98, 3, 11), 0.5);
     EXPECT_DOUBLE_EQ(g.GridY(5, 48), 20.0);
     EXPECT_DOUBLE_EQ(g.GridZ(2, 2, 11), 1.0);
-    EXPECT_EQ(f.dir.read("boogie"), "");
+    // Nothing but the memory line of the structured arrays made here.
+    std::string log = f.dir.read("boogie");
+    ASSERT_FALSE(log.empty());
+    EXPECT_EQ(log.back(), '\n');
+    log.pop_back();
+    EXPECT_TRUE(test::isStructuredMemoryLine(log)) << log;
 }
 
 TEST(ReadKoosurf, IndicesBeyondTheGridOfG1) {
