@@ -1,3 +1,4 @@
+#include "support/grid_maps.h"
 #include "grid/grid_fixture.h"
 
 #include <stdexcept>

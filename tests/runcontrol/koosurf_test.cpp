@@ -1,3 +1,4 @@
+#include "support/grid_maps.h"
 #include "runcontrol/koosurf.h"
 
 #include <gtest/gtest.h>
