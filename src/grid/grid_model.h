@@ -228,5 +228,4 @@ long pointArrayLength(int maxPoints);
 // Length of a per-water-column array: (NoGridLinesI + 3) x (NoGridLinesJ + 3).
 long bedCellArrayLength(const Parameters& p);
 
-
 }  // namespace vemto

@@ -1,10 +1,10 @@
-#include "support/grid_maps.h"
 #include "grid/channel_fixture.h"
 
 #include <stdexcept>
 
 #include "grid/structured_grid.h"
 #include "runcontrol/model_arrays.h"
+#include "support/grid_maps.h"
 
 namespace vemto::test {
 

@@ -1,4 +1,3 @@
-#include "support/grid_maps.h"
 #include "grid/grid_build.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +10,7 @@
 #include "grid/build_fixture.h"
 #include "grid/depth_thresholds.h"
 #include "grid/structured_grid.h"
+#include "support/grid_maps.h"
 
 namespace vemto {
 namespace {

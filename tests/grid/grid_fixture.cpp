@@ -1,9 +1,9 @@
-#include "support/grid_maps.h"
 #include "grid/grid_fixture.h"
 
 #include <stdexcept>
 
 #include "grid/cell_builder.h"
+#include "support/grid_maps.h"
 
 namespace vemto::test {
 

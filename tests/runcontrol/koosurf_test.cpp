@@ -1,10 +1,10 @@
-#include "support/grid_maps.h"
 #include "runcontrol/koosurf.h"
 
 #include <gtest/gtest.h>
 
 #include "runcontrol/model.h"
 #include "support/test_support.h"
+#include "support/grid_maps.h"
 
 namespace vemto {
 namespace {
