@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <string>
 
-#include "runcontrol/discharge_groups.h"
+#include "grid/discharge_groups.h"
 #include "runcontrol/model.h"
 #include "runcontrol/not_available.h"
 

@@ -1,4 +1,4 @@
-#include "runcontrol/bed_files.h"
+#include "grid/bed_files.h"
 
 #include <gtest/gtest.h>
 

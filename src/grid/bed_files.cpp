@@ -1,4 +1,4 @@
-#include "runcontrol/bed_files.h"
+#include "grid/bed_files.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,7 +6,7 @@
 
 #include "grid/water_columns.h"
 #include "runcontrol/formatted_reader.h"
-#include "runcontrol/line_files.h"
+#include "grid/line_files.h"
 #include "runcontrol/model.h"
 
 namespace vemto {

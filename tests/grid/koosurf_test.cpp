@@ -1,4 +1,4 @@
-#include "runcontrol/koosurf.h"
+#include "grid/koosurf.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "runcontrol/line_files.h"
+#include "grid/line_files.h"
 
 #include "runcontrol/formatted_reader.h"
 #include "runcontrol/model.h"

@@ -1,4 +1,4 @@
-#include "runcontrol/grid_files.h"
+#include "grid/grid_files.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,10 +9,10 @@
 #include "grid/grid_build.h"
 #include "grid/structured_grid.h"
 #include "grid/water_columns.h"
-#include "runcontrol/bed_files.h"
-#include "runcontrol/discharge_groups.h"
+#include "grid/bed_files.h"
+#include "grid/discharge_groups.h"
 #include "runcontrol/formatted_reader.h"
-#include "runcontrol/line_files.h"
+#include "grid/line_files.h"
 #include "runcontrol/model.h"
 #include "runcontrol/model_arrays.h"
 #include "runcontrol/not_available.h"

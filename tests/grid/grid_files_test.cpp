@@ -1,4 +1,4 @@
-#include "runcontrol/grid_files.h"
+#include "grid/grid_files.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
+#include "grid/koosurf.h"
 #include "grid/structured_grid.h"
-#include "runcontrol/koosurf.h"
 
 #include <algorithm>
 #include <optional>

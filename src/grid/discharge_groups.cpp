@@ -1,4 +1,4 @@
-#include "runcontrol/discharge_groups.h"
+#include "grid/discharge_groups.h"
 
 #include <algorithm>
 #include <array>
