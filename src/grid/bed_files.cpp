@@ -38,9 +38,10 @@ void ReadBedrough(Model& m) {
     if (p.Roughness < 0.0) p.Roughness = std::pow(26.0 / p.W1Values[2], 6.0);
     p.Roughness = std::max(p.Roughness, 1e-5);
 
-    const int ni = p.NoGridLinesI, nj = p.NoGridLinesJ;
-    for (int i = 2; i <= ni; ++i)
-        for (int j = 2; j <= nj; ++j)
+    const long ni = std::min<long>(p.NoGridLinesI, g.GridRoughness.hi1());
+    const long nj = std::min<long>(p.NoGridLinesJ, g.GridRoughness.hi2());
+    for (long i = 2; i <= ni; ++i)
+        for (long j = 2; j <= nj; ++j)
             if (g.GridRoughness.contains(i, j)) g.GridRoughness(i, j) = p.Roughness;
 
     const std::string name = partitionFileName(m, "bedrough");
@@ -84,9 +85,10 @@ void ReadBedangle(Model& m) {
                bed.BsandslideSlope.contains(b);
     };
 
-    const int ni = p.NoGridLinesI, nj = p.NoGridLinesJ;
-    for (int i = 2; i <= ni; ++i)
-        for (int j = 2; j <= nj; ++j) {
+    // The columns of G 1 that the arrays hold.
+    const long ni = std::min<long>(p.NoGridLinesI, g.GridZ.hi1()), nj = std::min<long>(p.NoGridLinesJ, g.GridZ.hi2());
+    for (long i = 2; i <= ni; ++i)
+        for (long j = 2; j <= nj; ++j) {
             const int b = columnBedCell(g, i, j);
             if (!settable(b)) continue;
             bed.BshieldsUp[b] = p.SlopeCorrParam[1];
@@ -157,7 +159,8 @@ void ReadAlpha1(Model& m) {
     const BlockRecord& b1 = g.Blocks[1];
     const int nk = p.NoGridLinesK;
     const int iF = b1.BlockIFirst, iL = b1.BlockILast, jF = b1.BlockJFirst, jL = b1.BlockJLast;
-    if (iF < 1 || jF < 1 || iL > g.GridZ.hi1() || jL > g.GridZ.hi2() || nk < 1 || nk + 1 > g.GridZ.hi3() ||
+    if (iF < 1 || jF < 1 || iL < iF || jL < jF || iL > g.GridZ.hi1() || jL > g.GridZ.hi2() || nk < 1 ||
+        nk >= g.GridZ.hi3() ||
         count > g.Ccellt.hi() || count > g.Czcenter.hi())
         return;
     auto frac = [&](int c) { return c >= 1 && c <= count ? a(0, c) : 0.0; };
@@ -187,7 +190,7 @@ void ReadAlpha1(Model& m) {
 
     if (p.OpenFoamLevels > 0) {
         const int i = p.OpenFoamLevels, j = p.OpenFoamLevelsParam;
-        if (g.GridZ.contains(i, j, nk + 1))
+        if (g.GridZ.contains(i, j, nk + 1L))
             logf(m, "water level alpha1(%d,%d): %lf\n", i, j, g.GridZ(i, j, nk + 1));
         else
             logf(m, "water level alpha1(%d,%d): the point lies outside the grid\n", i, j);

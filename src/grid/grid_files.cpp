@@ -158,8 +158,8 @@ int readBlocks(UnstrucReader& u, Model& m) {
         if (r.BlockJLast >= nj) return -54;
         if (r.BlockILast >= ni) return -55;
         // The block's grid points run from the first line minus 1 to the last line.
-        if (r.BlockIFirst < 1 || r.BlockJFirst < 1 || r.BlockIFirst > r.BlockILast + 1 ||
-            r.BlockJFirst > r.BlockJLast + 1)
+        if (r.BlockIFirst < 1 || r.BlockJFirst < 1 || r.BlockIFirst > r.BlockILast + 1L ||
+            r.BlockJFirst > r.BlockJLast + 1L)
             u.fail(format("block %d has the i lines %d to %d and the j lines %d to %d, which are no block of the grid",
                           b, r.BlockIFirst, r.BlockILast, r.BlockJFirst, r.BlockJLast));
         // Its cell, surface and point ranges (empty as first = last + 1) lie within the file's counts.
@@ -169,7 +169,7 @@ int readBlocks(UnstrucReader& u, Model& m) {
         const char* what[3] = {"cells", "surfaces", "points"};
         for (int k = 0; k < 3; ++k) {
             const int first = ranges[k][0], last = ranges[k][1], count = ranges[k][2];
-            if (first < 0 || last < 0 || first > count + 1 || last > count)
+            if (first < 0 || last < 0 || first > count + 1L || last > count)
                 u.fail(format("block %d has the %s %d to %d, but the file has %d", b, what[k], first, last, count));
         }
     }
@@ -209,10 +209,10 @@ void readDischargeGroups(UnstrucReader& u, Model& m, int version) {
         } else if (d.DgLevelTo <= nk && d.GroupQ > 1e-20) {
             logf(m, "Warning, low value on TO integer in dialog box for discharge group %d\n", n);
             if (version == 0) {
-                logf(m, "Advice: if you are not sure what you are doing: increase number to at least %d,\n", nk + 2);
+                logf(m, "Advice: if you are not sure what you are doing: increase number to at least %ld,\n", nk + 2L);
                 logText(m, "Regenerate the discharge groups and make a new unstruc file\n\n");
             } else {
-                logf(m, "Advice: if you are not sure what you are doing: increase number to at least %d \n", nk + 2);
+                logf(m, "Advice: if you are not sure what you are doing: increase number to at least %ld \n", nk + 2L);
             }
         }
 
@@ -258,26 +258,27 @@ int topCellAbove(UnstrucReader& u, const Grid& g, int n) {
 // corners of the column's cells copied into the structured grid.
 void readColumnTable(UnstrucReader& u, Model& m, PlanExtent& extent) {
     Grid& g = m.grid;
-    const int ni = m.par.NoGridLinesI, nj = m.par.NoGridLinesJ, nk = m.par.NoGridLinesK;
+    // In 64 bits, so that no G 1 value makes "+ 1" overflow.
+    const long ni = m.par.NoGridLinesI, nj = m.par.NoGridLinesJ, nk = m.par.NoGridLinesK;
     FormattedReader& r = u.in();
     Array1<int>* lower[4] = {&g.Cpoint1, &g.Cpoint2, &g.Cpoint3, &g.Cpoint4};
     Array1<int>* upper[4] = {&g.Cpoint5, &g.Cpoint6, &g.Cpoint7, &g.Cpoint8};
-    for (int i = 1; i <= ni + 1; ++i) {
-        for (int j = 1; j <= nj + 1; ++j) {
+    for (long i = 1; i <= ni + 1; ++i) {
+        for (long j = 1; j <= nj + 1; ++j) {
             int n = 0;
             char after = 0;
             if (r.scan("%d%c", &n, &after) != 2) {
                 // The end of the data ends the table; anything else there is a damaged table.
                 if (r.lastStop() != FormattedReader::Stop::End && !u.atEnd())
-                    u.fail(format("the lowest cell of column (%d,%d) is not a number", i, j));
+                    u.fail(format("the lowest cell of column (%ld,%ld) is not a number", i, j));
                 // No column after the end keeps a cell number of an earlier grid.
-                for (int jj = j; jj <= nj + 1; ++jj) g.GridZ(i, jj, 0) = 0.0;
-                for (int ii = i + 1; ii <= ni + 1; ++ii)
-                    for (int jj = 1; jj <= nj + 1; ++jj) g.GridZ(ii, jj, 0) = 0.0;
+                for (long jj = j; jj <= nj + 1; ++jj) g.GridZ(i, jj, 0) = 0.0;
+                for (long ii = i + 1; ii <= ni + 1; ++ii)
+                    for (long jj = 1; jj <= nj + 1; ++jj) g.GridZ(ii, jj, 0) = 0.0;
                 return;
             }
             if (n < 0 || n > g.NoCells)
-                u.fail(format("the lowest cell of column (%d,%d) is %d, outside 0 to %d", i, j, n, g.NoCells));
+                u.fail(format("the lowest cell of column (%ld,%ld) is %d, outside 0 to %d", i, j, n, g.NoCells));
             g.GridZ(i, j, 0) = n;
             if (n > 0) {
                 const long ci[4] = {i - 1, i, i, i - 1}, cj[4] = {j - 1, j - 1, j, j};
@@ -321,7 +322,7 @@ void readGridPointRows(UnstrucReader& u, Model& m, PlanExtent& extent) {
                 g.GridZ(i, j, 0) = n;
                 g.GridZ(i, j, 1) = bed;
                 g.GridZ(i, j, nk) = water;
-                g.GridZ(i, j, nk + 1) = water;
+                g.GridZ(i, j, nk + 1L) = water;
                 g.GridX(i, j) = x;
                 g.GridY(i, j) = y;
                 setPointField(g, 0, i, j, bed);
@@ -370,8 +371,8 @@ int markOutBlockedAreas(Model& m) {
     int count = 0;
     for (int k = 1; k <= p.NoOutBlocks; ++k) {
         const OutBlock& o = p.OutBlocks[static_cast<std::size_t>(k)];
-        for (int i = o.IFirst; i <= o.ILast; ++i)
-            for (int j = o.JFirst; j <= o.JLast; ++j) {
+        for (long i = o.IFirst; i <= o.ILast; ++i)
+            for (long j = o.JFirst; j <= o.JLast; ++j) {
                 if (!g.GridOutflag.allocated() || i < 0 || i > g.GridOutflag.hi1() || j < 0 || j > g.GridOutflag.hi2())
                     continue;
                 g.GridOutflag(i, j) = 1;
@@ -467,7 +468,7 @@ void readKoordina(Model& m) {
         setStatus(m, format("have not used %s file ", name.c_str()));
         return;
     }
-    const int ni = p.NoGridLinesI, nj = p.NoGridLinesJ, nk = p.NoGridLinesK;
+    const long ni = p.NoGridLinesI, nj = p.NoGridLinesJ, nk = p.NoGridLinesK;
     const long limit = gridLineLimit(p);
     long lines = 0;
     for (; lines < limit; ++lines) {
@@ -531,7 +532,7 @@ int readLowestLevels(Model& m, const PlanExtent& extent) {
     }
     const char* label = k ? "koomink" : "koomin";
     const double tolerance = k ? 1e-5 * std::max(extent.xMax - extent.xMin, extent.yMax - extent.yMin) : 0.01;
-    const int ni = p.NoGridLinesI, nj = p.NoGridLinesJ;
+    const long ni = p.NoGridLinesI, nj = p.NoGridLinesJ;
     const long limit = gridLineLimit(p);
     long lines = 0;
     for (; lines < limit; ++lines) {
@@ -566,14 +567,14 @@ int readLowestLevels(Model& m, const PlanExtent& extent) {
 void defaultLowestLevels(Model& m) {
     Grid& g = m.grid;
     const Parameters& p = m.par;
-    const int ni = p.NoGridLinesI, nj = p.NoGridLinesJ;
-    auto bed = [&](int i, int j) { return g.GridZ(i, j, 1); };
+    const long ni = p.NoGridLinesI, nj = p.NoGridLinesJ;
+    auto bed = [&](long i, long j) { return g.GridZ(i, j, 1); };
     if (p.Field3Source == 375) {
         if (g.NoBlocks >= 1) {
             const BlockRecord& b1 = g.Blocks[1];
             // The cell size: the diagonal of a square with the grid spacing in i at the middle j line.
-            const int jm = std::clamp(nj / 2, 0, nj + 1);
-            const int i0 = std::clamp(b1.BlockIFirst - 1, 0, ni), i1 = i0 + 1;
+            const long jm = std::clamp(nj / 2, 0L, nj + 1);
+            const long i0 = std::clamp(b1.BlockIFirst - 1L, 0L, ni), i1 = i0 + 1;
             const double dx = g.GridX(i1, jm) - g.GridX(i0, jm);
             const double s = 0.2 * std::sqrt(2.0 * dx * dx);
             for (int i = b1.BlockIFirst - 1; i <= b1.BlockILast; ++i)
@@ -583,8 +584,8 @@ void defaultLowestLevels(Model& m) {
                 }
         }
     } else {
-        for (int i = 1; i <= ni; ++i)
-            for (int j = 1; j <= nj; ++j) {
+        for (long i = 1; i <= ni; ++i)
+            for (long j = 1; j <= nj; ++j) {
                 double level = bed(i, j) - 10.0;
                 if (p.Field3Source == 41) level = bed(i, j) - p.Field3Param;
                 else if (p.Field3Source == 42) level = p.Field3Level;
@@ -592,8 +593,8 @@ void defaultLowestLevels(Model& m) {
             }
     }
     if (p.SlideSwitch > 0)
-        for (int i = 1; i <= ni; ++i)
-            for (int j = 1; j <= nj; ++j)
+        for (long i = 1; i <= ni; ++i)
+            for (long j = 1; j <= nj; ++j)
                 if (const double* f3 = pointField(g, 3, i, j)) setPointField(g, 5, i, j, std::max(*f3, 0.1));
 }
 
@@ -666,7 +667,7 @@ int ReadUnstructure(Model& m) {
 
     // 4. Block list of G 25.
     if ((p.NoComputeBlocks > g.NoBlocks && p.SlideSwitch == 0) ||
-        (p.SlideSwitch > 0 && p.NoComputeBlocks > g.NoBlocks + 1))
+        (p.SlideSwitch > 0 && p.NoComputeBlocks > g.NoBlocks + 1L))
         failWith(m, "Error on first integer on G 25 data set in control file\n", 1);
 
     // 5. Counts of the file and the version.

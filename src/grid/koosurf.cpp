@@ -44,9 +44,10 @@ void ReadKoosurf(Model& m) {
         maxJ = std::max(maxJ, l.j);
     });
 
-    if (maxI > p.NoGridLinesI - 2 || maxJ > p.NoGridLinesJ - 2) {
+    // In 64 bits: an index of the file may be the largest int.
+    if (maxI > p.NoGridLinesI - 2L || maxJ > p.NoGridLinesJ - 2L) {
         logText(m, "Error, increase the G 1 values in control file and try again\n");
-        logf(m, "The two first integers on G 1 data set should be at least %d %d\n", maxI + 2, maxJ + 2);
+        logf(m, "The two first integers on G 1 data set should be at least %ld %ld\n", maxI + 2L, maxJ + 2L);
         endProcess(m, -4);
     }
     // The structured grid is made when the control file is read; a caller that reads the points
@@ -78,7 +79,7 @@ void ReadKoosurf(Model& m) {
     if (!file) return;
     const int nk = p.NoGridLinesK;
     forEachLine(*file, [&](const Line& l) {
-        if (l.i < 0 || l.i > p.NoGridLinesI + 1 || l.j < 0 || l.j > p.NoGridLinesJ + 1) return;
+        if (l.i < 0 || l.i > p.NoGridLinesI + 1L || l.j < 0 || l.j > p.NoGridLinesJ + 1L) return;
         if (l.i > g.GridX.hi1() || l.j > g.GridX.hi2() || l.i > g.GridZ.hi1() || l.j > g.GridZ.hi2() ||
             nk < 1 || nk > g.GridZ.hi3())
             return;

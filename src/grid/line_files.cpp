@@ -1,11 +1,21 @@
 #include "grid/line_files.h"
 
+#include <algorithm>
+#include <limits>
+
 #include "runcontrol/formatted_reader.h"
 #include "runcontrol/model.h"
 
 namespace vemto {
 
-long gridLineLimit(const Parameters& p) { return 5L * p.NoGridLinesI * p.NoGridLinesJ; }
+long gridLineLimit(const Parameters& p) {
+    // The product of two G 1 values can exceed 64 bits: it is held at the largest long then, and
+    // a negative value (a G 1 data set that broke off) counts as no lines.
+    const long ni = std::max(p.NoGridLinesI, 0), nj = std::max(p.NoGridLinesJ, 0);
+    if (ni == 0 || nj == 0) return 0;
+    if (ni > std::numeric_limits<long>::max() / 5 / nj) return std::numeric_limits<long>::max();
+    return 5 * ni * nj;
+}
 
 std::string partitionFileName(const Model& m, std::string_view name) {
     if (m.par.MpiNumber == 0 || m.run.MpiSplitRun == 1) return std::string(name);

@@ -39,7 +39,7 @@ void readLevels(DataSetReader& r, const char* message) {
     auto& p = r.p;
     auto& z = p.zdistrib;
     if (p.NoGridLinesK > ParamsG::kMaxZdistribLevels)
-        r.fail(format("Error - increase zdistrib array, nz = %d\n", p.NoGridLinesK + 2), -2);
+        r.fail(format("Error - increase zdistrib array, nz = %ld\n", linesK(r) + 2), -2);
     for (int k = 1; k <= p.NoGridLinesK; ++k) {
         if (r.scan("%lf", &z[static_cast<std::size_t>(k)]) != 1 ||
             z[static_cast<std::size_t>(k)] < z[static_cast<std::size_t>(k - 1)])

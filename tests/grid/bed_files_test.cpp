@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 #include <string>
 
+#include "grid/line_files.h"
 #include "runcontrol/model_arrays.h"
 #include "support/test_support.h"
 
@@ -31,6 +33,28 @@ struct Fixture {
     }
     std::string added() const { return dir.read("boogie").substr(logBefore.size()); }
 };
+
+// The line limit of the files with one line per grid point: 5 x ni x nj, held at the largest
+// long where the product does not fit, none for a G 1 value that is not positive.
+TEST(GridLineLimit, FiveLinesPerColumnOfG1) {
+    struct Case {
+        int ni, nj;
+        long limit;
+    };
+    const Case cases[] = {
+        {14, 7, 490},
+        {INT_MAX, 4, 5L * INT_MAX * 4},
+        {INT_MAX, INT_MAX, LONG_MAX},
+        {INT_MIN, INT_MIN, 0},
+        {-3, 7, 0},
+    };
+    for (const Case& c : cases) {
+        Parameters p;
+        p.NoGridLinesI = c.ni;
+        p.NoGridLinesJ = c.nj;
+        EXPECT_EQ(gridLineLimit(p), c.limit) << c.ni << " " << c.nj;
+    }
+}
 
 TEST(ReadBedrough, RoughnessFromF16OrTheStricklerCoefficient) {
     struct Case {

@@ -88,6 +88,49 @@ TEST(ReadUnstructure, CountsAboveTheArrayCapacities) {
     }
 }
 
+// Counts and indexes at the largest int: every test on them is made without overflow, and the
+// messages give the values as read.
+TEST(ReadUnstructure, ValuesAtTheLargestInt) {
+    const std::string capacity =
+        "Error reading the 'unstruc' file: the allocated arrays are smaller than the \n"
+        "data in the file. Increase the values on the F 65 data set in the control\n"
+        "file and try again\n\n";
+    struct Case {
+        const char* control;  // added to the fixture's
+        const char* header;   // empty: the channel's
+        const char* block;    // empty: the channel's
+        std::optional<int> end;
+        int returned;
+        std::string log;
+    };
+    const Case cases[] = {
+        // A slide run compares G 25 with one block more than the header gives.
+        {"G 25 2 1 2\nF 236 1 0 0 0.8\n", "4 150 545 2147483647 0 0 0 264", "", -1, 0,
+         unstrucError("the header gives 2147483647 blocks; the block table holds 99")},
+        {"", "4 2147483647 545 1 0 0 0 264", "", -5, 0, capacity},
+        {"", "2147483647 150 545 1 0 0 0", "", -5, 0, capacity},
+        {"", "4 150 545 1 0 0 2147483647 264", "", -5, 0, capacity},
+        {"", "", "2 11 2 4 0 1 7 1 0 1 2147483647 150 1 545 1 264 0 0.000000 0.000000", -1, 0,
+         unstrucError("block 1 has the cells 2147483647 to 150, but the file has 150")},
+        {"", "", "2 11 2 4 0 1 7 1 0 1 1 150 1 545 2147483647 2147483647 0 0.000000 0.000000", -1, 0,
+         unstrucError("block 1 has the points 2147483647 to 2147483647, but the file has 264")},
+        {"", "", "2147483647 11 2 4 0 1 7 1 0 1 1 150 1 545 1 264 0 0.000000 0.000000", -1, 0,
+         unstrucError("block 1 has the i lines 2147483647 to 11 and the j lines 2 to 4, which are no block of the grid")},
+        {"", "", "2 2147483647 2 4 0 1 7 1 0 1 1 150 1 545 1 264 0 0.000000 0.000000", std::nullopt, -55, ""},
+        {"", "", "2 11 2 -2147483648 0 1 7 1 0 1 1 150 1 545 1 264 0 0.000000 0.000000", -1, 0,
+         unstrucError("block 1 has the i lines 2 to 11 and the j lines 2 to -2147483648, which are no block of the grid")},
+    };
+    for (const Case& c : cases) {
+        Fixture f(c.control);
+        ChannelFile file;
+        if (*c.header) file.header = c.header;
+        if (*c.block) file.block = c.block;
+        EXPECT_EQ(f.run(file.text()), c.end) << c.header << c.block;
+        EXPECT_EQ(f.returned, c.returned) << c.header << c.block;
+        EXPECT_EQ(f.added(), c.log) << c.header << c.block;
+    }
+}
+
 TEST(ReadUnstructure, MoreComputeBlocksThanTheFileHas) {
     Fixture f("G 25 2 1 2\n");
     EXPECT_EQ(f.run(ChannelFile{}.text()), 1);

@@ -250,6 +250,7 @@ TEST(GDataSets, BadValuesEndTheRunWithTheirMessage) {
         {"G 1 10 10 3 1 G 3 0 1", "Input error for G 3 in control", 1},
         {"G 1 10 10 3 1 G 30 0 1 0.5", "Input error for G 30 in control", 1},
         {"G 1 10 10 998 1 G 3 0", "Error - increase zdistrib array, nz = 1000\n", -2},
+        {"G 1 10 10 2147483647 1 G 3 0", "Error - increase zdistrib array, nz = 2147483649\n", -2},
         {"G 4 -1 0 0 0.1", "Input error for G 4 in control", 1},
         {"G 4 0 305 0 0.1", "Input error for G 4 in control", 1},
         {"G 4 0 0 16 0.1", "Input error for G 4 in control", 1},
