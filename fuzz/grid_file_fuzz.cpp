@@ -1,0 +1,88 @@
+// Feeds arbitrary bytes as one grid file of a small fixed case and runs the start-up as a run
+// does: "control" is read, the arrays are made and the task letter reads the grid files (U) or
+// builds the grid from "koosurf" (Y). Every input must end in a finished or stopped start-up or
+// in an orderly end of the run, never in a crash, a hang or a read out of bounds.
+//
+// One source, one target per file: VEMTO_FUZZ_FILE names the file that the input becomes.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "runcontrol/initial_run.h"
+#include "runcontrol/model.h"
+
+namespace {
+
+// G 1 14 7 7 with small F 65 capacities, so that an input costs little beyond its own values.
+constexpr std::string_view kGrid = "G 1 14 7 7 1\nF 65 2000 8000 3000 100 100\n";
+
+struct Case {
+    std::string_view file;     // the file the input becomes
+    std::string_view letters;  // F 2
+    bool channelGrid;          // the fixed "unstruc" of the channel is written beside it
+};
+
+constexpr Case kCases[] = {
+    {"koosurf", "Y", false},
+    {"unstruc", "U", false},
+    {"koordina", "U", true},
+    {"koomin", "U", true},
+    {"bedrough", "U", true},
+};
+
+const Case& fuzzedCase() {
+    for (const Case& c : kCases)
+        if (c.file == VEMTO_FUZZ_FILE) return c;
+    std::abort();
+}
+
+std::string readWhole(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) std::abort();
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void write(const std::filesystem::path& path, std::string_view text) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(text.data(), static_cast<std::streamsize>(text.size()));
+}
+
+// The scratch directory of the process with the fixed files of the case.
+const std::filesystem::path& scratchDir() {
+    static const std::filesystem::path dir = [] {
+        std::string pattern = (std::filesystem::temp_directory_path() / "vemto-fuzz-XXXXXX").string();
+        const char* made = mkdtemp(pattern.data());
+        if (!made) std::abort();
+        const std::filesystem::path d(made);
+        const Case& c = fuzzedCase();
+        write(d / "control", std::string(kGrid) + "F 2 " + std::string(c.letters) + "\n");
+        // The channel of 10 x 3 columns as a version 4 file: its seed of the "unstruc" corpus.
+        if (c.channelGrid)
+            write(d / "unstruc", readWhole(std::filesystem::path(VEMTO_FUZZ_CORPUS) / "unstruc" / "channel-v4"));
+        return d;
+    }();
+    return dir;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::filesystem::path& dir = scratchDir();
+    write(dir / fuzzedCase().file, std::string_view(reinterpret_cast<const char*>(data), size));
+    // A new model for each input, as for each run: the grid, the blocks and the arrays of one
+    // input must not carry over into the next.
+    auto m = std::make_unique<vemto::Model>();
+    m->run.dir = dir;
+    try {
+        vemto::InitialRun(*m);
+    } catch (const vemto::ProcessEnd&) {
+    }
+    m->run.log.close();
+    return 0;
+}
