@@ -159,8 +159,7 @@ void ReadAlpha1(Model& m) {
     const BlockRecord& b1 = g.Blocks[1];
     const int nk = p.NoGridLinesK;
     const int iF = b1.BlockIFirst, iL = b1.BlockILast, jF = b1.BlockJFirst, jL = b1.BlockJLast;
-    if (iF < 1 || jF < 1 || iL < iF || jL < jF || iL > g.GridZ.hi1() || jL > g.GridZ.hi2() || nk < 1 ||
-        nk >= g.GridZ.hi3() ||
+    if (iF < 1 || jF < 1 || iL > g.GridZ.hi1() || jL > g.GridZ.hi2() || nk < 1 || nk >= g.GridZ.hi3() ||
         count > g.Ccellt.hi() || count > g.Czcenter.hi())
         return;
     auto frac = [&](int c) { return c >= 1 && c <= count ? a(0, c) : 0.0; };
