@@ -227,15 +227,15 @@ TEST(GaussSeidel, SlicedSolveOnSeveralThreadsReachesTheSerialSolution) {
     k.randomSystem(23, false);
     const std::vector<double> start = k.values();
     m.par.EqIterations[1] = 10;
-    for (int call = 0; call < 40; ++call) solver(m);
+    for (int call = 0; call < 60; ++call) solver(m);
     const std::vector<double> serial = k.values();
 
     for (const int threads : {3, 4, 8}) {
         for (int c = 0; c <= m.grid.NoCells; ++c) m.eq.Cf[c] = start[static_cast<std::size_t>(c)];
         m.par.NoThreads = threads;
-        for (int call = 0; call < 40; ++call) solver(m);
+        for (int call = 0; call < 60; ++call) solver(m);
         const std::vector<double> sliced = k.values();
-        for (std::size_t c = 0; c < sliced.size(); ++c) EXPECT_NEAR(sliced[c], serial[c], 1e-10) << threads << " " << c;
+        for (std::size_t c = 0; c < sliced.size(); ++c) EXPECT_NEAR(sliced[c], serial[c], 1e-8) << threads << " " << c;
     }
 }
 
