@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <vector>
+
 #include "flow/face_interpolation.h"
 #include "flow/partitions.h"
 #include "solvers/solver_fixture.h"
@@ -111,6 +114,52 @@ TEST(EquationAssembly, SumIntoCapAndUnderRelax) {
     EXPECT_EQ(e.Cap[c], 0.0);
     EXPECT_EQ(e.Cab[c], 0.0);
     EXPECT_EQ(e.Caww[c], 4.0);  // U no longer uses the far coefficients
+}
+
+}  // namespace
+}  // namespace vemto
+
+namespace vemto {
+namespace {
+
+// The residual is taken before the solve; the corrections of K 5 come before the solver by
+// their inner and outer iteration rules.
+TEST(EquationAssembly, SolveCurrentEquationOrder) {
+    struct Row {
+        int code, multigrid, inner, iter;
+        std::optional<int> end;
+        const char* log;
+    };
+    const Row rows[] = {
+        {0, 0, 1, 1, std::nullopt, ""},
+        {1, 0, 2, 3, -99, "BlockCorrection is not available in this version\n"},
+        {2, 0, 2, 1, std::nullopt, ""},
+        {2, 0, 1, 3, -99, "BlockCorrection is not available in this version\n"},
+        {3, 0, 1, 2, std::nullopt, ""},
+        {3, 0, 1, 1, -99, "BlockCorrection is not available in this version\n"},
+        {10, 0, 1, 1, std::nullopt, ""},
+        {10, 1, 4, 4, -99, "AlgMGSolve is not available in this version\n"},
+        {11, 1, 2, 1, std::nullopt, ""},
+        {12, 1, 1, 1, -99, "AlgMGSolve is not available in this version\n"},
+    };
+    for (const Row& r : rows) {
+        SolverCase k(3, 2, 2);
+        Model& m = k.m;
+        k.randomSystem(1, false);
+        SelectEquation(m, 2);
+        m.par.EqBlockCorr[2] = r.code;
+        m.par.MultigridOn = r.multigrid;
+        m.run.Iter = r.iter;
+        m.eq.MaxResidual[2] = 5.0;
+        const std::vector<double> before = k.values();
+        EXPECT_EQ(test::endCodeOf(m, [&r](Model& x) { SolveCurrentEquation(x, r.inner); }), r.end) << r.code;
+        EXPECT_EQ(k.dir.read("boogie"), r.log) << r.code;
+        EXPECT_GT(m.eq.MaxResidual[2], 0.0);
+        EXPECT_LT(m.eq.MaxResidual[2], 5.0);  // set to 0 before the residual was added
+        if (!r.end) {
+            EXPECT_NE(k.values(), before) << r.code;
+        }
+    }
 }
 
 }  // namespace
