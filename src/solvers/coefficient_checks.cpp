@@ -9,24 +9,12 @@ namespace vemto {
 
 void ResetNeighbourCoefficients(Model& m, int first, int last) {
     EquationSystem& e = m.eq;
-    for (int i = first; i <= last; ++i) {
-        e.Cat[i] = -10.0;
-        e.Cab[i] = -10.0;
-        e.Caw[i] = -10.0;
-        e.Cae[i] = -10.0;
-        e.Cas[i] = -10.0;
-        e.Can[i] = -10.0;
-    }
-    if (m.par.EqScheme[1] == 1 && m.par.ResetCoeffOption == 2) {
-        for (int i = first; i <= last; ++i) {
-            e.Catt[i] = -10.0;
-            e.Cabb[i] = -10.0;
-            e.Caww[i] = -10.0;
-            e.Caee[i] = -10.0;
-            e.Cass[i] = -10.0;
-            e.Cann[i] = -10.0;
-        }
-    }
+    auto mark = [first, last](std::initializer_list<Array1<double>*> rows) {
+        for (Array1<double>* a : rows)
+            for (int i = first; i <= last; ++i) (*a)[i] = -10.0;
+    };
+    mark({&e.Cat, &e.Cab, &e.Caw, &e.Cae, &e.Cas, &e.Can});
+    if (m.par.EqScheme[1] == 1 && m.par.ResetCoeffOption == 2) mark({&e.Catt, &e.Cabb, &e.Caww, &e.Caee, &e.Cass, &e.Cann});
 }
 
 void CheckNeighbourCoefficients(Model& m) {
