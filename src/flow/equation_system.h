@@ -2,6 +2,9 @@
 // solves for with its old-time values, and the work arrays of the solvers.
 #pragma once
 
+#include <array>
+
+#include "flow/cell_field.h"
 #include "runcontrol/arrays.h"
 
 namespace vemto {
@@ -13,10 +16,23 @@ struct EquationSystem {
     EquationSystem& operator=(const EquationSystem&) = delete;
 
     // The variable the current equation solves for and its old-time values. They point at the
-    // two arrays below until an equation driver points them at its own variable.
+    // two arrays below until an equation driver points them at its own variable; CfStorage is
+    // the pressure correction.
     Array1<double> CfStorage, ColdStorage;
-    Array1<double>* Cf = &CfStorage;
-    Array1<double>* Cold = &ColdStorage;
+    CellField Cf{CfStorage};
+    CellField Cold{ColdStorage};
+
+    // --- The current equation and its residuals (equation selection, solvers, residuals) ---
+    // Number of the equation assembled or solved: 1 U, 2 V, 3 W, 4 pressure correction, 5 k,
+    // 6 epsilon, 7 sediment concentration, 8 + c water-quality component c.
+    int iEquation = 0;
+    // Values one time level older than Cold (second-order time stepping only; else no field).
+    CellField ColdOld;
+    // Per flow equation 1 .. 6: the normalising value of its residual and its residual in the
+    // current inner iteration.
+    std::array<double, 7> ResidualNorm{};
+    std::array<double, 7> MaxResidual{};
+    // --- end of the current equation ---
 
     // Per cell: central and six neighbour coefficients and the source of the current equation.
     Array1<double> Cap, Cae, Caw, Cas, Can, Cat, Cab;

@@ -36,6 +36,11 @@ struct FlowState {
     Array1<double> Fflux;      // mass flux through the surface
     Array1<double> FdensPres;  // baroclinic pressure difference across the surface
 
+    // --- Pressure-correction assembly (read by the residuals) ---
+    // Storage and time-series mass terms summed by the pressure-correction assembly.
+    double ContinuitySourceSum = 0.0;
+    // --- end of the pressure-correction assembly ---
+
     // Free surface per water column (element 0 belongs to no column).
     Array1<double> Bfroude;     // Froude number
     Array1<double> Bpressure;   // mean pressure of the column's cells

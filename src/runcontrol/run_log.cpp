@@ -3,6 +3,10 @@
 #include <cstdarg>
 #include <vector>
 
+#if defined(_OPENMP)
+#include <omp.h>
+#endif
+
 #include "runcontrol/model.h"
 
 namespace vemto {
@@ -86,6 +90,34 @@ void logf(Model& m, const char* fmt, ...) {
 void endProcess(Model& m, int code) {
     m.run.log.close();
     throw ProcessEnd{code};
+}
+
+void endOrDefer(Model& m, int code) {
+#if defined(_OPENMP)
+    if (omp_in_parallel()) {
+        int expected = 0;
+        if (m.run.DeferredEnd.compare_exchange_strong(expected, 2)) {
+            m.run.DeferredEndCode = code;
+            m.run.DeferredEnd = 1;
+        }
+        return;
+    }
+#endif
+    endProcess(m, code);
+}
+
+bool logTextOrDefer(Model& m, std::string_view text) {
+    if (m.run.log.append(m.run.file("boogie"), text)) return true;
+    setStatus(m, "cannot open file 'boogie' ");
+    endOrDefer(m, -3);
+    return false;
+}
+
+void endIfDeferred(Model& m) {
+    if (m.run.DeferredEnd.load() == 0) return;
+    const int code = m.run.DeferredEndCode.load();
+    m.run.DeferredEnd = 0;
+    endProcess(m, code);
 }
 
 void failWith(Model& m, std::string_view text, int code) {

@@ -51,6 +51,16 @@ void logf(Model& m, const char* format, ...) __attribute__((format(printf, 2, 3)
 // Never call it inside an OpenMP region: record the code, leave the region, then end.
 [[noreturn]] void endProcess(Model& m, int code);
 
+// logText for code that may run inside an OpenMP region: when the log cannot be opened it sets
+// the status text and calls endOrDefer(m, -3); false then (only inside a region does it return).
+bool logTextOrDefer(Model& m, std::string_view text);
+
+// Ends the process with the code; inside an OpenMP region it records the code instead (the first
+// recorded wins) and returns, and the code that forked the region calls endIfDeferred after it.
+void endOrDefer(Model& m, int code);
+// Ends the process with the code recorded inside a region, if any.
+void endIfDeferred(Model& m);
+
 // Appends the text to the log, then ends the process with the code.
 [[noreturn]] void failWith(Model& m, std::string_view text, int code);
 

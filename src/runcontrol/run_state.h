@@ -53,6 +53,11 @@ struct RunState {
     // True when an interface can release a pause point; in a batch run pause points never wait.
     bool interactive = false;
 
+    // An end of the process met inside an OpenMP region, carried out once the region is left:
+    // 1 while one is pending, and its exit code (the first one recorded).
+    std::atomic<int> DeferredEnd{0};
+    std::atomic<int> DeferredEndCode{0};
+
     // Outer iteration counter and simulated time of the flow and sediment loops.
     int Iter = 0;
     double SimTime = 0.0;

@@ -1,0 +1,25 @@
+// The partitions of a cell or surface range: the parallel regions give partition p of
+// NoThreads to one thread, and the sliced solver runs one slice per partition.
+#pragma once
+
+namespace vemto {
+
+// An inclusive range first..last of cell or surface numbers; empty when first > last.
+struct IndexRange {
+    int first = 1;
+    int last = 0;
+    bool empty() const { return first > last; }
+};
+
+// Cells (or surfaces) per partition: (last - first + 1) / parts in integer division.
+inline int partitionSize(int first, int last, int parts) { return (last - first + 1) / parts; }
+
+// Partition p (1 .. parts) of first..last: first + (p - 1) * size .. first + p * size - 1, the
+// last partition ending at last and so taking the remainder. parts must be at least 1.
+inline IndexRange partitionOf(int first, int last, int parts, int p) {
+    const int size = partitionSize(first, last, parts);
+    const int from = first + (p - 1) * size;
+    return {from, p == parts ? last : first + p * size - 1};
+}
+
+}  // namespace vemto

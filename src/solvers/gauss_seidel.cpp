@@ -1,0 +1,85 @@
+#include "solvers/gauss_seidel.h"
+
+#include "solvers/stencil.h"
+
+namespace vemto {
+
+Stencil stencilOf(Model& m) {
+    EquationSystem& e = m.eq;
+    Grid& g = m.grid;
+    Stencil s{};
+    s.ap = e.Cap.data();
+    s.ae = e.Cae.data();
+    s.aw = e.Caw.data();
+    s.an = e.Can.data();
+    s.as = e.Cas.data();
+    s.at = e.Cat.data();
+    s.ab = e.Cab.data();
+    s.src = e.Csource.data();
+    if (e.Caee.allocated()) {
+        s.aee = e.Caee.data();
+        s.aww = e.Caww.data();
+        s.ann = e.Cann.data();
+        s.ass = e.Cass.data();
+        s.att = e.Catt.data();
+        s.abb = e.Cabb.data();
+    }
+    s.ce = g.Ccelle.data();
+    s.cw = g.Ccellw.data();
+    s.cn = g.Ccelln.data();
+    s.cs = g.Ccells.data();
+    s.ct = g.Ccellt.data();
+    s.cb = g.Ccellb.data();
+    s.g = &g;
+    s.eq = &e;
+    return s;
+}
+
+namespace {
+
+// iterations x (a forward pass first..last, then a backward pass last..first); each new value
+// replaces the old one at once.
+template <class V, class Numerator>
+void symmetricSweeps(const Stencil& s, const V& v, int first, int last, int iterations, Numerator numerator) {
+    const double* ap = s.ap;
+    for (int it = 0; it < iterations; ++it) {
+        for (int i = first; i <= last; ++i) v.set(i, numerator(s, v, i) / ap[i]);
+        for (int i = last; i >= first; --i) v.set(i, numerator(s, v, i) / ap[i]);
+    }
+}
+
+template <class V>
+void sweepRange(Model& m, const V& v, int first, int last, int sweeps) {
+    if (first > last) return;
+    const Stencil s = stencilOf(m);
+    const bool far = usesFarTerms(m);
+    // Lambdas rather than function pointers, so that each form is compiled into its own loop.
+    if (usesSplitFaces(m)) {
+        if (far)
+            symmetricSweeps(s, v, first, last, 1, [](const Stencil& t, const V& x, int i) {
+                return numeratorSplit<true>(t, x, i);
+            });
+        else
+            symmetricSweeps(s, v, first, last, 1, [](const Stencil& t, const V& x, int i) {
+                return numeratorSplit<false>(t, x, i);
+            });
+    } else if (far) {
+        symmetricSweeps(s, v, first, last, sweeps,
+                        [](const Stencil& t, const V& x, int i) { return numerator13(t, x, i); });
+    } else {
+        symmetricSweeps(s, v, first, last, sweeps,
+                        [](const Stencil& t, const V& x, int i) { return numerator7(t, x, i); });
+    }
+}
+
+}  // namespace
+
+void GaussSeidel(Model& m, int first, int last, int sweeps) {
+    sweepRange(m, OwnValues{m.eq.Cf.cells()}, first, last, sweeps);
+}
+
+void GaussSeidelShared(Model& m, int first, int last, int sweeps) {
+    sweepRange(m, SharedValues{m.eq.Cf.cells()}, first, last, sweeps);
+}
+
+}  // namespace vemto

@@ -1,0 +1,42 @@
+// The solver dispatch: solves the current equation with the solver that the data sets choose,
+// for the equation's fixed number of sweeps.
+#pragma once
+
+namespace vemto {
+
+struct Model;
+
+// The routine that solves the current equation.
+enum class SolverRoutine {
+    GaussSeidel,          // serial point Gauss-Seidel over the range
+    GaussN,               // partitioned parallel point solvers (F 164 above 20)
+    GaussSeidelCoupled5,  // the five coupled variables of the fast driver
+    SolverParSlices,      // point Gauss-Seidel on one slice of the range per thread
+};
+
+struct SolverChoice {
+    SolverRoutine routine = SolverRoutine::GaussSeidel;
+    int first = 1;   // the cells solved (for the sliced solve: the whole range)
+    int last = 0;
+    int sweeps = 0;  // iterations passed to the routine
+};
+
+// Sweeps of the current equation: K 4 of the equation, three times that for the pressure
+// correction.
+int solverSweeps(const Model& m);
+
+// The choice of `solver`, tested in this order: slide switch 2 or more with the slide state
+// array (serial), slide switch 1 (serial, block 1 only), F 164 above 20 (GaussN), no threads and
+// F 170 0 (serial), the serial switch of G 50 (serial), no threads and F 170 1 (coupled), else
+// the sliced solve. No threads with any other F 170 gives the serial solver: the sliced solve
+// needs at least one thread.
+SolverChoice chooseSolver(const Model& m);
+
+// Solves the current equation over the current cell range.
+void solver(Model& m);
+
+// The parallel region of the sliced solve: NoThreads slices of first..last, each swept by
+// GaussSeidel with the full sweep count, without barriers between the sweeps.
+void SolverParSlices(Model& m, int first, int last, int sweeps);
+
+}  // namespace vemto

@@ -1,0 +1,104 @@
+// The stencil of the current equation as the point solvers and the residuals read it: for cell i
+// the numerator sum of its neighbour terms plus its source, in the 7-point, 13-point and
+// split-face forms. The solver divides it by Cap; the residual subtracts Cap times the value.
+#pragma once
+
+#include <atomic>
+
+#include "runcontrol/model.h"
+
+namespace vemto {
+
+// Values of the variable read and written by a thread that owns every cell it touches.
+struct OwnValues {
+    double* v;
+    double get(int i) const { return v[i]; }
+    void set(int i, double x) const { v[i] = x; }
+};
+
+// Values of the variable shared with other threads that update their own cells at the same time
+// (the sliced solve): every access is a relaxed atomic one, so a read across a slice border sees
+// the neighbour's value from before or after the other thread's update.
+struct SharedValues {
+    double* v;
+    double get(int i) const { return std::atomic_ref<double>(v[i]).load(std::memory_order_relaxed); }
+    void set(int i, double x) const { std::atomic_ref<double>(v[i]).store(x, std::memory_order_relaxed); }
+};
+
+// Raw views of the coefficient and neighbour arrays, made once per call; cell c is element c.
+struct Stencil {
+    const double *ap, *ae, *aw, *an, *as, *at, *ab, *src;
+    // Far coefficients (the neighbour's neighbour on the same side); null when not made.
+    const double *aee = nullptr, *aww = nullptr, *ann = nullptr, *ass = nullptr, *att = nullptr,
+                 *abb = nullptr;
+    const int *ce, *cw, *cn, *cs, *ct, *cb;
+    // Split-face lists (made only with split faces on).
+    const Grid* g;
+    const EquationSystem* eq;
+};
+
+Stencil stencilOf(Model& m);
+
+// Which form the current equation uses: 13-point for scheme 1, split-face when split faces are
+// on.
+inline bool usesFarTerms(const Model& m) { return m.par.EqScheme[static_cast<std::size_t>(m.eq.iEquation)] == 1; }
+inline bool usesSplitFaces(const Model& m) { return m.par.SplitFaceFlag > 0; }
+
+// 7-point: the six neighbour terms east, west, north, south, top, bottom, then the source.
+template <class V>
+inline double numerator7(const Stencil& s, const V& v, int i) {
+    const double near = s.ae[i] * v.get(s.ce[i]) + s.aw[i] * v.get(s.cw[i]) + s.an[i] * v.get(s.cn[i]) +
+                        s.as[i] * v.get(s.cs[i]) + s.at[i] * v.get(s.ct[i]) + s.ab[i] * v.get(s.cb[i]);
+    return near + s.src[i];
+}
+
+// 13-point: the 7-point neighbour sum, plus the six far terms, then the source.
+template <class V>
+inline double numerator13(const Stencil& s, const V& v, int i) {
+    const double near = s.ae[i] * v.get(s.ce[i]) + s.aw[i] * v.get(s.cw[i]) + s.an[i] * v.get(s.cn[i]) +
+                        s.as[i] * v.get(s.cs[i]) + s.at[i] * v.get(s.ct[i]) + s.ab[i] * v.get(s.cb[i]);
+    const double far = s.aee[i] * v.get(s.ce[s.ce[i]]) + s.aww[i] * v.get(s.cw[s.cw[i]]) +
+                       s.ann[i] * v.get(s.cn[s.cn[i]]) + s.ass[i] * v.get(s.cs[s.cs[i]]) +
+                       s.att[i] * v.get(s.ct[s.ct[i]]) + s.abb[i] * v.get(s.cb[s.cb[i]]);
+    return (near + far) + s.src[i];
+}
+
+// One horizontal side of the split-face forms. count 0: the ordinary neighbour term (with its
+// far term in the second-order form); count n > 0: the n split neighbours first .. first + n - 1
+// (with the terms of their neighbours on the same side); a negative count: nothing.
+template <bool SecondOrder, class V>
+inline double splitSide(const V& v, int i, const Array1<int>& count, const Array2<int>& firstOf,
+                        const Array2<double>& ca, const Array2<double>& sou, const double* a,
+                        const double* aFar, const int* nb) {
+    const int n = count[i];
+    if (n == 0) {
+        double t = a[i] * v.get(nb[i]);
+        if constexpr (SecondOrder) t += aFar[i] * v.get(nb[nb[i]]);
+        return t;
+    }
+    double t = 0.0;
+    if (n > 0) {
+        const int first = firstOf(i, 0);
+        for (int j = 0; j < n; ++j) {
+            t += ca(i, j) * v.get(first + j);
+            if constexpr (SecondOrder) t += sou(i, j) * v.get(nb[first + j]);
+        }
+    }
+    return t;
+}
+
+// Split-face forms: top and bottom terms, the source, then the east, west, north and south sides.
+// The second-order form adds the horizontal far terms only.
+template <bool SecondOrder, class V>
+inline double numeratorSplit(const Stencil& s, const V& v, int i) {
+    const Grid& g = *s.g;
+    const EquationSystem& e = *s.eq;
+    double t = s.at[i] * v.get(s.ct[i]) + s.ab[i] * v.get(s.cb[i]) + s.src[i];
+    t += splitSide<SecondOrder>(v, i, g.CsplitCountE, g.CsplitFirstE, e.CsplitCaE, e.CsplitSouE, s.ae, s.aee, s.ce);
+    t += splitSide<SecondOrder>(v, i, g.CsplitCountW, g.CsplitFirstW, e.CsplitCaW, e.CsplitSouW, s.aw, s.aww, s.cw);
+    t += splitSide<SecondOrder>(v, i, g.CsplitCountN, g.CsplitFirstN, e.CsplitCaN, e.CsplitSouN, s.an, s.ann, s.cn);
+    t += splitSide<SecondOrder>(v, i, g.CsplitCountS, g.CsplitFirstS, e.CsplitCaS, e.CsplitSouS, s.as, s.ass, s.cs);
+    return t;
+}
+
+}  // namespace vemto
