@@ -192,15 +192,30 @@ void requireCgroup(Model& m) {
         failWith(m, "Error: the discharge-group cell marks are not allocated\n", -1);
 }
 
-// The column of cell c in the structured grid: the last row i with a match, in it the first j.
-void findColumnOf(const Grid& g, int cell, const Parameters& p, int& iFound, int& jFound) {
-    for (long i = 1; i <= p.NoGridLinesI && i <= g.GridZ.hi1(); ++i)
-        for (long j = 1; j <= p.NoGridLinesJ && j <= g.GridZ.hi2(); ++j)
-            if (static_cast<int>(g.GridZ(i, j, 0)) == cell) {
-                iFound = static_cast<int>(i);
-                jFound = static_cast<int>(j);
-                break;
-            }
+// A reference cell given by number (G 6 first value, G 62 second value): moves it down to the
+// lowest cell of its column and sets that column's structured indexes, the last row i with a match
+// and in it the first j. A number beyond the grid has no column and stays as it is. When no column
+// is found, ends the process with exit code -1; `which` names the value in the message.
+void findReferenceColumn(Model& m, int& cell, int& iFound, int& jFound, const std::string& which) {
+    const Grid& g = m.grid;
+    const Parameters& p = m.par;
+    if (isCell(g, cell)) {
+        cell = lowestCellBelow(g, cell);
+        for (long i = 1; i <= p.NoGridLinesI && i <= g.GridZ.hi1(); ++i)
+            for (long j = 1; j <= p.NoGridLinesJ && j <= g.GridZ.hi2(); ++j)
+                if (static_cast<int>(g.GridZ(i, j, 0)) == cell) {
+                    iFound = static_cast<int>(i);
+                    jFound = static_cast<int>(j);
+                    break;
+                }
+    }
+    if (iFound == 0 || jFound == 0)
+        failWith(m,
+                 format("Error in algorithm for G 6/62 data set. Have not found (i,j) indexes\n"
+                        "for cell number %d, ",
+                        cell) +
+                     which,
+                 -1);
 }
 
 // True when cell is the cell of one of the faces of group gr (Fcell1, or Fcell2 when Fcell1 is
@@ -217,6 +232,18 @@ bool cellInGroup(const Model& m, int cell, int gr) {
         if (c == cell) return true;
     }
     return false;
+}
+
+// A reference cell named together with a group (G 6 first cell and group, G 62 second cell and
+// group) must be the cell of one of the group's faces; not checked without a group, for a
+// version-4 grid or in a partition run. Otherwise ends the process with exit code -4; `dataSets`
+// and `hint` are the parts of the message that differ.
+void checkReferenceGroup(Model& m, int cell, int group, const char* dataSets, const char* hint) {
+    if (group <= 0 || m.grid.UnstrucVersion == 4 || m.par.MpiNumber != 0 || cellInGroup(m, cell, group)) return;
+    failWith(m,
+             format("Error in %s data set: Cell number %d is not in discharge group %d\n", dataSets, cell, group) +
+                 hint,
+             -4);
 }
 
 // The reference given by a group: the face of a block side at the group's middle area point.
@@ -321,7 +348,6 @@ void InterpolateBoundary(Model& m) {
 
 void FindGroupCellIndexes(Model& m) {
     Parameters& p = m.par;
-    Grid& g = m.grid;
     BoundaryState& bc = m.bc;
     if (!m.run.log.openAppend(m.run.file("boogie"))) {
         setStatus(m, "cannot open file 'boogie' ");
@@ -331,54 +357,23 @@ void FindGroupCellIndexes(Model& m) {
     if (p.FreeSurfaceOption >= 2) {
         if (p.iPres == 0) {
             if (p.SurfUpdateSwitch > 0 && p.MpiNumber == 0) {
-                // A cell number beyond the grid has no column: reported like a cell without one.
-                int cell = p.SurfUpdateSwitch;
-                if (isCell(g, cell)) {
-                    cell = lowestCellBelow(g, cell);
-                    p.SurfUpdateSwitch = cell;
-                    findColumnOf(g, cell, p, p.iPres, p.jPres);
-                }
-                if (p.iPres == 0 || p.jPres == 0)
-                    failWith(m,
-                             format("Error in algorithm for G 6/62 data set. Have not found (i,j) indexes\n"
-                                    "for cell number %d, first integer on the data set.\n"
-                                    "Searched areas i=%d,%d; j=%d,%d\n\n",
-                                    cell, 1, p.NoGridLinesI, 1, p.NoGridLinesJ),
-                             -1);
+                findReferenceColumn(m, p.SurfUpdateSwitch, p.iPres, p.jPres,
+                                    format("first integer on the data set.\nSearched areas i=%d,%d; j=%d,%d\n\n", 1,
+                                           p.NoGridLinesI, 1, p.NoGridLinesJ));
             } else if (p.SurfUpdateSwitch == 0 && p.RefGroup > 0 && p.MpiNumber == 0) {
                 referenceFromGroup(m);
             }
         }
-        if (p.FreeSurfaceOption <= 10 && p.RefCell2 > 0 && bc.iPres2 == 0 && p.MpiNumber == 0) {
-            int cell = p.RefCell2;
-            if (isCell(g, cell)) {
-                cell = lowestCellBelow(g, cell);
-                p.RefCell2 = cell;
-                findColumnOf(g, cell, p, bc.iPres2, bc.jPres2);
-            }
-            if (bc.iPres2 == 0 || bc.jPres2 == 0)
-                failWith(m,
-                         format("Error in algorithm for G 6/62 data set. Have not found (i,j) indexes\n"
-                                "for cell number %d, second integer on data set.\n\n",
-                                cell),
-                         -1);
-        }
+        if (p.FreeSurfaceOption <= 10 && p.RefCell2 > 0 && bc.iPres2 == 0 && p.MpiNumber == 0)
+            findReferenceColumn(m, p.RefCell2, bc.iPres2, bc.jPres2, "second integer on data set.\n\n");
     }
     logText(m, format("G 6/62 2D reference indexes: %d %d %d %d\n", p.iPres, p.jPres, bc.iPres2, bc.jPres2));
     m.run.log.close();
 
-    if (p.MpiNumber == 0 && p.RefGroup > 0 && g.UnstrucVersion != 4 && !cellInGroup(m, p.SurfUpdateSwitch, p.RefGroup))
-        failWith(m,
-                 format("Error in G 6 or G 62 data set: Cell number %d is not in discharge group %d\n"
+    checkReferenceGroup(m, p.SurfUpdateSwitch, p.RefGroup, "G 6 or G 62",
                         "This error can be caused by a too low 'to' value the 'Vertical level' \n"
-                        "part in the input dialog box of the discharge editor, when the unstruc file was made.\n",
-                        p.SurfUpdateSwitch, p.RefGroup),
-                 -4);
-    if (p.RefGroup2 > 0 && g.UnstrucVersion != 4 && p.MpiNumber == 0 && !cellInGroup(m, p.RefCell2, p.RefGroup2))
-        failWith(m,
-                 format("Error in G 62 data set: Cell number %d is not in discharge group %d\n", p.RefCell2,
-                        p.RefGroup2),
-                 -4);
+                        "part in the input dialog box of the discharge editor, when the unstruc file was made.\n");
+    checkReferenceGroup(m, p.RefCell2, p.RefGroup2, "G 62", "");
 }
 
 }  // namespace vemto

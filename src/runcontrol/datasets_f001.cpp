@@ -300,9 +300,6 @@ void F48(DataSetReader& r) {
     if (p.ResultFileCode < 0 || p.ResultFileCode > 100) refuse(r);
 }
 
-// Numbers of this range without a data set: the values behind them are passed over as text.
-void passOver(DataSetReader&) {}
-
 }  // namespace
 
 void registerDataSetsF001(DataSetTable& t) {
