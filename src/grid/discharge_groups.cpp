@@ -68,6 +68,39 @@ struct GroupSearch {
     int endCode = 0;
 };
 
+// A face on a side of a block: the grid points at its two ends and the column it bounds.
+struct SideFace {
+    long i1, j1, i2, j2;
+    long ci, cj;
+};
+
+// Calls visit for the faces of one side (south, east, north or west) of block b in order along the
+// side, until visit returns true.
+template <class Visit>
+void visitSideFaces(const BlockRecord& b, int side, Visit&& visit) {
+    switch (side) {
+        case SideWest:
+            for (long j = b.BlockJFirst; j <= b.BlockJLast; ++j)
+                if (visit(SideFace{b.BlockIFirst - 1, j - 1, b.BlockIFirst - 1, j, b.BlockIFirst, j})) return;
+            break;
+        case SideEast:
+            for (long j = b.BlockJFirst; j <= b.BlockJLast; ++j)
+                if (visit(SideFace{b.BlockILast, j - 1, b.BlockILast, j, b.BlockILast, j})) return;
+            break;
+        case SideSouth:
+            for (long i = b.BlockIFirst; i <= b.BlockILast; ++i)
+                if (visit(SideFace{i - 1, b.BlockJFirst - 1, i, b.BlockJFirst - 1, i, b.BlockJFirst})) return;
+            break;
+        default:  // north
+            for (long i = b.BlockIFirst; i <= b.BlockILast; ++i)
+                if (visit(SideFace{i - 1, b.BlockJLast, i, b.BlockJLast, i, b.BlockJLast})) return;
+            break;
+    }
+}
+
+double midX(const Grid& g, const SideFace& f) { return 0.5 * (g.GridX(f.i1, f.j1) + g.GridX(f.i2, f.j2)); }
+double midY(const Grid& g, const SideFace& f) { return 0.5 * (g.GridY(f.i1, f.j1) + g.GridY(f.i2, f.j2)); }
+
 // The boundary column of the block sides nearest to (x, y) and the side the point lies on.
 struct NearestSide {
     double distance = 1e10;
@@ -78,16 +111,6 @@ struct NearestSide {
 
 NearestSide nearestSide(const Grid& g, double x, double y) {
     NearestSide best;
-    auto consider = [&](long i1, long j1, long i2, long j2, long ci, long cj, int side) {
-        const double xm = 0.5 * (g.GridX(i1, j1) + g.GridX(i2, j2));
-        const double ym = 0.5 * (g.GridY(i1, j1) + g.GridY(i2, j2));
-        const double d = std::fabs(x - xm) + std::fabs(y - ym);
-        if (d < best.distance) {
-            best.distance = d;
-            best.lowestCell = lowestCell(g, ci, cj);
-            best.side = side;
-        }
-    };
     for (int b = 1; b <= g.NoBlocks && b < static_cast<int>(g.Blocks.size()); ++b) {
         const BlockRecord& r = g.Blocks[static_cast<std::size_t>(b)];
         if (r.BlockLastCell < 1 || r.BlockSpecial != 0 || !planRangeFits(g, r)) continue;
@@ -97,14 +120,16 @@ NearestSide nearestSide(const Grid& g, double x, double y) {
         const double det = Determinant2(g.GridX(I, J) - g.GridX(I - 1, J - 1), g.GridY(I, J) - g.GridY(I - 1, J - 1),
                                         g.GridX(I - 1, J) - g.GridX(I, J - 1), g.GridY(I - 1, J) - g.GridY(I, J - 1));
         best.tolerance = det > 0.0 ? 0.1 * std::sqrt(det) : 0.0;
-        for (long j = r.BlockJFirst; j <= r.BlockJLast; ++j)
-            consider(r.BlockIFirst - 1, j - 1, r.BlockIFirst - 1, j, r.BlockIFirst, j, SideWest);
-        for (long j = r.BlockJFirst; j <= r.BlockJLast; ++j)
-            consider(r.BlockILast, j - 1, r.BlockILast, j, r.BlockILast, j, SideEast);
-        for (long i = r.BlockIFirst; i <= r.BlockILast; ++i)
-            consider(i - 1, r.BlockJFirst - 1, i, r.BlockJFirst - 1, i, r.BlockJFirst, SideSouth);
-        for (long i = r.BlockIFirst; i <= r.BlockILast; ++i)
-            consider(i - 1, r.BlockJLast, i, r.BlockJLast, i, r.BlockJLast, SideNorth);
+        for (int side : {SideWest, SideEast, SideSouth, SideNorth})
+            visitSideFaces(r, side, [&](const SideFace& f) {
+                const double d = std::fabs(x - midX(g, f)) + std::fabs(y - midY(g, f));
+                if (d < best.distance) {
+                    best.distance = d;
+                    best.lowestCell = lowestCell(g, f.ci, f.cj);
+                    best.side = side;
+                }
+                return false;
+            });
     }
     return best;
 }
@@ -257,40 +282,19 @@ void referenceFromGroup(Model& m) {
     const double x = d.DgPointX[static_cast<std::size_t>(n)], y = d.DgPointY[static_cast<std::size_t>(n)];
     const double x2 = d.DgPointX[static_cast<std::size_t>(n + 1)], y2 = d.DgPointY[static_cast<std::size_t>(n + 1)];
     const double tol = 0.0001 * (std::fabs(x - x2) + std::fabs(y - y2));
-    auto match = [&](long i1, long j1, long i2, long j2) {
-        const double xm = 0.5 * (g.GridX(i1, j1) + g.GridX(i2, j2));
-        const double ym = 0.5 * (g.GridY(i1, j1) + g.GridY(i2, j2));
-        return std::fabs(xm - x) < tol && std::fabs(ym - y) < tol;
-    };
-    auto take = [&](long i, long j) {
-        p.iPres = static_cast<int>(i);
-        p.jPres = static_cast<int>(j);
-        const int low = lowestCell(g, i, j);
-        p.SurfUpdateSwitch = low > 0 ? topCellAbove(g, low) : 0;
-    };
     for (int b = 1; b <= g.NoBlocks && b < static_cast<int>(g.Blocks.size()); ++b) {
         const BlockRecord& r = g.Blocks[static_cast<std::size_t>(b)];
         if (r.BlockLevel != 0 || !planRangeFits(g, r)) continue;
-        for (long j = r.BlockJFirst; j <= r.BlockJLast; ++j)
-            if (match(r.BlockILast, j - 1, r.BlockILast, j)) {
-                take(r.BlockILast, j);
-                break;
-            }
-        for (long j = r.BlockJFirst; j <= r.BlockJLast; ++j)
-            if (match(r.BlockIFirst - 1, j - 1, r.BlockIFirst - 1, j)) {
-                take(r.BlockIFirst, j);
-                break;
-            }
-        for (long i = r.BlockIFirst; i <= r.BlockILast; ++i)
-            if (match(i - 1, r.BlockJLast, i, r.BlockJLast)) {
-                take(i, r.BlockJLast);
-                break;
-            }
-        for (long i = r.BlockIFirst; i <= r.BlockILast; ++i)
-            if (match(i - 1, r.BlockJFirst - 1, i, r.BlockJFirst - 1)) {
-                take(i, r.BlockJFirst);
-                break;
-            }
+        // The first matching face of each side; a later match replaces an earlier one.
+        for (int side : {SideEast, SideWest, SideNorth, SideSouth})
+            visitSideFaces(r, side, [&](const SideFace& f) {
+                if (!(std::fabs(midX(g, f) - x) < tol && std::fabs(midY(g, f) - y) < tol)) return false;
+                p.iPres = static_cast<int>(f.ci);
+                p.jPres = static_cast<int>(f.cj);
+                const int low = lowestCell(g, f.ci, f.cj);
+                p.SurfUpdateSwitch = low > 0 ? topCellAbove(g, low) : 0;
+                return true;
+            });
     }
 }
 

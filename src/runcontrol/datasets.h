@@ -74,6 +74,31 @@ void readWithin(DataSetReader& r, T& value, std::type_identity_t<T> lo, std::typ
     if (r.scan(kOneValue<T>, &value) != 1 || !within(value, lo, hi)) refuse(r, end);
 }
 
+// One integer or real whose range test applies to the value as it stands after the scan: a value
+// that does not convert keeps the value in force, and the reader reports it after the entry unless
+// the test refuses the data set first (with `end`).
+template <class T>
+void scanAtLeast(DataSetReader& r, T& value, std::type_identity_t<T> min, std::string_view end) {
+    static_assert(std::is_same_v<T, int> || std::is_same_v<T, double>);
+    r.scan(kOneValue<T>, &value);
+    if (value < min) refuse(r, end);
+}
+
+template <class T>
+void scanWithin(DataSetReader& r, T& value, std::type_identity_t<T> lo, std::type_identity_t<T> hi,
+                std::string_view end) {
+    static_assert(std::is_same_v<T, int> || std::is_same_v<T, double>);
+    r.scan(kOneValue<T>, &value);
+    if (!within(value, lo, hi)) refuse(r, end);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Entries that data sets of two families share
+
+// F 41 and F 375: field 3 of the grid points as a depth below the bed (0 to 10000); the data set
+// read last of F 41, F 42 and F 375 decides how field 3 is read.
+void readField3Depth(DataSetReader& r);
+
 // ---------------------------------------------------------------------------------------------
 // The families
 

@@ -10,11 +10,7 @@
 namespace vemto {
 namespace {
 
-void F50(DataSetReader& r) {
-    auto& p = r.p;
-    r.scan("%d", &p.NoComponents);
-    if (p.NoComponents < 0 || p.NoComponents > 10) refuse(r);
-}
+void F50(DataSetReader& r) { scanWithin(r, r.p.NoComponents, 0, 10, ""); }
 
 void F51(DataSetReader& r) {
     auto& p = r.p;
@@ -37,11 +33,7 @@ void F53(DataSetReader& r) {
     if (r.count != 4 || p.ResidualPrintPeriod <= 0 || p.F53Param3 <= 0 || p.TimeoPeriod <= 0) refuse(r);
 }
 
-void F54(DataSetReader& r) {
-    auto& p = r.p;
-    r.scan("%lf", &p.ConvergenceLimit);
-    if (p.ConvergenceLimit < 0.0) refuse(r);
-}
+void F54(DataSetReader& r) { scanAtLeast(r, r.p.ConvergenceLimit, 0.0, ""); }
 
 void F56(DataSetReader& r) {
     auto& p = r.p;
@@ -81,17 +73,12 @@ void F60(DataSetReader& r) {
 
 void F61(DataSetReader& r) { readWithin(r, r.p.TimeWeighting, 0.0, 1.0, ""); }
 
-void F62(DataSetReader& r) {
-    auto& p = r.p;
-    r.scan("%d", &p.TransientComponents);
-    if (p.TransientComponents > 1 || p.TransientComponents < 0) refuse(r);
-}
+void F62(DataSetReader& r) { scanWithin(r, r.p.TransientComponents, 0, 1, ""); }
 
 // F 63: 1 also gives the first two water-quality equations (8 and 9) the second-order scheme.
 void F63(DataSetReader& r) {
     auto& p = r.p;
-    r.scan("%d", &p.SecondOrderComponents);
-    if (p.SecondOrderComponents > 10 || p.SecondOrderComponents < 0) refuse(r);
+    scanWithin(r, p.SecondOrderComponents, 0, 10, "");
     if (p.SecondOrderComponents == 1) p.EqScheme[8] = p.EqScheme[9] = 1;
 }
 
@@ -120,17 +107,12 @@ void F65(DataSetReader& r) {
     if (p.MaxConnectSurfaces <= 2) p.MaxConnectSurfaces = 2;
 }
 
-void F66(DataSetReader& r) {
-    auto& p = r.p;
-    r.scan("%lf", &p.NestWeight);
-    if (p.NestWeight > 1.0 || p.NestWeight < 0.0) refuse(r);
-}
+void F66(DataSetReader& r) { scanWithin(r, r.p.NestWeight, 0.0, 1.0, ""); }
 
 // F 67: density flow; the first water-quality component then carries the temperature.
 void F67(DataSetReader& r) {
     auto& p = r.p;
-    r.scan("%d", &p.DensityFlowOn);
-    if (p.DensityFlowOn > 1 || p.DensityFlowOn < 0) refuse(r);
+    scanWithin(r, p.DensityFlowOn, 0, 1, "");
     if (p.DensityFlowOn == 1) {
         static constexpr char kName[] = "Temperature        ";
         auto& name = p.WQComponentName[0];

@@ -27,13 +27,6 @@ void F370(DataSetReader& r) {
     if (d[3] < d[2] || d[4] > r.p.NoGridLinesJ - 2 || d[5] <= 0) refuse(r, "\n");
 }
 
-void F375(DataSetReader& r) {
-    auto& p = r.p;
-    r.scan("%lf", &p.Field3Param);
-    if (p.Field3Param < 0 || p.Field3Param > 10000.0) refuse(r);
-    p.Field3Source = 375;
-}
-
 void F381(DataSetReader& r) {
     auto& p = r.p;
     r.scan("%lf %lf", &p.SurfLevelMin, &p.SurfLevelMax);
@@ -127,7 +120,7 @@ void registerDataSetsF340(DataSetTable& t) {
     t.add('F', 372, [](R& r) { readOne(r, r.p.OptionF372, ": have not read 1 number\n"); });
     t.add('F', 373, [](R& r) { readOne(r, r.p.PressureOptionF373, ": have not read 1 number\n"); });
     t.add('F', 374, [](R& r) { readOne(r, r.p.MgCoarseSweeps, ": have not read 1 number\n"); });
-    t.add('F', 375, F375);
+    t.add('F', 375, readField3Depth);
     t.add('F', 376, [](R& r) {
         readAll(r, "%lf %lf", ": Have not read two numbers", &r.p.ParamF376a, &r.p.ParamF376b);
         r.p.BedConcVariant = 3;
