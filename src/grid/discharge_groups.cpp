@@ -68,6 +68,39 @@ struct GroupSearch {
     int endCode = 0;
 };
 
+// A face on a side of a block: the grid points at its two ends and the column it bounds.
+struct SideFace {
+    long i1, j1, i2, j2;
+    long ci, cj;
+};
+
+// Calls visit for the faces of one side (south, east, north or west) of block b in order along the
+// side, until visit returns true.
+template <class Visit>
+void visitSideFaces(const BlockRecord& b, int side, Visit&& visit) {
+    switch (side) {
+        case SideWest:
+            for (long j = b.BlockJFirst; j <= b.BlockJLast; ++j)
+                if (visit(SideFace{b.BlockIFirst - 1, j - 1, b.BlockIFirst - 1, j, b.BlockIFirst, j})) return;
+            break;
+        case SideEast:
+            for (long j = b.BlockJFirst; j <= b.BlockJLast; ++j)
+                if (visit(SideFace{b.BlockILast, j - 1, b.BlockILast, j, b.BlockILast, j})) return;
+            break;
+        case SideSouth:
+            for (long i = b.BlockIFirst; i <= b.BlockILast; ++i)
+                if (visit(SideFace{i - 1, b.BlockJFirst - 1, i, b.BlockJFirst - 1, i, b.BlockJFirst})) return;
+            break;
+        default:  // north
+            for (long i = b.BlockIFirst; i <= b.BlockILast; ++i)
+                if (visit(SideFace{i - 1, b.BlockJLast, i, b.BlockJLast, i, b.BlockJLast})) return;
+            break;
+    }
+}
+
+double midX(const Grid& g, const SideFace& f) { return 0.5 * (g.GridX(f.i1, f.j1) + g.GridX(f.i2, f.j2)); }
+double midY(const Grid& g, const SideFace& f) { return 0.5 * (g.GridY(f.i1, f.j1) + g.GridY(f.i2, f.j2)); }
+
 // The boundary column of the block sides nearest to (x, y) and the side the point lies on.
 struct NearestSide {
     double distance = 1e10;
@@ -78,16 +111,6 @@ struct NearestSide {
 
 NearestSide nearestSide(const Grid& g, double x, double y) {
     NearestSide best;
-    auto consider = [&](long i1, long j1, long i2, long j2, long ci, long cj, int side) {
-        const double xm = 0.5 * (g.GridX(i1, j1) + g.GridX(i2, j2));
-        const double ym = 0.5 * (g.GridY(i1, j1) + g.GridY(i2, j2));
-        const double d = std::fabs(x - xm) + std::fabs(y - ym);
-        if (d < best.distance) {
-            best.distance = d;
-            best.lowestCell = lowestCell(g, ci, cj);
-            best.side = side;
-        }
-    };
     for (int b = 1; b <= g.NoBlocks && b < static_cast<int>(g.Blocks.size()); ++b) {
         const BlockRecord& r = g.Blocks[static_cast<std::size_t>(b)];
         if (r.BlockLastCell < 1 || r.BlockSpecial != 0 || !planRangeFits(g, r)) continue;
@@ -97,14 +120,16 @@ NearestSide nearestSide(const Grid& g, double x, double y) {
         const double det = Determinant2(g.GridX(I, J) - g.GridX(I - 1, J - 1), g.GridY(I, J) - g.GridY(I - 1, J - 1),
                                         g.GridX(I - 1, J) - g.GridX(I, J - 1), g.GridY(I - 1, J) - g.GridY(I, J - 1));
         best.tolerance = det > 0.0 ? 0.1 * std::sqrt(det) : 0.0;
-        for (long j = r.BlockJFirst; j <= r.BlockJLast; ++j)
-            consider(r.BlockIFirst - 1, j - 1, r.BlockIFirst - 1, j, r.BlockIFirst, j, SideWest);
-        for (long j = r.BlockJFirst; j <= r.BlockJLast; ++j)
-            consider(r.BlockILast, j - 1, r.BlockILast, j, r.BlockILast, j, SideEast);
-        for (long i = r.BlockIFirst; i <= r.BlockILast; ++i)
-            consider(i - 1, r.BlockJFirst - 1, i, r.BlockJFirst - 1, i, r.BlockJFirst, SideSouth);
-        for (long i = r.BlockIFirst; i <= r.BlockILast; ++i)
-            consider(i - 1, r.BlockJLast, i, r.BlockJLast, i, r.BlockJLast, SideNorth);
+        for (int side : {SideWest, SideEast, SideSouth, SideNorth})
+            visitSideFaces(r, side, [&](const SideFace& f) {
+                const double d = std::fabs(x - midX(g, f)) + std::fabs(y - midY(g, f));
+                if (d < best.distance) {
+                    best.distance = d;
+                    best.lowestCell = lowestCell(g, f.ci, f.cj);
+                    best.side = side;
+                }
+                return false;
+            });
     }
     return best;
 }
@@ -192,15 +217,30 @@ void requireCgroup(Model& m) {
         failWith(m, "Error: the discharge-group cell marks are not allocated\n", -1);
 }
 
-// The column of cell c in the structured grid: the last row i with a match, in it the first j.
-void findColumnOf(const Grid& g, int cell, const Parameters& p, int& iFound, int& jFound) {
-    for (long i = 1; i <= p.NoGridLinesI && i <= g.GridZ.hi1(); ++i)
-        for (long j = 1; j <= p.NoGridLinesJ && j <= g.GridZ.hi2(); ++j)
-            if (static_cast<int>(g.GridZ(i, j, 0)) == cell) {
-                iFound = static_cast<int>(i);
-                jFound = static_cast<int>(j);
-                break;
-            }
+// A reference cell given by number (G 6 first value, G 62 second value): moves it down to the
+// lowest cell of its column and sets that column's structured indexes, the last row i with a match
+// and in it the first j. A number beyond the grid has no column and stays as it is. When no column
+// is found, ends the process with exit code -1; `which` names the value in the message.
+void findReferenceColumn(Model& m, int& cell, int& iFound, int& jFound, const std::string& which) {
+    const Grid& g = m.grid;
+    const Parameters& p = m.par;
+    if (isCell(g, cell)) {
+        cell = lowestCellBelow(g, cell);
+        for (long i = 1; i <= p.NoGridLinesI && i <= g.GridZ.hi1(); ++i)
+            for (long j = 1; j <= p.NoGridLinesJ && j <= g.GridZ.hi2(); ++j)
+                if (static_cast<int>(g.GridZ(i, j, 0)) == cell) {
+                    iFound = static_cast<int>(i);
+                    jFound = static_cast<int>(j);
+                    break;
+                }
+    }
+    if (iFound == 0 || jFound == 0)
+        failWith(m,
+                 format("Error in algorithm for G 6/62 data set. Have not found (i,j) indexes\n"
+                        "for cell number %d, ",
+                        cell) +
+                     which,
+                 -1);
 }
 
 // True when cell is the cell of one of the faces of group gr (Fcell1, or Fcell2 when Fcell1 is
@@ -219,6 +259,18 @@ bool cellInGroup(const Model& m, int cell, int gr) {
     return false;
 }
 
+// A reference cell named together with a group (G 6 first cell and group, G 62 second cell and
+// group) must be the cell of one of the group's faces; not checked without a group, for a
+// version-4 grid or in a partition run. Otherwise ends the process with exit code -4; `dataSets`
+// and `hint` are the parts of the message that differ.
+void checkReferenceGroup(Model& m, int cell, int group, const char* dataSets, const char* hint) {
+    if (group <= 0 || m.grid.UnstrucVersion == 4 || m.par.MpiNumber != 0 || cellInGroup(m, cell, group)) return;
+    failWith(m,
+             format("Error in %s data set: Cell number %d is not in discharge group %d\n", dataSets, cell, group) +
+                 hint,
+             -4);
+}
+
 // The reference given by a group: the face of a block side at the group's middle area point.
 void referenceFromGroup(Model& m) {
     Parameters& p = m.par;
@@ -230,40 +282,19 @@ void referenceFromGroup(Model& m) {
     const double x = d.DgPointX[static_cast<std::size_t>(n)], y = d.DgPointY[static_cast<std::size_t>(n)];
     const double x2 = d.DgPointX[static_cast<std::size_t>(n + 1)], y2 = d.DgPointY[static_cast<std::size_t>(n + 1)];
     const double tol = 0.0001 * (std::fabs(x - x2) + std::fabs(y - y2));
-    auto match = [&](long i1, long j1, long i2, long j2) {
-        const double xm = 0.5 * (g.GridX(i1, j1) + g.GridX(i2, j2));
-        const double ym = 0.5 * (g.GridY(i1, j1) + g.GridY(i2, j2));
-        return std::fabs(xm - x) < tol && std::fabs(ym - y) < tol;
-    };
-    auto take = [&](long i, long j) {
-        p.iPres = static_cast<int>(i);
-        p.jPres = static_cast<int>(j);
-        const int low = lowestCell(g, i, j);
-        p.SurfUpdateSwitch = low > 0 ? topCellAbove(g, low) : 0;
-    };
     for (int b = 1; b <= g.NoBlocks && b < static_cast<int>(g.Blocks.size()); ++b) {
         const BlockRecord& r = g.Blocks[static_cast<std::size_t>(b)];
         if (r.BlockLevel != 0 || !planRangeFits(g, r)) continue;
-        for (long j = r.BlockJFirst; j <= r.BlockJLast; ++j)
-            if (match(r.BlockILast, j - 1, r.BlockILast, j)) {
-                take(r.BlockILast, j);
-                break;
-            }
-        for (long j = r.BlockJFirst; j <= r.BlockJLast; ++j)
-            if (match(r.BlockIFirst - 1, j - 1, r.BlockIFirst - 1, j)) {
-                take(r.BlockIFirst, j);
-                break;
-            }
-        for (long i = r.BlockIFirst; i <= r.BlockILast; ++i)
-            if (match(i - 1, r.BlockJLast, i, r.BlockJLast)) {
-                take(i, r.BlockJLast);
-                break;
-            }
-        for (long i = r.BlockIFirst; i <= r.BlockILast; ++i)
-            if (match(i - 1, r.BlockJFirst - 1, i, r.BlockJFirst - 1)) {
-                take(i, r.BlockJFirst);
-                break;
-            }
+        // The first matching face of each side; a later match replaces an earlier one.
+        for (int side : {SideEast, SideWest, SideNorth, SideSouth})
+            visitSideFaces(r, side, [&](const SideFace& f) {
+                if (!(std::fabs(midX(g, f) - x) < tol && std::fabs(midY(g, f) - y) < tol)) return false;
+                p.iPres = static_cast<int>(f.ci);
+                p.jPres = static_cast<int>(f.cj);
+                const int low = lowestCell(g, f.ci, f.cj);
+                p.SurfUpdateSwitch = low > 0 ? topCellAbove(g, low) : 0;
+                return true;
+            });
     }
 }
 
@@ -321,7 +352,6 @@ void InterpolateBoundary(Model& m) {
 
 void FindGroupCellIndexes(Model& m) {
     Parameters& p = m.par;
-    Grid& g = m.grid;
     BoundaryState& bc = m.bc;
     if (!m.run.log.openAppend(m.run.file("boogie"))) {
         setStatus(m, "cannot open file 'boogie' ");
@@ -331,54 +361,23 @@ void FindGroupCellIndexes(Model& m) {
     if (p.FreeSurfaceOption >= 2) {
         if (p.iPres == 0) {
             if (p.SurfUpdateSwitch > 0 && p.MpiNumber == 0) {
-                // A cell number beyond the grid has no column: reported like a cell without one.
-                int cell = p.SurfUpdateSwitch;
-                if (isCell(g, cell)) {
-                    cell = lowestCellBelow(g, cell);
-                    p.SurfUpdateSwitch = cell;
-                    findColumnOf(g, cell, p, p.iPres, p.jPres);
-                }
-                if (p.iPres == 0 || p.jPres == 0)
-                    failWith(m,
-                             format("Error in algorithm for G 6/62 data set. Have not found (i,j) indexes\n"
-                                    "for cell number %d, first integer on the data set.\n"
-                                    "Searched areas i=%d,%d; j=%d,%d\n\n",
-                                    cell, 1, p.NoGridLinesI, 1, p.NoGridLinesJ),
-                             -1);
+                findReferenceColumn(m, p.SurfUpdateSwitch, p.iPres, p.jPres,
+                                    format("first integer on the data set.\nSearched areas i=%d,%d; j=%d,%d\n\n", 1,
+                                           p.NoGridLinesI, 1, p.NoGridLinesJ));
             } else if (p.SurfUpdateSwitch == 0 && p.RefGroup > 0 && p.MpiNumber == 0) {
                 referenceFromGroup(m);
             }
         }
-        if (p.FreeSurfaceOption <= 10 && p.RefCell2 > 0 && bc.iPres2 == 0 && p.MpiNumber == 0) {
-            int cell = p.RefCell2;
-            if (isCell(g, cell)) {
-                cell = lowestCellBelow(g, cell);
-                p.RefCell2 = cell;
-                findColumnOf(g, cell, p, bc.iPres2, bc.jPres2);
-            }
-            if (bc.iPres2 == 0 || bc.jPres2 == 0)
-                failWith(m,
-                         format("Error in algorithm for G 6/62 data set. Have not found (i,j) indexes\n"
-                                "for cell number %d, second integer on data set.\n\n",
-                                cell),
-                         -1);
-        }
+        if (p.FreeSurfaceOption <= 10 && p.RefCell2 > 0 && bc.iPres2 == 0 && p.MpiNumber == 0)
+            findReferenceColumn(m, p.RefCell2, bc.iPres2, bc.jPres2, "second integer on data set.\n\n");
     }
     logText(m, format("G 6/62 2D reference indexes: %d %d %d %d\n", p.iPres, p.jPres, bc.iPres2, bc.jPres2));
     m.run.log.close();
 
-    if (p.MpiNumber == 0 && p.RefGroup > 0 && g.UnstrucVersion != 4 && !cellInGroup(m, p.SurfUpdateSwitch, p.RefGroup))
-        failWith(m,
-                 format("Error in G 6 or G 62 data set: Cell number %d is not in discharge group %d\n"
+    checkReferenceGroup(m, p.SurfUpdateSwitch, p.RefGroup, "G 6 or G 62",
                         "This error can be caused by a too low 'to' value the 'Vertical level' \n"
-                        "part in the input dialog box of the discharge editor, when the unstruc file was made.\n",
-                        p.SurfUpdateSwitch, p.RefGroup),
-                 -4);
-    if (p.RefGroup2 > 0 && g.UnstrucVersion != 4 && p.MpiNumber == 0 && !cellInGroup(m, p.RefCell2, p.RefGroup2))
-        failWith(m,
-                 format("Error in G 62 data set: Cell number %d is not in discharge group %d\n", p.RefCell2,
-                        p.RefGroup2),
-                 -4);
+                        "part in the input dialog box of the discharge editor, when the unstruc file was made.\n");
+    checkReferenceGroup(m, p.RefCell2, p.RefGroup2, "G 62", "");
 }
 
 }  // namespace vemto

@@ -23,12 +23,21 @@ void DataSetReader::noteStop(FormattedReader::Stop stop, int item) {
 std::string DataSetReader::valueProblem() const {
     using Stop = FormattedReader::Stop;
     if (firstStop_ == Stop::None) return {};
-    std::string head = letter == 'T' ? std::string("Input error for T in control")
-                                     : format("Input error for %c %d in control", letter, number);
+    const std::string head = inputErrorText();
     const bool missing = firstStop_ == Stop::End ||
                          (firstStop_ == Stop::NoValue && stopChar_ >= 'A' && stopChar_ <= 'Z');
     if (missing) return head + format(": value %d is missing\n", firstStopValue_);
     return head + format(": value %d is not a number\n", firstStopValue_);
+}
+
+std::string DataSetReader::errorText(std::string_view end) const {
+    return format("Error for %c %d in control", letter, number).append(end);
+}
+
+std::string DataSetReader::inputErrorText(std::string_view end) const {
+    std::string head = letter == 'T' ? std::string("Input error for T in control")
+                                     : format("Input error for %c %d in control", letter, number);
+    return head.append(end);
 }
 
 void DataSetReader::fail(std::string_view message, int code) { failWith(m, message, code); }

@@ -53,6 +53,11 @@ public:
     // The report of a missing or malformed value, or an empty text when every value was read.
     std::string valueProblem() const;
 
+    // The heads of the refusal messages, followed by `end`: "Error for F 8 in control" and
+    // "Input error for G 6 in control" (for T, which has no number: "Input error for T in control").
+    std::string errorText(std::string_view end = {}) const;
+    std::string inputErrorText(std::string_view end = {}) const;
+
 private:
     void noteStop(FormattedReader::Stop stop, int item);
     int values_ = 0;

@@ -60,17 +60,9 @@ void F7(DataSetReader& r) {
     }
 }
 
-void F8(DataSetReader& r) {
-    auto& p = r.p;
-    r.scan("%lf", &p.F8Param);
-    if (p.F8Param > 1.0 || p.F8Param < 0.0) refuse(r);
-}
+void F8(DataSetReader& r) { scanWithin(r, r.p.F8Param, 0.0, 1.0, ""); }
 
-void F9(DataSetReader& r) {
-    auto& p = r.p;
-    r.scan("%lf", &p.F9Param);
-    if (p.F9Param > 10.0 || p.F9Param < 0.1) refuse(r);
-}
+void F9(DataSetReader& r) { scanWithin(r, r.p.F9Param, 0.1, 10.0, ""); }
 
 void F10(DataSetReader& r) {
     auto& p = r.p;
@@ -93,59 +85,28 @@ void F12(DataSetReader& r) {
     if (p.SchmidtNumber > 5.0 || p.SchmidtNumber <= 0.0) refuse(r);
 }
 
-void F13(DataSetReader& r) {
-    auto& p = r.p;
-    r.scan("%lf", &p.F13Param);
-    if (p.F13Param > 5.0 || p.F13Param < 0.0) refuse(r);
-}
+void F13(DataSetReader& r) { scanWithin(r, r.p.F13Param, 0.0, 5.0, ""); }
 
-void F14(DataSetReader& r) {
-    auto& p = r.p;
-    r.scan("%lf", &p.AddedEddyViscosity);
-    if (p.AddedEddyViscosity > 5e10 || p.AddedEddyViscosity < 0.0) refuse(r);
-}
+void F14(DataSetReader& r) { scanWithin(r, r.p.AddedEddyViscosity, 0.0, 5e10, ""); }
 
-void F15(DataSetReader& r) {
-    auto& p = r.p;
-    r.scan("%d", &p.WallLawType);
-    if (p.WallLawType > 20 || p.WallLawType < 0) refuse(r);
-}
+void F15(DataSetReader& r) { scanWithin(r, r.p.WallLawType, 0, 20, ""); }
 
 // F 16: the roughness also becomes the roughness of the logarithmic inflow profile.
 void F16(DataSetReader& r) {
     auto& p = r.p;
-    r.scan("%lf", &p.Roughness);
-    if (p.Roughness > 10.0 || p.Roughness < -3.0) refuse(r);
+    scanWithin(r, p.Roughness, -3.0, 10.0, "");
     p.LogInflowRoughness = p.Roughness;
 }
 
-void F17(DataSetReader& r) {
-    r.scan("%lf", &r.p.TimeStep);
-    if (r.p.TimeStep < 1e-10) refuse(r);
-}
+void F17(DataSetReader& r) { scanAtLeast(r, r.p.TimeStep, 1e-10, ""); }
 
-void F18(DataSetReader& r) {
-    auto& p = r.p;
-    r.scan("%lf", &p.BuoyancyCoeff);
-    if (p.BuoyancyCoeff > 100.0 || p.BuoyancyCoeff < 0.0001) refuse(r);
-}
+void F18(DataSetReader& r) { scanWithin(r, r.p.BuoyancyCoeff, 0.0001, 100.0, ""); }
 
-void F19(DataSetReader& r) {
-    auto& p = r.p;
-    r.scan("%lf", &p.F19Param);
-    if (p.F19Param > 10.0 || p.F19Param < 0.0) refuse(r);
-}
+void F19(DataSetReader& r) { scanWithin(r, r.p.F19Param, 0.0, 10.0, ""); }
 
-void F20(DataSetReader& r) {
-    r.scan("%d", &r.p.RunPasses);
-    if (r.p.RunPasses <= 0) refuse(r);
-}
+void F20(DataSetReader& r) { scanAtLeast(r, r.p.RunPasses, 1, ""); }
 
-void F21(DataSetReader& r) {
-    auto& p = r.p;
-    r.scan("%lf", &p.RhieChowRelax);
-    if (p.RhieChowRelax < -1.0 || p.RhieChowRelax > 20.0) refuse(r);
-}
+void F21(DataSetReader& r) { scanWithin(r, r.p.RhieChowRelax, -1.0, 20.0, ""); }
 
 void F22(DataSetReader& r) {
     auto& p = r.p;
@@ -160,11 +121,7 @@ void F23(DataSetReader& r) {
     if (p.DepositionParam1 < 0.0 || p.DepositionParam1 > 1.0 || p.DepositionParam2 < 0.0) refuse(r);
 }
 
-void F24(DataSetReader& r) {
-    auto& p = r.p;
-    r.scan("%d", &p.TurbulenceModel);
-    if (p.TurbulenceModel < 0 || p.TurbulenceModel > 20) refuse(r);
-}
+void F24(DataSetReader& r) { scanWithin(r, r.p.TurbulenceModel, 0, 20, ""); }
 
 void F25(DataSetReader& r) {
     auto& p = r.p;
@@ -177,16 +134,11 @@ void F25(DataSetReader& r) {
     if (p.VegHookParam2 > 10.0 || p.VegHookParam2 < -1.0) refuse(r);
 }
 
-void F26(DataSetReader& r) {
-    auto& p = r.p;
-    r.scan("%lf", &p.BedSolidFraction);
-    if (p.BedSolidFraction > 15.0 || p.BedSolidFraction < 0.0) refuse(r);
-}
+void F26(DataSetReader& r) { scanWithin(r, r.p.BedSolidFraction, 0.0, 15.0, ""); }
 
 void F27(DataSetReader& r) {
     auto& p = r.p;
-    r.scan("%d", &p.SouSediment);
-    if (p.SouSediment > 10 || p.SouSediment < 0) refuse(r);
+    scanWithin(r, p.SouSediment, 0, 10, "");
     r.warn("Using SOU scheme for sediment calculations\n");
 }
 
@@ -224,86 +176,51 @@ void F33(DataSetReader& r) {
     if (r.count != 2) r.fail("Two numbers are required on F 33 data set\n");
 }
 
-void F34(DataSetReader& r) {
-    auto& p = r.p;
-    r.scan("%lf", &p.ArtEddyVisc);
-    if (p.ArtEddyVisc < 0.0) refuse(r);
-}
+void F34(DataSetReader& r) { scanAtLeast(r, r.p.ArtEddyVisc, 0.0, ""); }
 
-void F35(DataSetReader& r) {
-    auto& p = r.p;
-    r.scan("%lf", &p.F35Param);
-    if (p.F35Param < 0.0 || p.F35Param > 1.0) refuse(r);
-}
+void F35(DataSetReader& r) { scanWithin(r, r.p.F35Param, 0.0, 1.0, ""); }
 
 // F 36: the free-surface options 1 and 11..18 also switch on the slope force; 11 also selects
 // the velocity-correction variant 30.
 void F36(DataSetReader& r) {
     auto& p = r.p;
-    r.scan("%d", &p.FreeSurfaceOption);
-    if (p.FreeSurfaceOption < 0 || p.FreeSurfaceOption > 200) refuse(r);
+    scanWithin(r, p.FreeSurfaceOption, 0, 200, "");
     const int v = p.FreeSurfaceOption;
     if (v == 1 || (v >= 11 && v <= 18)) p.SlopeForceOption = 1;
     if (v == 11) p.CorrectionVariant = 30;
 }
 
-void F37(DataSetReader& r) {
-    r.scan("%d", &r.p.TransientSediment);
-    if (r.p.TransientSediment < 0 || r.p.TransientSediment > 3) refuse(r);
-}
+void F37(DataSetReader& r) { scanWithin(r, r.p.TransientSediment, 0, 3, ""); }
 
-void F38(DataSetReader& r) {
-    auto& p = r.p;
-    r.scan("%lf", &p.ResidualReportFactor);
-    if (p.ResidualReportFactor < 0.0) refuse(r);
-}
+void F38(DataSetReader& r) { scanAtLeast(r, r.p.ResidualReportFactor, 0.0, ""); }
 
-void F39(DataSetReader& r) {
-    auto& p = r.p;
-    r.scan("%lf", &p.F39Param);
-    if (p.F39Param < 0.0) refuse(r);
-}
+void F39(DataSetReader& r) { scanAtLeast(r, r.p.F39Param, 0.0, ""); }
 
-void F40(DataSetReader& r) {
-    auto& p = r.p;
-    r.scan("%lf", &p.DensityMultiplier);
-    if (p.DensityMultiplier < 0.0 || p.DensityMultiplier > 10.0) refuse(r);
-}
+void F40(DataSetReader& r) { scanWithin(r, r.p.DensityMultiplier, 0.0, 10.0, ""); }
 
-// F 41 and F 42: field 3 of the grid points, as a depth below the bed or as a level; the later
-// of F 41, F 42 and F 375 decides which.
-void F41(DataSetReader& r) {
-    auto& p = r.p;
-    r.scan("%lf", &p.Field3Param);
-    if (p.Field3Param < 0.0 || p.Field3Param > 10000.0) refuse(r);
-    p.Field3Source = 41;
-}
-
+// F 42: field 3 of the grid points as a level (F 41 and F 375 give it as a depth below the bed);
+// the later of F 41, F 42 and F 375 decides which.
 void F42(DataSetReader& r) {
     auto& p = r.p;
-    r.scan("%lf", &p.Field3Level);
-    if (p.Field3Level < -10000.0 || p.Field3Level > 10000.0) refuse(r);
+    scanWithin(r, p.Field3Level, -10000.0, 10000.0, "");
     p.Field3Source = 42;
 }
 
 // F 47: the second value is optional; when it does not follow, it keeps its value silently.
 void F47(DataSetReader& r) {
     auto& p = r.p;
-    r.scan("%lf", &p.BedInterpParam1);
-    if (p.BedInterpParam1 < 0.0) refuse(r);
+    scanAtLeast(r, p.BedInterpParam1, 0.0, "");
     r.scanOptional("%lf", &p.BedInterpParam2);
 }
 
-void F48(DataSetReader& r) {
-    auto& p = r.p;
-    r.scan("%d", &p.ResultFileCode);
-    if (p.ResultFileCode < 0 || p.ResultFileCode > 100) refuse(r);
-}
-
-// Numbers of this range without a data set: the values behind them are passed over as text.
-void passOver(DataSetReader&) {}
+void F48(DataSetReader& r) { scanWithin(r, r.p.ResultFileCode, 0, 100, ""); }
 
 }  // namespace
+
+void readField3Depth(DataSetReader& r) {
+    scanWithin(r, r.p.Field3Param, 0.0, 10000.0, "");
+    r.p.Field3Source = r.number;
+}
 
 void registerDataSetsF001(DataSetTable& t) {
     t.add('F', 1, F1);
@@ -346,7 +263,7 @@ void registerDataSetsF001(DataSetTable& t) {
     t.add('F', 38, F38);
     t.add('F', 39, F39);
     t.add('F', 40, F40);
-    t.add('F', 41, F41);
+    t.add('F', 41, readField3Depth);
     t.add('F', 42, F42);
     for (int n : {43, 44, 45, 46}) t.add('F', n, passOver);
     t.add('F', 47, F47);

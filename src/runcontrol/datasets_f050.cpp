@@ -10,11 +10,7 @@
 namespace vemto {
 namespace {
 
-void F50(DataSetReader& r) {
-    auto& p = r.p;
-    r.scan("%d", &p.NoComponents);
-    if (p.NoComponents < 0 || p.NoComponents > 10) refuse(r);
-}
+void F50(DataSetReader& r) { scanWithin(r, r.p.NoComponents, 0, 10, ""); }
 
 void F51(DataSetReader& r) {
     auto& p = r.p;
@@ -26,8 +22,7 @@ void F51(DataSetReader& r) {
 // F 52: constant wind; the direction factors together at most 2.
 void F52(DataSetReader& r) {
     auto& p = r.p;
-    r.scan("%lf %lf %lf", &p.WindSpeed, &p.WindDirX, &p.WindDirY);
-    if (r.count != 3) refuse(r);
+    readAll(r, "%lf %lf %lf", "", &p.WindSpeed, &p.WindDirX, &p.WindDirY);
     if (std::fabs(p.WindDirX) + std::fabs(p.WindDirY) > 2.0) refuse(r);
     if (p.WindSpeed < 1e-7 || p.WindSpeed > 1000.0) refuse(r);
 }
@@ -38,11 +33,7 @@ void F53(DataSetReader& r) {
     if (r.count != 4 || p.ResidualPrintPeriod <= 0 || p.F53Param3 <= 0 || p.TimeoPeriod <= 0) refuse(r);
 }
 
-void F54(DataSetReader& r) {
-    auto& p = r.p;
-    r.scan("%lf", &p.ConvergenceLimit);
-    if (p.ConvergenceLimit < 0.0) refuse(r);
-}
+void F54(DataSetReader& r) { scanAtLeast(r, r.p.ConvergenceLimit, 0.0, ""); }
 
 void F56(DataSetReader& r) {
     auto& p = r.p;
@@ -80,31 +71,21 @@ void F60(DataSetReader& r) {
         refuse(r);
 }
 
-void F61(DataSetReader& r) {
-    auto& p = r.p;
-    r.scan("%lf", &p.TimeWeighting);
-    if (r.count != 1 || p.TimeWeighting > 1.0 || p.TimeWeighting < 0.0) refuse(r);
-}
+void F61(DataSetReader& r) { readWithin(r, r.p.TimeWeighting, 0.0, 1.0, ""); }
 
-void F62(DataSetReader& r) {
-    auto& p = r.p;
-    r.scan("%d", &p.TransientComponents);
-    if (p.TransientComponents > 1 || p.TransientComponents < 0) refuse(r);
-}
+void F62(DataSetReader& r) { scanWithin(r, r.p.TransientComponents, 0, 1, ""); }
 
 // F 63: 1 also gives the first two water-quality equations (8 and 9) the second-order scheme.
 void F63(DataSetReader& r) {
     auto& p = r.p;
-    r.scan("%d", &p.SecondOrderComponents);
-    if (p.SecondOrderComponents > 10 || p.SecondOrderComponents < 0) refuse(r);
+    scanWithin(r, p.SecondOrderComponents, 0, 10, "");
     if (p.SecondOrderComponents == 1) p.EqScheme[8] = p.EqScheme[9] = 1;
 }
 
 // F 64: the grid algorithm, and with it whether neighbours come from the column's top cell.
 void F64(DataSetReader& r) {
     auto& p = r.p;
-    r.scan("%d", &p.GridAlgorithm);
-    if (r.count != 1 || p.GridAlgorithm < 0 || p.GridAlgorithm > 500) refuse(r);
+    readWithin(r, p.GridAlgorithm, 0, 500, "");
     switch (p.GridAlgorithm) {
     case 3: case 4: case 8: case 10: case 11: case 12: case 13: case 33: case 38:
         p.WetDryGridFlag = 0;
@@ -119,24 +100,19 @@ void F64(DataSetReader& r) {
 void F65(DataSetReader& r) {
     auto& p = r.p;
     r.scan("%d %d %d %d %d", &p.MaxCeller, &p.MaxFlater, &p.MaxPoints, &p.MaxNestItems, &p.MaxConnectSurfaces);
-    if (p.MaxPoints < 6 || p.MaxCeller <= 0 || p.MaxFlater < 6) r.fail("Error for F 65 in control: too low numbers");
+    if (p.MaxPoints < 6 || p.MaxCeller <= 0 || p.MaxFlater < 6) refuse(r, ": too low numbers");
     if (r.count != 5)
-        r.fail(format("Error for F 65 in control: Have only read %d numbers.", std::max(r.count, 0)));
+        refuse(r, format(": Have only read %d numbers.", std::max(r.count, 0)));
     if (p.MaxNestItems <= 2) p.MaxNestItems = 2;
     if (p.MaxConnectSurfaces <= 2) p.MaxConnectSurfaces = 2;
 }
 
-void F66(DataSetReader& r) {
-    auto& p = r.p;
-    r.scan("%lf", &p.NestWeight);
-    if (p.NestWeight > 1.0 || p.NestWeight < 0.0) refuse(r);
-}
+void F66(DataSetReader& r) { scanWithin(r, r.p.NestWeight, 0.0, 1.0, ""); }
 
 // F 67: density flow; the first water-quality component then carries the temperature.
 void F67(DataSetReader& r) {
     auto& p = r.p;
-    r.scan("%d", &p.DensityFlowOn);
-    if (p.DensityFlowOn > 1 || p.DensityFlowOn < 0) refuse(r);
+    scanWithin(r, p.DensityFlowOn, 0, 1, "");
     if (p.DensityFlowOn == 1) {
         static constexpr char kName[] = "Temperature        ";
         auto& name = p.WQComponentName[0];
@@ -146,60 +122,33 @@ void F67(DataSetReader& r) {
     }
 }
 
-void F68(DataSetReader& r) {
-    auto& p = r.p;
-    r.scan("%d", &p.Hydrostatic);
-    if (r.count != 1 || p.Hydrostatic > 10 || p.Hydrostatic < 0) refuse(r);
-}
+void F68(DataSetReader& r) { readWithin(r, r.p.Hydrostatic, 0, 10, ""); }
 
 void F69(DataSetReader& r) {
     auto& p = r.p;
-    r.scan("%d %d %d %d %d %d %d", &p.DensitySourceVariant, &p.DensitySwitch, &p.CorrectionSwitch,
-           &p.VerticalFromContinuity, &p.FastGradientSwitch, &p.FaceFluxSwitch, &p.InitFlowVariant);
-    if (r.count != 7) refuse(r);
+    readAll(r, "%d %d %d %d %d %d %d", "", &p.DensitySourceVariant, &p.DensitySwitch, &p.CorrectionSwitch,
+            &p.VerticalFromContinuity, &p.FastGradientSwitch, &p.FaceFluxSwitch, &p.InitFlowVariant);
 }
 
-void F70(DataSetReader& r) {
-    auto& p = r.p;
-    r.scan("%d", &p.WallLawSides);
-    if (r.count != 1 || p.WallLawSides < 0 || p.WallLawSides > 100) refuse(r);
-}
+void F70(DataSetReader& r) { readWithin(r, r.p.WallLawSides, 0, 100, ""); }
 
-void F71(DataSetReader& r) {
-    auto& p = r.p;
-    r.scan("%d", &p.TurbDensFlag);
-    if (r.count != 1 || p.TurbDensFlag < 0 || p.TurbDensFlag > 100) refuse(r);
-}
+void F71(DataSetReader& r) { readWithin(r, r.p.TurbDensFlag, 0, 100, ""); }
 
-void F72(DataSetReader& r) {
-    auto& p = r.p;
-    r.scan("%lf", &p.MinGamma);
-    if (r.count != 1 || p.MinGamma < 0.0 || p.MinGamma > 100.0) refuse(r);
-}
+void F72(DataSetReader& r) { readWithin(r, r.p.MinGamma, 0.0, 100.0, ""); }
 
-void F73(DataSetReader& r) {
-    auto& p = r.p;
-    r.scan("%d", &p.WindDragFormula);
-    if (r.count != 1 || p.WindDragFormula < 0 || p.WindDragFormula > 100) refuse(r);
-}
+void F73(DataSetReader& r) { readWithin(r, r.p.WindDragFormula, 0, 100, ""); }
 
-void F74(DataSetReader& r) {
-    auto& p = r.p;
-    r.scan("%d", &p.NoTransientTerm);
-    if (r.count != 1 || p.NoTransientTerm < 0 || p.NoTransientTerm > 2) refuse(r);
-}
+void F74(DataSetReader& r) { readWithin(r, r.p.NoTransientTerm, 0, 2, ""); }
 
 void F75(DataSetReader& r) {
     auto& p = r.p;
-    r.scan("%lf", &p.WaterTemperature);
-    if (r.count != 1 || p.WaterTemperature < -0.5 || p.WaterTemperature > 40.0) refuse(r);
+    readWithin(r, p.WaterTemperature, -0.5, 40.0, "");
     p.TempBuoyancyOn = 1;
 }
 
 void F76(DataSetReader& r) {
     auto& p = r.p;
-    r.scan("%lf %lf %lf", &p.DiffFactorHoriz, &p.DiffFactorVert, &p.DampingExponent);
-    if (r.count != 3) refuse(r);
+    readAll(r, "%lf %lf %lf", "", &p.DiffFactorHoriz, &p.DiffFactorVert, &p.DampingExponent);
     if (p.DiffFactorHoriz < 0.0 || p.DiffFactorVert < 0.0 || p.DampingExponent < 0.0) refuse(r);
     if (p.DiffFactorHoriz > 1000.0 || p.DiffFactorVert > 1000.0 || p.DampingExponent > 1.0) refuse(r);
 }
@@ -231,11 +180,7 @@ void F80(DataSetReader& r) {
     p.CoriolisOn = 1;
 }
 
-void F81(DataSetReader& r) {
-    auto& p = r.p;
-    r.scan("%d", &p.TimeiLength);
-    if (r.count != 1 || p.TimeiLength <= 0) refuse(r);
-}
+void F81(DataSetReader& r) { readAtLeast(r, r.p.TimeiLength, 1, ""); }
 
 void F82(DataSetReader& r) {
     auto& d = r.p.DampingCoeffs;
@@ -245,54 +190,28 @@ void F82(DataSetReader& r) {
 
 void F83(DataSetReader& r) {
     auto& b = r.p.BedLoadCoeff;
-    r.scan("%lf %lf %lf %lf", &b[1], &b[2], &b[3], &b[4]);
-    if (r.count != 4) refuse(r);
+    readAll(r, "%lf %lf %lf %lf", "", &b[1], &b[2], &b[3], &b[4]);
 }
 
-void F84(DataSetReader& r) {
-    auto& p = r.p;
-    r.scan("%d", &p.SedFormulaNo);
-    if (r.count != 1 || p.SedFormulaNo < 0) refuse(r);
-}
+void F84(DataSetReader& r) { readAtLeast(r, r.p.SedFormulaNo, 0, ""); }
 
-void F85(DataSetReader& r) {
-    auto& p = r.p;
-    r.scan("%d", &p.NoContinuityCheck);
-    if (r.count != 1 || p.NoContinuityCheck < 0) refuse(r);
-}
+void F85(DataSetReader& r) { readAtLeast(r, r.p.NoContinuityCheck, 0, ""); }
 
 // F 86: the minimum depth; the grid build's one- and two-cell depths follow from it.
 void F86(DataSetReader& r) {
     auto& p = r.p;
-    r.scan("%lf", &p.MinDepth);
-    if (r.count != 1 || p.MinDepth < 0.0 || p.MinDepth > 10.0) refuse(r);
+    readWithin(r, p.MinDepth, 0.0, 10.0, "");
     p.MinDepths[0] = 0.25 * p.MinDepth;
     p.MinDepths[1] = p.MinDepth;
 }
 
-void F87(DataSetReader& r) {
-    auto& p = r.p;
-    r.scan("%lf", &p.CellCountExponent);
-    if (r.count != 1 || p.CellCountExponent < 0.0 || p.CellCountExponent > 10.0) refuse(r);
-}
+void F87(DataSetReader& r) { readWithin(r, r.p.CellCountExponent, 0.0, 10.0, ""); }
 
-void F88(DataSetReader& r) {
-    auto& p = r.p;
-    r.scan("%lf", &p.MaxGamma);
-    if (r.count != 1 || p.MaxGamma < 0.0) refuse(r);
-}
+void F88(DataSetReader& r) { readAtLeast(r, r.p.MaxGamma, 0.0, ""); }
 
-void F89(DataSetReader& r) {
-    auto& p = r.p;
-    r.scan("%lf", &p.LevelFactor89);
-    if (r.count != 1 || p.LevelFactor89 < 0.001 || p.LevelFactor89 > 1.0) refuse(r);
-}
+void F89(DataSetReader& r) { readWithin(r, r.p.LevelFactor89, 0.001, 1.0, ""); }
 
-void F90(DataSetReader& r) {
-    auto& p = r.p;
-    r.scan("%d", &p.BedRoughnessMode);
-    if (r.count != 1 || p.BedRoughnessMode < 0 || p.BedRoughnessMode > 10) refuse(r);
-}
+void F90(DataSetReader& r) { readWithin(r, r.p.BedRoughnessMode, 0, 10, ""); }
 
 void F91(DataSetReader& r) {
     auto& p = r.p;
@@ -300,16 +219,11 @@ void F91(DataSetReader& r) {
     if (r.count != 2 || p.iPres < 0 || p.jPres < 0) refuse(r);
 }
 
-void F92(DataSetReader& r) {
-    auto& p = r.p;
-    r.scan("%d", &p.ShallowWallOption);
-    if (r.count != 1 || p.ShallowWallOption < 0) refuse(r);
-}
+void F92(DataSetReader& r) { readAtLeast(r, r.p.ShallowWallOption, 0, ""); }
 
 void F93(DataSetReader& r) {
     auto& p = r.p;
-    r.scan("%lf", &p.FroudeLimit);
-    if (r.count != 1 || p.FroudeLimit < 0.0 || p.FroudeLimit > 1000.0) refuse(r);
+    readWithin(r, p.FroudeLimit, 0.0, 1000.0, "");
     p.FroudeLimitOn = 1;
 }
 
@@ -329,58 +243,29 @@ void F95(DataSetReader& r) {
     if (p.ShallowWallOption == 0) p.ShallowWallOption = 2;
 }
 
-void F96(DataSetReader& r) {
-    auto& p = r.p;
-    r.scan("%d", &p.WindTurbOption);
-    if (r.count != 1 || p.WindTurbOption < 0) refuse(r);
-}
+void F96(DataSetReader& r) { readAtLeast(r, r.p.WindTurbOption, 0, ""); }
 
-void F98(DataSetReader& r) {
-    auto& p = r.p;
-    r.scan("%d", &p.BlockCorrectionMode);
-    if (r.count != 1 || p.BlockCorrectionMode < 0) refuse(r);
-}
+void F98(DataSetReader& r) { readAtLeast(r, r.p.BlockCorrectionMode, 0, ""); }
 
-void F99(DataSetReader& r) {
-    auto& p = r.p;
-    r.scan("%d", &p.GridUpdateInterval);
-    if (r.count != 1 || p.GridUpdateInterval <= 0) refuse(r);
-}
+void F99(DataSetReader& r) { readAtLeast(r, r.p.GridUpdateInterval, 1, ""); }
 
 // F 101: four output periods; element 0 becomes the smallest positive one.
 void F101(DataSetReader& r) {
     auto& o = r.p.OutputPeriods;
-    r.scan("%d %d %d %d", &o[1], &o[2], &o[3], &o[4]);
-    if (r.count != 4) refuse(r);
+    readAll(r, "%d %d %d %d", "", &o[1], &o[2], &o[3], &o[4]);
     o[0] = 0;
     for (std::size_t i = 1; i <= 4; ++i)
         if (o[i] > 0 && (o[0] == 0 || o[i] < o[0])) o[0] = o[i];
     if (o[0] == 0) o[0] = 1000000;
 }
 
-void F102(DataSetReader& r) {
-    auto& p = r.p;
-    r.scan("%d", &p.MinDepthRule);
-    if (r.count != 1 || p.MinDepthRule < 0) refuse(r);
-}
+void F102(DataSetReader& r) { readAtLeast(r, r.p.MinDepthRule, 0, ""); }
 
-void F103(DataSetReader& r) {
-    auto& p = r.p;
-    r.scan("%d", &p.RoughnessOption);
-    if (r.count != 1 || p.RoughnessOption < 0) refuse(r);
-}
+void F103(DataSetReader& r) { readAtLeast(r, r.p.RoughnessOption, 0, ""); }
 
-void F104(DataSetReader& r) {
-    auto& p = r.p;
-    r.scan("%d", &p.IsolatedCellAp);
-    if (r.count != 1 || p.IsolatedCellAp < 0) refuse(r);
-}
+void F104(DataSetReader& r) { readAtLeast(r, r.p.IsolatedCellAp, 0, ""); }
 
-void F105(DataSetReader& r) {
-    auto& p = r.p;
-    r.scan("%d", &p.SurfUpdatePeriod);
-    if (r.count != 1 || p.SurfUpdatePeriod <= 0) refuse(r);
-}
+void F105(DataSetReader& r) { readAtLeast(r, r.p.SurfUpdatePeriod, 1, ""); }
 
 // F 106: a negative thickness passes when its absolute value lies in the range.
 void F106(DataSetReader& r) {
@@ -405,46 +290,22 @@ void F110(DataSetReader& r) {
     if (r.count != 2 || s[1] < 0.0 || s[2] > 1.0 || s[2] < 0.0) refuse(r);
 }
 
-void F111(DataSetReader& r) {
-    auto& p = r.p;
-    r.scan("%d", &p.SedFormulaDll);
-    if (p.SedFormulaDll < 0 || r.count != 1 || p.SedFormulaDll > 1) refuse(r);
-}
+void F111(DataSetReader& r) { readWithin(r, r.p.SedFormulaDll, 0, 1, ""); }
 
-void F112(DataSetReader& r) {
-    auto& p = r.p;
-    r.scan("%d", &p.WaterLevelFromKoordina);
-    if (p.WaterLevelFromKoordina < 0 || r.count != 1 || p.WaterLevelFromKoordina > 100) refuse(r);
-}
+void F112(DataSetReader& r) { readWithin(r, r.p.WaterLevelFromKoordina, 0, 100, ""); }
 
 // F 113: the option is kept twice, so that the flow drivers can restore it after a run.
 void F113(DataSetReader& r) {
     auto& p = r.p;
-    r.scan("%d", &p.FluxInterpOption);
-    if (p.FluxInterpOption < 0 || r.count != 1 || p.FluxInterpOption > 100) refuse(r);
+    readWithin(r, p.FluxInterpOption, 0, 100, "");
     p.FluxOptionSaved = p.FluxInterpOption;
 }
 
-void F114(DataSetReader& r) {
-    auto& p = r.p;
-    r.scan("%d", &p.PressureGradType);
-    if (p.PressureGradType < 0 || r.count != 1 || p.PressureGradType > 100) refuse(r);
-}
+void F114(DataSetReader& r) { readWithin(r, r.p.PressureGradType, 0, 100, ""); }
 
-void F115(DataSetReader& r) {
-    auto& p = r.p;
-    r.scan("%d", &p.VegetationOption);
-    if (p.VegetationOption < 0 || r.count != 1 || p.VegetationOption > 500) refuse(r);
-}
+void F115(DataSetReader& r) { readWithin(r, r.p.VegetationOption, 0, 500, ""); }
 
-void F116(DataSetReader& r) {
-    auto& p = r.p;
-    r.scan("%d", &p.SurfDllOption);
-    if (r.count != 1 || p.SurfDllOption < 0) refuse(r);
-}
-
-// Numbers of this range without a data set: the values behind them are passed over as text.
-void passOver(DataSetReader&) {}
+void F116(DataSetReader& r) { readAtLeast(r, r.p.SurfDllOption, 0, ""); }
 
 }  // namespace
 

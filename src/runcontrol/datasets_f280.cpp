@@ -8,25 +8,10 @@
 namespace vemto {
 namespace {
 
-// The message of every failing test of this family: "Error for F <number> in control\n".
-std::string errorFor(const DataSetReader& r) { return format("Error for F %d in control\n", r.number); }
-
-// One integer: count 1 and not below `min`.
-void intAtLeast(DataSetReader& r, int& value, int min = 0) {
-    r.scan("%d", &value);
-    if (r.count != 1 || value < min) r.fail(errorFor(r));
-}
-
-// One real: count 1 and not below `min`.
-void realAtLeast(DataSetReader& r, double& value, double min) {
-    r.scan("%lf", &value);
-    if (r.count != 1 || value < min) r.fail(errorFor(r));
-}
-
 // Two integers: count 2 and neither below 0.
 void twoIntsNotNegative(DataSetReader& r, int& a, int& b) {
     r.scan("%d %d", &a, &b);
-    if (r.count != 2 || a < 0 || b < 0) r.fail(errorFor(r));
+    if (r.count != 2 || a < 0 || b < 0) refuse(r, "\n");
 }
 
 // F 317 and F 318: one table element per occurrence, index 1..98 and value above 0.
@@ -34,16 +19,14 @@ void setElement(DataSetReader& r, std::array<int, 99>& table) {
     int index = 0;
     int value = 0;
     r.scan("%d %d", &index, &value);
-    if (r.count != 2 || index <= 0 || value <= 0 || index > 98) r.fail(errorFor(r));
+    if (r.count != 2 || index <= 0 || value <= 0 || index > 98) refuse(r, "\n");
     table[static_cast<std::size_t>(index)] = value;
 }
-
-void passOver(DataSetReader&) {}
 
 void F287(DataSetReader& r) {
     auto& p = r.p;
     r.scan("%d", &p.VolumeBalanceType);
-    if (r.count != 1 || p.VolumeBalanceType < 0) r.fail(errorFor(r));
+    if (r.count != 1 || p.VolumeBalanceType < 0) refuse(r, "\n");
     if (p.VolumeBalanceType == 6) {
         r.scan("%lf %lf", &p.VolumeBalanceParam1, &p.VolumeBalanceParam2);
         if (r.count != 2 || p.VolumeBalanceParam1 < 0 || p.VolumeBalanceParam1 > p.VolumeBalanceParam2)
@@ -55,7 +38,7 @@ void F289(DataSetReader& r) {
     auto& p = r.p;
     r.scan("%d %d %d %d", &p.SlideModel, &p.SlideGridOption, &p.F289Param3, &p.SlideFreeze);
     if (r.count != 4 || p.SlideModel < 0 || p.SlideGridOption < 0 || p.F289Param3 < 0 || p.SlideFreeze < 0) {
-        std::string message = errorFor(r);
+        std::string message = r.errorText("\n");
         // At the end of the file the scan reports -1; the line names the integers actually there.
         if (r.count < 4)
             message += format("There should be four integers on the data set. Now there is %d\n", std::max(r.count, 0));
@@ -66,12 +49,12 @@ void F289(DataSetReader& r) {
 void F291(DataSetReader& r) {
     auto& p = r.p;
     r.scan("%d %d %d", &p.OptionF291a, &p.OptionF291b, &p.OptionF291c);
-    if (r.count != 3 || p.OptionF291a < 0 || p.OptionF291b < 0 || p.OptionF291c < 0) r.fail(errorFor(r));
+    if (r.count != 3 || p.OptionF291a < 0 || p.OptionF291b < 0 || p.OptionF291c < 0) refuse(r, "\n");
     r.warn("Warning: The F 291 data set parameters will mostly only work\nwith F 206 0\n\n");
 }
 
 void F293(DataSetReader& r) {
-    intAtLeast(r, r.p.ResidualFileOption);
+    readAtLeast(r, r.p.ResidualFileOption, 0, "\n");
     if (!createResidualFile(r.m)) r.fail("Error, cannot open file 'wirpen'\n", -4);
 }
 
@@ -91,7 +74,7 @@ void F330(DataSetReader& r) {
     auto& p = r.p;
     r.scan("%lf %lf", &p.F330Param1, &p.F330Param2);
     if (r.count != 2 || p.F330Param1 < 0 || std::abs(p.F330Param1) > 1e8 || std::abs(p.F330Param2) > 1e8)
-        r.fail(errorFor(r));
+        refuse(r, "\n");
 }
 
 void F337(DataSetReader& r) {
@@ -104,12 +87,12 @@ void F337(DataSetReader& r) {
     int group = 0;
     double discharge = 0.0;
     if (r.scan("%d %d %lf", &block, &group, &discharge) != 3)
-        r.fail("Error for F 337 in control: have not read three numbers\n");
-    if (group < 1 || group > 9) r.fail("Error for F 337 in control: 2nd integer not between 1 and 9\n");
+        refuse(r, ": have not read three numbers\n");
+    if (group < 1 || group > 9) refuse(r, ": 2nd integer not between 1 and 9\n");
     if (discharge < 0) r.fail(format("Error for F 337, group %d, block %d: discharge is too low\n", group, block));
     // The table holds the block records 0..99; a block number outside it is refused.
     if (block < 0 || block >= ParamsF280::kBlockRecords)
-        r.fail(format("Error for F 337 in control: 1st integer not between 0 and %d\n", ParamsF280::kBlockRecords - 1));
+        refuse(r, format(": 1st integer not between 0 and %d\n", ParamsF280::kBlockRecords - 1));
     p.GroupBlockDischarge[static_cast<std::size_t>(block)][static_cast<std::size_t>(group)] = discharge;
 }
 
@@ -120,92 +103,89 @@ void registerDataSetsF280(DataSetTable& t) {
     // Numbers without a data set: their values are passed over.
     for (int n : {286, 288, 300, 302, 307}) t.add('F', n, passOver);
 
-    t.add('F', 280, [](R& r) { intAtLeast(r, r.p.NestSideMode); });
+    t.add('F', 280, [](R& r) { readAtLeast(r, r.p.NestSideMode, 0, "\n"); });
     t.add('F', 281, [](R& r) {
         auto& p = r.p;
         r.scan("%d %lf", &p.SlideViscosityOption, &p.SlideViscosityParam);
-        if (r.count != 2 || p.SlideViscosityOption < 0 || p.SlideViscosityParam < 0) r.fail(errorFor(r));
+        if (r.count != 2 || p.SlideViscosityOption < 0 || p.SlideViscosityParam < 0) refuse(r, "\n");
     });
-    t.add('F', 282, [](R& r) { intAtLeast(r, r.p.SurfUpdateAltFlag); });
-    t.add('F', 283, [](R& r) { intAtLeast(r, r.p.SurfLimitFlag); });
-    t.add('F', 284, [](R& r) { intAtLeast(r, r.p.OptionF284); });
+    t.add('F', 282, [](R& r) { readAtLeast(r, r.p.SurfUpdateAltFlag, 0, "\n"); });
+    t.add('F', 283, [](R& r) { readAtLeast(r, r.p.SurfLimitFlag, 0, "\n"); });
+    t.add('F', 284, [](R& r) { readAtLeast(r, r.p.OptionF284, 0, "\n"); });
     t.add('F', 285, [](R& r) { twoIntsNotNegative(r, r.p.BedConcVariant, r.p.SlopeCorrVariant); });
     t.add('F', 287, F287);
     t.add('F', 289, F289);
     t.add('F', 290, [](R& r) {
         auto& p = r.p;
         r.scan("%lf %lf", &p.ParamF290a, &p.F290Param2);
-        if (r.count != 2 || p.ParamF290a < 0) r.fail(errorFor(r));
+        if (r.count != 2 || p.ParamF290a < 0) refuse(r, "\n");
     });
     t.add('F', 291, F291);
     t.add('F', 292, [](R& r) {
         auto& p = r.p;
         r.scan("%d %lf", &p.PseudoTimeOption, &p.PseudoTimeStep);
-        if (r.count != 2 || p.PseudoTimeOption < 0 || p.PseudoTimeStep < 1e-20) r.fail(errorFor(r));
+        if (r.count != 2 || p.PseudoTimeOption < 0 || p.PseudoTimeStep < 1e-20) refuse(r, "\n");
     });
     t.add('F', 293, F293);
-    t.add('F', 294, [](R& r) { intAtLeast(r, r.p.OptionF294); });
-    t.add('F', 295, [](R& r) { realAtLeast(r, r.p.GeodataRoughnessFactor, 0.0); });
-    t.add('F', 296, [](R& r) { intAtLeast(r, r.p.SurfaceSourceOption); });
-    t.add('F', 297, [](R& r) {
-        intAtLeast(r, r.p.OptionF297, 2);
-        if (r.p.OptionF297 > 4) r.fail(errorFor(r));
-    });
+    t.add('F', 294, [](R& r) { readAtLeast(r, r.p.OptionF294, 0, "\n"); });
+    t.add('F', 295, [](R& r) { readAtLeast(r, r.p.GeodataRoughnessFactor, 0.0, "\n"); });
+    t.add('F', 296, [](R& r) { readAtLeast(r, r.p.SurfaceSourceOption, 0, "\n"); });
+    t.add('F', 297, [](R& r) { readWithin(r, r.p.OptionF297, 2, 4, "\n"); });
     t.add('F', 298, [](R& r) {
         auto& p = r.p;
         r.scan("%d %lf %lf", &p.OpenFoamOption, &p.OpenFoamParam1, &p.OpenFoamParam2);
         if (r.count != 3 || p.OpenFoamOption < 0 || p.OpenFoamParam1 > 2e20 || p.OpenFoamParam2 > 2e20)
-            r.fail(errorFor(r));
+            refuse(r, "\n");
     });
-    t.add('F', 299, [](R& r) { intAtLeast(r, r.p.CellPointOption); });
-    t.add('F', 301, [](R& r) { realAtLeast(r, r.p.DivergenceLimit, 0.0); });
-    t.add('F', 303, [](R& r) { intAtLeast(r, r.p.F303Param); });
-    t.add('F', 304, [](R& r) { intAtLeast(r, r.p.OptionF304); });
-    t.add('F', 305, [](R& r) { intAtLeast(r, r.p.WallFunctionsOption); });
-    t.add('F', 306, [](R& r) { intAtLeast(r, r.p.SkipFracres); });
-    t.add('F', 308, [](R& r) { intAtLeast(r, r.p.MpiNumber); });
-    t.add('F', 309, [](R& r) { intAtLeast(r, r.p.InterresOption); });
-    t.add('F', 310, [](R& r) { intAtLeast(r, r.p.OptionF310); });
-    t.add('F', 311, [](R& r) { intAtLeast(r, r.p.ShallowWater2D); });
-    t.add('F', 312, [](R& r) { intAtLeast(r, r.p.OptionF312); });
-    t.add('F', 313, [](R& r) { intAtLeast(r, r.p.F313Param); });
+    t.add('F', 299, [](R& r) { readAtLeast(r, r.p.CellPointOption, 0, "\n"); });
+    t.add('F', 301, [](R& r) { readAtLeast(r, r.p.DivergenceLimit, 0.0, "\n"); });
+    t.add('F', 303, [](R& r) { readAtLeast(r, r.p.F303Param, 0, "\n"); });
+    t.add('F', 304, [](R& r) { readAtLeast(r, r.p.OptionF304, 0, "\n"); });
+    t.add('F', 305, [](R& r) { readAtLeast(r, r.p.WallFunctionsOption, 0, "\n"); });
+    t.add('F', 306, [](R& r) { readAtLeast(r, r.p.SkipFracres, 0, "\n"); });
+    t.add('F', 308, [](R& r) { readAtLeast(r, r.p.MpiNumber, 0, "\n"); });
+    t.add('F', 309, [](R& r) { readAtLeast(r, r.p.InterresOption, 0, "\n"); });
+    t.add('F', 310, [](R& r) { readAtLeast(r, r.p.OptionF310, 0, "\n"); });
+    t.add('F', 311, [](R& r) { readAtLeast(r, r.p.ShallowWater2D, 0, "\n"); });
+    t.add('F', 312, [](R& r) { readAtLeast(r, r.p.OptionF312, 0, "\n"); });
+    t.add('F', 313, [](R& r) { readAtLeast(r, r.p.F313Param, 0, "\n"); });
     t.add('F', 314, [](R& r) {
         twoIntsNotNegative(r, r.p.OptionF314a, r.p.OptionF314b);
-        if (r.p.OptionF314a > 1 || r.p.OptionF314b > 1) r.fail(errorFor(r));
+        if (r.p.OptionF314a > 1 || r.p.OptionF314b > 1) refuse(r, "\n");
     });
-    t.add('F', 315, [](R& r) { intAtLeast(r, r.p.F315Param); });
-    t.add('F', 316, [](R& r) { intAtLeast(r, r.p.OptionF316); });
+    t.add('F', 315, [](R& r) { readAtLeast(r, r.p.F315Param, 0, "\n"); });
+    t.add('F', 316, [](R& r) { readAtLeast(r, r.p.OptionF316, 0, "\n"); });
     t.add('F', 317, [](R& r) { setElement(r, r.p.ClampOptions); });
     t.add('F', 318, [](R& r) { setElement(r, r.p.F318Values); });
-    t.add('F', 319, [](R& r) { intAtLeast(r, r.p.F319Param); });
-    t.add('F', 320, [](R& r) { intAtLeast(r, r.p.InflowKinenCopy); });
-    t.add('F', 321, [](R& r) { intAtLeast(r, r.p.F321Param); });
+    t.add('F', 319, [](R& r) { readAtLeast(r, r.p.F319Param, 0, "\n"); });
+    t.add('F', 320, [](R& r) { readAtLeast(r, r.p.InflowKinenCopy, 0, "\n"); });
+    t.add('F', 321, [](R& r) { readAtLeast(r, r.p.F321Param, 0, "\n"); });
     t.add('F', 322, [](R& r) { twoIntsNotNegative(r, r.p.OptionF322a, r.p.OptionF322b); });
-    t.add('F', 323, [](R& r) { intAtLeast(r, r.p.OptionF323); });
-    t.add('F', 324, [](R& r) { intAtLeast(r, r.p.F324Param); });
-    t.add('F', 325, [](R& r) { intAtLeast(r, r.p.SlideRegionMode); });
+    t.add('F', 323, [](R& r) { readAtLeast(r, r.p.OptionF323, 0, "\n"); });
+    t.add('F', 324, [](R& r) { readAtLeast(r, r.p.F324Param, 0, "\n"); });
+    t.add('F', 325, [](R& r) { readAtLeast(r, r.p.SlideRegionMode, 0, "\n"); });
     t.add('F', 326, [](R& r) {
         auto& p = r.p;
         r.scan("%lf %d", &p.SlideMoveFactor, &p.SlideMoveOption);
-        if (r.count != 2 || p.SlideMoveOption < 0 || p.SlideMoveFactor < 0) r.fail(errorFor(r));
+        if (r.count != 2 || p.SlideMoveOption < 0 || p.SlideMoveFactor < 0) refuse(r, "\n");
     });
-    t.add('F', 327, [](R& r) { intAtLeast(r, r.p.EddyOptionF327); });
-    t.add('F', 328, [](R& r) { intAtLeast(r, r.p.WaterSolveNewFlag); });
+    t.add('F', 327, [](R& r) { readAtLeast(r, r.p.EddyOptionF327, 0, "\n"); });
+    t.add('F', 328, [](R& r) { readAtLeast(r, r.p.WaterSolveNewFlag, 0, "\n"); });
     t.add('F', 329, F329);
     t.add('F', 330, F330);
-    t.add('F', 331, [](R& r) { intAtLeast(r, r.p.F331Param, 2); });
-    t.add('F', 332, [](R& r) { realAtLeast(r, r.p.ParamF332, -0.001); });
-    t.add('F', 333, [](R& r) { intAtLeast(r, r.p.OptionF333); });
+    t.add('F', 331, [](R& r) { readAtLeast(r, r.p.F331Param, 2, "\n"); });
+    t.add('F', 332, [](R& r) { readAtLeast(r, r.p.ParamF332, -0.001, "\n"); });
+    t.add('F', 333, [](R& r) { readAtLeast(r, r.p.OptionF333, 0, "\n"); });
     t.add('F', 334, [](R& r) {
         auto& p = r.p;
         r.scan("%lf %lf", &p.SlideLimit, &p.SlideFactor);
-        if (r.count != 2 || p.SlideLimit < -0.001 || p.SlideFactor < 0) r.fail(errorFor(r));
+        if (r.count != 2 || p.SlideLimit < -0.001 || p.SlideFactor < 0) refuse(r, "\n");
     });
-    t.add('F', 335, [](R& r) { realAtLeast(r, r.p.EndTime, -0.001); });
-    t.add('F', 336, [](R& r) { intAtLeast(r, r.p.OptionF336); });
+    t.add('F', 335, [](R& r) { readAtLeast(r, r.p.EndTime, -0.001, "\n"); });
+    t.add('F', 336, [](R& r) { readAtLeast(r, r.p.OptionF336, 0, "\n"); });
     t.add('F', 337, F337);
-    t.add('F', 338, [](R& r) { realAtLeast(r, r.p.ParamF338, 0.0); });
-    t.add('F', 339, [](R& r) { intAtLeast(r, r.p.InterpOption339); });
+    t.add('F', 338, [](R& r) { readAtLeast(r, r.p.ParamF338, 0.0, "\n"); });
+    t.add('F', 339, [](R& r) { readAtLeast(r, r.p.InterpOption339, 0, "\n"); });
 }
 
 }  // namespace vemto

@@ -8,14 +8,6 @@
 namespace vemto {
 namespace {
 
-// Line counts as long, so that "count + 4" cannot overflow for any G 1 value.
-long linesI(const DataSetReader& r) { return r.p.NoGridLinesI; }
-long linesJ(const DataSetReader& r) { return r.p.NoGridLinesJ; }
-long linesK(const DataSetReader& r) { return r.p.NoGridLinesK; }
-
-bool within(long v, long lo, long hi) { return v >= lo && v <= hi; }
-bool withinReal(double v, double lo, double hi) { return v >= lo && v <= hi; }
-
 // The sediment sizes that the per-size tables hold (G 1 and F 79 allow 0 to 50).
 int storedSizes(const DataSetReader& r) { return std::clamp(r.p.NoSizes, 0, 50); }
 
@@ -23,19 +15,19 @@ void G1(DataSetReader& r) {
     auto& p = r.p;
     if (r.scan("%d %d %d %d", &p.NoGridLinesI, &p.NoGridLinesJ, &p.NoGridLinesK, &p.NoSizes) != 4) return;
     if (p.NoGridLinesI < 4 || p.NoGridLinesJ < 4 || p.NoGridLinesK < 2 || p.NoSizes < 0 || p.NoSizes > 50)
-        r.fail("Input error for G 1 in control");
+        refuseInput(r);
 }
 
 void G2(DataSetReader& r) {
     auto& v = r.p.G2Values;
     if (r.scan("%d %d %d %d", &v[0], &v[1], &v[2], &v[3]) != 4) return;
     if (v[0] < 2 || v[0] > v[1] || v[1] > linesI(r) || v[2] < 2 || v[2] > v[3] || v[3] > linesJ(r))
-        r.fail("Input error for G 2 in control");
+        refuseInput(r);
 }
 
 // G 3 and G 30: one level per vertical grid line 1 to NoGridLinesK, none below the one before
 // (level 0 is 0, so no level is negative).
-void readLevels(DataSetReader& r, const char* message) {
+void readLevels(DataSetReader& r) {
     auto& p = r.p;
     auto& z = p.zdistrib;
     if (p.NoGridLinesK > ParamsG::kMaxZdistribLevels)
@@ -43,12 +35,9 @@ void readLevels(DataSetReader& r, const char* message) {
     for (int k = 1; k <= p.NoGridLinesK; ++k) {
         if (r.scan("%lf", &z[static_cast<std::size_t>(k)]) != 1 ||
             z[static_cast<std::size_t>(k)] < z[static_cast<std::size_t>(k - 1)])
-            r.fail(message);
+            refuseInput(r);
     }
 }
-
-void G3(DataSetReader& r) { readLevels(r, "Input error for G 3 in control"); }
-void G30(DataSetReader& r) { readLevels(r, "Input error for G 30 in control"); }
 
 // The concentrations of G 4 and G 5, one per sediment size.
 void readG5Concentrations(DataSetReader& r) {
@@ -60,7 +49,7 @@ void G4(DataSetReader& r) {
     auto& x = r.p.G5Indexes;
     if (r.scan("%d %d %d", &x[0], &x[2], &x[4]) != 3) return;
     if (!within(x[0], 0, linesI(r) + 4) || !within(x[2], 0, linesJ(r) + 4) || !within(x[4], 0, linesK(r) + 4))
-        r.fail("Input error for G 4 in control");
+        refuseInput(r);
     readG5Concentrations(r);
 }
 
@@ -70,12 +59,20 @@ void G5(DataSetReader& r) {
     const long top[3] = {linesI(r) + 4, linesJ(r) + 4, linesK(r) + 4};
     for (int d = 0; d < 3; ++d)
         if (!within(x[static_cast<std::size_t>(2 * d)], 0, top[d]))
-            r.fail("Input error for G 5 in control\nWrong first indexes");
+            refuseInput(r, "\nWrong first indexes");
     for (int d = 0; d < 3; ++d)
         if (!within(x[static_cast<std::size_t>(2 * d + 1)], 0, top[d]))
-            r.fail("Input error for G 5 in control\nWrong second indexes");
-    if (x[0] > x[1] || x[2] > x[3] || x[4] > x[5]) r.fail("Input error for G 5 in control\nWrong match beween indexes");
+            refuseInput(r, "\nWrong second indexes");
+    if (x[0] > x[1] || x[2] > x[3] || x[4] > x[5]) refuseInput(r, "\nWrong match beween indexes");
     readG5Concentrations(r);
+}
+
+// G 6 and G 62: the free-surface reference as read; G 62 also gives the group of the second
+// reference cell, which G 6 leaves as it is.
+bool surfaceReferenceFits(const Parameters& p, bool secondGroupGiven) {
+    return within(p.SurfUpdateSwitch, 0, p.MaxCeller) && p.RefCell2 >= 0 && p.RefGroup >= 0 &&
+           (!secondGroupGiven || p.RefGroup2 >= 0) && within(p.SurfRelax, 1e-5, 10.0) &&
+           within(p.SurfUpdateResidual, 1e-10, 10.0);
 }
 
 void G6(DataSetReader& r) {
@@ -83,15 +80,13 @@ void G6(DataSetReader& r) {
     if (r.scan("%d %d %d %lf %lf", &p.SurfUpdateSwitch, &p.RefCell2, &p.RefGroup, &p.SurfRelax,
                &p.SurfUpdateResidual) != 5)
         return;
-    if (!within(p.SurfUpdateSwitch, 0, p.MaxCeller) || p.RefCell2 < 0 || p.RefGroup < 0 ||
-        !withinReal(p.SurfRelax, 1e-5, 10.0) || !withinReal(p.SurfUpdateResidual, 1e-10, 10.0))
-        r.fail("Input error for G 6 in control\n");
+    if (!surfaceReferenceFits(p, false)) refuseInput(r, "\n");
 }
 
 void G7(DataSetReader& r) {
     auto& p = r.p;
     if (p.NoG7DataSets >= ParamsG::kMaxG7DataSets)
-        r.fail("Input error for G 7 in control\nData sets must not exceed 19\n");
+        refuseInput(r, "\nData sets must not exceed 19\n");
     auto& g = p.G7Records[static_cast<std::size_t>(++p.NoG7DataSets)];
     auto& n = g.Ints;
     auto& x = g.Reals;
@@ -101,14 +96,13 @@ void G7(DataSetReader& r) {
 
 void G9(DataSetReader& r) {
     if (r.scan("%d", &r.p.G9Value) != 1) return;
-    if (!within(r.p.G9Value, 1, linesI(r))) r.fail("Error for G 9 in control");
+    if (!within(r.p.G9Value, 1, linesI(r))) refuse(r);
 }
 
 // G 10 (one real; the second becomes 2.0) and G 11 (two reals) fill one table.
 void readG11Record(DataSetReader& r, int reals) {
     auto& p = r.p;
-    const std::string head = format("Input error for G %d in control", r.number);
-    if (p.NoG11DataSets >= ParamsG::kMaxG11DataSets) r.fail(head + "\nData sets must not exceed 19\n");
+    if (p.NoG11DataSets >= ParamsG::kMaxG11DataSets) refuseInput(r, "\nData sets must not exceed 19\n");
     auto& g = p.G11Records[static_cast<std::size_t>(++p.NoG11DataSets)];
     auto& x = g.Indexes;
     if (r.scan("%d %d %d %d %d %d", &x[0], &x[1], &x[2], &x[3], &x[4], &x[5]) != 6) return;
@@ -119,7 +113,7 @@ void readG11Record(DataSetReader& r, int reals) {
         return;
     }
     if (x[0] < 2 || x[2] < 2 || x[4] < 2 || x[1] > linesI(r) + 1 || x[3] > linesJ(r) + 1 || x[5] > linesK(r) + 1)
-        r.fail(head);
+        refuseInput(r);
 }
 
 void G10(DataSetReader& r) { readG11Record(r, 1); }
@@ -128,14 +122,14 @@ void G11(DataSetReader& r) { readG11Record(r, 2); }
 void G12(DataSetReader& r) {
     auto& p = r.p;
     if (p.NoG12DataSets >= ParamsG::kMaxG12DataSets)
-        r.fail("Input error for G 12 in control\nData sets must not exceed 19\n");
+        refuseInput(r, "\nData sets must not exceed 19\n");
     auto& g = p.G12Records[static_cast<std::size_t>(++p.NoG12DataSets)];
     if (r.scan("%d", &g.Number) != 1) return;
     if (!within(g.Number, 1, 9)) r.fail("Input error for G 12, first parameter, in control");
     for (int s = 1; s <= std::min(p.NoSizes, 50); ++s) {
         double& v = g.Values[static_cast<std::size_t>(s)];
         if (r.scan("%lf", &v) != 1) return;
-        if (!withinReal(v, 0.0, 1.0)) r.fail("Input error for G 12, concentration, in control");
+        if (!within(v, 0.0, 1.0)) r.fail("Input error for G 12, concentration, in control");
     }
     if (p.NoSizes > 50)
         r.warn("Warning, only the first 50 sediment sizes\nare read on G 12 data sets\n"
@@ -145,24 +139,24 @@ void G12(DataSetReader& r) {
 void G13(DataSetReader& r) {
     auto& p = r.p;
     if (p.NoOutBlocks >= ParamsG::kMaxOutBlocks)
-        r.fail("Input error for G 13 in control\nData sets must not exceed 499\n");
+        refuseInput(r, "\nData sets must not exceed 499\n");
     auto& b = p.OutBlocks[static_cast<std::size_t>(++p.NoOutBlocks)];
     if (r.scan("%d %d %d %d %d %d %d", &b.Number, &b.IFirst, &b.ILast, &b.JFirst, &b.JLast, &b.KFirst, &b.KLast) != 7)
         return;
     if (!within(b.Number, 0, 4) || b.IFirst < 2 || b.JFirst < 2 || b.KFirst < 2 || b.ILast > linesI(r) + 1 ||
         b.JLast > linesJ(r) + 1 || b.KLast > linesK(r) + 1)
-        r.fail("Input error for G 13 in control");
+        refuseInput(r);
 }
 
 void G14(DataSetReader& r) {
     auto& p = r.p;
     if (p.NoG14DataSets >= ParamsG::kMaxG14DataSets)
-        r.fail("Input error for G 14 in control\nData sets must not exceed 29\n");
+        refuseInput(r, "\nData sets must not exceed 29\n");
     auto& g = p.G14Records[static_cast<std::size_t>(++p.NoG14DataSets)];
     if (r.scan("%d %d %d %d", &g.Number, &g.I, &g.J, &g.K) != 4) return;
     if (!within(g.Number, 1, 6) || !within(g.I, 2, linesI(r) + 1) || !within(g.J, 2, linesJ(r) + 1) ||
         !within(g.K, 2, linesK(r) + 1))
-        r.fail("Input error for G 14 in control");
+        refuseInput(r);
 }
 
 void G18(DataSetReader& r) {
@@ -175,14 +169,14 @@ void G18(DataSetReader& r) {
 void G22(DataSetReader& r) {
     auto& p = r.p;
     if (p.NoResistanceZones >= ParamsG::kMaxResistanceZones)
-        r.fail("Input error for G 22 in control\nNumber of data sets must not exceed 19\n");
+        refuseInput(r, "\nNumber of data sets must not exceed 19\n");
     auto& z = p.ResistanceZones[static_cast<std::size_t>(++p.NoResistanceZones)];
     if (r.scan("%d %d %d %d %lf %lf %lf", &z.iFirst, &z.iLast, &z.jFirst, &z.jLast, &z.zLow, &z.zHigh,
                &z.coefficient) != 7)
         return;
     if (z.iFirst < 2 || z.jFirst < 2 || z.iLast > linesI(r) || z.jLast > linesJ(r) || z.iFirst > z.iLast ||
         z.jFirst > z.jLast || z.zLow > z.zHigh || z.coefficient < 1e-5)
-        r.fail("Input error for G 22 in control\n");
+        refuseInput(r, "\n");
 }
 
 void G24(DataSetReader& r) {
@@ -263,7 +257,7 @@ void G28(DataSetReader& r) {
     StageSection s;
     const int got = r.scan("%d %d %d %d %lf %lf %lf", &s.First, &s.Last, &s.JFirst, &s.JLast, &s.c, &s.a, &s.b);
     if (got != 7 || s.Last < s.First || s.Last > linesI(r) - 2 || s.JLast < s.JFirst || s.JLast > linesJ(r) - 2 ||
-        !withinReal(s.a, 1.0, 3.0) || !withinReal(s.b, 1.0, 3.0))
+        !within(s.a, 1.0, 3.0) || !within(s.b, 1.0, 3.0))
         r.fail(head, -1);
     p.StageSections[static_cast<std::size_t>(++p.NoStageSections)] = s;
 }
@@ -277,9 +271,9 @@ void G29(DataSetReader& r) {
 
 void G31(DataSetReader& r) {
     int n = 0;
-    if (r.scan("%d", &n) != 1 || !within(n, 1, 20)) r.fail("Input error for G 31 in control - first parameter");
+    if (r.scan("%d", &n) != 1 || !within(n, 1, 20)) refuseInput(r, " - first parameter");
     double v = 0.0;
-    if (r.scan("%lf", &v) != 1 || v < 0.0) r.fail("Input error for G 31 in control - second parameter");
+    if (r.scan("%lf", &v) != 1 || v < 0.0) refuseInput(r, " - second parameter");
     r.p.G31Factors[static_cast<std::size_t>(n)] = v;
 }
 
@@ -287,7 +281,7 @@ void G40(DataSetReader& r) {
     auto& p = r.p;
     int n = 0;
     if (r.scan("%d", &n) != 1) return;
-    if (!within(n, 1, 49)) r.fail("Input error for G 40 in control");
+    if (!within(n, 1, 49)) refuseInput(r);
     p.VerticalDensityOption = n;
     for (int e = 0; e < n; ++e) {
         auto& pair = p.VerticalDensityPairs[static_cast<std::size_t>(e)];
@@ -297,10 +291,10 @@ void G40(DataSetReader& r) {
 
 void G41(DataSetReader& r) {
     auto& p = r.p;
-    if (p.NoG41DataSets >= ParamsG::kMaxG41DataSets) r.fail("Input error for G 41 in control - too many data sets");
+    if (p.NoG41DataSets >= ParamsG::kMaxG41DataSets) refuseInput(r, " - too many data sets");
     auto& g = p.G41Profiles[static_cast<std::size_t>(++p.NoG41DataSets)];
     if (r.scan("%d %d", &g.NoPoints, &g.Component) != 2) return;
-    if (!within(g.NoPoints, 1, 49) || g.Component < 0) r.fail("Input error for G 41 in control");
+    if (!within(g.NoPoints, 1, 49) || g.Component < 0) refuseInput(r);
     for (int e = 0; e < g.NoPoints; ++e) {
         auto& pair = g.Pairs[static_cast<std::size_t>(e)];
         if (r.scan("%lf %lf", &pair[0], &pair[1]) != 2) return;
@@ -329,9 +323,8 @@ void G62(DataSetReader& r) {
     auto& p = r.p;
     if (r.scan("%d %d %d %d %lf %lf", &p.SurfUpdateSwitch, &p.RefCell2, &p.RefGroup, &p.RefGroup2, &p.SurfRelax,
                &p.SurfUpdateResidual) != 6)
-        r.fail("Input error for G 62 in control. Have you provided 6 parameters?\n");
-    if (!within(p.SurfUpdateSwitch, 0, p.MaxCeller) || p.RefCell2 < 0 || p.RefGroup < 0 || p.RefGroup2 < 0 ||
-        !withinReal(p.SurfRelax, 1e-5, 10.0) || !withinReal(p.SurfUpdateResidual, 1e-10, 10.0))
+        refuseInput(r, ". Have you provided 6 parameters?\n");
+    if (!surfaceReferenceFits(p, true))
         r.fail("Input error for one of the values on the G 62 data set in the in control file\n");
 }
 
@@ -340,7 +333,7 @@ void G62(DataSetReader& r) {
 void registerDataSetsG(DataSetTable& t) {
     t.add('G', 1, G1);
     t.add('G', 2, G2);
-    t.add('G', 3, G3);
+    t.add('G', 3, readLevels);
     t.add('G', 4, G4);
     t.add('G', 5, G5);
     t.add('G', 6, G6);
@@ -359,7 +352,7 @@ void registerDataSetsG(DataSetTable& t) {
     t.add('G', 27, G27);
     t.add('G', 28, G28);
     t.add('G', 29, G29);
-    t.add('G', 30, G30);
+    t.add('G', 30, readLevels);
     t.add('G', 31, G31);
     t.add('G', 40, G40);
     t.add('G', 41, G41);

@@ -52,10 +52,7 @@ void N(DataSetReader& r) {
             "one grain size distribution for the N data sets, and it has number 0.\n"
             "If you want a spatially varying grain size distribution, use the fracres file\n\n");
     if (d < 0 || d >= kNFractionRows)
-        r.fail(
-            format("Input error for N %d in control: the distribution number must lie between 0 "
-                   "and %d\n",
-                   d, kNFractionRows - 1));
+        refuseInput(r, format(": the distribution number must lie between 0 and %d\n", kNFractionRows - 1));
     int s = 0;
     double fraction = 0.0;
     if (r.scan("%d %lf", &s, &fraction) != 2) return;  // reported by the reader
@@ -112,7 +109,7 @@ void H(DataSetReader& r) {
     int count = 0;
     if (r.scan("%d", &count) != 1) return;  // reported by the reader
     if (count > kMaxHPoints)
-        r.fail(format("Input error for H %d in control\nData points must not exceed %d\n", n, kMaxHPoints));
+        refuseInput(r, format("\nData points must not exceed %d\n", kMaxHPoints));
     auto& table = r.p.HTables[static_cast<std::size_t>(n)];
     table = HTable{};
     table.count = count;
@@ -124,7 +121,7 @@ void H(DataSetReader& r) {
     if (count > 0) {
         const auto& last = table.points[static_cast<std::size_t>(count - 1)];
         if (last.index1 < 0 || last.index1 > 16 || last.index2 < 0 || last.index2 > 16)
-            r.fail(format("Input error for H %d in control\n", n));
+            refuseInput(r, "\n");
     }
 }
 

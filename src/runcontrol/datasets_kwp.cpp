@@ -9,13 +9,6 @@
 namespace vemto {
 namespace {
 
-bool within(long v, long lo, long hi) { return v >= lo && v <= hi; }
-bool withinReal(double v, double lo, double hi) { return v >= lo && v <= hi; }
-
-long linesI(const DataSetReader& r) { return r.p.NoGridLinesI; }
-long linesJ(const DataSetReader& r) { return r.p.NoGridLinesJ; }
-long linesK(const DataSetReader& r) { return r.p.NoGridLinesK; }
-
 // ---------------------------------------------------------------------------------------------
 // K: iteration counts and the solver controls of equations 1 to 6
 
@@ -24,22 +17,22 @@ void K1(DataSetReader& r) { r.scan("%d %d", &r.p.iterGlobalMax, &r.p.IterMaxSeco
 void K2(DataSetReader& r) {
     auto& p = r.p;
     if (r.scan("%d %d", &p.K2First, &p.FreeSurfaceK2) != 2) return;
-    if (!within(p.K2First, 0, 1) || !within(p.FreeSurfaceK2, 0, 1)) r.fail("Input error for K 2 in control");
+    if (!within(p.K2First, 0, 1) || !within(p.FreeSurfaceK2, 0, 1)) refuseInput(r);
 }
 
 void K3(DataSetReader& r) {
     auto& e = r.p.EqRelax;
     const int got = r.scan("%lf %lf %lf %lf %lf %lf", &e[1], &e[2], &e[3], &e[4], &e[5], &e[6]);
     bool ok = got == 6;
-    for (int q = 1; q <= 6 && ok; ++q) ok = withinReal(e[static_cast<std::size_t>(q)], 0.0, 5.0);
-    if (!ok) r.fail("Input error for K 3 in control");
+    for (int q = 1; q <= 6 && ok; ++q) ok = within(e[static_cast<std::size_t>(q)], 0.0, 5.0);
+    if (!ok) refuseInput(r);
 }
 
 // K 4, K 5 and K 6: six integers, elements 1 to 6, each 0 to the data set's limit.
 void readEquationInts(DataSetReader& r, std::array<int, ParamsKWP::kEquations>& e, int top) {
     if (r.scan("%d %d %d %d %d %d", &e[1], &e[2], &e[3], &e[4], &e[5], &e[6]) != 6) return;
     for (int q = 1; q <= 6; ++q)
-        if (!within(e[static_cast<std::size_t>(q)], 0, top)) r.fail(format("Input error for K %d in control", r.number));
+        if (!within(e[static_cast<std::size_t>(q)], 0, top)) refuseInput(r);
 }
 
 void K4(DataSetReader& r) { readEquationInts(r, r.p.EqIterations, 200); }
@@ -52,8 +45,8 @@ void K6(DataSetReader& r) { readEquationInts(r, r.p.EqScheme, 100); }
 void W1(DataSetReader& r) {
     auto& w = r.p.W1Values;
     if (r.scan("%lf %lf %lf", &w[2], &w[1], &w[0]) != 3) return;
-    if (!withinReal(w[2], 1.0, 180.0) || !withinReal(w[1], 1e-10, 1e15) || w[0] > 10000.0)
-        r.fail("Input error for W 1 in control");
+    if (!within(w[2], 1.0, 180.0) || !within(w[1], 1e-10, 1e15) || w[0] > 10000.0)
+        refuseInput(r);
     r.p.W1Given = 1;
 }
 
@@ -63,13 +56,13 @@ void W2(DataSetReader& r) {
     if (r.scan("%d", &n) != 1) return;
     // The list holds 327 lines; a count outside 0 to 327 is refused rather than stored.
     if (!within(n, 0, ParamsKWP::kMaxW2Lines))
-        r.fail("Input error for W 2 in control\nThe number of lines must lie between 0 and 327\n");
+        refuseInput(r, "\nThe number of lines must lie between 0 and 327\n");
     p.NoW2Lines = n;
     for (int k = 1; k <= n; ++k) {
         int& v = p.W2Lines[static_cast<std::size_t>(k)];
         if (r.scan("%d", &v) != 1) return;
         if (!within(v, 1, linesI(r)) || (k > 1 && v < p.W2Lines[static_cast<std::size_t>(k - 1)]))
-            r.fail("Input error for W 2 in control");
+            refuseInput(r);
     }
 }
 
@@ -82,17 +75,16 @@ void W4(DataSetReader& r) {
     if (r.scan("%d %d %d %d %d %d %d", &w.dir, &w.posneg, &w.node, &w.FirstFrom, &w.FirstTo, &w.SecondFrom,
                &w.SecondTo) != 7)
         return;
-    const std::string head = "Input error for W 4 in control\n";
-    if (!within(w.dir, 1, 3)) r.fail(head + format("MWall(%d).dir = %d\n", n, w.dir));
-    if (!within(w.posneg, -1, 1)) r.fail(head + format("MWall(%d).posneg = %d\n", n, w.posneg));
+    if (!within(w.dir, 1, 3)) refuseInput(r, "\n" + format("MWall(%d).dir = %d\n", n, w.dir));
+    if (!within(w.posneg, -1, 1)) refuseInput(r, "\n" + format("MWall(%d).posneg = %d\n", n, w.posneg));
     if (w.FirstFrom < 1 || w.FirstTo < w.FirstFrom || w.SecondFrom < 1 || w.SecondTo < w.SecondFrom)
-        r.fail(head + format("A-MWall(%d)\n", n));
+        refuseInput(r, "\n" + format("A-MWall(%d)\n", n));
     // Line counts by direction 1 I, 2 J, 3 K; the spans run in the two other directions.
     const long lines[4] = {0, linesI(r), linesJ(r), linesK(r)};
-    if (w.node < 1 || w.node > lines[w.dir]) r.fail(head + format("A-MWall(%d).node = %d\n", n, w.node));
+    if (w.node < 1 || w.node > lines[w.dir]) refuseInput(r, "\n" + format("A-MWall(%d).node = %d\n", n, w.node));
     const long firstLines = w.dir == 1 ? lines[2] : lines[1];
     const long secondLines = w.dir == 3 ? lines[2] : lines[3];
-    if (w.FirstTo > firstLines || w.SecondTo > secondLines) r.fail(head + format("B-MWall(%d)\n", n));
+    if (w.FirstTo > firstLines || w.SecondTo > secondLines) refuseInput(r, "\n" + format("B-MWall(%d)\n", n));
 }
 
 void W6(DataSetReader& r) {
@@ -129,7 +121,7 @@ void P3(DataSetReader& r) {
     if (r.scan("%d %d %d %d", &p.PlotProfile1, &p.PlotProfile2, &p.PlotLevel, &p.PlotSize) != 4) return;
     if (p.PlotProfile1 <= 0 || !within(p.PlotProfile2, 0, linesJ(r) + 1) || !within(p.PlotLevel, 1, linesK(r) + 1) ||
         !within(p.PlotSize, 0, p.NoSizes))
-        r.fail("Input error for P 3 in control");
+        refuseInput(r);
 }
 
 void P4(DataSetReader& r) { r.scan(" %c", &r.p.PlotVariable); }
@@ -138,7 +130,7 @@ void P5(DataSetReader& r) { r.scan("%d", &r.p.P5Value); }
 void P6(DataSetReader& r) {
     auto& p = r.p;
     double a = 0.0, b = 0.0;
-    if (r.scan("%lf %lf", &a, &b) != 2 || a > b) r.fail("Input error for P 6 in control");
+    if (r.scan("%lf %lf", &a, &b) != 2 || a > b) refuseInput(r);
     p.P6Values = {a, b};
     p.P6Flag = 1;
 }

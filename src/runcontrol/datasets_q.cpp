@@ -42,12 +42,12 @@ constexpr int kMaxNameLength = 39;
 // with their values.
 void Q(DataSetReader& r) {
     const int code = r.number;
-    if (code < 0 || code > 10000) r.fail(format("Input error for Q %d in control\n", code));
+    if (code < 0 || code > 10000) refuseInput(r, "\n");
     int component = 0;
     if (r.scan("%d", &component) != 1) return;  // reported by the reader
     const int maxComponents = static_cast<int>(r.p.WQComponentName.size());
     if (component < 0 || component >= r.p.NoComponents || component >= maxComponents)
-        r.fail(format("Input error for Q %d in control\n", code));
+        refuseInput(r, "\n");
     const std::string valuesError = format("Input error for Q %d %d in control\n", code, component);
 
     if (code == 0) {
@@ -64,7 +64,7 @@ void Q(DataSetReader& r) {
     const QLayout* layout = layoutOf(code);
     if (!layout) return;
     if (r.p.NoQRecords >= kMaxQRecords)
-        r.fail(format("Input error for Q %d in control\nData sets must not exceed %d\n", code, kMaxQRecords));
+        refuseInput(r, format("\nData sets must not exceed %d\n", kMaxQRecords));
 
     QRecord rec;
     rec.component = component;

@@ -9,6 +9,7 @@
 #include "grid/channel_fixture.h"
 #include "grid/geometry.h"
 #include "grid/water_columns.h"
+#include "runcontrol/control_reader.h"
 #include "support/test_support.h"
 
 namespace vemto {
@@ -194,6 +195,14 @@ TEST_F(DischargeGroups, DiagnosticsOfAPartitionRun) {
                   "Farea = 0.500000, Ftype1 = 0, Ftype2 = 4, Px1 = 0.000000, Py1 = 1.000000\n");
 }
 
+// What the reference search leaves: exit code, columns, reference cells and log.
+struct ReferenceOutcome {
+    std::optional<int> code;
+    int iPres, jPres, iPres2, jPres2, cell, cell2;
+    std::string log;
+    bool operator==(const ReferenceOutcome&) const = default;
+};
+
 class ReferenceColumns : public DischargeGroups {
 protected:
     void SetUp() override {
@@ -273,6 +282,36 @@ TEST_F(ReferenceColumns, ReferenceErrors) {
         dir.write("boogie", "");
         EXPECT_EQ(find(), k.code == 0 ? std::nullopt : std::optional(k.code));
         EXPECT_EQ(dir.read("boogie"), k.log);
+    }
+}
+
+TEST_F(ReferenceColumns, G6AndG62WithTheSameValuesGiveTheSameReferences) {
+    // The reference as one data set puts it (cells, group, relaxation, residual), then searched.
+    auto search = [&](const std::string& text) {
+        m.par.iPres = m.par.jPres = m.bc.iPres2 = m.bc.jPres2 = 0;
+        FormattedReader in(text);
+        EXPECT_EQ(test::endCodeOf(m, [&](Model& x) { readDataSets(x, in); }), std::nullopt) << text;
+        dir.write("boogie", "");
+        const std::optional<int> code = find();
+        return ReferenceOutcome{code,        m.par.iPres, m.par.jPres, m.bc.iPres2, m.bc.jPres2, m.par.SurfUpdateSwitch,
+                                m.par.RefCell2, dir.read("boogie")};
+    };
+    struct Case {
+        const char* name;
+        int cell, cell2, group;
+        std::optional<int> code;
+    };
+    const Case cases[] = {
+        {"both cells found, the first in its group", cellOf(m, 1, 3, 3), cellOf(m, 4, 4, 5), 3, std::nullopt},
+        {"first cell not in its group", cellOf(m, 3, 3, 2), 0, 3, -4},
+        {"second cell beyond the grid", 0, 999, 0, -1},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        const ReferenceOutcome g6 = search(format("G 6 %d %d %d 0.5 0.01\n", k.cell, k.cell2, k.group));
+        const ReferenceOutcome g62 = search(format("G 62 %d %d %d 0 0.5 0.01\n", k.cell, k.cell2, k.group));
+        EXPECT_EQ(g6.code, k.code) << g6.log;
+        EXPECT_TRUE(g6 == g62) << g6.log << "\n--- G 62:\n" << g62.log;
     }
 }
 

@@ -360,6 +360,36 @@ TEST(GDataSets, BadValuesEndTheRunWithTheirMessage) {
     });
 }
 
+TEST(GDataSets, G6AndG62TestTheValuesTheyShareAlike) {
+    // The values of G 6, and the same values in G 62 with a second group of 0: both data sets keep
+    // them, or both refuse them (each with its own message).
+    struct Case {
+        const char* cellsAndGroup;
+        const char* relaxAndResidual;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"12 7 1", "0.5 0.001", false},  {"50000 0 0", "1e-5 10", false}, {"0 0 0", "10 1e-10", false},
+        {"50001 0 0", "0.5 0.01", true}, {"-1 0 0", "0.5 0.01", true},    {"1 -1 0", "0.5 0.01", true},
+        {"1 0 -1", "0.5 0.01", true},    {"1 0 0", "1e-6 0.01", true},    {"1 0 0", "10.5 0.01", true},
+        {"1 0 0", "0.5 1e-11", true},    {"1 0 0", "0.5 11", true},
+    };
+    for (const Case& k : cases) {
+        const std::string values = std::string(k.cellsAndGroup) + " " + k.relaxAndResidual;
+        SCOPED_TRACE(values);
+        const auto g6 = readDataSetText("G 6 " + values);
+        const auto g62 = readDataSetText(std::string("G 62 ") + k.cellsAndGroup + " 0 " + k.relaxAndResidual);
+        EXPECT_EQ(g6.code, k.refused ? std::optional(1) : std::nullopt) << g6.log;
+        EXPECT_EQ(g62.code, g6.code) << g62.log;
+        if (k.refused) continue;
+        const Parameters &a = g6.par, &b = g62.par;
+        EXPECT_EQ(std::vector<double>({double(a.SurfUpdateSwitch), double(a.RefCell2), double(a.RefGroup),
+                                       a.SurfRelax, a.SurfUpdateResidual}),
+                  std::vector<double>({double(b.SurfUpdateSwitch), double(b.RefCell2), double(b.RefGroup),
+                                       b.SurfRelax, b.SurfUpdateResidual}));
+    }
+}
+
 TEST(GDataSets, TablesHoldTheirCapacityAndRefuseOneMore) {
     test::expectCapacities({
         {"G 7 1 2 3 4 5 6 7 8 0.1 0.2 0.3 0.4\n", 19, "Input error for G 7 in control\nData sets must not exceed 19\n",
