@@ -9,10 +9,6 @@
 
 namespace {
 
-// The exit code when the program itself fails around the worker (the worker thread cannot be
-// started, no memory for the model): the code of a run stopped on an unexpected error.
-constexpr int kUnexpectedError = 3;
-
 int run() {
     vemto::Model m;
     vemto::StartupOutcome outcome;
@@ -32,6 +28,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "vemto-batch takes no options; it runs the case in the current directory\n");
         return 2;
     }
+    // The program itself failing around the worker (the worker thread cannot be started, no
+    // memory for the model) is an unexpected error too.
     try {
         return run();
     } catch (const std::bad_alloc&) {
@@ -41,5 +39,5 @@ int main(int argc, char** argv) {
     } catch (...) {
         std::fprintf(stderr, "vemto-batch: an exception of unknown type\n");
     }
-    return kUnexpectedError;
+    return vemto::kExitUnexpectedError;
 }

@@ -293,10 +293,10 @@ int batchExitCode(const StartupOutcome& outcome) {
     if (outcome.processEnded) return outcome.exitCode;
     switch (outcome.end) {
     case StartupEnd::Finished: return 0;
-    case StartupEnd::ReturnedEarly: return 2;
-    case StartupEnd::UnexpectedError: return 3;
+    case StartupEnd::ReturnedEarly: return kExitReturnedEarly;
+    case StartupEnd::UnexpectedError: return kExitUnexpectedError;
     }
-    return 3;
+    return kExitUnexpectedError;
 }
 
 }  // namespace vemto

@@ -78,9 +78,12 @@ struct StartupOutcome {
 // be opened) and set as the status text.
 void InitialRunThread(Model* m, StartupOutcome* outcome, const TaskEntryPoints* tasks);
 
-// The exit code of a run without a display (vemto-batch): the code of an end of the process, else
-// 2 when the worker returned early on an error, 3 when it stopped on an unexpected error, and 0
-// when it finished.
+// Exit codes of a run without a display (vemto-batch) besides the run's own codes.
+constexpr int kExitReturnedEarly = 2;     // the worker returned early on an error
+constexpr int kExitUnexpectedError = 3;   // the run stopped on an unexpected error
+
+// The exit code of a run without a display: the code of an end of the process, else
+// kExitReturnedEarly, kExitUnexpectedError, or 0 when the worker finished.
 int batchExitCode(const StartupOutcome& outcome);
 
 }  // namespace vemto
