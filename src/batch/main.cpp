@@ -7,28 +7,37 @@
 
 #include "runcontrol/initial_run.h"
 
+namespace {
+
+int run() {
+    vemto::Model m;
+    vemto::StartupOutcome outcome;
+    std::thread worker(vemto::InitialRunThread, &m, &outcome, &vemto::systemTasks());
+    worker.join();
+    // A failure is never reported as success: an early return and an unexpected error say why.
+    if (!outcome.processEnded && outcome.end != vemto::StartupEnd::Finished)
+        std::fprintf(stderr, "%s\n", outcome.message.c_str());
+    return vemto::batchExitCode(outcome);
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
     (void)argv;
     if (argc > 1) {
         std::fprintf(stderr, "vemto-batch takes no options; it runs the case in the current directory\n");
         return 2;
     }
-    vemto::Model m;
-    vemto::StartupOutcome outcome;
+    // The program itself failing around the worker (the worker thread cannot be started, no
+    // memory for the model) is an unexpected error too.
     try {
-        std::thread worker(vemto::InitialRunThread, &m, &outcome);
-        worker.join();
+        return run();
     } catch (const std::bad_alloc&) {
         std::fprintf(stderr, "vemto-batch: out of memory\n");
-        return 3;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "vemto-batch: %s\n", e.what());
-        return 3;
+    } catch (...) {
+        std::fprintf(stderr, "vemto-batch: an exception of unknown type\n");
     }
-    if (outcome.processEnded) return outcome.exitCode;
-    if (outcome.end == vemto::StartupEnd::ReturnedEarly) {
-        std::fprintf(stderr, "%s\n", m.run.StatusText.get().c_str());
-        return 2;
-    }
-    return 0;
+    return vemto::kExitUnexpectedError;
 }

@@ -2,16 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <string>
-
-#ifdef _OPENMP
-#include <omp.h>
-#endif
 
 #include "grid/structured_grid.h"
 #include "runcontrol/formatted_reader.h"
 #include "runcontrol/model.h"
+#include "runcontrol/thread_count.h"
 
 namespace vemto {
 namespace {
@@ -24,7 +20,7 @@ void checkBedFractionsGiven(Model& m) {
     Parameters& p = m.par;
     if (p.NoNDataSets != 0) return;
     const std::string name = p.MpiNumber != 0 ? format("fracres.mpi%d", p.MpiNumber) : "fracres";
-    if (std::ifstream(m.run.file(name), std::ios::binary).is_open()) p.NoNDataSets = -1;
+    if (isReadableFile(m.run.file(name))) p.NoNDataSets = -1;
     // These combinations stop the run before it starts; the exit code says it did not run.
     if (p.NoNDataSets == 0 && p.TransientSediment > 0 && p.NoSizes > 1)
         failWith(m,
@@ -180,12 +176,7 @@ void completeAfterReading(Model& m) {
     Parameters& p = m.par;
     verticalRangeFromGeodata(m);
     logf(m, "TurbulenceModel = %d (F 24)\n", p.TurbulenceModel);
-    if (p.NoThreads == 0) {
-#ifdef _OPENMP
-        omp_set_num_threads(1);
-        omp_set_dynamic(0);
-#endif
-    }
+    applyThreadCount(p.NoThreads);  // without F 206 the parallel regions run on one thread
     logf(m, "Number of threads: %d (F 206)\n", p.NoThreads);
     checkBedFractionsGiven(m);
     checkCombinations(m);

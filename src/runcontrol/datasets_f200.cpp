@@ -5,10 +5,7 @@
 
 #include "runcontrol/datasets.h"
 #include "runcontrol/run_log.h"
-
-#ifdef _OPENMP
-#include <omp.h>
-#endif
+#include "runcontrol/thread_count.h"
 
 namespace vemto {
 namespace {
@@ -16,35 +13,12 @@ namespace {
 // ---------------------------------------------------------------------------------------------
 // Threads
 
-// The runtime's thread count as the process started (OMP_NUM_THREADS, else the processors). Taken
-// at load time, so that a thread count this program set earlier in the process (an earlier F 206,
-// the one-thread setting made after reading) does not lower the maximum of a later reading.
-const int kRuntimeMaxThreads = [] {
-#ifdef _OPENMP
-    return omp_get_max_threads();
-#else
-    return 1;
-#endif
-}();
-
-// Sets the thread count of the parallel regions started from this thread and switches the
-// runtime's dynamic adjustment off. A count of 0 selects the serial code paths; the runtime then
-// gets one thread.
-void applyThreadCount(int threads) {
-#ifdef _OPENMP
-    omp_set_num_threads(std::max(threads, 1));
-    omp_set_dynamic(0);
-#else
-    (void)threads;
-#endif
-}
-
 void F206(DataSetReader& r) {
     int value = 0;
     // A negative count would give the parallel regions no partitions at all: refused.
     readAtLeast(r, value, 0, "");
-    r.warn(format("Max. number of threads: %d, value F 206: %d\n", kRuntimeMaxThreads, value));
-    r.p.NoThreads = std::min(value, kRuntimeMaxThreads);
+    r.warn(format("Max. number of threads: %d, value F 206: %d\n", runtimeMaxThreads(), value));
+    r.p.NoThreads = std::min(value, runtimeMaxThreads());
     applyThreadCount(r.p.NoThreads);
 }
 

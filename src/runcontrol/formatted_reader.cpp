@@ -3,18 +3,44 @@
 #include <cerrno>
 #include <climits>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
+#include <memory>
+#include <system_error>
 #include <stdexcept>
 
 namespace vemto {
 
+namespace {
+
+struct FileCloser {
+    void operator()(std::FILE* f) const { std::fclose(f); }
+};
+using File = std::unique_ptr<std::FILE, FileCloser>;
+
+// Opens a regular file for reading. The stream library would open a folder and then throw on the
+// first read; C stdio reports every failure as a return value.
+File openRegular(const std::filesystem::path& file) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(file, ec)) return nullptr;
+    return File(std::fopen(file.c_str(), "rb"));
+}
+
+}  // namespace
+
+bool isReadableFile(const std::filesystem::path& file) { return openRegular(file) != nullptr; }
+
 std::optional<FormattedReader> FormattedReader::open(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
+    File in = openRegular(file);
     if (!in) return std::nullopt;
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) return std::nullopt;
+    std::string bytes;
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(file, ec);
+    if (!ec) bytes.reserve(static_cast<std::size_t>(size));
+    char block[65536];
+    std::size_t n = 0;
+    while ((n = std::fread(block, 1, sizeof block, in.get())) > 0) bytes.append(block, n);
+    if (std::ferror(in.get())) return std::nullopt;
     return FormattedReader(std::move(bytes));
 }
 

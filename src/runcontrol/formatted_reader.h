@@ -29,7 +29,8 @@ public:
     FormattedReader() = default;
     explicit FormattedReader(std::string bytes) : buf_(std::move(bytes)) {}
 
-    // Reads the whole file; nullopt when it cannot be opened.
+    // Reads the whole file; nullopt when it cannot be opened or read, and when the path is not a
+    // regular file (a folder, a pipe, a device): such a path counts as a file that is missing.
     static std::optional<FormattedReader> open(const std::filesystem::path& file);
 
     // One character, or kEof at the end.
@@ -76,6 +77,10 @@ private:
     Stop stop_ = Stop::None;
     int stopItem_ = 0;
 };
+
+// True when the path names a regular file that can be opened for reading: the test of the readers
+// that only ask whether an input file is there.
+bool isReadableFile(const std::filesystem::path& file);
 
 inline bool isCSpace(int c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
 inline bool isPrintable(int c) { return c >= ' ' && c <= '~'; }

@@ -1,5 +1,11 @@
 #include "runcontrol/initial_run.h"
 
+#include <algorithm>
+#include <cstdio>
+#include <exception>
+#include <new>
+#include <string_view>
+
 #include "flow/flow_drivers.h"
 #include "grid/grid_build.h"
 #include "output/result_files.h"
@@ -10,6 +16,7 @@
 #include "grid/koosurf.h"
 #include "runcontrol/model_arrays.h"
 #include "runcontrol/result_readers.h"
+#include "runcontrol/thread_count.h"
 #include "runcontrol/timei.h"
 #include "sediment/bed_concentration.h"
 #include "sediment/morphology.h"
@@ -31,18 +38,6 @@ const TaskEntryPoints& systemTasks() {
 
 namespace {
 
-// Sets a flag to a value for the time of a call and back to 0 after it.
-class FlagDuring {
-public:
-    FlagDuring(std::atomic<int>& flag, int value) : flag_(flag) { flag_ = value; }
-    ~FlagDuring() { flag_ = 0; }
-    FlagDuring(const FlagDuring&) = delete;
-    FlagDuring& operator=(const FlagDuring&) = delete;
-
-private:
-    std::atomic<int>& flag_;
-};
-
 // The precondition of the transient tasks: a transient run reads "timei" anew. False when the
 // reading failed and the worker must return.
 bool readTimeSeries(Model& m, const TaskEntryPoints& t) {
@@ -58,7 +53,7 @@ bool waterFlowRun(Model& m, const TaskEntryPoints& t) {
         logText(m, "when computing only water flow (F 2 W)\n\n");
         endProcess(m, -5);
     }
-    m.run.FlowRunning = 1;
+    FlagDuring flowRunning(m.run.FlowRunning, 1);
     if (m.par.TransientSediment < 0) {
         logText(m, "Error in control file: Remove the F 37 data set when computing the water flow only\n");
         endProcess(m, -7);
@@ -75,11 +70,9 @@ bool waterFlowRun(Model& m, const TaskEntryPoints& t) {
     else if (p.Hydrostatic == 1) driver = t.WaterSolveHystat;
     else if (p.Hydrostatic == 3) driver = t.WaterSolve2D;
     if (driver) {
-        m.run.ComputeBusy = 1;
+        FlagDuring busy(m.run.ComputeBusy, 1);
         driver(m);
     }
-    m.run.FlowRunning = 0;
-    m.run.ComputeBusy = 0;
     return true;
 }
 
@@ -90,21 +83,21 @@ struct GridState {
 
 // Letter U: the grid files. False when the read failed.
 bool readGrid(Model& m, const TaskEntryPoints& t, GridState& grid) {
-    m.run.ReadingInput = 1;
+    FlagDuring reading(m.run.ReadingInput, 1);
     const int code = t.ReadUnstructure(m);
     if (code >= 0) {
         // Code 1: no "unstruc"; the run goes on, for letters that need no grid.
         if (code == 1) grid.fileMissing = true;
-        m.run.ReadingInput = 0;
         return true;
     }
+    reading.keep();  // ReadingInput stays 1: the views keep their mode commands off
     switch (code) {
     case -58: setStatus(m, " Error in x or y values in koomin file       "); break;
     case -54: setStatus(m, " Error on 2nd integer, G 1 data set "); break;
     case -55: setStatus(m, " Error on 1st integer, G 1 data set "); break;
     default: setStatus(m, " Error reading unstruc file  "); break;
     }
-    return false;  // ReadingInput stays 1: the views keep their mode commands off
+    return false;
 }
 
 // The letters that compute on the grid.
@@ -216,6 +209,7 @@ bool runTask(Model& m, const TaskEntryPoints& t, char letter, int pass, GridStat
 
 StartupEnd InitialRun(Model& m, const TaskEntryPoints& t) {
     t.kread(m);
+    applyThreadCount(m.par.NoThreads);
     m.run.StartupStarted = 1;
 
     if (t.InitializeArrays(m) < -0.01) {
@@ -237,6 +231,9 @@ StartupEnd InitialRun(Model& m, const TaskEntryPoints& t) {
             // The row may change while it runs (a dialog of the interface); take it afresh.
             const char letter = m.par.RunChoice[static_cast<std::size_t>(pos)];
             if (letter < 'A' || letter > 'Y') continue;
+            // The data sets may have changed between the letters, and the worker may run on
+            // another thread than the one that read them.
+            applyThreadCount(m.par.NoThreads);
             if (!runTask(m, t, letter, pass, grid)) return StartupEnd::ReturnedEarly;
         }
     }
@@ -251,13 +248,55 @@ StartupEnd InitialRun(Model& m, const TaskEntryPoints& t) {
     return StartupEnd::Finished;
 }
 
-void InitialRunThread(Model* m, StartupOutcome* outcome) {
+namespace {
+
+// Reports an exception that stopped the run without ending the process: appends the report line
+// to "boogie" (a log that cannot be opened is passed over: the report still reaches the caller)
+// and sets it as the status text. Built in a fixed buffer, so that reporting an exhausted memory
+// needs no memory of its own.
+void reportUnexpectedError(Model& m, StartupOutcome& outcome, const char* what) {
+    outcome.end = StartupEnd::UnexpectedError;
+    char line[512];
+    const int n = std::snprintf(line, sizeof line - 1, "Error: the run stopped on an unexpected error: %s", what);
+    const std::size_t length = n < 0 ? 0 : std::min(static_cast<std::size_t>(n), sizeof line - 2);
+    line[length] = '\n';
+    const std::string_view text(line, length);
     try {
-        outcome->end = InitialRun(*m);
+        m.run.log.append(m.run.file("boogie"), std::string_view(line, length + 1));
+        m.run.log.close();
+        setStatus(m, text);
+        outcome.message = text;
+    } catch (...) {
+        // Out of memory again: the outcome still says that the run stopped.
+    }
+}
+
+}  // namespace
+
+void InitialRunThread(Model* m, StartupOutcome* outcome, const TaskEntryPoints* tasks) {
+    try {
+        outcome->end = InitialRun(*m, *tasks);
+        if (outcome->end == StartupEnd::ReturnedEarly) outcome->message = m->run.StatusText.get();
     } catch (const ProcessEnd& e) {
         outcome->processEnded = true;
         outcome->exitCode = e.code;
+    } catch (const std::bad_alloc&) {
+        reportUnexpectedError(*m, *outcome, "out of memory");
+    } catch (const std::exception& e) {
+        reportUnexpectedError(*m, *outcome, e.what());
+    } catch (...) {
+        reportUnexpectedError(*m, *outcome, "an exception of unknown type");
     }
+}
+
+int batchExitCode(const StartupOutcome& outcome) {
+    if (outcome.processEnded) return outcome.exitCode;
+    switch (outcome.end) {
+    case StartupEnd::Finished: return 0;
+    case StartupEnd::ReturnedEarly: return kExitReturnedEarly;
+    case StartupEnd::UnexpectedError: return kExitUnexpectedError;
+    }
+    return kExitUnexpectedError;
 }
 
 }  // namespace vemto

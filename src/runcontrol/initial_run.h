@@ -2,6 +2,8 @@
 // of the run choice, the whole row as many times as the passes ask.
 #pragma once
 
+#include <string>
+
 #include "runcontrol/model.h"
 
 namespace vemto {
@@ -48,11 +50,14 @@ struct TaskEntryPoints {
 const TaskEntryPoints& systemTasks();
 
 enum class StartupEnd {
-    Finished,       // every letter carried out; status " Initial run finished       "
-    ReturnedEarly,  // stopped on an error without ending the process; the status text says why
+    Finished,         // every letter carried out; status " Initial run finished       "
+    ReturnedEarly,    // stopped on an error without ending the process; the status text says why
+    UnexpectedError,  // stopped by an exception that is not an end of the process (out of memory,
+                      // an internal error); only the worker thread reports it, InitialRun throws
 };
 
-// Runs the whole start-up. Some errors and the letter X end the process (ProcessEnd).
+// Runs the whole start-up. Some errors and the letter X end the process (ProcessEnd). The thread
+// count of F 206 is applied on the calling thread after "control" is read and before every letter.
 StartupEnd InitialRun(Model& m, const TaskEntryPoints& tasks = systemTasks());
 
 // How a start-up worker thread ended.
@@ -60,10 +65,25 @@ struct StartupOutcome {
     StartupEnd end = StartupEnd::Finished;
     bool processEnded = false;  // a ProcessEnd was raised: the process is to end with exitCode
     int exitCode = 0;
+    // Why the worker stopped when it did not finish and did not end the process: the status text
+    // of an early return, the report of an unexpected error.
+    std::string message;
 };
 
-// The start routine of the start-up worker thread: runs InitialRun on the model and records how it
-// ended, so that the thread never lets an end of the process escape.
-void InitialRunThread(Model* m, StartupOutcome* outcome);
+// The start routine of the start-up worker thread: runs InitialRun on the model with the tasks
+// and records how it ended. Nothing escapes
+// the thread: an end of the process is recorded with its code, and any other exception (out of
+// memory, an internal error of a reader) stops the run with the line
+// "Error: the run stopped on an unexpected error: <what>" appended to "boogie" (when the log can
+// be opened) and set as the status text.
+void InitialRunThread(Model* m, StartupOutcome* outcome, const TaskEntryPoints* tasks);
+
+// Exit codes of a run without a display (vemto-batch) besides the run's own codes.
+constexpr int kExitReturnedEarly = 2;     // the worker returned early on an error
+constexpr int kExitUnexpectedError = 3;   // the run stopped on an unexpected error
+
+// The exit code of a run without a display: the code of an end of the process, else
+// kExitReturnedEarly, kExitUnexpectedError, or 0 when the worker finished.
+int batchExitCode(const StartupOutcome& outcome);
 
 }  // namespace vemto

@@ -65,6 +65,26 @@ struct RunState {
     std::filesystem::path file(std::string_view name) const { return dir / std::string(name); }
 };
 
+// Sets a run flag to a value for the time of a scope and back to 0 when the scope ends, also when
+// it ends by an exception (an end of the process). Every busy flag of RunState is set this way.
+class FlagDuring {
+public:
+    FlagDuring(std::atomic<int>& flag, int value) : flag_(flag) { flag_ = value; }
+    ~FlagDuring() {
+        if (!kept_) flag_ = 0;
+    }
+    FlagDuring(const FlagDuring&) = delete;
+    FlagDuring& operator=(const FlagDuring&) = delete;
+
+    // Leaves the flag at its value when the scope ends: for a failure that the interface must go on
+    // seeing.
+    void keep() { kept_ = true; }
+
+private:
+    std::atomic<int>& flag_;
+    bool kept_ = false;
+};
+
 // Sets the status text.
 void setStatus(Model& m, std::string_view text);
 

@@ -2,8 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <new>
+#include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
+
+#ifdef _OPENMP
+#include <omp.h>
+#endif
+
+#include "runcontrol/thread_count.h"
 
 #include "support/test_support.h"
 
@@ -265,7 +274,7 @@ TEST_F(InitialRunTest, WaterFlowRefusesTransientSediment) {
     EXPECT_EQ(run(), -7);
     EXPECT_EQ(dir.read("boogie"),
               "Error in control file: Remove the F 37 data set when computing the water flow only\n");
-    EXPECT_EQ(m.run.FlowRunning.load(), 1);
+    EXPECT_EQ(m.run.FlowRunning.load(), 0);
 }
 
 TEST_F(InitialRunTest, LetterXEndsTheProcess) {
@@ -382,6 +391,152 @@ TEST_F(InitialRunTest, LetterICopiesTheConcentrationsOfATransientRun) {
             EXPECT_EQ(m.sed.Cconc_old(s, c), copied ? 10 * s + c : 0) << s << " " << c;
         }
 }
+
+TEST_F(InitialRunTest, BusyFlagsAreClearedWhenALetterEndsTheProcess) {
+    // Every task ends the process; the busy flag of its letter is set while it runs.
+    TaskEntryPoints t = recordingTasks();
+    static std::atomic<int> RunState::*g_flag = nullptr;
+    static int g_seen = -1;
+    auto endsTheProcess = [](Model& mm) {
+        if (g_flag) g_seen = (mm.run.*g_flag).load();
+        endProcess(mm, -9);
+    };
+    t.SolveComponents = t.WriteCompres = t.WriteCon2res = t.WriteUnstruc = t.WriteResultFiles = t.readres =
+        t.morphology_tsc = t.WaterSolve = endsTheProcess;
+    t.ReadFracres = t.ReadUnstructure = [](Model& mm) -> int {
+        g_seen = mm.run.ReadingInput.load();
+        endProcess(mm, -9);
+    };
+    struct Case {
+        const char* letters;
+        std::atomic<int> RunState::*flag;
+        int value;
+    };
+    const Case cases[] = {
+        {" C", &RunState::WaterQualityBusy, 1}, {" E", &RunState::WritingResults, 1},
+        {" F", &RunState::WritingResults, 1},   {" H", &RunState::WritingResults, 1},
+        {" M", &RunState::WritingResults, 1},   {" O", &RunState::ReadingInput, 1},
+        {" R", &RunState::ReadingInput, 1},     {" S", &RunState::SedimentBusy, 1},
+        {" S", &RunState::ComputeBusy, 2},      {" U", &RunState::ReadingInput, 1},
+        {" W", &RunState::FlowRunning, 1},      {" W", &RunState::ComputeBusy, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.letters) + " " + std::to_string(c.value));
+        g_flag = c.flag;
+        g_seen = -1;
+        choose(c.letters);
+        EXPECT_EQ(test::endCodeOf(m, [&](Model& mm) { InitialRun(mm, t); }), -9);
+        EXPECT_EQ(g_seen, c.value);
+        const RunState& r = m.run;
+        for (const std::atomic<int>* f : {&r.ReadingInput, &r.WritingResults, &r.ComputeBusy, &r.FlowRunning,
+                                          &r.SedimentBusy, &r.WaterQualityBusy})
+            EXPECT_EQ(f->load(), 0);
+    }
+    g_flag = nullptr;
+    // A grid read that fails without ending the process still leaves ReadingInput at 1.
+    g_readUnstructure = -1;
+    choose(" U");
+    EXPECT_EQ(run(), std::nullopt);
+    EXPECT_EQ(end, StartupEnd::ReturnedEarly);
+    EXPECT_EQ(m.run.ReadingInput.load(), 1);
+}
+
+// Runs the start-up worker on a thread of its own, as vemto-batch does.
+StartupOutcome runOnWorkerThread(Model& m, const TaskEntryPoints& t) {
+    StartupOutcome outcome;
+    std::thread worker(InitialRunThread, &m, &outcome, &t);
+    worker.join();
+    return outcome;
+}
+
+TEST_F(InitialRunTest, AnUnexpectedErrorStopsTheRunWithALogLine) {
+    struct Case {
+        void (*thrower)();
+        std::string what;
+    };
+    const Case cases[] = {
+        {[] { throw std::out_of_range("vector::_M_range_check: __n (which is 7) >= this->size() (which is 7)"); },
+         "vector::_M_range_check: __n (which is 7) >= this->size() (which is 7)"},
+        {[] { throw std::bad_alloc(); }, "out of memory"},
+        {[] { throw std::filesystem::filesystem_error("cannot read", std::make_error_code(std::errc::io_error)); },
+         std::filesystem::filesystem_error("cannot read", std::make_error_code(std::errc::io_error)).what()},
+        {[] { throw 42; }, "an exception of unknown type"},
+    };
+    static void (*g_thrower)() = nullptr;
+    TaskEntryPoints t = recordingTasks();
+    t.ReadUnstructure = [](Model&) -> int {
+        g_thrower();
+        return 0;
+    };
+    choose(" UM");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        g_thrower = c.thrower;
+        calls.clear();
+        dir.write("boogie", "Earlier lines\n");
+        const StartupOutcome outcome = runOnWorkerThread(m, t);
+        const std::string line = "Error: the run stopped on an unexpected error: " + c.what;
+        EXPECT_EQ(outcome.end, StartupEnd::UnexpectedError);
+        EXPECT_FALSE(outcome.processEnded);
+        EXPECT_EQ(batchExitCode(outcome), 3);
+        EXPECT_EQ(outcome.message, line);
+        EXPECT_EQ(m.run.StatusText.get(), line);
+        EXPECT_EQ(dir.read("boogie"), "Earlier lines\n" + line + "\n");
+        EXPECT_TRUE(calls.empty());
+        EXPECT_EQ(m.run.ReadingInput.load(), 0);
+        EXPECT_FALSE(m.run.log.isOpen());
+    }
+    // A log that cannot be opened does not keep the error from being reported.
+    std::filesystem::remove(dir.path() / "boogie");
+    std::filesystem::create_directory(dir.path() / "boogie");
+    g_thrower = cases[1].thrower;
+    const StartupOutcome outcome = runOnWorkerThread(m, t);
+    EXPECT_EQ(batchExitCode(outcome), 3);
+    EXPECT_EQ(outcome.message, "Error: the run stopped on an unexpected error: out of memory");
+}
+
+TEST_F(InitialRunTest, WorkerOutcomesGiveTheBatchExitCodes) {
+    TaskEntryPoints t = recordingTasks();
+    choose(" M");
+    EXPECT_EQ(batchExitCode(runOnWorkerThread(m, t)), 0);
+    choose(" MX");
+    StartupOutcome o = runOnWorkerThread(m, t);
+    EXPECT_TRUE(o.processEnded);
+    EXPECT_EQ(batchExitCode(o), 0);
+    g_params.TransientSediment = 1;
+    choose(" WX");
+    EXPECT_EQ(batchExitCode(runOnWorkerThread(m, t)), -5);
+    g_params.TransientSediment = 0;
+    g_readUnstructure = -58;
+    choose(" U");
+    o = runOnWorkerThread(m, t);
+    EXPECT_EQ(o.end, StartupEnd::ReturnedEarly);
+    EXPECT_EQ(batchExitCode(o), 2);
+    EXPECT_EQ(o.message, " Error in x or y values in koomin file       ");
+}
+
+#ifdef _OPENMP
+TEST_F(InitialRunTest, TheWorkerThreadComputesWithTheThreadCountOfF206) {
+    // "control" was read on another thread: only the values reach the worker, not the setting.
+    static int g_threads = -1, g_dynamic = -1;
+    TaskEntryPoints t = recordingTasks();
+    t.ReadAlldata = [](Model&) { omp_set_num_threads(3); };  // a task that changes the setting
+    t.WriteUnstruc = [](Model&) {
+        g_threads = omp_get_max_threads();
+        g_dynamic = omp_get_dynamic();
+    };
+    choose(" BH");
+    for (int count : {4, 0}) {
+        SCOPED_TRACE(count);
+        g_params.NoThreads = count;
+        g_threads = g_dynamic = -1;
+        EXPECT_EQ(runOnWorkerThread(m, t).end, StartupEnd::Finished);
+        EXPECT_EQ(g_threads, count == 0 ? 1 : std::min(count, runtimeMaxThreads()));
+        EXPECT_EQ(g_dynamic, 0);
+        EXPECT_EQ(m.par.NoThreads, count);
+    }
+}
+#endif
 
 }  // namespace
 }  // namespace vemto
