@@ -323,10 +323,7 @@ void FindGroupCellIndexes(Model& m) {
     Parameters& p = m.par;
     Grid& g = m.grid;
     BoundaryState& bc = m.bc;
-    if (!m.run.log.openAppend(m.run.file("boogie"))) {
-        setStatus(m, "cannot open file 'boogie' ");
-        endProcess(m, -3);
-    }
+    openLogOrEnd(m);
 
     if (p.FreeSurfaceOption >= 2) {
         if (p.iPres == 0) {
