@@ -98,7 +98,7 @@ void BM_Residual(benchmark::State& state) {
         } else {
 #pragma omp parallel for num_threads(threads) reduction(+ : sum) schedule(static)
             for (int p = 1; p <= threads; ++p) {
-                const vemto::IndexRange r = vemto::partitionOf(1, kCells, threads, p);
+                const vemto::CellSpan r = vemto::partitionOf(1, kCells, threads, p);
                 sum += vemto::ComputeResidualPart(m, r.first, r.last);
             }
         }

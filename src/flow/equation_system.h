@@ -3,8 +3,10 @@
 #pragma once
 
 #include <array>
+#include <utility>
 
 #include "flow/cell_field.h"
+#include "runcontrol/array_sizes.h"
 #include "runcontrol/arrays.h"
 
 namespace vemto {
@@ -64,6 +66,56 @@ struct EquationSystem {
     Array1<double> BlockCorrWork1, BlockCorrWork2;
     // Recurrence coefficients of the tridiagonal column solves, per cell.
     Array1<double> TdmaP, TdmaQ;
+
+    // The arrays of the equation system with their index ranges and conditions (see ArrayGroup).
+    template <class V>
+    void listArrays(V&& v, const Parameters& p, const ArraySizes& z) {
+        using enum ArrayGroup;
+        for (auto [name, a] : {std::pair{"CinvAp", &CinvAp}, {"Cf", &CfStorage}, {"Cold", &ColdStorage},
+                               {"Cap", &Cap}, {"Cae", &Cae}, {"Caw", &Caw}, {"Cas", &Cas}, {"Can", &Can},
+                               {"Cat", &Cat}, {"Cab", &Cab}, {"Cfold", &Cfold}, {"CinvApSolver", &CinvApSolver}})
+            v(CellFields, name, *a, z.cells);
+
+        if (p.NoSizes > 1 || p.TransientSediment == 3) {
+            v(CoefficientTables, "CatSize", CatSize, z.sizes, z.cells);
+            v(CoefficientTables, "CabSize", CabSize, z.sizes, z.cells);
+            v(CoefficientTables, "CapSize", CapSize, z.sizes, z.cells);
+            if (p.FastSolverFlag == 0 || p.NoSizes >= 5) v(CoefficientTables, "Csources", Csources, z.sizes, z.cells);
+        }
+        if (p.FastSolverFlag > 0) {
+            v(CoefficientTables, "CinvApCoupled", CinvApCoupled, IndexRange{0, 4}, z.cells);
+            v(CoefficientTables, "CfCoupled", CfCoupled, IndexRange{0, 4}, z.cells);
+            if (p.NoSizes < 5) v(CoefficientTables, "Csources", Csources, IndexRange{0, 4}, z.cells);
+        }
+        if (p.SplitFaceFlag > 0) {
+            v(CoefficientTables, "CsplitCaE", CsplitCaE, z.cells, z.splitLevels);
+            v(CoefficientTables, "CsplitCaW", CsplitCaW, z.cells, z.splitLevels);
+            v(CoefficientTables, "CsplitCaS", CsplitCaS, z.cells, z.splitLevels);
+            v(CoefficientTables, "CsplitCaN", CsplitCaN, z.cells, z.splitLevels);
+            if (z.secondOrder) {
+                v(CoefficientTables, "CsplitSouE", CsplitSouE, z.cells, z.splitLevels);
+                v(CoefficientTables, "CsplitSouW", CsplitSouW, z.cells, z.splitLevels);
+                v(CoefficientTables, "CsplitSouS", CsplitSouS, z.cells, z.splitLevels);
+                v(CoefficientTables, "CsplitSouN", CsplitSouN, z.cells, z.splitLevels);
+            }
+        }
+
+        if (z.secondOrder || (p.FreeSurfaceOption >= 7 && p.FreeSurfaceOption <= 10)) {
+            for (auto [name, a] : {std::pair{"Caee", &Caee}, {"Caww", &Caww}, {"Cass", &Cass}, {"Cann", &Cann},
+                                   {"Catt", &Catt}, {"Cabb", &Cabb}})
+                v(SourcesAndTimeLevels, name, *a, z.cells);
+        }
+        v(SourcesAndTimeLevels, "Csource", Csource, z.cells);
+        if (z.transient) v(SourcesAndTimeLevels, "CinvAp_old", CinvAp_old, z.cells);
+        if (p.MomentumPath > 0) v(SourcesAndTimeLevels, "CinvApSwap", CinvApSwap, z.cells);
+
+        v(SolverLines, "BlockCorrWork1", BlockCorrWork1, z.blockCorrLine);
+        v(SolverLines, "BlockCorrWork2", BlockCorrWork2, z.blockCorrLine);
+        if (p.EpsColumnTDMA > 0 || p.BlockCoupling == 18 || p.SurfMultigridOption == 2) {
+            v(SolverLines, "TdmaP", TdmaP, z.cells);
+            v(SolverLines, "TdmaQ", TdmaQ, z.cells);
+        }
+    }
 };
 
 }  // namespace vemto

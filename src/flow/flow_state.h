@@ -3,6 +3,9 @@
 // the water columns.
 #pragma once
 
+#include <utility>
+
+#include "runcontrol/array_sizes.h"
 #include "runcontrol/arrays.h"
 
 namespace vemto {
@@ -49,6 +52,62 @@ struct FlowState {
     Array1<double> Bcritlevel;  // critical (lowest admissible) level of the column
     Array1<double> Bwetlevel;   // level found by the wet-area search; -1000 = dry
     Array1<double> Bwetmark;    // mark of the wet-area search
+
+    // The arrays of the flow state with their index ranges and conditions (see ArrayGroup).
+    template <class V>
+    void listArrays(V&& v, const Parameters& p, const ArraySizes& z) {
+        using enum ArrayGroup;
+        for (auto [name, a] : {std::pair{"Cu", &Cu}, {"Cv", &Cv}, {"Cw", &Cw}, {"Cpres", &Cpres},
+                               {"Ckinen", &Ckinen}, {"Cepsilon", &Cepsilon}, {"CdensPresX", &CdensPresX},
+                               {"CdensPresY", &CdensPresY}, {"Cgamma", &Cgamma}, {"CvertGamma", &CvertGamma}})
+            v(CellFields, name, *a, z.cells);
+        if (p.VegetationOption > 0) v(CellFields, "Cporosity", Cporosity, z.cells);
+
+        if (z.transient) {
+            for (auto [name, a] : {std::pair{"CuOld", &CuOld}, {"CvOld", &CvOld}, {"CwOld", &CwOld},
+                                   {"CpresOld", &CpresOld}, {"CkOld", &CkOld}, {"CepsOld", &CepsOld}})
+                v(SourcesAndTimeLevels, name, *a, z.cells);
+            if (p.SecondOrderTime > 0) {
+                v(SourcesAndTimeLevels, "CuOld2", CuOld2, z.cells);
+                v(SourcesAndTimeLevels, "CvOld2", CvOld2, z.cells);
+                v(SourcesAndTimeLevels, "CwOld2", CwOld2, z.cells);
+            }
+        }
+        if (p.MomentumPath > 1) {
+            v(SourcesAndTimeLevels, "CuFlux", CuFlux, z.cells);
+            v(SourcesAndTimeLevels, "CvFlux", CvFlux, z.cells);
+            v(SourcesAndTimeLevels, "CwFlux", CwFlux, z.cells);
+        }
+        if (p.CellResidualFlag == 1) {
+            for (auto [name, a] : {std::pair{"Cu_res", &Cu_res}, {"Cv_res", &Cv_res}, {"Cw_res", &Cw_res},
+                                   {"Cpres_res", &Cpres_res}, {"Ckinen_res", &Ckinen_res},
+                                   {"Cepsilon_res", &Cepsilon_res}})
+                v(ResidualsAndSlides, name, *a, z.cells);
+        }
+        if (p.ElasticStressFlag > 0) v(StressAndShallowWater, "Cstress", Cstress, IndexRange{0, 12}, z.cells);
+        if (p.ShallowWater2D > 0) {
+            v(StressAndShallowWater, "SweState", SweState, IndexRange{0, 2}, z.cells);
+            v(StressAndShallowWater, "SweFluxX", SweFluxX, IndexRange{0, 2}, z.cells);
+            v(StressAndShallowWater, "SweFluxY", SweFluxY, IndexRange{0, 2}, z.cells);
+        }
+
+        v(Surfaces, "Fflux", Fflux, z.surfaces);
+        v(Surfaces, "FdensPres", FdensPres, z.surfaces);
+        if (p.ShallowWater2D > 0) {
+            v(ShallowWaterFaces, "SweFaceA", SweFaceA, IndexRange{0, 3}, z.surfaces);
+            v(ShallowWaterFaces, "SweFaceB", SweFaceB, IndexRange{0, 3}, z.surfaces);
+        }
+
+        v(ColumnFields, "Bfroude", Bfroude, z.bedCells);
+        if (p.SurfPressureOption == 6 || p.SurfPressureOption == 7) v(ColumnFields, "Bpressure", Bpressure, z.bedCells);
+        if (p.FreeSurfaceOption == 50 || p.SurfaceStorageOff > 0) v(ColumnOptions, "Bsurflevel", Bsurflevel, z.bedCells);
+        if (p.FreeSurfaceOption == 50) v(ColumnOptions, "Bwork", Bwork, z.bedCells);
+        if (p.CriticalLevelFlag > 0) v(ColumnOptions, "Bcritlevel", Bcritlevel, z.bedCells);
+        if (p.WetAreaOption > 0) {
+            v(ColumnOptions, "Bwetlevel", Bwetlevel, z.bedCells);
+            v(ColumnOptions, "Bwetmark", Bwetmark, z.bedCells);
+        }
+    }
 };
 
 }  // namespace vemto

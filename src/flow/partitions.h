@@ -5,7 +5,7 @@
 namespace vemto {
 
 // An inclusive range first..last of cell or surface numbers; empty when first > last.
-struct IndexRange {
+struct CellSpan {
     int first = 1;
     int last = 0;
     bool empty() const { return first > last; }
@@ -16,7 +16,7 @@ inline int partitionSize(int first, int last, int parts) { return (last - first 
 
 // Partition p (1 .. parts) of first..last: first + (p - 1) * size .. first + p * size - 1, the
 // last partition ending at last and so taking the remainder. parts must be at least 1.
-inline IndexRange partitionOf(int first, int last, int parts, int p) {
+inline CellSpan partitionOf(int first, int last, int parts, int p) {
     const int size = partitionSize(first, last, parts);
     const int from = first + (p - 1) * size;
     return {from, p == parts ? last : first + p * size - 1};

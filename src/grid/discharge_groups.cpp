@@ -353,10 +353,7 @@ void InterpolateBoundary(Model& m) {
 void FindGroupCellIndexes(Model& m) {
     Parameters& p = m.par;
     BoundaryState& bc = m.bc;
-    if (!m.run.log.openAppend(m.run.file("boogie"))) {
-        setStatus(m, "cannot open file 'boogie' ");
-        endProcess(m, -3);
-    }
+    openLogOrEnd(m);
 
     if (p.FreeSurfaceOption >= 2) {
         if (p.iPres == 0) {

@@ -374,9 +374,7 @@ int Unstructure(Model& m) {
 
     // 2. Arrays.
     if (!makeArrays(m)) {
-        logText(m, "Error in allocation of arrays. The array size is probably\n");
-        logText(m, "larger than what is available of memory on your computer\n\n");
-        setStatus(m, " Error in array allocation       ");
+        reportFailedAllocation(m);
         return -1;
     }
 

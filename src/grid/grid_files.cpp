@@ -644,9 +644,7 @@ int ReadUnstructure(Model& m) {
 
     // 1. The arrays.
     if ((!m.flow.Cu.allocated() && InitializeArrays(m) < -0.01) || (!g.GridX.allocated() && AllocateStructuredArrays(m) != 0)) {
-        logText(m, "Error in allocation of arrays. The array size is probably\n");
-        logText(m, "larger than what is available of memory on your computer\n\n");
-        setStatus(m, " Error in array allocation       ");
+        reportFailedAllocation(m);
         return -1;
     }
 

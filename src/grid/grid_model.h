@@ -3,13 +3,13 @@
 #pragma once
 
 #include <array>
+#include <utility>
 #include <vector>
 
+#include "runcontrol/array_sizes.h"
 #include "runcontrol/arrays.h"
 
 namespace vemto {
-
-struct Parameters;
 
 // Side codes shared by the neighbour slots, the surface slots and the surface side codes.
 enum SideCode : int { SideSouth = 1, SideEast = 2, SideNorth = 3, SideWest = 4, SideBottom = 5, SideTop = 6 };
@@ -209,6 +209,142 @@ struct Grid {
     int CellRangeLast = 0;
     int SurfRangeFirst = 0;
     int SurfRangeLast = 0;
+
+    // The arrays of the grid with their index ranges and conditions (see ArrayGroup).
+    template <class V>
+    void listArrays(V&& v, const Parameters& p, const ArraySizes& z) {
+        using enum ArrayGroup;
+        for (auto [name, a] : {std::pair{"Csurfe", &Csurfe}, {"Csurfw", &Csurfw}, {"Csurfs", &Csurfs},
+                               {"Csurfn", &Csurfn}, {"Csurft", &Csurft}, {"Csurfb", &Csurfb},
+                               {"Ccelle", &Ccelle}, {"Ccellw", &Ccellw}, {"Ccells", &Ccells},
+                               {"Ccelln", &Ccelln}, {"Ccellt", &Ccellt}, {"Ccellb", &Ccellb},
+                               {"Cpoint1", &Cpoint1}, {"Cpoint2", &Cpoint2}, {"Cpoint3", &Cpoint3},
+                               {"Cpoint4", &Cpoint4}, {"Cpoint5", &Cpoint5}, {"Cpoint6", &Cpoint6},
+                               {"Cpoint7", &Cpoint7}, {"Cpoint8", &Cpoint8}, {"Ckind", &Ckind},
+                               {"Ci_level", &Ci_level}, {"Cj_level", &Cj_level}})
+            v(CellMaps, name, *a, z.cells);
+        if (p.MaxNestItems > 1) {
+            v(CellMaps, "CnestLink", CnestLink, z.cells);
+            v(CellMaps, "CnestPartner", CnestPartner, z.cells);
+        }
+        v(CellMaps, "CdampFlag", CdampFlag, z.cells);
+        v(CellMaps, "Ctrekant", Ctrekant, z.cells);
+        if (p.PressureGradType == 20) {
+            v(CellMaps, "CcelleBed", CcelleBed, z.cells);
+            v(CellMaps, "CcellwBed", CcellwBed, z.cells);
+            v(CellMaps, "CcellsBed", CcellsBed, z.cells);
+            v(CellMaps, "CcellnBed", CcellnBed, z.cells);
+        }
+        if (p.SplitFaceFlag > 0) {
+            v(CellMaps, "CsplitCountE", CsplitCountE, z.cells);
+            v(CellMaps, "CsplitCountW", CsplitCountW, z.cells);
+            v(CellMaps, "CsplitCountS", CsplitCountS, z.cells);
+            v(CellMaps, "CsplitCountN", CsplitCountN, z.cells);
+            v(SplitFaceLists, "CsplitFirstE", CsplitFirstE, z.cells, z.splitLevels);
+            v(SplitFaceLists, "CsplitFirstW", CsplitFirstW, z.cells, z.splitLevels);
+            v(SplitFaceLists, "CsplitFirstS", CsplitFirstS, z.cells, z.splitLevels);
+            v(SplitFaceLists, "CsplitFirstN", CsplitFirstN, z.cells, z.splitLevels);
+        }
+
+        for (auto [name, a] : {std::pair{"Cdxdi", &Cdxdi}, {"Cdxdj", &Cdxdj}, {"Cdxdk", &Cdxdk},
+                               {"Cdydi", &Cdydi}, {"Cdydj", &Cdydj}, {"Cdydk", &Cdydk}, {"Cdzdi", &Cdzdi},
+                               {"Cdzdj", &Cdzdj}, {"Cdzdk", &Cdzdk}, {"Cidist", &Cidist}, {"Cjdist", &Cjdist},
+                               {"Ckdist", &Ckdist}, {"Cxcenter", &Cxcenter}, {"Cycenter", &Cycenter},
+                               {"Czcenter", &Czcenter}, {"Cvolume", &Cvolume}, {"Careax", &Careax},
+                               {"Careay", &Careay}, {"Careaz", &Careaz}, {"Croughness", &Croughness}})
+            v(CellFields, name, *a, z.cells);
+
+        for (auto [name, a] : {std::pair{"Fcell1", &Fcell1}, {"Fcell2", &Fcell2}, {"Fcell1far", &Fcell1far},
+                               {"Fcell2far", &Fcell2far}, {"Ftype1", &Ftype1}, {"Ftype2", &Ftype2},
+                               {"Fflagflow", &Fflagflow}, {"Fpoint2", &Fpoint2}, {"Fpoint3", &Fpoint3},
+                               {"Fpoint4", &Fpoint4}, {"Fpoint1", &Fpoint1}, {"Fsign", &Fsign},
+                               {"Fjoined", &Fjoined}})
+            v(Surfaces, name, *a, z.surfaces);
+        for (auto [name, a] : {std::pair{"Farea", &Farea}, {"Fweight1", &Fweight1}, {"Fweight2", &Fweight2},
+                               {"FareaX", &FareaX}, {"FareaY", &FareaY}, {"FareaZ", &FareaZ},
+                               {"FbedVecX", &FbedVecX}, {"FbedVecY", &FbedVecY}, {"FdistZ", &FdistZ}})
+            v(Surfaces, name, *a, z.surfaces);
+
+        v(Points, "Px", Px, z.points);
+        v(Points, "Py", Py, z.points);
+        v(Points, "Pz", Pz, z.points);
+        v(Points, "PointMap", PointMap, z.points);
+        v(Points, "PointI", PointI, z.points);
+        v(Points, "PointJ", PointJ, z.points);
+
+        // The nested-item capacity is at least 2 once F 65 is read.
+        if (p.MaxNestItems > 0) {
+            v(NestedItems, "NestEntryCell", NestEntryCell, z.nestItems, IndexRange{0, 3});
+            v(NestedItems, "NestItemCell", NestItemCell, z.nestItems);
+            v(NestedItems, "NestItemSurface", NestItemSurface, z.nestItems);
+            v(NestedItems, "NestItemSideCell", NestItemSideCell, z.nestItems);
+            v(NestedItems, "NestItemBlock", NestItemBlock, z.nestItems);
+            v(NestedItems, "NestEntryXyz", NestEntryXyz, z.nestItems, IndexRange{0, 3}, IndexRange{0, 2});
+            v(NestedItems, "NestEntryWeight", NestEntryWeight, z.nestItems, IndexRange{0, 3});
+            v(NestedItems, "NestItemValue", NestItemValue, z.nestItems);
+        }
+
+        if (p.NoLevels > 0 || p.MultigridOn > 0) v(IndexMaps, "CmgCell", CmgCell, z.cells, z.mgRecord);
+        v(IndexMaps, "ConnectSurfaces", ConnectSurfaces, z.connectSurfaces, IndexRange{0, 1});
+        v(IndexMaps, "GridNoCells", GridNoCells, z.gridI, z.gridJ);
+        v(IndexMaps, "GridNoLevels", GridNoLevels, z.gridI, z.gridJ);
+        v(IndexMaps, "GridCellIndex", GridCellIndex, z.gridI, z.gridJ, z.cellIndexLevels);
+        if (p.GridAlgorithm == 14 || p.GridAlgorithm == 15)
+            v(IndexMaps, "GridPointIndex", GridPointIndex, z.gridI, z.gridJ, z.gridK);
+
+        v(BuildMaps, "GridMinCells", GridMinCells, z.gridI, z.gridJ);
+        v(BuildMaps, "GridMaxCells", GridMaxCells, z.gridI, z.gridJ);
+        v(BuildMaps, "GridSteep", GridSteep, z.gridI, z.gridJ);
+        if (p.GridAlgorithm == 9) {
+            v(BuildMaps, "GridArm9A", GridArm9A, z.gridI, z.gridJ);
+            v(BuildMaps, "GridArm9B", GridArm9B, z.gridI, z.gridJ);
+            v(BuildMaps, "GridArm9C", GridArm9C, z.gridI, z.gridJ);
+        }
+        v(BuildMaps, "Cbedcell", Cbedcell, z.cells);
+        if (p.OldGridCopy == 0) v(BuildMaps, "Czcenter_old", Czcenter_old, z.cells);
+        if (p.OldGridCopy == 2) v(BuildMaps, "Ckdist_old", Ckdist_old, z.cells);
+
+        v(Columns, "Bcellb", Bcellb, z.bedCells);
+        v(Columns, "Bcellb_old", Bcellb_old, z.bedCells);
+        if (p.InterpOption339 > 0) v(Columns, "BinterpMark", BinterpMark, z.bedCells);
+        v(Columns, "Bnocells", Bnocells, z.bedCells);
+        v(Columns, "Bnocells_old", Bnocells_old, z.bedCells);
+        v(Columns, "Bi", Bi, z.bedCells);
+        v(Columns, "Bj", Bj, z.bedCells);
+        if (p.BlockCoupling > 0) v(Columns, "Bparent", Bparent, z.bedCells);
+        v(Columns, "Bdepth", Bdepth, z.bedCells);
+        v(Columns, "Bdepth_old", Bdepth_old, z.bedCells);
+        v(ColumnFields, "Barea", Barea, z.bedCells);
+        if (p.WetFillPasses > 0) v(ColumnOptions, "Bconnected", Bconnected, z.bedCells);
+
+        v(StructuredGrid, "GridX", GridX, z.gridI, z.gridJ);
+        v(StructuredGrid, "GridY", GridY, z.gridI, z.gridJ);
+        v(StructuredGrid, "GridZ", GridZ, z.gridI, z.gridJ, z.gridK);
+        v(StructuredGrid, "EllipticWork1", EllipticWork1, z.gridI, z.gridJ);
+        v(StructuredGrid, "EllipticWork2", EllipticWork2, z.gridI, z.gridJ);
+        if (p.SlideSwitch >= 0) v(StructuredGrid, "GridPointFields", GridPointFields, z.pointFields, z.gridI, z.gridJ);
+        v(StructuredGrid, "GridCellArea", GridCellArea, z.gridI, z.gridJ);
+        v(StructuredGrid, "GridRoughness", GridRoughness, z.gridI, z.gridJ);
+        v(StructuredGrid, "ProfileWork1", ProfileWork1, z.profileRows, z.profileColumns);
+        v(StructuredGrid, "ProfileWork2", ProfileWork2, z.profileRows, z.profileColumns, IndexRange{0, 2});
+        v(StructuredGrid, "pointbed", pointbed, z.gridI, z.gridJ);
+        v(StructuredGrid, "GridOutflag", GridOutflag, z.gridI, z.gridJ);
+        v(StructuredGrid, "GridBedCellOld", GridBedCellOld, z.gridI, z.gridJ);
+        if (p.BlockCoupling > 0) v(StructuredGrid, "GridParentIJ", GridParentIJ, z.gridI, z.gridJ, IndexRange{0, 1});
+        if (p.WindowIFirst > 0) {
+            v(StructuredGrid, "WindowSum1", WindowSum1, z.windowI, z.windowJ);
+            v(StructuredGrid, "WindowSum2", WindowSum2, z.windowI, z.windowJ);
+            v(StructuredGrid, "WindowSum3", WindowSum3, z.windowI, z.windowJ);
+            v(StructuredGrid, "WindowSum4", WindowSum4, z.windowI, z.windowJ);
+        }
+        if (p.SurfTrendOn > 0) {
+            v(StructuredGrid, "SurfTrendSumP", SurfTrendSumP, z.gridI, z.gridJ);
+            v(StructuredGrid, "SurfTrendSumNP", SurfTrendSumNP, z.gridI, z.gridJ);
+            v(StructuredGrid, "SurfTrendSumN", SurfTrendSumN, z.gridI, z.gridJ);
+            v(StructuredGrid, "SurfTrendSumN2", SurfTrendSumN2, z.gridI, z.gridJ);
+            v(StructuredGrid, "SurfTrendN", SurfTrendN, z.gridI, z.gridJ);
+        }
+    }
 };
 
 // The map of a side code (1 south .. 6 top): neighbour cells and side surfaces.

@@ -6,27 +6,10 @@
 #include <initializer_list>
 
 #include "runcontrol/model.h"
+#include "runcontrol/model_arrays.h"
 
 namespace vemto {
 namespace {
-
-// Makes arrays one after the other while memory lasts, counting the bytes of every block made.
-// An array that exists already is left as it is.
-class ArrayMaker {
-public:
-    double bytes = 0.0;
-    bool failed = false;
-
-    template <class A, class... Range>
-    void make(A& a, Range... range) {
-        if (failed || a.allocated()) return;
-        if (!a.allocate(static_cast<long>(range)...)) {
-            failed = true;
-            return;
-        }
-        bytes += static_cast<double>(a.bytes());
-    }
-};
 
 // True when the product of the factors (each 1 or more) stays within a 32-bit count.
 bool fitsCount(std::initializer_list<long long> factors) {
@@ -58,17 +41,13 @@ int outOfMemory(Model& m, double bytes) {
 int AllocateStructuredArrays(Model& m) {
     const Parameters& p = m.par;
     Grid& g = m.grid;
-    BoundaryState& bc = m.bc;
 
-    if (!m.run.log.openAppend(m.run.file("boogie"))) {
-        setStatus(m, "cannot open file 'boogie' ");
-        endProcess(m, -3);
-    }
+    openLogOrEnd(m);
     setStatus(m, "Initializing arrays");
 
     // The level table of the vertical distribution holds 997 levels; nothing is made beyond it.
     if (p.NoGridLinesK > ParamsG::kMaxZdistribLevels)
-        failWith(m, format("Error - increase zdistrib array, nz = %d\n", p.NoGridLinesK + 2), -2);
+        failWith(m, format("Error - increase zdistrib array, nz = %lld\n", p.NoGridLinesK + 2LL), -2);
     if (!gridFitsCounts(p))
         failWith(m,
                  format("Input error for G 1 in control: %d x %d grid lines with %d levels are more grid "
@@ -76,53 +55,21 @@ int AllocateStructuredArrays(Model& m) {
                         p.NoGridLinesI, p.NoGridLinesJ, p.NoGridLinesK),
                  1);
 
-    const long ni = p.NoGridLinesI + 1L, nj = p.NoGridLinesJ + 1L, nk = p.NoGridLinesK + 1L;
-    const long nr = std::max(p.NoGridLinesI, p.NoGridLinesJ) + 2L;
-    const long nc = std::max(p.NoGridLinesJ, p.NoGridLinesK) + 2L;
+    // Arrays beyond the memory of the computer fail like an allocation that ran out of memory.
+    const double memory = computerMemoryBytes();
+    MadeArrays made;
+    makeArrayGroups(m, ArrayGroup::StructuredGrid, ArrayGroup::StructuredGrid, made, memory);
+    if (made.failed) return outOfMemory(m, made.bytes);
 
-    ArrayMaker a;
-    a.make(g.GridX, 0, ni, 0, nj);
-    a.make(g.GridY, 0, ni, 0, nj);
-    a.make(g.GridZ, 0, ni, 0, nj, 0, nk);
-    a.make(g.EllipticWork1, 0, ni, 0, nj);
-    a.make(g.EllipticWork2, 0, ni, 0, nj);
-    if (p.SlideSwitch == 0) a.make(g.GridPointFields, 0, 4, 0, ni, 0, nj);
-    else if (p.SlideSwitch > 0) a.make(g.GridPointFields, 0, 6, 0, ni, 0, nj);
-    a.make(g.GridCellArea, 0, ni, 0, nj);
-    a.make(g.GridRoughness, 0, ni, 0, nj);
-    a.make(g.ProfileWork1, 0, nr - 1, 0, nc - 1);
-    a.make(g.ProfileWork2, 0, nr - 1, 0, nc - 1, 0, 2);
-    a.make(g.pointbed, 0, ni, 0, nj);
-    a.make(g.GridOutflag, 0, ni, 0, nj);
-    a.make(g.GridBedCellOld, 0, ni, 0, nj);
-    if (p.BlockCoupling > 0) a.make(g.GridParentIJ, 0, ni, 0, nj, 0, 1);
-    if (p.WindowIFirst > 0) {
-        // A window whose last J lies below the first line still gets its margin column.
-        const long wi = p.WindowILast + 1L, wj = std::max(p.WindowJLast + 1L, 0L);
-        for (Array2<double>* w : {&g.WindowSum1, &g.WindowSum2, &g.WindowSum3, &g.WindowSum4})
-            a.make(*w, 0, wi, 0, wj);
-    }
-    if (p.SurfTrendOn > 0) {
-        a.make(g.SurfTrendSumP, 0, ni, 0, nj);
-        a.make(g.SurfTrendSumNP, 0, ni, 0, nj);
-        a.make(g.SurfTrendSumN, 0, ni, 0, nj);
-        a.make(g.SurfTrendSumN2, 0, ni, 0, nj);
-        a.make(g.SurfTrendN, 0, ni, 0, nj);
-    }
-    if (a.failed) return outOfMemory(m, a.bytes);
+    logf(m, "Have allocated %12.2lf Mbytes structured arrays\n", made.bytes * 1e-6);
 
-    logf(m, "Have allocated %12.2lf Mbytes structured arrays\n", a.bytes * 1e-6);
-
-    // The "inspace" time steps; every sediment size has its row of sources.
-    if (p.OptionF294 > 0) {
-        const long steps = p.OptionF294 + 1L;
-        const long sizes = std::max(19, p.NoSizes);
-        if (!bc.InspaceValues.allocated() && !bc.InspaceValues.allocate(0, steps, 0, sizes, 0, 19))
-            return outOfMemory(m, a.bytes);
-        if (!bc.InspaceTimes.allocated() && !bc.InspaceTimes.allocate(0, steps)) {
-            m.run.log.close();
-            return -1;
-        }
+    // The "inspace" tables, not counted in the line above. When the table of sources fails, the
+    // count reported is that of the structured arrays; when the times fail, nothing is reported.
+    makeArrayGroups(m, ArrayGroup::Inspace, ArrayGroup::Inspace, made, memory);
+    if (made.failed) {
+        if (made.failedInTable) return outOfMemory(m, made.bytes);
+        m.run.log.close();
+        return -1;
     }
 
     for (long i = 0; i <= p.NoGridLinesI; ++i)

@@ -48,10 +48,7 @@ void checkCombinations(Model& m) {
 void makeStructuredArrays(Model& m) {
     m.run.log.close();
     if (AllocateStructuredArrays(m) != 0) failWith(m, "Could not allocate enough memory", -3);
-    if (!m.run.log.openAppend(m.run.file("boogie"))) {
-        setStatus(m, "cannot open file 'boogie' ");
-        endProcess(m, -3);
-    }
+    openLogOrEnd(m);
 }
 
 void checkSedimentOptions(Model& m) {

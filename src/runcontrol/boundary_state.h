@@ -5,6 +5,7 @@
 #include <array>
 #include <vector>
 
+#include "runcontrol/array_sizes.h"
 #include "runcontrol/arrays.h"
 
 namespace vemto {
@@ -123,6 +124,28 @@ struct BoundaryState {
     Array2<double> TimeiWind;
     Array1<double> TimeiWqValue2, TimeiWqValue1;
     Array2<double> TimeiFlow;
+
+    // The arrays of the boundary data with their index ranges and conditions (see ArrayGroup).
+    template <class V>
+    void listArrays(V&& v, const Parameters& p, const ArraySizes& z) {
+        using enum ArrayGroup;
+        v(CellMaps, "Cgroup", Cgroup, z.cells);
+        if (z.transient) {
+            v(TimeTable, "TimeiTime", TimeiTime, z.timeiRows);
+            v(TimeTable, "TimeiStepLength", TimeiStepLength, z.timeiRows);
+            v(TimeTable, "TimeiLevel2", TimeiLevel2, z.timeiRows);
+            v(TimeTable, "TimeiLevel", TimeiLevel, z.timeiRows);
+            v(TimeTable, "TimeiConc", TimeiConc, z.timeiRows, IndexRange{0, 19});
+            v(TimeTable, "TimeiWind", TimeiWind, z.timeiRows, IndexRange{0, 2});
+            v(TimeTable, "TimeiWqValue2", TimeiWqValue2, z.timeiRows);
+            v(TimeTable, "TimeiWqValue1", TimeiWqValue1, z.timeiRows);
+            v(TimeTable, "TimeiFlow", TimeiFlow, z.timeiRows, IndexRange{0, 9});
+        }
+        if (p.OptionF294 > 0) {
+            v(Inspace, "InspaceValues", InspaceValues, z.inspaceSteps, z.inspaceSizes, IndexRange{0, 19});
+            v(Inspace, "InspaceTimes", InspaceTimes, z.inspaceSteps);
+        }
+    }
 };
 
 }  // namespace vemto

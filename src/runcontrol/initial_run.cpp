@@ -213,9 +213,7 @@ StartupEnd InitialRun(Model& m, const TaskEntryPoints& t) {
     m.run.StartupStarted = 1;
 
     if (t.InitializeArrays(m) < -0.01) {
-        logText(m, "Error in allocation of arrays. The array size is probably\n");
-        logText(m, "larger than what is available of memory on your computer\n\n");
-        setStatus(m, " Error in array allocation       ");
+        reportFailedAllocation(m);
         return StartupEnd::ReturnedEarly;
     }
 

@@ -11,10 +11,24 @@
 
 namespace vemto {
 
+namespace {
+
+// The log file that this process opened last, for appendToLastLog.
+std::mutex lastLogMutex;
+std::string lastLogFile;
+
+void rememberLogFile(const std::filesystem::path& file) {
+    std::lock_guard lock(lastLogMutex);
+    if (lastLogFile != file.native()) lastLogFile = file.native();
+}
+
+}  // namespace
+
 bool RunLog::create(const std::filesystem::path& file) {
     std::lock_guard lock(mutex_);
     if (file_) std::fclose(file_);
     file_ = std::fopen(file.c_str(), "wb");
+    if (file_) rememberLogFile(file);
     return file_ != nullptr;
 }
 
@@ -22,6 +36,7 @@ bool RunLog::openAppend(const std::filesystem::path& file) {
     std::lock_guard lock(mutex_);
     if (file_) std::fclose(file_);
     file_ = std::fopen(file.c_str(), "ab");
+    if (file_) rememberLogFile(file);
     return file_ != nullptr;
 }
 
@@ -33,6 +48,7 @@ bool RunLog::append(const std::filesystem::path& file, std::string_view text) {
     }
     std::FILE* f = std::fopen(file.c_str(), "ab");
     if (!f) return false;
+    rememberLogFile(file);
     std::fwrite(text.data(), 1, text.size(), f);
     std::fclose(f);
     return true;
@@ -85,6 +101,23 @@ void logf(Model& m, const char* fmt, ...) {
     std::string s = vformat(fmt, ap);
     va_end(ap);
     logText(m, s);
+}
+
+void openLogOrEnd(Model& m) {
+    if (!m.run.log.openAppend(m.run.file("boogie"))) {
+        setStatus(m, "cannot open file 'boogie' ");
+        endProcess(m, -3);
+    }
+}
+
+void appendToLastLog(std::string_view text) noexcept {
+    std::fflush(nullptr);
+    std::unique_lock lock(lastLogMutex, std::try_to_lock);
+    if (!lock || lastLogFile.empty()) return;
+    if (std::FILE* f = std::fopen(lastLogFile.c_str(), "ab")) {
+        std::fwrite(text.data(), 1, text.size(), f);
+        std::fclose(f);
+    }
 }
 
 void endProcess(Model& m, int code) {

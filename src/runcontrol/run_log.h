@@ -47,6 +47,15 @@ void logText(Model& m, std::string_view text);
 // printf-style form of logText.
 void logf(Model& m, const char* format, ...) __attribute__((format(printf, 2, 3)));
 
+// Opens "boogie" for appending and keeps it open until m.run.log.close(). When it cannot be
+// opened the status text becomes "cannot open file 'boogie' " and the process ends with -3.
+void openLogOrEnd(Model& m);
+
+// Appends the text to the log file that this process opened last, if there is one, after
+// flushing the open output streams. For the reports of program faults, which have no model at
+// hand; never throws and never waits for another thread.
+void appendToLastLog(std::string_view text) noexcept;
+
 // Ends the whole process with the given exit code: closes the log and throws ProcessEnd.
 // Never call it inside an OpenMP region: record the code, leave the region, then end.
 [[noreturn]] void endProcess(Model& m, int code);

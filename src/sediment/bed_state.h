@@ -2,6 +2,7 @@
 // roughness, slides, groundwater and vegetation, and the slide state of the cells.
 #pragma once
 
+#include "runcontrol/array_sizes.h"
 #include "runcontrol/arrays.h"
 
 namespace vemto {
@@ -35,6 +36,49 @@ struct BedState {
     // material.
     Array1<int> CslideState;
     Array1<double> CslideRatio;
+
+    // The arrays of the bed with their index ranges and conditions (see ArrayGroup).
+    template <class V>
+    void listArrays(V&& v, const Parameters& p, const ArraySizes& z) {
+        using enum ArrayGroup;
+        const bool slides = p.SlideSwitch > 0 || p.ElasticStressFlag > 0;
+        if (slides) {
+            v(ResidualsAndSlides, "CslideState", CslideState, z.cells);
+            v(ResidualsAndSlides, "CslideRatio", CslideRatio, z.cells);
+        }
+
+        v(Columns, "BslideLabel", BslideLabel, z.bedCells);
+        if (p.BedChangeVariant > 1 || p.TransientSediment == 3 || p.SlideSwitch > 0) {
+            v(Columns, "Blevel", Blevel, z.bedCells);
+            v(BedLayers, "BsolidFraction", BsolidFraction, z.layers, z.bedCells);
+        }
+        if (p.CohesionOption > 0) v(BedLayers, "Bcohesion", Bcohesion, z.layers, z.bedCells);
+        v(ColumnFields, "BbedFormHeight", BbedFormHeight, z.bedCells);
+        v(ColumnFields, "Broughness", Broughness, z.bedCells);
+        v(ColumnFields, "Bd90", Bd90, z.bedCells);
+        v(ColumnFields, "Bmove", Bmove, z.bedCells);
+        v(ColumnFields, "BInflowDischarge", BInflowDischarge, z.bedCells);
+        if (slides) {
+            v(ColumnFields, "BslideLevel", BslideLevel, z.bedCells);
+            v(ColumnFields, "Bslidework", Bslidework, z.bedCells);
+            v(ColumnFields, "BslideSolution", BslideSolution, z.bedCells);
+        }
+        v(ColumnTables, "BSedDistrib", BSedDistrib, z.layers, z.sizes, z.bedCells);
+        if (p.NoBedLayers > 2 || p.TransientSediment == 3) v(SizeChanges, "BnoLayers", BnoLayers, z.bedCells);
+        if (p.TransientSediment == 3) v(SizeChanges, "BmoveSize", BmoveSize, z.sizes, z.bedCells);
+        if (p.GroundwaterMode > 0) v(ColumnOptions, "Bgroundwater", Bgroundwater, z.bedCells);
+        if (p.BedParamPerCell > 0) {
+            v(ColumnOptions, "BshieldsUp", BshieldsUp, z.bedCells);
+            v(ColumnOptions, "BshieldsDown", BshieldsDown, z.bedCells);
+            v(ColumnOptions, "BslopeLimiter", BslopeLimiter, z.bedCells);
+            v(ColumnOptions, "BsandslideSlope", BsandslideSlope, z.bedCells);
+        }
+        if (p.OptionF277 > 0) v(ColumnOptions, "BchangeDefect", BchangeDefect, z.bedCells);
+        if (p.VegetationOption > 0) {
+            v(Vegetation, "Bveg", Bveg, z.bedCells, z.vegTimes, z.vegValues, z.vegLevels);
+            v(Vegetation, "VegTime", VegTime, IndexRange{0, z.vegTimes.hi + 1});
+        }
+    }
 };
 
 }  // namespace vemto

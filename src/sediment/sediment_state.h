@@ -2,6 +2,7 @@
 // exchange per size and water column.
 #pragma once
 
+#include "runcontrol/array_sizes.h"
 #include "runcontrol/arrays.h"
 
 namespace vemto {
@@ -14,6 +15,21 @@ struct SedimentState {
     Array2<double> BpotentialConc, Bdeposit, Bpickup;
     // Per bed cell: time summed; mean of the four corner values of a grid-point field.
     Array1<double> BElapsedTime, BCornerMean;
+
+    // The arrays of the sediment state with their index ranges and conditions (see ArrayGroup).
+    template <class V>
+    void listArrays(V&& v, const Parameters& p, const ArraySizes& z) {
+        using enum ArrayGroup;
+        v(Concentrations, "Cconc", Cconc, z.sizes, z.cells);
+        if (z.transient) v(Concentrations, "Cconc_old", Cconc_old, z.sizes, z.cells);
+        v(ColumnTables, "BpotentialConc", BpotentialConc, z.sizes, z.bedCells);
+        v(ColumnTables, "Bdeposit", Bdeposit, z.sizes, z.bedCells);
+        v(ColumnTables, "Bpickup", Bpickup, z.sizes, z.bedCells);
+        if (p.BedConcVariant == 3) {
+            v(ColumnOptions, "BElapsedTime", BElapsedTime, z.bedCells);
+            v(ColumnOptions, "BCornerMean", BCornerMean, z.bedCells);
+        }
+    }
 };
 
 }  // namespace vemto

@@ -38,7 +38,7 @@ void SolverParSlices(Model& m, int first, int last, int sweeps) {
     const int parts = m.par.NoThreads;
 #pragma omp parallel for num_threads(parts) schedule(static)
     for (int p = 1; p <= parts; ++p) {
-        const IndexRange slice = partitionOf(first, last, parts, p);
+        const CellSpan slice = partitionOf(first, last, parts, p);
         GaussSeidelShared(m, slice.first, slice.last, sweeps);
     }
 }

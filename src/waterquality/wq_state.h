@@ -2,6 +2,7 @@
 // water column.
 #pragma once
 
+#include "runcontrol/array_sizes.h"
 #include "runcontrol/arrays.h"
 
 namespace vemto {
@@ -10,6 +11,18 @@ struct WaterQualityState {
     Array2<double> Ccomponent;     // [component 0 .. NoComponents - 1][cell]
     Array2<double> CcomponentOld;  // their values at the previous time step (transient runs)
     Array2<double> Bcomponent;     // [bed pool 0 .. NoExtraBedFields - 1][bed cell]
+
+    // The arrays of the water-quality state with their index ranges and conditions (see
+    // ArrayGroup).
+    template <class V>
+    void listArrays(V&& v, const Parameters& p, const ArraySizes& z) {
+        using enum ArrayGroup;
+        if (p.NoComponents > 0) {
+            v(Concentrations, "Ccomponent", Ccomponent, z.components, z.cells);
+            if (z.transient) v(Concentrations, "CcomponentOld", CcomponentOld, z.components, z.cells);
+        }
+        if (p.NoExtraBedFields > 0) v(ColumnTables, "Bcomponent", Bcomponent, z.bedPools, z.bedCells);
+    }
 };
 
 }  // namespace vemto

@@ -20,7 +20,7 @@ TEST(Partitions, RangesCutIntoThreadParts) {
     };
     for (const Row& r : {Row{11, 20, 3, 1, 11, 13}, Row{11, 20, 3, 2, 14, 16}, Row{11, 20, 3, 3, 17, 20},
                          Row{1, 2, 4, 1, 1, 0}, Row{1, 2, 4, 3, 1, 0}, Row{1, 2, 4, 4, 1, 2}, Row{5, 9, 1, 1, 5, 9}}) {
-        const IndexRange got = partitionOf(r.first, r.last, r.parts, r.p);
+        const CellSpan got = partitionOf(r.first, r.last, r.parts, r.p);
         EXPECT_EQ(got.first, r.from) << r.first << ".." << r.last << " / " << r.parts << " #" << r.p;
         EXPECT_EQ(got.last, r.to) << r.first << ".." << r.last << " / " << r.parts << " #" << r.p;
     }

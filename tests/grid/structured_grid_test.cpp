@@ -8,6 +8,7 @@
 #include <numbers>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "runcontrol/control_reader.h"
 #include "support/test_support.h"
@@ -159,11 +160,16 @@ TEST_F(StructuredArraysDirect, ArraysThatExistStayAndGridOutflagIsCleared) {
 }
 
 TEST_F(StructuredArraysDirect, LevelCountAbove997EndsWithMinusTwoBeforeAnythingIsMade) {
-    m.par.NoGridLinesK = 998;
-    EXPECT_EQ(test::endCodeOf(m, [](Model& mm) { AllocateStructuredArrays(mm); }), -2);
-    EXPECT_EQ(dir.read("boogie"), "Error - increase zdistrib array, nz = 1000\n");
-    EXPECT_FALSE(m.grid.GridX.allocated());
-    EXPECT_FALSE(m.grid.GridZ.allocated());
+    // The largest level count is counted on without overflow: nz is the level count plus 2.
+    for (const auto& [levels, nz] : {std::pair{998, "1000"}, {2147483647, "2147483649"}}) {
+        SCOPED_TRACE(levels);
+        std::filesystem::remove(dir.path() / "boogie");
+        m.par.NoGridLinesK = levels;
+        EXPECT_EQ(test::endCodeOf(m, [](Model& mm) { AllocateStructuredArrays(mm); }), -2);
+        EXPECT_EQ(dir.read("boogie"), std::string("Error - increase zdistrib array, nz = ") + nz + "\n");
+        EXPECT_FALSE(m.grid.GridX.allocated());
+        EXPECT_FALSE(m.grid.GridZ.allocated());
+    }
 
     m.par.NoGridLinesK = 997;
     ASSERT_EQ(AllocateStructuredArrays(m), 0);
@@ -189,6 +195,17 @@ TEST_F(StructuredArraysDirect, GridsBeyondA32BitCountAreRefused) {
                                              c.ni, c.nj, c.nk));
         EXPECT_FALSE(big.grid.GridX.allocated());
     }
+}
+
+TEST(StructuredArrays, TheLargestLevelCountOfG1EndsTheControlReaderWithMinusTwo) {
+    ScratchDir dir;
+    Model m;
+    EXPECT_EQ(test::readControl(m, dir, "G 1 6 5 2147483647 1\n"), -2);
+    const std::string log = dir.read("boogie");
+    const std::string line = "Error - increase zdistrib array, nz = 2147483649\n";
+    ASSERT_GE(log.size(), line.size()) << log;
+    EXPECT_EQ(log.substr(log.size() - line.size()), line) << log;
+    EXPECT_FALSE(m.grid.GridX.allocated());
 }
 
 TEST(StructuredArrays, AGridBeyondA32BitCountEndsTheControlReaderWithOne) {

@@ -106,7 +106,7 @@ TEST(CoefficientChecks, CentralCoefficientFailureInsideARegionEndsAfterIt) {
     int failed = 0;
 #pragma omp parallel for num_threads(3) reduction(+ : failed)
     for (int p = 1; p <= 3; ++p) {
-        const IndexRange r = partitionOf(1, cells, 3, p);
+        const CellSpan r = partitionOf(1, cells, 3, p);
         failed += FormInvAp(m, r.first, r.last) ? 0 : 1;
     }
     EXPECT_EQ(failed, 1);

@@ -147,7 +147,7 @@ TEST(Residual, PartitionsSumToTheWholeRange) {
             double sum = 0.0;
 #pragma omp parallel for num_threads(parts) reduction(+ : sum) schedule(static)
             for (int p = 1; p <= parts; ++p) {
-                const IndexRange r = partitionOf(m.grid.CellRangeFirst, m.grid.CellRangeLast, parts, p);
+                const CellSpan r = partitionOf(m.grid.CellRangeFirst, m.grid.CellRangeLast, parts, p);
                 sum += ComputeResidualPart(m, r.first, r.last);
             }
             EXPECT_NEAR(sum, whole, 1e-12 * whole) << parts;
@@ -169,7 +169,7 @@ TEST(Residual, MissingNormEndsTheRunWithAFailureCode) {
     const int cells = m.grid.NoCells;
 #pragma omp parallel for num_threads(2) reduction(+ : sum)
     for (int p = 1; p <= 2; ++p) {
-        const IndexRange r = partitionOf(1, cells, 2, p);
+        const CellSpan r = partitionOf(1, cells, 2, p);
         sum += ComputeResidualPart(m, r.first, r.last);
     }
     EXPECT_EQ(test::endCodeOf(m, [](Model& x) { endIfDeferred(x); }), kSolverFailureExit);

@@ -20,6 +20,15 @@ void* operator new(std::size_t size) {
 void operator delete(void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
+// calloc as the program's own code calls it (the linker's --wrap=calloc), with the test limit.
+extern "C" void* __real_calloc(std::size_t count, std::size_t size);
+extern "C" void* __wrap_calloc(std::size_t count, std::size_t size) {
+    std::size_t bytes = 0;
+    if (!__builtin_mul_overflow(count, size, &bytes) && bytes > g_largestBlock.load(std::memory_order_relaxed))
+        return nullptr;
+    return __real_calloc(count, size);
+}
+
 namespace vemto::test {
 
 AllocationLimit::AllocationLimit(std::size_t largestBlock) { g_largestBlock = largestBlock; }
