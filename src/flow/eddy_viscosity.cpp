@@ -320,6 +320,7 @@ void slideBlockViscosity(Model& m) {
         if (p.SlideParam > 0.0) {
             S = p.SlideParam;
         } else if (bed.SlideIndexList[0] > 0) {
+            const bool groundwater = bed.Bgroundwater.allocated() && bed.BslideLevel.allocated();
             double sumC1 = 0.0, sumU = 0.0, L = 0.0, R = 0.0;
             int n = 0;
             for (int col = r.BlockFirstBedCell; col <= r.BlockLastBedCell; ++col) {
@@ -329,7 +330,8 @@ void slideBlockViscosity(Model& m) {
                 sumC1 += g.Ckdist[second];
                 sumU += std::fabs(f.Cu[second]);
                 const double c3 = kdistUp(g, second);
-                const double V = std::max(0.0, bed.BslideLevel[col] - bed.Bgroundwater[col]);
+                // Without the groundwater computation there is no groundwater level: V = 0.
+                const double V = groundwater ? std::max(0.0, bed.BslideLevel[col] - bed.Bgroundwater[col]) : 0.0;
                 const double V2 = std::max(0.0, 2.0 * c3 - V);
                 L += g.Barea[col] * 9810.0 * (1.36 * V + 1.825 * V2);
                 R += (p.SlideFriction * 9810.0 * (0.825 * V2 + 1.36 * V) + p.SlideCohesion) * g.Barea[col];

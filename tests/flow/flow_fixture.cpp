@@ -21,6 +21,19 @@ FlowCase::FlowCase(int ci, int cj, int n, const std::function<void(Parameters&)>
     g.SurfRangeLast = g.NoSurfaces;
     m.eq.iEquation = 1;
     m.eq.Cf = m.flow.Cu;
+    // Water columns in the order of their bottom cells.
+    int col = 0;
+    for (int b = 1; b <= g.NoCells; ++b) {
+        if (g.Ccellb[b] != 0) continue;
+        g.Bcellb[++col] = b;
+        g.Barea[col] = g.Farea[g.Csurfb[b]];
+        g.Bdepth[col] = 0.0;
+        for (int c = b; c > 0; c = g.Ccellt[c]) {
+            g.Cbedcell[c] = col;
+            g.Bdepth[col] += 2.0 * g.Ckdist[c];
+        }
+    }
+    g.NoBedCells = col;
 }
 
 void FlowCase::fill(Array1<double>& a, const std::function<double(int)>& f) {

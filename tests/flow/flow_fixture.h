@@ -16,7 +16,8 @@ struct FlowCase {
     // Block 1 of ci x cj columns of n cells each on a plan grid of spacing dx (i) and dy (j),
     // depth `depth`, every model array made as a run makes it for the parameters that
     // `configure` sets, and the geometry computed. The current ranges are all cells and all
-    // surfaces.
+    // surfaces. The water columns are numbered in the order of their bottom cells, with Cbedcell,
+    // Bcellb, Barea and Bdepth.
     FlowCase(int ci, int cj, int n, const std::function<void(Parameters&)>& configure = {}, double depth = 1.0,
              double dx = 1.0, double dy = 1.0);
 
