@@ -192,7 +192,8 @@ void CoefficientLoop(Model& m, int first, int last) {
             double f;
             if (fd.vertical) {
                 const double Pe = std::fabs(F) / (fd.D0 + 1e-20);
-                f = std::max(0.0, std::pow(1.0 - 0.1 * std::min(Pe, 20.0), 5)) * p.DiffFactorVert;
+                const double x = 1.0 - 0.1 * std::min(Pe, 20.0);
+                f = std::max(0.0, x * x * x * x * x) * p.DiffFactorVert;
                 if (damps) f *= StratificationDamping(m, c1, c2);
             } else {
                 f = p.DiffFactorHoriz;
