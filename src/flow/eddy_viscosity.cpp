@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "flow/cell_areas.h"
 #include "flow/coefficients.h"
 #include "flow/partitions.h"
 #include "hooks/eddy_hook.h"
@@ -465,13 +466,7 @@ void EddyViscosityStrainCmu(Model& m, int first, int last) {
             const int nb = nbMap[P] > 0 ? nbMap[P] : P;
             return phi[P] + (phi[nb] - phi[P]) * d[P] / (d[nb] + d[P]);
         };
-        const double aix = 0.5 * (g.FareaX[g.Csurfe[P]] + g.FareaX[g.Csurfw[P]]);
-        const double aiy = 0.5 * (g.FareaY[g.Csurfe[P]] + g.FareaY[g.Csurfw[P]]);
-        const double ajx = 0.5 * (g.FareaX[g.Csurfs[P]] + g.FareaX[g.Csurfn[P]]);
-        const double ajy = 0.5 * (g.FareaY[g.Csurfs[P]] + g.FareaY[g.Csurfn[P]]);
-        const double akx = 0.5 * (g.FareaX[g.Csurft[P]] + g.FareaX[g.Csurfb[P]]);
-        const double aky = 0.5 * (g.FareaY[g.Csurft[P]] + g.FareaY[g.Csurfb[P]]);
-        const double akz = 0.5 * (g.FareaZ[g.Csurft[P]] + g.FareaZ[g.Csurfb[P]]);
+        const CellAreaVectors A = cellAreaVectors(g, P);
         const double vol = g.Cvolume[P];
         double grad[3][3];  // grad[i][j] = d u_i / d x_j
         for (int i = 0; i < 3; ++i) {
@@ -479,9 +474,9 @@ void EddyViscosityStrainCmu(Model& m, int first, int last) {
             const double di = face(phi, g.Ccelle, g.Cidist) - face(phi, g.Ccellw, g.Cidist);
             const double dj = face(phi, g.Ccelln, g.Cjdist) - face(phi, g.Ccells, g.Cjdist);
             const double dk = face(phi, g.Ccellt, g.Ckdist) - face(phi, g.Ccellb, g.Ckdist);
-            grad[i][0] = (di * aix + dj * ajx + dk * akx) / vol;
-            grad[i][1] = (di * aiy + dj * ajy + dk * aky) / vol;
-            grad[i][2] = dk * akz / vol;
+            grad[i][0] = (di * A.ix + dj * A.jx + dk * A.kx) / vol;
+            grad[i][1] = (di * A.iy + dj * A.jy + dk * A.ky) / vol;
+            grad[i][2] = dk * A.kz / vol;
         }
         double S[3][3], S2 = 0.0;
         for (int i = 0; i < 3; ++i)

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "flow/cell_areas.h"
 #include "hooks/eddy_hook.h"
 #include "runcontrol/model.h"
 
@@ -29,19 +30,13 @@ double TurbulenceProduction(const Model& m, int c) {
     auto diff = [c](const Direction& d, const Array1<double>& v) {
         return d.plusWeight * v[d.plus] - d.minusWeight * v[d.minus] + (d.minusWeight - d.plusWeight) * v[c];
     };
-    const double axi = 0.5 * (g.FareaX[g.Csurfe[c]] + g.FareaX[g.Csurfw[c]]);
-    const double ayi = 0.5 * (g.FareaY[g.Csurfe[c]] + g.FareaY[g.Csurfw[c]]);
-    const double axj = 0.5 * (g.FareaX[g.Csurfn[c]] + g.FareaX[g.Csurfs[c]]);
-    const double ayj = 0.5 * (g.FareaY[g.Csurfn[c]] + g.FareaY[g.Csurfs[c]]);
-    const double axk = 0.5 * (g.FareaX[g.Csurft[c]] + g.FareaX[g.Csurfb[c]]);
-    const double ayk = 0.5 * (g.FareaY[g.Csurft[c]] + g.FareaY[g.Csurfb[c]]);
-    const double az = 0.5 * (g.FareaZ[g.Csurft[c]] + g.FareaZ[g.Csurfb[c]]);
+    const CellAreaVectors A = cellAreaVectors(g, c);
     struct Gradient {
         double x, y, z;
     };
     auto gradient = [&](const Array1<double>& v) {
         const double i = diff(di, v), j = diff(dj, v), k = diff(dk, v);
-        return Gradient{i * axi + j * axj + k * axk, i * ayi + j * ayj + k * ayk, k * az};
+        return Gradient{i * A.ix + j * A.jx + k * A.kx, i * A.iy + j * A.jy + k * A.ky, k * A.kz};
     };
     const Gradient U = gradient(f.Cu), V = gradient(f.Cv), W = gradient(f.Cw);
     const double S2 = 2.0 * (U.x * U.x + V.y * V.y + W.z * W.z) + (U.y + V.x) * (U.y + V.x) +
