@@ -147,6 +147,32 @@ TEST(ComputeCoefficients, TimeWeightingScalesOncePerAssembly) {
     }
 }
 
+// F 176: the extra diffusion 1000 A c |mean (u, v)| on side surfaces (options 1 and 2), nothing
+// on vertical surfaces; option 2 only next to a cell without a bottom coefficient.
+TEST(WallDiffusionTerm, ExtraDiffusionOfSideSurfaces) {
+    FlowCase f(2, 1, 2, [](Parameters& p) {
+        p.WallDiffOption = 1;
+        p.WallDiffCoeff = 0.02;
+    });
+    Model& m = f.m;
+    const Grid& g = m.grid;
+    f.fill(m.flow.Cu, [](int c) { return 0.1 * c; });
+    f.fill(m.flow.Cv, [](int) { return 0.3; });
+    for (int s = 1; s <= g.NoSurfaces; ++s) {
+        const int c1 = g.Fcell1[s], c2 = g.Fcell2[s];
+        if (c1 == 0 || c2 == 0) continue;
+        const double um = 0.05 * (c1 + c2);
+        const double want = g.Ftype1[s] >= 5 ? 0.0 : 1000.0 * g.Farea[s] * 0.02 * std::sqrt(um * um + 0.09);
+        m.par.WallDiffOption = 1;
+        EXPECT_DOUBLE_EQ(WallDiffusionTerm(m, s, c1, c2), want) << s;
+        m.par.WallDiffOption = 2;
+        m.eq.Cab[c1] = m.eq.Cab[c2] = 1.0;
+        EXPECT_EQ(WallDiffusionTerm(m, s, c1, c2), 0.0);
+        m.eq.Cab[c2] = 0.0;
+        EXPECT_DOUBLE_EQ(WallDiffusionTerm(m, s, c1, c2), want);
+    }
+}
+
 // The stratification damping: 1 for equal temperatures and unstable columns; a stable column
 // is damped; no shear between the cells gives full damping instead of 0/0; without water-quality
 // components the temperature of F 75 is read.

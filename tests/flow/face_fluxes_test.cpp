@@ -125,6 +125,23 @@ TEST(FaceFluxes, LimitedVariantsKeepTheCorrectionWithinAFifthOfTheVelocityFlux) 
     }
 }
 
+// F 113 = 2 closes the surfaces lower than F 86; F 113 outside 1..8 without the baroclinic form
+// runs no face loop, and the fluxes keep what they held.
+TEST(FaceFluxes, ShallowSurfacesAndNoFaceLoop) {
+    for (int variant : {2, 9}) {
+        FlowCase f(3, 3, 4, [variant](Parameters& p) {
+            p.FluxInterpOption = variant;
+            p.MinDepth = 0.3;  // above the 0.25 m of the side surfaces
+        });
+        Model& m = f.m;
+        const Grid& g = m.grid;
+        f.fill(m.flow.Cu, [](int) { return 0.3; });
+        for (int s = 1; s <= g.NoSurfaces; ++s) m.flow.Fflux[s] = 7.0;
+        ComputeFaceFluxes(m, 1, g.NoSurfaces);
+        for (int s = 1; s <= g.NoSurfaces; ++s) EXPECT_EQ(m.flow.Fflux[s], variant == 2 ? 0.0 : 7.0) << s;
+    }
+}
+
 // F 203 = 4: the surfaces between thin cells stacked in a column are limited by their aspect
 // ratio; the side surfaces of the same cells are not.
 TEST(FaceFluxes, ThinCellLimitActsOnTheSurfacesBetweenStackedCells) {

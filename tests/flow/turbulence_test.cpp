@@ -70,6 +70,34 @@ TEST(ComputeEddyViscosity, StratificationDampsStableColumnsOnly) {
     }
 }
 
+// Wind-driven and near-bed forms on a wide shallow channel (plan cells of 100 m, depth 1 m):
+// model 7 gives each column MinGamma + u* 220 (sum of Ckdist); model 11 with h / sqrt(A) below
+// 0.05 gives CvertGamma = 220 u*_b h + 0.001 with u*_b = sqrt(0.3 k) of the bottom cell.
+TEST(ComputeEddyViscosity, WindAndNearBedForms) {
+    {
+        FlowCase f(2, 2, 3, [](Parameters& p) {
+            p.TurbulenceModel = 7;
+            p.WindSpeed = 10.0;
+        });
+        Model& m = f.m;
+        const double W = 10.0, c = W * W * (1.0 + 1.9 * (1.0 - 5.6 / W) * (1.0 - 5.6 / W));
+        ASSERT_DOUBLE_EQ(windShearVelocity(m), std::sqrt(1.2e-6 * c));
+        ComputeEddyViscosity(m, 1, m.grid.NoCells);
+        const double want = 0.001 + std::sqrt(1.2e-6 * c) * 220.0 * 0.5;  // half the depth of 1 m
+        for (int cell = 1; cell <= m.grid.NoCells; ++cell) EXPECT_NEAR(m.flow.Cgamma[cell], want, 1e-12);
+    }
+    FlowCase f(2, 2, 4, [](Parameters& p) { p.TurbulenceModel = 11; }, 1.0, 100.0, 100.0);
+    Model& m = f.m;
+    f.fill(m.flow.Ckinen, [](int) { return 0.01; });
+    f.fill(m.flow.Cepsilon, [](int) { return 0.001; });
+    ComputeEddyViscosity(m, 1, m.grid.NoCells);
+    const double want = 220.0 * std::sqrt(0.3 * 0.01) * 0.5 + 0.001;
+    for (int cell = 1; cell <= m.grid.NoCells; ++cell) {
+        EXPECT_NEAR(m.flow.CvertGamma[cell], want, 1e-12) << cell;
+        EXPECT_EQ(m.flow.Cgamma[cell], 0.001 + 90.0 * 0.01 * 0.01 / (0.001 + 1e-20));
+    }
+}
+
 // The strain-dependent form at zero strain: Cmu = 0.09 and no NaN.
 TEST(ComputeEddyViscosity, StrainFormWithoutStrainIsFinite) {
     FlowCase f(3, 3, 3, [](Parameters& p) { p.TurbulenceModel = 17; });
