@@ -44,6 +44,11 @@ struct FlowState {
     double ContinuitySourceSum = 0.0;
     // --- end of the pressure-correction assembly ---
 
+    // --- Working relaxation factors (copied from K 3 when a water-flow driver starts, halved by
+    // the flush of a diverging run); the face fluxes undo the velocity relaxation with InvRelaxVel ---
+    double RelaxVel = 0.8, InvRelaxVel = 1.25, RelaxPres = 0.2, RelaxK = 0.5, RelaxEps = 0.5;
+    // --- end of the working relaxation factors ---
+
     // Free surface per water column (element 0 belongs to no column).
     Array1<double> Bfroude;     // Froude number
     Array1<double> Bpressure;   // mean pressure of the column's cells

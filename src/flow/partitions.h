@@ -22,4 +22,19 @@ inline CellSpan partitionOf(int first, int last, int parts, int p) {
     return {from, p == parts ? last : first + p * size - 1};
 }
 
+// Calls f(first, last) once per partition of first..last, each on its own thread, when parts is
+// above 1; else once for the whole range. For routines that write only the rows of their range.
+template <class F>
+void forEachPartition(int first, int last, int parts, F&& f) {
+    if (parts <= 1) {
+        f(first, last);
+        return;
+    }
+#pragma omp parallel for num_threads(parts) schedule(static)
+    for (int p = 1; p <= parts; ++p) {
+        const CellSpan r = partitionOf(first, last, parts, p);
+        f(r.first, r.last);
+    }
+}
+
 }  // namespace vemto

@@ -6,5 +6,6 @@ namespace vemto {
 
 int ConnectUnmatchedSide(Model& m, int, int, int, int) { notAvailable(m, "ConnectUnmatchedSide"); }
 void ConnectBlockSides(Model& m) { notAvailable(m, "ConnectBlockSides"); }
+void SumBlockSideFlux(Model& m) { notAvailable(m, "SumBlockSideFlux"); }
 
 }  // namespace vemto

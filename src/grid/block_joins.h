@@ -12,5 +12,7 @@ struct Model;
 int ConnectUnmatchedSide(Model& m, int pa, int pb, int cell, int side);
 // Joins the east side of one block to the west side of another (F 348 = 1 or 2).
 void ConnectBlockSides(Model& m);
+// Scales the fluxes of the two sides that F 348 joins so that both carry the same total flux.
+void SumBlockSideFlux(Model& m);
 
 }  // namespace vemto

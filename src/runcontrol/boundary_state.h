@@ -74,6 +74,9 @@ using InflowTable = std::vector<std::array<double, kInflowLevels>>;
 
 struct BoundaryState {
     int TimeiActive = 0;  // 1 when the "timei" series were read for a transient run
+    // --- Rows of the "timei" time table (read by the wind of the eddy viscosity) ---
+    int NoTimei = 0;  // rows 0 .. NoTimei - 1; 0 when there is no table
+    // --- end of the rows of the time table ---
     std::array<DischargeGroup, 10> DischargeGroups{};  // record 0 is never used
     std::array<SurfaceSourceGroup, 10> SurfaceSourceGroups{};
 

@@ -2,6 +2,8 @@
 // roughness, slides, groundwater and vegetation, and the slide state of the cells.
 #pragma once
 
+#include <array>
+
 #include "runcontrol/array_sizes.h"
 #include "runcontrol/arrays.h"
 
@@ -36,6 +38,13 @@ struct BedState {
     // material.
     Array1<int> CslideState;
     Array1<double> CslideRatio;
+
+    // --- Slide zones of the groundwater and sand-slide computations (read by the eddy viscosity) ---
+    // Zone labels of the slide computation; element 0 above 0 also marks a non-empty list.
+    std::array<int, 300> SlideIndexList{};
+    // Element 0: the mean column quantity of the groundwater block.
+    std::array<double, 300> GroundwaterMean{};
+    // --- end of the slide zones ---
 
     // The arrays of the bed with their index ranges and conditions (see ArrayGroup).
     template <class V>

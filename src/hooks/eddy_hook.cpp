@@ -1,0 +1,10 @@
+#include "hooks/eddy_hook.h"
+
+namespace vemto {
+
+EddyHooks& eddyHooks() {
+    static EddyHooks hooks;
+    return hooks;
+}
+
+}  // namespace vemto
