@@ -127,6 +127,29 @@ TEST(SurfaceSlopeSource, SlopeForceOnTheColumn) {
     }
 }
 
+// The slide weight on W over block 1 (F 236 = 1) replaces the water weight of F 181: half
+// weights at the bed and the top of each column, the full weight between.
+TEST(SurfaceSlopeSource, WeightOfTheSlideBlock) {
+    FlowCase f(1, 2, 3, [](Parameters& p) {
+        p.SlideSwitch = 1;
+        p.SlopeForceOption = 2;
+    });
+    Model& m = f.m;
+    Grid& g = m.grid;
+    g.Blocks[1].BlockFirstCell = 1;
+    g.Blocks[1].BlockLastCell = g.NoCells;
+    const Array1<double>& V = g.Cvolume;
+    clear(f);
+    m.eq.iEquation = 3;
+    SurfaceSlopeSource(m, 3, 1, g.NoCells);
+    for (int col = 1; col <= 2; ++col) {
+        const int b = g.Bcellb[col], mid = b + 1, t = b + 2;
+        EXPECT_EQ(m.eq.Csource[b], -4905.0 * (V[b] + V[mid]));
+        EXPECT_EQ(m.eq.Csource[mid], -9810.0 * V[mid]);
+        EXPECT_EQ(m.eq.Csource[t], -4905.0 * (V[t] + V[mid]));
+    }
+}
+
 // Coriolis: U gets 1000 f v V, V gets -1000 f u V; with drag 0 Cap is untouched, with drag D
 // it grows by D sqrt(2 V Ckdist) |1000 f v - 1000 u| (U) and |1000 f u - 1000 u| (V). Buoyancy:
 // -density 9810 F18 V c on W.

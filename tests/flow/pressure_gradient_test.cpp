@@ -105,6 +105,36 @@ TEST(ColumnLevelSearch, ReadsTheNeighbourColumnAtTheCellsLevel) {
     EXPECT_NEAR(ColumnLevelSearch(m, col1, col2 + 3), m.flow.Cpres[col1], 1e-12);
 }
 
+// The vertical term of the U equation: a pressure rising with z and surfaces whose area vectors
+// lean in x. Form 0 adds 0.5 dk (A_t^x + A_b^x), form 5 leaves it out, form 8 with type 7 and
+// F = 0.5 takes half of it and with types 0 and 9 none.
+TEST(PressureGradientSource, VerticalTermOfTheHorizontalEquations) {
+    struct Case {
+        int form, type;
+        double share;
+    };
+    for (const Case& k : {Case{0, 0, 1.0}, Case{5, 0, 0.0}, Case{8, 7, 0.5}, Case{8, 0, 0.0}, Case{8, 9, 0.0}}) {
+        FlowCase f(3, 3, 3, [&](Parameters& p) {
+            p.PressureGradType = k.form;
+            p.DiffWeightType = k.type;
+            p.DiffWeightFactor = 0.5;
+        });
+        Model& m = f.m;
+        Grid& g = m.grid;
+        f.fill(m.flow.Cpres, [&](int c) { return 1000.0 * g.Czcenter[c]; });
+        for (int c = 1; c <= g.NoCells; ++c) g.FareaX[g.Csurft[c]] = 0.25;
+        PressureGradientSource(m, 1, g.NoCells);
+        for (int c = 1; c <= g.NoCells; ++c) {
+            const int t = g.Ccellt[c], b = g.Ccellb[c];
+            const double dk = t && b ? (m.flow.Cpres[t] - m.flow.Cpres[b]) / 2.0
+                              : t     ? m.flow.Cpres[t] - m.flow.Cpres[c]
+                                      : m.flow.Cpres[c] - m.flow.Cpres[b];
+            const double full = 0.5 * dk * (g.FareaX[g.Csurft[c]] + g.FareaX[g.Csurfb[c]]);
+            EXPECT_NEAR(m.eq.Csource[c], -k.share * full, 1e-9) << "form " << k.form << ", type " << k.type << ", cell " << c;
+        }
+    }
+}
+
 // Any number of partitions gives the same sources bit for bit, and the fast twin gives the U, V
 // and W sources of form 0 (form 3 in i and j with the F 69 switch).
 TEST(PressureGradientSource, PartitionsAndFastTwin) {
