@@ -44,6 +44,11 @@ struct FlowState {
     double ContinuitySourceSum = 0.0;
     // --- end of the pressure-correction assembly ---
 
+    // --- Water balance of the surface updates: the change of the water volume and the times of
+    // the last two updates ---
+    double SurfVolumeChange = 0.0, SurfTimeLast = 0.0, SurfTimePrev = 0.0;
+    // --- end of the water balance ---
+
     // --- Working relaxation factors (copied from K 3 when a water-flow driver starts, halved by
     // the flush of a diverging run); the face fluxes undo the velocity relaxation with InvRelaxVel ---
     double RelaxVel = 0.8, InvRelaxVel = 1.25, RelaxPres = 0.2, RelaxK = 0.5, RelaxEps = 0.5;

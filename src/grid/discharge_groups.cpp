@@ -338,15 +338,6 @@ void InterpolateBoundary(Model& m) {
         }
     }
 
-    for (int g = 1; g <= 9; ++g) {
-        const DischargeGroup& d = groups[static_cast<std::size_t>(g)];
-        if (isActive(d) && d.DgNoFaces == 0)
-            failWith(m,
-                     format("Error: discharge group %d has a discharge of %lf l/s but no faces on the grid; "
-                            "check its area points and vertical levels\n\n",
-                            g, d.GroupQ),
-                     -1);
-    }
     m.grid.GridRegenerated = 0;
 }
 

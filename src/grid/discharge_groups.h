@@ -17,8 +17,8 @@ void SetupDischargeGroups(Model& m, int g);
 
 // After a grid change: clears Cgroup, finds the faces of every group with a discharge and area
 // points again (shared among the threads with F 206 and F 269), and clears GridRegenerated. A
-// group with a discharge whose points find no face ends the process with exit code -1 after the
-// zero-area warning: its water could neither enter nor leave.
+// group with a discharge whose points find no face gets the zero-area warning and the run goes
+// on: a group can fall dry during a run, and the inflow leaves it out while it has no area.
 void InterpolateBoundary(Model& m);
 
 // The structured indexes of the free-surface reference columns (G 6, G 62), and the check that

@@ -187,6 +187,10 @@ struct Grid {
     std::vector<BlockRecord> Blocks = std::vector<BlockRecord>(kBlockRecords);
     int MaxNestLevel = 0;
     int CurrentBlock = 0;  // the block that the grid editor and the views work on
+    // The groundwater block, once the groundwater computation has made it: 1, and its first and
+    // last cell.
+    int GwGridOn = 0;
+    int GwFirstCell = 0, GwLastCell = 0;
 
     // Block connection records of "unstruc", four integers each.
     int NoConnections = 0;

@@ -78,6 +78,13 @@ struct BoundaryState {
     int NoTimei = 0;  // rows 0 .. NoTimei - 1; 0 when there is no table
     // --- end of the rows of the time table ---
     std::array<DischargeGroup, 10> DischargeGroups{};  // record 0 is never used
+    // Discharge of each group 1 .. 9 at the current time (l/s), rewritten by every inflow call;
+    // -1 until the first.
+    std::array<double, 20> DischargeNow = [] {
+        std::array<double, 20> a{};
+        a.fill(-1.0);
+        return a;
+    }();
     std::array<SurfaceSourceGroup, 10> SurfaceSourceGroups{};
 
     // "cyclic": profile of velocity, k and epsilon per level 1..NoGridLinesK; the tables hold

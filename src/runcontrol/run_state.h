@@ -61,6 +61,10 @@ struct RunState {
     // Outer iteration counter and simulated time of the flow and sediment loops.
     int Iter = 0;
     double SimTime = 0.0;
+    // The level the multi-level driver computes (0 outside it; above 1 a coarse level).
+    int CurrentLevel = 0;
+    // 1 once a "bedres" result file has been read.
+    int BedresInflowFlag = 0;
 
     std::filesystem::path file(std::string_view name) const { return dir / std::string(name); }
 };

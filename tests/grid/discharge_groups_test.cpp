@@ -139,7 +139,7 @@ TEST_F(DischargeGroups, GroupWithoutDischargeKeepsItsListAndIsNotMarked) {
     for (int c = 1; c <= m.grid.NoCells; ++c) EXPECT_EQ(m.bc.Cgroup[c], 0);
 }
 
-TEST_F(DischargeGroups, PointsOrLevelsThatMatchNoFaceAreReportedAndStopTheRun) {
+TEST_F(DischargeGroups, PointsOrLevelsThatMatchNoFaceAreReportedAndTheRunGoesOn) {
     const std::string warning =
         "\nWarning: Zero inflow/outflow area for discharge group no. 3\n"
         "Possible problem: levels in discharge struct below bed\n"
@@ -171,12 +171,10 @@ TEST_F(DischargeGroups, PointsOrLevelsThatMatchNoFaceAreReportedAndStopTheRun) {
         EXPECT_EQ(d.GroupArea, 0.0);
         EXPECT_EQ(dir.read("boogie"), report);
 
-        // After a grid change a group with a discharge must have faces.
+        // After a grid change too: a group may fall dry during a run.
         dir.write("boogie", "");
-        EXPECT_EQ(interpolate(), -1);
-        EXPECT_EQ(dir.read("boogie"),
-                  report + "Error: discharge group 3 has a discharge of 2000.000000 l/s but no faces on the grid; "
-                           "check its area points and vertical levels\n\n");
+        EXPECT_EQ(interpolate(), std::nullopt);
+        EXPECT_EQ(dir.read("boogie"), report);
         d.GroupQ = 0.0;
     }
 }

@@ -1,0 +1,24 @@
+// The inflow and outflow of the discharge groups in the equation being assembled: each inflow
+// face adds its mass flux to the central coefficient of the cell inside it and the flux times
+// the inflow value of the variable to the cell's source, like an upstream neighbour; outflow
+// cells are only marked.
+#pragma once
+
+namespace vemto {
+
+struct Model;
+
+// Settles the current discharge of every group (given, "timei" series, F 287 water balance),
+// marks the group cells in Cgroup (+g inflow terms added, -g outflow) and adds the inflow terms
+// of the current equation by the group's profile: cyclic (F 174), the "inflow" table (group 1),
+// uniform, or logarithmic (F 202); on a coarse level of the multi-level driver to the coarse
+// cells. With F 367 the W equation gets a source at the bottom cells of row j = 2. Runs on the
+// computation thread outside the partitioned regions.
+void InflowBoundaryConditions(Model& m);
+
+// The discharge (l/s) that group a takes from the water balance: the discharges of the other
+// groups, each added or subtracted by the first integer of its G 7 data set, plus the rate of
+// change of the water volume; never below 0.
+double BalanceDischarge(const Model& m, int a);
+
+}  // namespace vemto

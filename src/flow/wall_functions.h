@@ -1,0 +1,28 @@
+// The wall-function treatment of F 305 = 1: friction of every wall surface on the velocity
+// parallel to it, wall production and dissipation of k and the wall value of epsilon per wall
+// direction, from one roughness per cell and the law of the wall of F 15 (or of the wall-law
+// library with F 120).
+#pragma once
+
+#include "runcontrol/arrays.h"
+
+namespace vemto {
+
+struct Model;
+
+// Clears Cap and Csource of the cells first..last that have a wall surface, then adds the wall
+// terms of the current equation. Writes only the rows of its range. With F 120 and no wall-law
+// library loaded the run ends (exit code -1).
+void WallFunctions(Model& m, int first, int last);
+// The friction of the wall surface surf[c] on the momentum equation of c, wall distance D[c].
+void WallFrictionMomentum(Model& m, int c, const Array1<int>& surf, const Array1<double>& D);
+// The wall production and dissipation of k in c for the wall distance D[c].
+void WallTermKinen(Model& m, int c, const Array1<double>& D);
+// Fixes epsilon of c at its wall value for the wall distance D[c] (several directions average).
+void WallTermEpsilon(Model& m, int c, const Array1<double>& D);
+// u+ for y+ and r = y / (ks + 1e-20) by the law of F 15 (rough 0, smooth 5, transitional 8; any
+// other type the rough law), or from the wall-law library with F 120 when it gives a positive
+// value. Only the smooth law at y+ = 0 gives 0.
+double LawOfTheWall(const Model& m, double yplus, double r);
+
+}  // namespace vemto
