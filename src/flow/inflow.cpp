@@ -67,7 +67,7 @@ void waterBalance(Model& m) {
             case 4: Q = std::min(Q, B); break;
             default:
                 // The balance value bounded by the given discharge times the two factors.
-                Q = std::clamp(B, p.BalanceFactorLow * Q, std::max(p.BalanceFactorLow * Q, p.BalanceFactorHigh * Q));
+                Q = std::clamp(B, p.VolumeBalanceParam1 * Q, std::max(p.VolumeBalanceParam1 * Q, p.VolumeBalanceParam2 * Q));
                 break;
         }
     }
@@ -338,16 +338,16 @@ void InflowBoundaryConditions(Model& m) {
             imposeTable(m);
         } else if (run.CurrentLevel <= 1 && p.LogInflowOption == 0 &&
                    (period == 0 || (run.Iter < 2 && run.BedresInflowFlag == 0))) {
-            imposeUniform(m, 0, p.InflowNoMomentum == 1);
+            imposeUniform(m, 0, p.OptionF366 == 1);
         }
     }
 
     // The bottom cells of the columns i = 2 .. 29 of row j = 2, as far as the grid has them.
-    if (p.BedWSource > 0.0 && m.eq.iEquation == 3) {
+    if (p.ParamF367 > 0.0 && m.eq.iEquation == 3) {
         for (int i = 2; i <= 29; ++i) {
             if (!g.GridZ.contains(i, 2, 0)) break;
             const int c = static_cast<int>(g.GridZ(i, 2, 0));
-            if (c >= 1 && c <= g.NoCells) m.eq.Csource[c] += p.BedWSource;
+            if (c >= 1 && c <= g.NoCells) m.eq.Csource[c] += p.ParamF367;
         }
     }
     if (run.CurrentLevel <= 1) {

@@ -94,7 +94,7 @@ void SurfaceSlopeSource(Model& m, int eq, int first, int last) {
     const Grid& g = m.grid;
     const Parameters& p = m.par;
     Array1<double>& src = m.eq.Csource;
-    if (p.SurfaceSlopeOption > 0 && (eq == 1 || eq == 2)) {
+    if (p.OptionF135 > 0 && (eq == 1 || eq == 2)) {
         for (int t = first; t <= last; ++t) {
             if (g.Ccellt[t] != 0) continue;
             const int s = g.Csurft[t];

@@ -63,7 +63,7 @@ void F132(DataSetReader& r) { readAtLeast(r, r.p.SurfFroudeLimit, 0.0, " - negat
 
 void F134(DataSetReader& r) { readWithin(r, r.p.NoBedLayers, 2, 50, "\n"); }
 
-void F135(DataSetReader& r) { readAtLeast(r, r.p.SurfaceSlopeOption, 0, "\n"); }
+void F135(DataSetReader& r) { readAtLeast(r, r.p.OptionF135, 0, "\n"); }
 
 void F136(DataSetReader& r) { readAtLeast(r, r.p.ParamF136, 0.0, "\n"); }
 

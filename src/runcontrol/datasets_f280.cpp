@@ -28,8 +28,8 @@ void F287(DataSetReader& r) {
     r.scan("%d", &p.VolumeBalanceType);
     if (r.count != 1 || p.VolumeBalanceType < 0) refuse(r, "\n");
     if (p.VolumeBalanceType == 6) {
-        r.scan("%lf %lf", &p.BalanceFactorLow, &p.BalanceFactorHigh);
-        if (r.count != 2 || p.BalanceFactorLow < 0 || p.BalanceFactorLow > p.BalanceFactorHigh)
+        r.scan("%lf %lf", &p.VolumeBalanceParam1, &p.VolumeBalanceParam2);
+        if (r.count != 2 || p.VolumeBalanceParam1 < 0 || p.VolumeBalanceParam1 > p.VolumeBalanceParam2)
             r.fail("Error for F 287 6 in control\n");
     }
 }

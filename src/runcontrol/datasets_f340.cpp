@@ -104,8 +104,8 @@ void registerDataSetsF340(DataSetTable& t) {
         r.p.GeodataPointsSet = 1;
     });
     t.add('F', 365, [](R& r) { readOne(r, r.p.OptionF365, "\n"); });
-    t.add('F', 366, [](R& r) { readOne(r, r.p.InflowNoMomentum, "\n"); });
-    t.add('F', 367, [](R& r) { readOne(r, r.p.BedWSource, "\n"); });
+    t.add('F', 366, [](R& r) { readOne(r, r.p.OptionF366, "\n"); });
+    t.add('F', 367, [](R& r) { readOne(r, r.p.ParamF367, "\n"); });
     t.add('F', 368, [](R& r) {
         auto& b = r.p.BraidedParams;
         readAll(r, "%d %lf %lf %d", ": have not read 4 numbers\n", &b.value1, &b.value2, &b.value3, &b.value4);

@@ -40,7 +40,7 @@ struct ParamsF120 {
     // Pressure, free surface and water levels.
     int SurfPressureMode = 0;        // F 128
     double SurfFroudeLimit = 0.0;    // F 132
-    int SurfaceSlopeOption = 0;      // F 135: surface-slope source
+    int OptionF135 = 0;              // F 135: surface-slope source
     double ParamF136 = 0.0;          // F 136: limit of the pressure-flux limiter
     int SurfTrendOn = 0;             // F 143
     double SurfSlopeLimit = -0.1;    // F 148: below 0 the slope rule is off

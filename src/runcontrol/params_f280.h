@@ -16,8 +16,8 @@ struct ParamsF280 {
     int BedConcVariant = 0;              // F 285 1st value; F 376 sets 3
     int SlopeCorrVariant = 0;            // F 285 2nd value
     int VolumeBalanceType = 0;           // F 287
-    double BalanceFactorLow = 0.5;       // F 287 with type 6
-    double BalanceFactorHigh = 2.0;      // F 287 with type 6
+    double VolumeBalanceParam1 = 0.5;       // F 287 with type 6
+    double VolumeBalanceParam2 = 2.0;       // F 287 with type 6
     int SlideModel = 0;                  // F 289
     int SlideGridOption = 0;             // F 289
     int F289Param3 = 0;                  // F 289

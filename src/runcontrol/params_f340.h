@@ -60,8 +60,8 @@ struct ParamsF340 {
     double GeodataPointsParam2 = 0.0;         // F 364
     int GeodataPointsSet = 0;                 // set by F 364
     int OptionF365 = 0;                       // F 365
-    int InflowNoMomentum = 0;                 // F 366: uniform inflow without velocity
-    double BedWSource = -1.0;                 // F 367: W source of the bottom cells of row j = 2
+    int OptionF366 = 0;                       // F 366: uniform inflow without velocity
+    double ParamF367 = -1.0;                  // F 367: W source of the bottom cells of row j = 2
     BraidedParamSet BraidedParams;            // F 368
     int BraidedOutput = 0;                    // set by F 368
     int BugfindOption = 0;                    // F 369

@@ -66,7 +66,7 @@ TEST(InflowBoundaryConditions, UniformProfileNumbers) {
     EXPECT_EQ(std::fabs(n), 1.0);
     for (const Case& k : {Case{1, 0, 0.05 * n}, Case{2, 0, 0.0}, Case{3, 0, 0.0}, Case{4, 0, 0.0},
                           Case{5, 0, 5.0 * 0.01 * 2.0}, Case{6, 0, 5.0 * 0.002 * 2.0}, Case{1, 1, 0.0}}) {
-        m.par.InflowNoMomentum = k.noMomentum;
+        m.par.OptionF366 = k.noMomentum;
         m.eq.iEquation = k.eq;
         clear(f);
         InflowBoundaryConditions(m);

@@ -108,7 +108,7 @@ TEST(SurfaceSlopeSource, WeightOfTheWater) {
 // F 135: a flat surface gives no force; a tilted top face drives every cell of its column by
 // 9810 n_z n_x / (n_x + n_y) V, also the cells below the range.
 TEST(SurfaceSlopeSource, SlopeForceOnTheColumn) {
-    FlowCase f(1, 1, 3, [](Parameters& p) { p.SurfaceSlopeOption = 1; });
+    FlowCase f(1, 1, 3, [](Parameters& p) { p.OptionF135 = 1; });
     Model& m = f.m;
     Grid& g = m.grid;
     const int b = g.Bcellb[1], t = b + 2;

@@ -56,8 +56,8 @@ TEST(DataSetsF340, WellFormedValuesAreStored) {
          [](const P& p) { return Values{p.GeodataPointsParam1, p.GeodataPointsParam2, double(p.GeodataPointsSet)}; },
          {3, 4, 1}},
         {"F 365 -3\n", [](const P& p) { return Values{double(p.OptionF365)}; }, {-3}},
-        {"F 366 2\n", [](const P& p) { return Values{double(p.InflowNoMomentum)}; }, {2}},
-        {"F 367 0.5\n", [](const P& p) { return Values{p.BedWSource}; }, {0.5}},
+        {"F 366 2\n", [](const P& p) { return Values{double(p.OptionF366)}; }, {2}},
+        {"F 367 0.5\n", [](const P& p) { return Values{p.ParamF367}; }, {0.5}},
         {"F 368 3 0.01 0.2 5\n",
          [](const P& p) {
              const auto& b = p.BraidedParams;
@@ -293,8 +293,8 @@ TEST(DataSetsF340, ControlWithoutTheseDataSetsKeepsEveryDefault) {
         {"GeodataPointsParam2", p.GeodataPointsParam2, 0},
         {"GeodataPointsSet", p.GeodataPointsSet, 0},
         {"OptionF365", p.OptionF365, 0},
-        {"InflowNoMomentum", p.InflowNoMomentum, 0},
-        {"BedWSource", p.BedWSource, -1.0},
+        {"OptionF366", p.OptionF366, 0},
+        {"ParamF367", p.ParamF367, -1.0},
         {"BraidedParams 1", b.value1, 2},
         {"BraidedParams 2", b.value2, 0.001},
         {"BraidedParams 3", b.value3, 0.1},
