@@ -4,6 +4,7 @@
 
 #include "flow/equation_system.h"
 #include "flow/flow_state.h"
+#include "flow/iteration/iteration_state.h"
 #include "grid/grid_model.h"
 #include "runcontrol/boundary_state.h"
 #include "runcontrol/parameters.h"
@@ -20,6 +21,7 @@ struct Model {
     Grid grid;             // the unstructured grid
     FlowState flow;        // flow variables, time levels, face fluxes, free surface per column
     EquationSystem eq;     // the equation being solved and the solver work arrays
+    IterationState it;     // residual summary, continuity totals and flags of a water-flow run
     BoundaryState bc;      // discharge groups and time series
     SedimentState sed;     // suspended sediment
     BedState bed;          // the bed per water column
