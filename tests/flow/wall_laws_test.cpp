@@ -178,11 +178,9 @@ TEST(WallLaws, TransitionalLaws) {
 // Turbulence model 3 sets k and epsilon of every cell, wall or not, from the wall formula at
 // half the horizontal cell size.
 TEST(WallLaws, Model3AllCells) {
-    FlowCase f(2, 1, 2, [](Parameters& p) {
-        p.TurbulenceModel = 3;
-        p.Roughness = 0.01;
-    }, 1.0);
+    FlowCase f(2, 1, 2, [](Parameters& p) { p.TurbulenceModel = 3; }, 1.0);
     Model& m = f.m;
+    m.par.Roughness = 0.01;
     closeBoundaries(m);
     f.fill(m.flow.Ckinen, [](int) { return 0.01; });
     f.fill(m.flow.Cu, [](int) { return 0.5; });
