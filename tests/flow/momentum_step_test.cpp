@@ -79,7 +79,8 @@ TEST(MomentumStep, RelaxationDividesCapAndShiftsTheSource) {
 }
 
 // Water at rest without a pressure gradient stays at rest; a flow along a channel that is
-// symmetric across its centre line stays symmetric (U even, V odd).
+// symmetric across its centre line stays symmetric (U even, V odd) when every system is solved
+// to convergence (a single sweep in cell order is not symmetric).
 TEST(MomentumStep, StillWaterStaysStillAndSymmetryHolds) {
     for (StepDriver d : kDrivers) {
         StepCase still(0.0);
@@ -89,7 +90,9 @@ TEST(MomentumStep, StillWaterStaysStillAndSymmetryHolds) {
             ASSERT_EQ(still.m.flow.Cv[c], 0.0) << c;
             ASSERT_EQ(still.m.flow.Cw[c], 0.0) << c;
         }
-        StepCase flow(0.5);
+        StepCase flow(0.5, [](Parameters& p) {
+            for (int eq : {1, 2, 3, 5, 6}) p.EqIterations[static_cast<std::size_t>(eq)] = 400;
+        });
         flow.iterate(d, 3);
         const FlowState& f = flow.m.flow;
         for (int c = 1; c <= flow.m.grid.NoCells; ++c) {

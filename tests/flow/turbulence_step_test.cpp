@@ -23,13 +23,15 @@ TEST(TurbulenceStep, RelaxationLeavesWallFixedValues) {
     for (StepDriver d : kDrivers) {
         for (int eq : {5, 6}) {
             auto run = [&](double a) {
+                // The factor the other form would use is set to a different value.
+                const bool working = d == StepDriver::WaterSolve;
                 auto k = std::make_unique<StepCase>(0.5, [&](Parameters& p) {
                     p.EqIterations[5] = p.EqIterations[6] = 0;
-                    p.EqRelax[static_cast<std::size_t>(eq)] = a;
+                    p.EqRelax[static_cast<std::size_t>(eq)] = working ? 0.9 : a;
                 });
                 Model& m = k->m;
                 k->fill(eq == 5 ? m.flow.Ckinen : m.flow.Cepsilon, [](int c) { return 1e-3 * (1 + c % 4); });
-                m.flow.RelaxK = m.flow.RelaxEps = a;
+                m.flow.RelaxK = m.flow.RelaxEps = working ? a : 0.9;
                 SimpleTurbulence(m, eq, 1, d);
                 return k;
             };
