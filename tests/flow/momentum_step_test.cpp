@@ -11,16 +11,15 @@
 namespace vemto {
 namespace {
 
+using test::kStepDrivers;
 using test::StepCase;
-
-constexpr StepDriver kDrivers[] = {StepDriver::WaterSolve, StepDriver::WaterSolveNew};
 
 // Both driver forms leave the residuals of the solved equations, FirstPassDone and CinvAp: in a
 // cell without walls the U equation's central coefficient is the sum of its neighbour
 // coefficients (which V and W share) divided by RelaxVel. With the fourth value of F 69 set W
 // is not solved: its residual and values stay.
 TEST(MomentumStep, LeavesResidualsAndInverseCentralCoefficient) {
-    for (StepDriver d : kDrivers) {
+    for (StepDriver d : kStepDrivers) {
         for (int vertical : {0, 1}) {
             StepCase k(0.5, [&](Parameters& p) { p.VerticalFromContinuity = vertical; });
             Model& m = k.m;
@@ -56,7 +55,7 @@ TEST(MomentumStep, LeavesResidualsAndInverseCentralCoefficient) {
 // Without solver sweeps the velocities stay, so two runs assemble the same system: relaxation
 // with a divides the central coefficient by a and adds (1 - a) Cap phi (new Cap) to the source.
 TEST(MomentumStep, RelaxationDividesCapAndShiftsTheSource) {
-    for (StepDriver d : kDrivers) {
+    for (StepDriver d : kStepDrivers) {
         auto run = [d](double a) {
             auto k = std::make_unique<StepCase>(0.5, [](Parameters& p) {
                 for (int eq = 1; eq <= 3; ++eq) p.EqIterations[static_cast<std::size_t>(eq)] = 0;
@@ -82,7 +81,7 @@ TEST(MomentumStep, RelaxationDividesCapAndShiftsTheSource) {
 // symmetric across its centre line stays symmetric (U even, V odd) when every system is solved
 // to convergence (a single sweep in cell order is not symmetric).
 TEST(MomentumStep, StillWaterStaysStillAndSymmetryHolds) {
-    for (StepDriver d : kDrivers) {
+    for (StepDriver d : kStepDrivers) {
         StepCase still(0.0);
         still.iterate(d, 3);
         for (int c = 1; c <= still.m.grid.NoCells; ++c) {
@@ -139,7 +138,7 @@ TEST(MomentumStep, ThreadCountDoesNotChangeTheFlow) {
         k.iterate(d, 3);
         return k.fields();
     };
-    for (StepDriver d : kDrivers) {
+    for (StepDriver d : kStepDrivers) {
         const std::vector<double> serial = run(d, 0);
         for (int threads : {2, 4}) {
             const std::vector<double> threaded = run(d, threads);

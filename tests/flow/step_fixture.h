@@ -10,6 +10,9 @@
 
 namespace vemto::test {
 
+// The two forms of the equation steps.
+inline constexpr StepDriver kStepDrivers[] = {StepDriver::WaterSolve, StepDriver::WaterSolveNew};
+
 struct StepCase : FlowCase {
     // Block 1 of 5 x 4 columns of 3 cells, 1 m deep; every cell gets velocity (u, 0, 0), k 0.01
     // and epsilon 0.001, pressure 0; the face fluxes are computed from them.

@@ -10,9 +10,8 @@
 namespace vemto {
 namespace {
 
+using test::kStepDrivers;
 using test::StepCase;
-
-constexpr StepDriver kDrivers[] = {StepDriver::WaterSolve, StepDriver::WaterSolveNew};
 
 // Without solver sweeps the values stay, so two runs assemble the same system. Free cells are
 // relaxed by the rule (Cap / a, Csource += (1 - a) Cap phi); cells fixed by the wall laws
@@ -20,7 +19,7 @@ constexpr StepDriver kDrivers[] = {StepDriver::WaterSolve, StepDriver::WaterSolv
 // k and epsilon in both driver forms. The default driver relaxes with RelaxK and RelaxEps, the
 // routine form with the K 3 values.
 TEST(TurbulenceStep, RelaxationLeavesWallFixedValues) {
-    for (StepDriver d : kDrivers) {
+    for (StepDriver d : kStepDrivers) {
         for (int eq : {5, 6}) {
             auto run = [&](double a) {
                 // The factor the other form would use is set to a different value.
@@ -59,7 +58,7 @@ TEST(TurbulenceStep, RelaxationLeavesWallFixedValues) {
 
 // A solve that ends with fixed epsilon values gives exactly the value the wall law fixed.
 TEST(TurbulenceStep, WallFixedEpsilonIsSolvedExactly) {
-    for (StepDriver d : kDrivers) {
+    for (StepDriver d : kStepDrivers) {
         StepCase k(0.5);
         Model& m = k.m;
         m.flow.RelaxEps = 0.5;
@@ -76,7 +75,7 @@ TEST(TurbulenceStep, WallFixedEpsilonIsSolvedExactly) {
 // After every solve k is at least F 138 and epsilon at least 1e-16 in both forms (no sweeps: the
 // values that came in are what the floors see).
 TEST(TurbulenceStep, FloorsBoundKAndEpsilon) {
-    for (StepDriver d : kDrivers) {
+    for (StepDriver d : kStepDrivers) {
         StepCase k(0.5, [](Parameters& p) {
             p.EqIterations[5] = p.EqIterations[6] = 0;
             p.MinKinen = 1e-6;
@@ -96,7 +95,7 @@ TEST(TurbulenceStep, FloorsBoundKAndEpsilon) {
 // The residuals of k and epsilon are left by a step; models 4 to 7 skip the step, so the
 // residuals and the fields keep their values.
 TEST(TurbulenceStep, ResidualsAndSkippedModels) {
-    for (StepDriver d : kDrivers) {
+    for (StepDriver d : kStepDrivers) {
         for (int model : {0, 5}) {
             StepCase k(0.5, [&](Parameters& p) { p.TurbulenceModel = model; });
             Model& m = k.m;

@@ -3,9 +3,11 @@
 // order, so a river's physics does not depend on the core count.
 #pragma once
 
-namespace vemto {
+#include "flow/partitions.h"
+#include "runcontrol/model.h"
+#include "runcontrol/run_log.h"
 
-struct Model;
+namespace vemto {
 
 // Partitions of one loop of a step: NoThreads, or 1 (the serial form) when F 206 is 0 or the
 // loop's G 50 switch is set.
@@ -14,7 +16,10 @@ int stepParts(const Model& m, bool serialSwitch);
 // Runs f(first, last) on `parts` partitions of the current cell range (one call over the whole
 // range when parts is 1), then ends the process when a partition recorded a fatal end.
 template <class F>
-void forCellParts(Model& m, int parts, F&& f);
+void forCellParts(Model& m, int parts, F&& f) {
+    forEachPartition(m.grid.CellRangeFirst, m.grid.CellRangeLast, parts, f);
+    endIfDeferred(m);
+}
 
 // MaxResidual of the current equation (1 .. 6) set to the residual of the current cell range:
 // ComputeResidual over the range in the serial form, the partitions' ComputeResidualPart summed
@@ -24,19 +29,5 @@ void StepResidual(Model& m, int parts);
 // Wall terms of the current equation over the current cell range: PrepareWallLaws serially,
 // WallLaws per partition, FinishWallLaws serially.
 void StepWallLaws(Model& m, int parts);
-
-}  // namespace vemto
-
-#include "flow/partitions.h"
-#include "runcontrol/model.h"
-#include "runcontrol/run_log.h"
-
-namespace vemto {
-
-template <class F>
-void forCellParts(Model& m, int parts, F&& f) {
-    forEachPartition(m.grid.CellRangeFirst, m.grid.CellRangeLast, parts, f);
-    endIfDeferred(m);
-}
 
 }  // namespace vemto
