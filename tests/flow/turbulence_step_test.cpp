@@ -92,8 +92,8 @@ TEST(TurbulenceStep, FloorsBoundKAndEpsilon) {
     }
 }
 
-// The residuals of k and epsilon are left by a step; models 4 to 7 skip the step, so the
-// residuals and the fields keep their values.
+// The residuals of k and epsilon and the wall-clock stamps are left by a step; models 4 to 7
+// skip the step, so the residuals and the fields keep their values.
 TEST(TurbulenceStep, ResidualsAndSkippedModels) {
     for (StepDriver d : kStepDrivers) {
         for (int model : {0, 5}) {
@@ -110,6 +110,11 @@ TEST(TurbulenceStep, ResidualsAndSkippedModels) {
             } else {
                 EXPECT_TRUE(std::isfinite(m.eq.MaxResidual[5]) && m.eq.MaxResidual[5] >= 0.0);
                 EXPECT_TRUE(std::isfinite(m.eq.MaxResidual[6]) && m.eq.MaxResidual[6] >= 0.0);
+                // k stamps 18 .. 24; epsilon 27 .. 33 in the routine form, 25 in the default driver.
+                for (int i = 18; i <= 24; ++i) EXPECT_GT(m.it.OmpTimer[static_cast<std::size_t>(i)], 0.0) << i;
+                const bool routine = d == StepDriver::WaterSolveNew;
+                for (int i = 25; i <= 33; ++i)
+                    EXPECT_EQ(m.it.OmpTimer[static_cast<std::size_t>(i)] > 0.0, routine ? i >= 27 : i == 25) << i;
             }
         }
     }
