@@ -52,6 +52,36 @@ TEST(MomentumStep, LeavesResidualsAndInverseCentralCoefficient) {
     }
 }
 
+// F 327 = 1: in columns that are thin against their plan size every cell of the column gets the
+// column mean of CinvAp, in the serial and the threaded form alike; without it the wall cells
+// of a column differ from its middle cell.
+TEST(MomentumStep, ThinColumnsShareTheirMeanInverseCentralCoefficient) {
+    for (StepDriver d : kStepDrivers) {
+        for (int option : {0, 1}) {
+            for (int threads : {0, 3}) {
+                StepCase k(0.5, [&](Parameters& p) {
+                    p.EddyOptionF327 = option;
+                    p.NoThreads = threads;
+                    p.OmpRegionSwitch[8] = 1;
+                }, 100.0);
+                Model& m = k.m;
+                SimpleVelocities(m, 1, d);
+                const Grid& g = m.grid;
+                for (int b = 1; b <= g.NoBedCells; ++b) {
+                    const int bottom = g.Bcellb[b], middle = g.Ccellt[bottom], top = g.Ccellt[middle];
+                    const Array1<double>& inv = m.eq.CinvAp;
+                    if (option == 1) {
+                        EXPECT_EQ(inv[bottom], inv[middle]) << b;
+                        EXPECT_EQ(inv[top], inv[middle]) << b;
+                    } else {
+                        EXPECT_NE(inv[bottom], inv[middle]) << b;
+                    }
+                }
+            }
+        }
+    }
+}
+
 // Without solver sweeps the velocities stay, so two runs assemble the same system: relaxation
 // with a divides the central coefficient by a and adds (1 - a) Cap phi (new Cap) to the source.
 TEST(MomentumStep, RelaxationDividesCapAndShiftsTheSource) {

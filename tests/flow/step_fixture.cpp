@@ -8,7 +8,8 @@
 
 namespace vemto::test {
 
-StepCase::StepCase(double u, const std::function<void(Parameters&)>& configure) : FlowCase(5, 4, 3, configure) {
+StepCase::StepCase(double u, const std::function<void(Parameters&)>& configure, double dx)
+    : FlowCase(5, 4, 3, configure, 1.0, dx, dx) {
     fill(m.flow.Cu, [u](int) { return u; });
     fill(m.flow.Ckinen, [](int) { return 0.01; });
     fill(m.flow.Cepsilon, [](int) { return 0.001; });

@@ -14,9 +14,10 @@ namespace vemto::test {
 inline constexpr StepDriver kStepDrivers[] = {StepDriver::WaterSolve, StepDriver::WaterSolveNew};
 
 struct StepCase : FlowCase {
-    // Block 1 of 5 x 4 columns of 3 cells, 1 m deep; every cell gets velocity (u, 0, 0), k 0.01
-    // and epsilon 0.001, pressure 0; the face fluxes are computed from them.
-    explicit StepCase(double u, const std::function<void(Parameters&)>& configure = {});
+    // Block 1 of 5 x 4 columns of 3 cells, 1 m deep, on a plan grid of spacing dx; every cell
+    // gets velocity (u, 0, 0), k 0.01 and epsilon 0.001, pressure 0; the face fluxes are computed
+    // from them.
+    explicit StepCase(double u, const std::function<void(Parameters&)>& configure = {}, double dx = 1.0);
 
     // `inners` inner iterations of the momentum step and the two turbulence steps (no pressure
     // correction) in the form of driver d.
