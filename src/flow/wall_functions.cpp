@@ -31,13 +31,36 @@ WallCell wallCell(const Model& m, int c, const Array1<double>& D) {
     return w;
 }
 
-// F / u+, the wall shear per unit area and velocity. u+ = 0 occurs only with the smooth law at
-// y+ = 0 (k = 0), inside the viscous sublayer where u+ = y+ makes this 1000 nu / y: that limit.
-double shearFactor(const WallCell& w, double uplus) { return uplus > 0.0 ? w.F / uplus : 1000.0 * 1e-6 / w.y; }
-
-bool isWall(const Grid& g, int s) { return g.Fflagflow[s] == -1; }
+double shearFactor(const WallCell& w, double uplus) { return wallShearFactor(w.F, uplus, w.y); }
 
 }  // namespace
+
+double wallShearFactor(double F, double uplus, double y) { return uplus > 0.0 ? F / uplus : 1000.0 * 1e-6 / y; }
+
+bool hasWallSurface(const Grid& g, int c) {
+    for (const Array1<int>* side : {&g.Csurfe, &g.Csurfw, &g.Csurfs, &g.Csurfn, &g.Csurft, &g.Csurfb})
+        if (isWall(g, (*side)[c])) return true;
+    return false;
+}
+
+void clearWallRows(Model& m, int first, int last) {
+    EquationSystem& e = m.eq;
+    for (int c = first; c <= last; ++c) {
+        if (!hasWallSurface(m.grid, c)) continue;
+        e.Cap[c] = 0.0;
+        e.Csource[c] = 0.0;
+    }
+}
+
+void addWallFriction(Model& m, int c, int s, double a, bool horizontal) {
+    const Grid& g = m.grid;
+    const FlowState& f = m.flow;
+    EquationSystem& e = m.eq;
+    const double nx = g.FbedVecX[s], ny = g.FbedVecY[s], nz = horizontal ? 0.0 : g.FdistZ[s];
+    const double ni = e.iEquation == 1 ? nx : e.iEquation == 2 ? ny : nz;
+    e.Cap[c] += a;
+    e.Csource[c] += a * (f.Cu[c] * nx + f.Cv[c] * ny + f.Cw[c] * nz) * ni;
+}
 
 double LawOfTheWall(const Model& m, double yplus, double r) {
     double u = 0.0;
@@ -71,16 +94,9 @@ double LawOfTheWall(const Model& m, double yplus, double r) {
 }
 
 void WallFrictionMomentum(Model& m, int c, const Array1<int>& surf, const Array1<double>& D) {
-    const Grid& g = m.grid;
-    const FlowState& f = m.flow;
-    EquationSystem& e = m.eq;
     const int s = surf[c];
     const WallCell w = wallCell(m, c, D);
-    const double a = shearFactor(w, LawOfTheWall(m, w.yplus, w.r)) * g.Farea[s];
-    const double nx = g.FbedVecX[s], ny = g.FbedVecY[s], nz = g.FdistZ[s];
-    const double ni = e.iEquation == 1 ? nx : e.iEquation == 2 ? ny : nz;
-    e.Cap[c] += a;
-    e.Csource[c] += a * (f.Cu[c] * nx + f.Cv[c] * ny + f.Cw[c] * nz) * ni;
+    addWallFriction(m, c, s, shearFactor(w, LawOfTheWall(m, w.yplus, w.r)) * m.grid.Farea[s], false);
 }
 
 void WallTermKinen(Model& m, int c, const Array1<double>& D) {
@@ -115,18 +131,8 @@ void WallFunctions(Model& m, int first, int last) {
         return;
     }
     const Grid& g = m.grid;
-    EquationSystem& e = m.eq;
-    auto hasWall = [&](int c) {
-        for (const Array1<int>* side : {&g.Csurfe, &g.Csurfw, &g.Csurfs, &g.Csurfn, &g.Csurft, &g.Csurfb})
-            if (isWall(g, (*side)[c])) return true;
-        return false;
-    };
-    for (int c = first; c <= last; ++c) {
-        if (!hasWall(c)) continue;
-        e.Cap[c] = 0.0;
-        e.Csource[c] = 0.0;
-    }
-    const int eq = e.iEquation;
+    clearWallRows(m, first, last);
+    const int eq = m.eq.iEquation;
     if (eq >= 1 && eq <= 3) {
         const std::pair<const Array1<int>*, const Array1<double>*> sides[] = {
             {&g.Csurfe, &g.Cidist}, {&g.Csurfw, &g.Cidist}, {&g.Csurfs, &g.Cjdist},

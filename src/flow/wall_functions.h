@@ -4,6 +4,7 @@
 // library with F 120).
 #pragma once
 
+#include "grid/grid_model.h"
 #include "runcontrol/arrays.h"
 
 namespace vemto {
@@ -24,5 +25,20 @@ void WallTermEpsilon(Model& m, int c, const Array1<double>& D);
 // other type the rough law), or from the wall-law library with F 120 when it gives a positive
 // value. Only the smooth law at y+ = 0 gives 0.
 double LawOfTheWall(const Model& m, double yplus, double r);
+
+// Helpers shared with the wall laws.
+// True when surface s is a wall (a closed surface).
+inline bool isWall(const Grid& g, int s) { return g.Fflagflow[s] == -1; }
+// True when any of the six surfaces of cell c is a wall.
+bool hasWallSurface(const Grid& g, int c);
+// Sets Cap and Csource to 0 in every cell of first..last that has a wall surface.
+void clearWallRows(Model& m, int first, int last);
+// F / u+, the wall shear per unit area and velocity at wall distance y. u+ = 0 occurs only inside
+// the viscous sublayer at y+ = 0 (k = 0), where u+ = y+ makes this 1000 nu / y: that limit.
+double wallShearFactor(double F, double uplus, double y);
+// Friction coefficient a of wall surface s on the momentum equation of c: Cap += a and
+// Csource += a (u . n) n_i, so that it acts on the velocity parallel to the wall. With horizontal
+// only the horizontal parts of u and n count (side walls of the wall laws).
+void addWallFriction(Model& m, int c, int s, double a, bool horizontal);
 
 }  // namespace vemto
