@@ -175,6 +175,33 @@ TEST(WallLaws, TransitionalLaws) {
     }
 }
 
+// Pressure option 1 of F 273 adds the pressure force along a side wall to the k production: with
+// walls east and west (one term for the pair) the source grows by |U|^2 g Vol, g = |dp| / (4 Cjdist)
+// from the north and south neighbours; a cell without one of them is unchanged.
+TEST(WallLaws, PressureAlongSideWall) {
+    FlowCase f(1, 3, 1, {}, 0.5);
+    Model& m = f.m;
+    Grid& g = m.grid;
+    for (int s = 1; s <= g.NoSurfaces; ++s) g.Fflagflow[s] = 0;
+    for (int c = 1; c <= 3; ++c) g.Fflagflow[g.Csurfe[c]] = g.Fflagflow[g.Csurfw[c]] = -1;
+    m.par.Roughness = 0.01;
+    f.fill(m.flow.Ckinen, [](int) { return 0.01; });
+    f.fill(m.flow.Cv, [](int) { return 0.5; });
+    f.fill(m.flow.Cpres, [](int c) { return 10.0 * c * c; });
+    const int mid = 2;
+    ASSERT_TRUE(g.Ccelln[mid] != 0 && g.Ccells[mid] != 0 && g.Ccells[1] * g.Ccelln[3] == 0);
+    runWallLaws(m, 5);
+    const std::vector<double> plain = FlowCase::copy(m.eq.Csource, 3);
+    m.par.WallOptionF273 = 1;
+    runWallLaws(m, 5);
+    const double dp = m.flow.Cpres[g.Ccelln[mid]] - m.flow.Cpres[g.Ccells[mid]];
+    const double gradient = std::fabs(dp) / (4.0 * g.Cjdist[mid]);
+    for (int c = 1; c <= 3; ++c) {
+        const double extra = c == mid ? 0.25 * gradient * g.Cvolume[c] : 0.0;
+        EXPECT_NEAR(m.eq.Csource[c], plain[c] + extra, 1e-9) << c;
+    }
+}
+
 // Turbulence model 3 sets k and epsilon of every cell, wall or not, from the wall formula at
 // half the horizontal cell size.
 TEST(WallLaws, Model3AllCells) {
