@@ -110,6 +110,16 @@ void UnderRelax(Model& m, int first, int last, double alpha) {
     }
 }
 
+void UnderRelaxFreeCells(Model& m, int first, int last, double alpha) {
+    EquationSystem& e = m.eq;
+    const double* phi = e.Cf.cells();
+    for (int i = first; i <= last; ++i) {
+        if (!(e.Cap[i] < kFixedCap)) continue;
+        e.Cap[i] = e.Cap[i] / alpha;
+        e.Csource[i] += (1.0 - alpha) * e.Cap[i] * phi[i];
+    }
+}
+
 bool FormInvAp(Model& m, int first, int last) {
     EquationSystem& e = m.eq;
     for (int i = first; i <= last; ++i) {
@@ -123,18 +133,12 @@ bool FormInvAp(Model& m, int first, int last) {
     return true;
 }
 
-namespace {
-
-// K 5 codes 1 / 10 every inner iteration, 2 / 11 the first inner iteration, 3 / 12 the first
-// inner iteration of the first outer iteration; `base` is 1 or 10.
-bool correctionDue(const Model& m, int code, int base, int innerIter) {
+bool CorrectionDue(const Model& m, int code, int base, int innerIter) {
     if (code == base) return true;
     if (code == base + 1) return innerIter == 1;
     if (code == base + 2) return innerIter == 1 && m.run.Iter == 1;
     return false;
 }
-
-}  // namespace
 
 void SolveCurrentEquation(Model& m, int innerIter) {
     const int eq = m.eq.iEquation;
@@ -143,8 +147,8 @@ void SolveCurrentEquation(Model& m, int innerIter) {
         ComputeResidual(m, m.grid.CellRangeFirst, m.grid.CellRangeLast);
     }
     const int code = m.par.EqBlockCorr[static_cast<std::size_t>(eq)];
-    if (m.par.MultigridOn >= 1 && correctionDue(m, code, 10, innerIter)) AlgMGSolve(m);
-    if (correctionDue(m, code, 1, innerIter)) BlockCorrection(m);
+    if (m.par.MultigridOn >= 1 && CorrectionDue(m, code, 10, innerIter)) AlgMGSolve(m);
+    if (CorrectionDue(m, code, 1, innerIter)) BlockCorrection(m);
     solver(m);
 }
 

@@ -30,11 +30,21 @@ void SumNeighboursIntoCap(Model& m, int first, int last);
 
 // Cap = Cap / alpha and Csource += (1 - alpha) * Cap * phi with the new Cap.
 void UnderRelax(Model& m, int first, int last, double alpha);
+// The same for the cells whose Cap is below kFixedCap only: a value fixed by a central
+// coefficient of 1e20 or more (walls, wind, stage-discharge sections) stays exactly fixed.
+inline constexpr double kFixedCap = 1e20;
+void UnderRelaxFreeCells(Model& m, int first, int last, double alpha);
 
 // CinvAp = 1 / Cap for the cells first..last. The first cell whose Cap lies outside
 // 1e-30 .. 1e20 goes to CheckCentralCoefficient, which ends the process (inside a parallel
 // region it records the end and this call returns false).
 bool FormInvAp(Model& m, int first, int last);
+
+// True when the K 5 correction code `code` asks for its correction in this inner iteration:
+// base (1 block correction, 10 multigrid) every inner iteration, base + 1 the first inner
+// iteration, base + 2 the first inner iteration of the first outer iteration. innerIter counts
+// from 1.
+bool CorrectionDue(const Model& m, int code, int base, int innerIter);
 
 // Residual and solve of the assembled current equation over the current range: MaxResidual of
 // the equation set to 0 and the residual (equations 1 .. 6), then by the equation's K 5 setting

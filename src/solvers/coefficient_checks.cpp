@@ -1,5 +1,6 @@
 #include "solvers/coefficient_checks.h"
 
+#include <atomic>
 #include <string>
 
 #include "runcontrol/model.h"
@@ -83,6 +84,7 @@ void CheckCentralCoefficient(Model& m, int c) {
     out += format("Water level: %e\n", g.Czcenter[top] + g.Ckdist[top]);
     if (!logTextOrDefer(m, out)) return;
     setStatus(m, format("Error, Cap(%d) = %e\n", c, e.Cap[c]));
+    std::atomic_ref<int>(m.it.FlowDiverged).store(1, std::memory_order_relaxed);
     endOrDefer(m, kSolverFailureExit);
 }
 

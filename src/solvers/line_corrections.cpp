@@ -5,5 +5,6 @@
 namespace vemto {
 
 void BlockCorrection(Model& m) { notAvailable(m, "BlockCorrection"); }
+void ColumnTDMA(Model& m) { notAvailable(m, "ColumnTDMA"); }
 
 }  // namespace vemto

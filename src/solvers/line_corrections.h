@@ -10,4 +10,7 @@ struct Model;
 // variable of the cells of the grid's blocks.
 void BlockCorrection(Model& m);
 
+// Solves the current equation along each water column with the tridiagonal algorithm.
+void ColumnTDMA(Model& m);
+
 }  // namespace vemto

@@ -86,6 +86,7 @@ TEST(CoefficientChecks, CentralCoefficientOutOfRangeEndsTheRun) {
         m.grid.Ckdist[m.grid.Ccellt[c]] = 0.125;
         EXPECT_EQ(test::endCodeOf(m, [](Model& x) { FormInvAp(x, 1, x.grid.NoCells); }), kSolverFailureExit);
         EXPECT_EQ(m.run.StatusText.get(), format("Error, Cap(%d) = %e\n", c, ap));
+        EXPECT_EQ(m.it.FlowDiverged, 1);
         const std::vector<std::string> got = lines(k.dir.read("boogie"));
         ASSERT_EQ(got.size(), 16u);  // no far coefficients: no "Neighbour anbb" line
         EXPECT_EQ(got[0], format("Error 2, Cap(%d) = %e", c, ap));

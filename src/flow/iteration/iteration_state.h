@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <vector>
 
 namespace vemto {
 
@@ -34,6 +35,12 @@ struct IterationState {
     // --- Partition sizes of the current outer step (cell and surface ranges / NoThreads) ---
     int CellPartSize = 0, SurfPartSize = 0;
     // --- end of the partition sizes ---
+
+    // --- Partial residuals of the partitioned equation steps (momentum and turbulence steps) ---
+    // Element p holds partition p's residual; summed in partition order so that the sum does not
+    // depend on which thread finished first.
+    std::vector<double> PartResidual;
+    // --- end of the partial residuals ---
 
     // --- Wall-clock stamps of the steps of one inner iteration ---
     std::array<double, 40> OmpTimer{};

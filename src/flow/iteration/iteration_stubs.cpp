@@ -6,9 +6,7 @@
 #endif
 
 #include "flow/iteration/convergence.h"
-#include "flow/iteration/momentum_step.h"
 #include "flow/iteration/pressure_step.h"
-#include "flow/iteration/turbulence_step.h"
 #include "runcontrol/model.h"
 #include "runcontrol/not_available.h"
 
@@ -24,9 +22,7 @@ void stampTimer(Model& m, int index) {
 #endif
 }
 
-void SimpleVelocities(Model& m, int, StepDriver) { notAvailable(m, "SimpleVelocities"); }
 void SimplePressure(Model& m, int, StepDriver) { notAvailable(m, "SimplePressure"); }
-void SimpleTurbulence(Model& m, int, int, StepDriver) { notAvailable(m, "SimpleTurbulence"); }
 int CheckConvergence(Model& m, int) { notAvailable(m, "CheckConvergence"); }
 void ReportDivergence(Model& m) { notAvailable(m, "ReportDivergence"); }
 

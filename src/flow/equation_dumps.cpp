@@ -1,0 +1,9 @@
+#include "flow/equation_dumps.h"
+
+#include "runcontrol/not_available.h"
+
+namespace vemto {
+
+void BugtrapDump(Model& m, int) { notAvailable(m, "BugtrapDump"); }
+
+}  // namespace vemto
