@@ -243,7 +243,7 @@ void F95(DataSetReader& r) {
     if (p.ShallowWallOption == 0) p.ShallowWallOption = 2;
 }
 
-void F96(DataSetReader& r) { readAtLeast(r, r.p.DeadEndDamping, 0, ""); }
+void F96(DataSetReader& r) { readAtLeast(r, r.p.WindTurbOption, 0, ""); }
 
 void F98(DataSetReader& r) { readAtLeast(r, r.p.BlockCorrectionMode, 0, ""); }
 

@@ -41,7 +41,7 @@ struct ParamsF050 {
     double WindDirX = 0.0;             // F 52
     double WindDirY = 0.0;             // F 52
     int WindDragFormula = 0;           // F 73
-    int DeadEndDamping = 0;            // F 96: 1 damps the dead-end cells
+    int WindTurbOption = 0;            // F 96: 1 damps the dead-end cells of the flow equations
     int DensityFlowOn = 0;             // F 67
     // F 69
     int DensitySourceVariant = 0;

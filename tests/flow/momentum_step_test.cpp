@@ -153,7 +153,7 @@ TEST(MomentumStep, ThreadCountDoesNotChangeTheFlow) {
             p.TempBuoyancyOn = 1;
             p.WaterTemperature = 10.0;
             p.NoComponents = 1;
-            p.DeadEndDamping = 1;
+            p.WindTurbOption = 1;
             p.EqScheme[5] = 1;
         };
     };

@@ -110,7 +110,7 @@ TEST(DataSetsF050, WithoutTheseDataSetsEveryValueKeepsItsDefault) {
         {"MinDepths[1]", p.MinDepths[1], 0.01},
         {"F95Param1", p.F95Param1, 0.5},
         {"F95Param2", p.F95Param2, 0.2},
-        {"DeadEndDamping", double(p.DeadEndDamping), 0},
+        {"WindTurbOption", double(p.WindTurbOption), 0},
         {"BlockCorrectionMode", double(p.BlockCorrectionMode), 0},
         {"GridUpdateInterval", double(p.GridUpdateInterval), 1},
         {"OutputPeriods[0]", double(p.OutputPeriods[0]), 0},
@@ -316,7 +316,7 @@ TEST(DataSetsF050, AcceptedDataSetsStoreTheirValuesAndEffects) {
              EXPECT_EQ(p.F95Param2, 0.0);
              EXPECT_EQ(p.ShallowWallOption, 2);
          }},
-        {"F 96 1\n", [](const Parameters& p) { EXPECT_EQ(p.DeadEndDamping, 1); }},
+        {"F 96 1\n", [](const Parameters& p) { EXPECT_EQ(p.WindTurbOption, 1); }},
         {"F 98 3\n", [](const Parameters& p) { EXPECT_EQ(p.BlockCorrectionMode, 3); }},
         {"F 99 1\n", [](const Parameters& p) { EXPECT_EQ(p.GridUpdateInterval, 1); }},
         {"F 101 0 40 -5 10\n",

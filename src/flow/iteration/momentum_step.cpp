@@ -93,7 +93,7 @@ void AddEquationSources(Model& m, int eq, StepDriver d) {
     if (p.BuoyancyCoeff > 0.001 && eq == 3) BuoyancySource(m);
     if (p.EqScheme[static_cast<std::size_t>(eq)] >= 10) LimiterSource(m, g.SurfRangeFirst, g.SurfRangeLast);
     if (d == StepDriver::WaterSolve) return;
-    if (p.DeadEndDamping == 1) DampDeadEndCells(m, g.CellRangeFirst, g.CellRangeLast);
+    if (p.WindTurbOption == 1) DampDeadEndCells(m, g.CellRangeFirst, g.CellRangeLast);
     if (p.OptionF235 == 11) DoubleDegenerateCells(m, g.CellRangeFirst, g.CellRangeLast);
     DoubleColumnCells(m);
     if (p.OptionF341 > 0) AddFaceLossAp(m);
@@ -169,7 +169,7 @@ void SolveVelocity(Model& m, int eq, int inner, StepDriver d, int previousScheme
     const bool transientFirst = transient && p.NoTransientTerm == 0;
     forCellParts(m, parts, [&](int a, int b) {
         if (transientFirst) TransientTerm(m, a, b);
-        if (ws && p.DeadEndDamping == 1) DampDeadEndCells(m, a, b);
+        if (ws && p.WindTurbOption == 1) DampDeadEndCells(m, a, b);
         if (p.MomentumPath == 1 && eq == 1)
             for (int c = a; c <= b; ++c) e.CinvApSwap[c] = m.flow.RelaxVel / e.Cap[c];
         SumNeighboursIntoCap(m, a, b);

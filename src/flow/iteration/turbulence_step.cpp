@@ -84,7 +84,7 @@ void SimpleTurbulence(Model& m, int eq, int inner, StepDriver d) {
     stamp(m, s.inflow);
     if (p.VegetationOption > 0) VegetationSource(m);
     if (g.NoNestItems > 0) ComputeNestedSource(m);
-    if (p.DeadEndDamping == 1) DampDeadEndCells(m, cf, cl);
+    if (p.WindTurbOption == 1) DampDeadEndCells(m, cf, cl);
     if (p.WindSpeed > 1e-10) WindSource(m, eq);
     stamp(m, s.sources);
     SelectEquation(m, eq);
