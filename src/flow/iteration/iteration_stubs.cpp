@@ -7,7 +7,6 @@
 
 #include "flow/iteration/convergence.h"
 #include "flow/iteration/momentum_step.h"
-#include "flow/iteration/pressure_step.h"
 #include "flow/iteration/turbulence_step.h"
 #include "runcontrol/model.h"
 #include "runcontrol/not_available.h"
@@ -25,7 +24,6 @@ void stampTimer(Model& m, int index) {
 }
 
 void SimpleVelocities(Model& m, int, StepDriver) { notAvailable(m, "SimpleVelocities"); }
-void SimplePressure(Model& m, int, StepDriver) { notAvailable(m, "SimplePressure"); }
 void SimpleTurbulence(Model& m, int, int, StepDriver) { notAvailable(m, "SimpleTurbulence"); }
 int CheckConvergence(Model& m, int) { notAvailable(m, "CheckConvergence"); }
 void ReportDivergence(Model& m) { notAvailable(m, "ReportDivergence"); }
