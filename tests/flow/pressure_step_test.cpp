@@ -3,6 +3,7 @@
 #include <cmath>
 #include <functional>
 #include <map>
+#include <utility>
 #include <vector>
 
 #include "flow/face_fluxes.h"
@@ -126,6 +127,12 @@ TEST(PressureCoeff, FaceCoefficientIsDensityTimesAreaSquaredTimesFaceInvAp) {
         EXPECT_DOUBLE_EQ(m.eq.Caw[c2], m.eq.Cae[c1]) << k.option;
         EXPECT_EQ(m.eq.Caw[c1], 0.0) << "boundary face";
     }
+    // Unequal distance weights: each cell's 1/ap counts with the other side's weight.
+    m.par.PcoeffAverage = 0;
+    m.grid.Fweight1[s] = 1.0;
+    m.grid.Fweight2[s] = 3.0;
+    pressure_coeff(m);
+    EXPECT_DOUBLE_EQ(m.eq.Cae[c1], 1000.0 * 4.0 * (3.0 * m.eq.CinvAp[c1] + m.eq.CinvAp[c2]) / 4.0);
 }
 
 TEST(SimplePressure, OnePassGivesContinuityInEveryCellAndTheDischargeThroughEverySection) {
@@ -257,6 +264,17 @@ TEST(PressureFluxes, DivisionAndExtrapolationGuards) {
     LimitPressureFluxes(m);
     EXPECT_EQ(m.flow.Cw[1], w);
     for (int s = 1; s <= m.grid.NoSurfaces; ++s) ASSERT_TRUE(std::isfinite(m.flow.Fflux[s]));
+}
+
+// Requests of the interface at pause point 3: 100 (one inner loop) stops the next pass there, 101
+// (one outer loop) becomes pause point 1; a batch run never waits.
+TEST(SimplePressure, PauseRequestsAtPoint3) {
+    for (const auto& [request, after] : {std::pair{100, 3}, std::pair{101, 1}, std::pair{0, 0}, std::pair{4, 4}}) {
+        Channel ch;
+        ch.f.m.run.PauseFlag = request;
+        SimplePressure(ch.f.m, 1, StepDriver::WaterSolveNew);
+        EXPECT_EQ(ch.f.m.run.PauseFlag.load(), after) << request;
+    }
 }
 
 }  // namespace

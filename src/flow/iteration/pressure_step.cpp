@@ -1,9 +1,9 @@
 #include "flow/iteration/pressure_step.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <utility>
-#include <vector>
 
 #include "flow/debug_dumps.h"
 #include "flow/face_fluxes.h"
@@ -166,15 +166,26 @@ void centralCoefficient(Model& m, StepDriver d) {
     if (parts == 1) {
         ComputeResidual(m, first, last);
     } else {
-        std::vector<double> part(static_cast<std::size_t>(parts) + 1, 0.0);
-#pragma omp parallel for num_threads(parts) schedule(static)
-        for (int k = 1; k <= parts; ++k) {
+        // The partitions' residuals, summed in partition order; beyond the room of the table
+        // the partitions are taken on this thread.
+        constexpr int kRoom = 256;
+        std::array<double, kRoom + 1> part{};
+        const int inRegion = std::min(parts, kRoom);
+#pragma omp parallel for num_threads(inRegion) schedule(static)
+        for (int k = 1; k <= inRegion; ++k) {
             const CellSpan r = partitionOf(first, last, parts, k);
             part[static_cast<std::size_t>(k)] = ComputeResidualPart(m, r.first, r.last);
         }
         endIfDeferred(m);
         double sum = 0.0;
-        for (int k = 1; k <= parts; ++k) sum += part[static_cast<std::size_t>(k)];
+        for (int k = 1; k <= parts; ++k) {
+            if (k <= kRoom) {
+                sum += part[static_cast<std::size_t>(k)];
+            } else {
+                const CellSpan r = partitionOf(first, last, parts, k);
+                sum += ComputeResidualPart(m, r.first, r.last);
+            }
+        }
         m.eq.MaxResidual[4] = sum;
     }
     double* pc = m.eq.Cf.cells();
