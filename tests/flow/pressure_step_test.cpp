@@ -277,5 +277,44 @@ TEST(SimplePressure, PauseRequestsAtPoint3) {
     }
 }
 
+// F 136: a single-layer cell with two neighbours is held within the band of the neighbour whose
+// pressure is closest; F 203 = 1: W and the flux between stacked cells stay below 5 % of the
+// summed horizontal speeds (the flux at 1000 x area x that speed).
+TEST(LimitPressureFluxes, PressureBandAndVerticalLimit) {
+    {
+        // A corner cell of one layer: two neighbours; the edge cells have three and are left alone.
+        FlowCase f(3, 3, 1, [](Parameters& p) { p.ParamF136 = 0.01; });
+        Model& m = f.m;
+        const Grid& g = m.grid;
+        int c = 0;
+        for (int x = 1; x <= g.NoCells && c == 0; ++x)
+            if (g.Ccellw[x] == 0 && g.Ccells[x] == 0) c = x;
+        ASSERT_GT(c, 0);
+        const int e = g.Ccelle[c];
+        f.fill(m.flow.Cpres, [](int) { return 0.0; });
+        m.flow.Cpres[e] = 100.0;
+        m.flow.Cpres[c] = 1e6;
+        LimitPressureFluxes(m);
+        for (int x = 1; x <= g.NoCells; ++x)
+            EXPECT_DOUBLE_EQ(m.flow.Cpres[x], x == c   ? 100.0 + 9810.0 * 0.01 * (g.Cidist[c] + g.Cidist[e])
+                                              : x == e ? 100.0
+                                                       : 0.0)
+                << x;
+    }
+    FlowCase f(2, 1, 2, [](Parameters& p) { p.SurfaceFluxLimit = 1; });
+    Model& m = f.m;
+    const Grid& g = m.grid;
+    f.fill(m.flow.Cu, [](int) { return 0.6; });
+    f.fill(m.flow.Cv, [](int) { return 0.8; });
+    f.fill(m.flow.Cw, [](int) { return -5.0; });
+    for (int s = 1; s <= g.NoSurfaces; ++s) m.flow.Fflux[s] = 1e6;
+    LimitPressureFluxes(m);
+    for (int c = 1; c <= g.NoCells; ++c) EXPECT_DOUBLE_EQ(m.flow.Cw[c], -0.1);
+    for (int s = 1; s <= g.NoSurfaces; ++s) {
+        const bool between = g.Fcell1[s] > 0 && g.Fcell2[s] > 0 && g.Ftype1[s] == SideTop;
+        EXPECT_DOUBLE_EQ(m.flow.Fflux[s], between ? 1000.0 * g.Farea[s] * 0.1 : 1e6) << s;
+    }
+}
+
 }  // namespace
 }  // namespace vemto
