@@ -5,5 +5,6 @@
 namespace vemto {
 
 void BugtrapDump(Model& m, int) { notAvailable(m, "BugtrapDump"); }
+void DebugDumpCells(Model& m) { notAvailable(m, "DebugDumpCells"); }
 
 }  // namespace vemto

@@ -42,6 +42,15 @@ struct IterationState {
     std::vector<double> PartResidual;
     // --- end of the partial residuals ---
 
+    // --- Pressure-correction pass (pressure step): the hooks of the default driver inside it ---
+    // R of the previous inner iteration (the largest normalised residual), set by the driver; the
+    // free-surface hooks of F 36 = 6 and 50 run only while it is below 1e6.
+    double PrevInnerResidual = 10000.0;
+    // 1 when the F 36 = 6 hook has run the free-surface update inside the pass: the pass has
+    // stopped there and the driver returns at once. Cleared at the start of every pass.
+    int LeftForSurface = 0;
+    // --- end of the pressure-correction pass ---
+
     // --- Wall-clock stamps of the steps of one inner iteration ---
     std::array<double, 40> OmpTimer{};
     // --- end of the wall-clock stamps ---

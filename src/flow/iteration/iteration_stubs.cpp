@@ -6,7 +6,6 @@
 #endif
 
 #include "flow/iteration/convergence.h"
-#include "flow/iteration/pressure_step.h"
 #include "runcontrol/model.h"
 #include "runcontrol/not_available.h"
 
@@ -22,7 +21,6 @@ void stampTimer(Model& m, int index) {
 #endif
 }
 
-void SimplePressure(Model& m, int, StepDriver) { notAvailable(m, "SimplePressure"); }
 int CheckConvergence(Model& m, int) { notAvailable(m, "CheckConvergence"); }
 void ReportDivergence(Model& m) { notAvailable(m, "ReportDivergence"); }
 

@@ -1,0 +1,30 @@
+// The pressure-correction equation of the SIMPLE method: its neighbour coefficients from the face
+// areas and the momentum step's 1/ap, and its source, the continuity defect of every cell with the
+// storage terms and the inflow and outflow of the discharge groups.
+#pragma once
+
+namespace vemto {
+
+struct Model;
+
+// The face coefficient 1000 A^2 d of surface s, d the 1/ap of its two cells interpolated to the
+// face (each cell's value weighted by the other side's distance weight). Both cells must exist.
+double PressureFaceCoefficient(const Model& m, int s);
+
+// Neighbour coefficients of equation 4 over the current surface range (F 184 area floor or larger
+// 1/ap, F 271 storage term), then the split faces of the cell range (F 137).
+void pressure_coeff(Model& m);
+
+// Csource = the continuity defect (inflow minus outflow, kg/s) of every cell of the range, with
+// the column and grid-point storage (F 271, F 287 = 7), the central-coefficient storage (F 284),
+// the group discharges DischargeNow and ContinuitySourceSum, the inflow and outflow of the
+// discharge groups' faces, the hydrostatic outflow (F 181 with F 234) and the F 373 clamp.
+void pressure_fluxes(Model& m);
+
+// Weight f of row r - 1 in the interpolation of the "timei" series at time t, r the first row
+// above t (rows 1 .. NoTimei - 1, at most NoTimei - 1): the value is f * row(r - 1) +
+// (1 - f) * row(r). Before the first row f is 1 (the first row's value holds), after the last 0.
+// With fewer than two rows r = 0 and f = 0.
+double TimeSeriesWeight(const Model& m, double t, int& r);
+
+}  // namespace vemto
