@@ -5,7 +5,6 @@
 #include <chrono>
 #endif
 
-#include "flow/iteration/convergence.h"
 #include "flow/iteration/momentum_step.h"
 #include "flow/iteration/pressure_step.h"
 #include "flow/iteration/turbulence_step.h"
@@ -27,7 +26,5 @@ void stampTimer(Model& m, int index) {
 void SimpleVelocities(Model& m, int, StepDriver) { notAvailable(m, "SimpleVelocities"); }
 void SimplePressure(Model& m, int, StepDriver) { notAvailable(m, "SimplePressure"); }
 void SimpleTurbulence(Model& m, int, int, StepDriver) { notAvailable(m, "SimpleTurbulence"); }
-int CheckConvergence(Model& m, int) { notAvailable(m, "CheckConvergence"); }
-void ReportDivergence(Model& m) { notAvailable(m, "ReportDivergence"); }
 
 }  // namespace vemto
