@@ -1,0 +1,82 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "flow/flow_fixture.h"
+#include "flow/iteration/water_solve.h"
+
+namespace vemto {
+namespace {
+
+using test::FlowCase;
+using test::endCodeOf;
+
+// F 1 Q refuses the run with its message and exit code -5.
+TEST(WaterSolve, LetterQRefusesTheRun) {
+    FlowCase f(2, 1, 1, [](Parameters& p) { p.OptionLetterF1 = 'Q'; });
+    EXPECT_EQ(endCodeOf(f.m, WaterSolve), -5);
+    EXPECT_NE(f.dir.read("boogie").find("Error: The F 1 Q data set in the control file is only used when generating\n"
+                                        "the grid. It is not used when running the program\n\n"),
+              std::string::npos);
+}
+
+// A "timeo" that cannot be created ends the run with -3, with a message and the status text.
+TEST(WaterSolve, TimeoThatCannotBeCreated) {
+    FlowCase f(2, 1, 1);
+    f.m.bc.NoTimeoRecords = 1;
+    std::filesystem::create_directory(f.dir.path() / "timeo");
+    EXPECT_EQ(endCodeOf(f.m, WaterSolve), -3);
+    EXPECT_NE(f.dir.read("boogie").find("Error: cannot create the file timeo\n"), std::string::npos);
+    EXPECT_EQ(f.m.run.StatusText.get(), "cannot open file 'timeo' ");
+}
+
+// No outer step (K 1 = 0): the run is set up ("timeo" emptied, the relaxation line), the relaxation
+// factors and F 113 are restored and FlowRunning is cleared.
+TEST(WaterSolve, NoOuterStepStillEndsTheRun) {
+    FlowCase f(2, 1, 1, [](Parameters& p) {
+        p.iterGlobalMax = 0;
+        p.EqRelax[1] = 0.7;
+        p.FluxOptionSaved = 3;
+        p.FluxInterpOption = 7;
+    });
+    Model& m = f.m;
+    m.bc.NoTimeoRecords = 1;
+    f.dir.write("timeo", "old lines\n");
+    m.run.FlowRunning = 1;
+    m.flow.RelaxVel = 0.1;
+    EXPECT_FALSE(endCodeOf(m, WaterSolve).has_value());
+    EXPECT_EQ(f.dir.read("timeo"), "");
+    EXPECT_DOUBLE_EQ(m.flow.RelaxVel, 0.7);
+    EXPECT_DOUBLE_EQ(m.flow.InvRelaxVel, 1.0 / 0.7);
+    EXPECT_EQ(m.par.FluxInterpOption, 3);
+    EXPECT_EQ(m.run.FlowRunning.load(), 0);
+    EXPECT_EQ(m.it.FlowStarted, 1);
+    EXPECT_NE(f.dir.read("boogie").find("Relaxation: 0.700000"), std::string::npos);
+}
+
+// Pause point 3 turns the requests 100 and 101 into the points 3 and 1; other values stay.
+TEST(WaterSolvePausePoint3, TurnsRequests) {
+    Model m;
+    for (auto [before, after] : {std::pair{100, 3}, {101, 1}, {0, 0}, {4, 4}, {3, 3}}) {
+        m.run.PauseFlag = before;
+        WaterSolvePausePoint3(m);  // a batch run never waits
+        EXPECT_EQ(m.run.PauseFlag.load(), after) << before;
+    }
+}
+
+// The slide time step keeps the first time step it sees.
+TEST(ReduceTimeStepSlide, TenthOfTheFirstTimeStepWhileTheSlideHasCells) {
+    Model m;
+    m.par.TimeStep = 2.0;
+    m.bed.SlideIndexList[0] = 5;
+    ReduceTimeStepSlide(m);
+    EXPECT_DOUBLE_EQ(m.par.TimeStep, 0.2);
+    ReduceTimeStepSlide(m);
+    EXPECT_DOUBLE_EQ(m.par.TimeStep, 0.2);
+    m.bed.SlideIndexList[0] = 0;
+    ReduceTimeStepSlide(m);
+    EXPECT_DOUBLE_EQ(m.par.TimeStep, 2.0);
+}
+
+}  // namespace
+}  // namespace vemto
