@@ -9,19 +9,7 @@ namespace vemto {
 namespace {
 
 using test::FlowCase;
-
-// Group gr over the west faces of the cells without a west neighbour.
-DischargeGroup& westGroup(Model& m, int gr, int inflow, double Q) {
-    const Grid& g = m.grid;
-    DischargeGroup& d = m.bc.DischargeGroups[static_cast<std::size_t>(gr)];
-    d = DischargeGroup{};
-    d.DgInflow = inflow;
-    d.GroupQ = Q;
-    for (int c = 1; c <= g.NoCells; ++c)
-        if (g.Ccellw[c] == 0) d.DgFaces.push_back(g.Csurfw[c]);
-    d.DgNoFaces = static_cast<int>(d.DgFaces.size());
-    return d;
-}
+using test::westGroup;
 
 std::string logOf(const FlowCase& f) { return f.dir.read("boogie"); }
 
