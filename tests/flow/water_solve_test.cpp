@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <vector>
 
 #include "flow/flow_fixture.h"
 #include "flow/iteration/water_solve.h"
@@ -52,6 +53,30 @@ TEST(WaterSolve, NoOuterStepStillEndsTheRun) {
     EXPECT_EQ(m.run.FlowRunning.load(), 0);
     EXPECT_EQ(m.it.FlowStarted, 1);
     EXPECT_NE(f.dir.read("boogie").find("Relaxation: 0.700000"), std::string::npos);
+}
+
+// Outer steps without inner iterations (F 33 second value 0) still do their step ends: the old
+// time level and the time of a transient step, the progress report, the run sums, and the end
+// time that stops the outer loop after the step that passes it.
+TEST(WaterSolve, OuterStepsOfATransientRun) {
+    FlowCase f(2, 1, 1, [](Parameters& p) {
+        p.iterGlobalMax = 10;
+        p.InnerIterMax = 0;
+        p.TimeStep = 2.0;
+        p.EndTime = 5.0;
+    });
+    Model& m = f.m;
+    ASSERT_TRUE(m.flow.CuOld.allocated());
+    std::vector<std::pair<int, double>> steps;
+    m.it.OuterStepReport = [&](Model& x) { steps.emplace_back(x.run.Iter, x.run.SimTime); };
+    m.flow.Cu[1] = 0.25;
+    ASSERT_FALSE(endCodeOf(m, WaterSolve).has_value());
+    EXPECT_EQ(steps, (std::vector<std::pair<int, double>>{{1, 2.0}, {2, 4.0}, {3, 6.0}}));
+    EXPECT_EQ(m.it.OuterStepCount, 3);
+    EXPECT_EQ(m.it.LastInnerIter, 0);
+    EXPECT_DOUBLE_EQ(m.it.ResidualSum, 3 * 10000.0);
+    EXPECT_DOUBLE_EQ(m.flow.CuOld[1], m.flow.Cu[1]);
+    EXPECT_EQ(m.run.FlowRunning.load(), 0);
 }
 
 // Pause point 3 turns the requests 100 and 101 into the points 3 and 1; other values stay.

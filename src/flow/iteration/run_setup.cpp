@@ -344,8 +344,8 @@ void SetActiveCellRange(Model& m) {
     const Parameters& p = m.par;
     Grid& g = m.grid;
     if (p.NoLevels != 0) return;
-    const int L = g.NoBlocks;
-    const BlockRecord& last = g.Blocks[static_cast<std::size_t>(std::max(L, 0))];
+    const int L = std::clamp(g.NoBlocks, 0, static_cast<int>(g.Blocks.size()) - 1);
+    const BlockRecord& last = g.Blocks[static_cast<std::size_t>(L)];
     if (L >= 1 && last.BlockSpecial > 0 && (p.NoComputeBlocks != 0 || p.TransientSediment != 0)) {
         const BlockRecord& b = g.Blocks[static_cast<std::size_t>(L - 1)];
         g.CellRangeFirst = 1;

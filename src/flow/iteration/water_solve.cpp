@@ -418,8 +418,8 @@ void WaterSolve(Model& m) {
     if (p.NoLevels > 0) N = 300;
     else if (p.TransientSediment > 0) N = 1;
     if (!sedimentLoop && transientRun(m)) m.run.SimTime = 0.0;
-    if (p.MultigridOn > 0 && m.grid.NoBlocks >= 0 &&
-        m.grid.Blocks[static_cast<std::size_t>(m.grid.NoBlocks)].BlockExtra == 0)
+    const auto lastBlock = static_cast<std::size_t>(std::max(m.grid.NoBlocks, 0));
+    if (p.MultigridOn > 0 && lastBlock < m.grid.Blocks.size() && m.grid.Blocks[lastBlock].BlockExtra == 0)
         BuildMultigridLevels(m);
     if (!sedimentLoop) stampTimer(m, 0);
     it.DriverResidual = 10000.0;
