@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <sstream>
 
 #include "runcontrol/initial_run.h"
 #include "support/test_support.h"
@@ -54,6 +55,27 @@ protected:
     static ChannelRun* serial_;
 };
 ChannelRun* ChannelFlow::serial_ = nullptr;
+
+// vemto-batch prints one progress line per outer step of the water-flow run; outer steps without
+// inner iterations (F 33 second value 0) still end and report.
+TEST(ChannelBatch, OneProgressLinePerOuterStep) {
+    ScratchDir dir;
+    for (const auto& e : std::filesystem::directory_iterator(std::filesystem::path(VEMTO_EXAMPLES) / "channel"))
+        std::filesystem::copy_file(e.path(), dir.path() / e.path().filename());
+    dir.write("control", dir.read("control") + "F 33 1e-20 0\nK 1 3 50000\n");
+    const auto r = test::runBatch(dir.path());
+    EXPECT_EQ(r.exitCode, 0) << r.stderrText << dir.read("boogie");
+    // No convergence test has run: each line ends with the status text the grid build left.
+    std::istringstream lines(r.stdoutText);
+    std::string line;
+    int n = 0;
+    while (std::getline(lines, line)) {
+        ++n;
+        EXPECT_EQ(line.rfind(format("Iter %d  ResMax 0.00e+00  eq 0  ", n), 0), 0u) << line;
+    }
+    EXPECT_EQ(n, 3) << r.stdoutText;
+    EXPECT_TRUE(dir.read("boogie").ends_with("Relaxation: 0.800000 0.200000 0.500000 0.500000\n"));
+}
 
 TEST_F(ChannelFlow, DISABLED_Converges) {
     const Model& m = *serial_->m;
