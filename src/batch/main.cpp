@@ -3,20 +3,36 @@
 #include <cstdio>
 #include <exception>
 #include <new>
+#include <string>
 #include <thread>
 
 #include "runcontrol/initial_run.h"
 
 namespace {
 
+// The progress line of an outer step of a water-flow run: the outer iteration, the largest
+// residual with its equation, and the status text that the run wrote.
+void printProgress(vemto::Model& m) {
+    const std::string status = m.run.StatusText.get();
+    std::printf("Iter %d  ResMax %8.2e  eq %d  %s\n", m.run.Iter, m.it.ResMax, m.it.ResMaxEq, status.c_str());
+    std::fflush(stdout);
+}
+
 int run() {
     vemto::Model m;
+    m.it.OuterStepReport = printProgress;
     vemto::StartupOutcome outcome;
     std::thread worker(vemto::InitialRunThread, &m, &outcome, &vemto::systemTasks());
     worker.join();
     // A failure is never reported as success: an early return and an unexpected error say why.
     if (!outcome.processEnded && outcome.end != vemto::StartupEnd::Finished)
         std::fprintf(stderr, "%s\n", outcome.message.c_str());
+    // A water-flow run that diverged, broke continuity or stopped for debugging let the letters
+    // go on, but it failed.
+    if (!outcome.processEnded && outcome.end == vemto::StartupEnd::Finished && m.it.FlowDiverged != 0) {
+        std::fprintf(stderr, "The water-flow run stopped without a solution; \"boogie\" says why\n");
+        return vemto::kExitReturnedEarly;
+    }
     return vemto::batchExitCode(outcome);
 }
 

@@ -4,12 +4,6 @@
 
 namespace vemto {
 
-void SetActiveCellRange(Model& m) { notAvailable(m, "SetActiveCellRange"); }
-
-void InitWaterFlow(Model& m) { notAvailable(m, "InitWaterFlow"); }
-
-void WaterSolve(Model& m) { notAvailable(m, "WaterSolve"); }
-
 void WaterSolveNew(Model& m) { notAvailable(m, "WaterSolveNew"); }
 
 void WaterSolveFast(Model& m) { notAvailable(m, "WaterSolveFast"); }

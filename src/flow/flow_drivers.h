@@ -2,13 +2,13 @@
 // the elastic-stress computations.
 #pragma once
 
+#include "flow/iteration/run_setup.h"
+#include "flow/iteration/water_solve.h"
+
 namespace vemto {
 
 struct Model;
 
-void SetActiveCellRange(Model& m);
-void InitWaterFlow(Model& m);
-void WaterSolve(Model& m);
 void WaterSolveNew(Model& m);
 void WaterSolveFast(Model& m);
 void WaterSolveMultiLevel(Model& m);

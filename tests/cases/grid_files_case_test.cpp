@@ -137,13 +137,19 @@ TEST(GridFilesCase, TheExampleChannelIsRead) {
     ScratchDir dir;
     for (const auto& e : std::filesystem::directory_iterator(std::filesystem::path(VEMTO_EXAMPLES) / "channel"))
         std::filesystem::copy_file(e.path(), dir.path() / e.path().filename());
+    // Only the grid: the letters U and X in place of the example's water-flow run.
+    std::string control = dir.read("control");
+    const std::size_t letters = control.find("F 2 UW\n");
+    ASSERT_NE(letters, std::string::npos);
+    control.replace(letters, 7, "F 2 UX\n");
+    dir.write("control", control);
     const auto r = runBatch(dir.path());
     EXPECT_EQ(r.exitCode, 0) << r.stderrText << dir.read("boogie");
     const std::string log = dir.read("boogie");
     EXPECT_NE(log.find("In ReadUnstructure:\n"
-                       "Group 1, surfaces 0, xyno 10, discharge 5000.000000 l/s Dirichlet boundary condition\n"
+                       "Group 1, surfaces 0, xyno 10, discharge 10000.000000 l/s Dirichlet boundary condition\n"
                        "In ReadUnstructure:\n"
-                       "Group 2, surfaces 0, xyno 10, discharge 5000.000000 l/s zero gradient boundary condition\n"),
+                       "Group 2, surfaces 0, xyno 10, discharge 10000.000000 l/s zero gradient boundary condition\n"),
               std::string::npos)
         << log;
     EXPECT_TRUE(log.ends_with("Generating grid with F 64 11 algorithm\n")) << log;

@@ -53,4 +53,25 @@ std::vector<double> FlowCase::copy(const Array1<double>& a, int n) {
     return v;
 }
 
+DischargeGroup& westGroup(Model& m, int gr, int inflow, double Q) {
+    const Grid& g = m.grid;
+    DischargeGroup& d = m.bc.DischargeGroups[static_cast<std::size_t>(gr)];
+    d = DischargeGroup{};
+    d.DgInflow = inflow;
+    d.GroupQ = Q;
+    for (int col = 1; col <= g.NoBedCells; ++col) {
+        const int b = g.Bcellb[col];
+        if (g.Ccellw[b] != 0) continue;
+        int top = b;
+        while (g.Ccellt[top] != 0) top = g.Ccellt[top];
+        for (int c = top; c >= 1; c = g.Ccellb[c]) {
+            d.DgFaces.push_back(g.Csurfw[c]);
+            d.DgFaceLevel.push_back(c - b + 1);
+            d.GroupArea += g.Farea[g.Csurfw[c]];
+        }
+    }
+    d.DgNoFaces = static_cast<int>(d.DgFaces.size());
+    return d;
+}
+
 }  // namespace vemto::test

@@ -29,4 +29,9 @@ struct FlowCase {
     static std::vector<double> copy(const Array1<double>& a, int n);
 };
 
+// Discharge group gr (inflow flag `inflow`, discharge Q in l/s) made of the west faces of the
+// first plan column (i = 1) of every row, each column from its top cell down, with the levels
+// counted from the bed cell and the area of the faces.
+DischargeGroup& westGroup(Model& m, int gr, int inflow, double Q);
+
 }  // namespace vemto::test

@@ -9,29 +9,7 @@ namespace vemto {
 namespace {
 
 using test::FlowCase;
-
-// Group g made of the west faces of the first plan column (i = 1) of every row, each column from
-// its top cell down, with the levels counted from the bed cell.
-DischargeGroup& westGroup(Model& m, int gr, int inflow, double Q) {
-    const Grid& g = m.grid;
-    DischargeGroup& d = m.bc.DischargeGroups[static_cast<std::size_t>(gr)];
-    d = DischargeGroup{};
-    d.DgInflow = inflow;
-    d.GroupQ = Q;
-    for (int col = 1; col <= g.NoBedCells; ++col) {
-        const int b = g.Bcellb[col];
-        if (g.Ccellw[b] != 0) continue;
-        int top = b;
-        while (g.Ccellt[top] != 0) top = g.Ccellt[top];
-        for (int c = top; c >= 1; c = g.Ccellb[c]) {
-            d.DgFaces.push_back(g.Csurfw[c]);
-            d.DgFaceLevel.push_back(c - b + 1);
-            d.GroupArea += g.Farea[g.Csurfw[c]];
-        }
-    }
-    d.DgNoFaces = static_cast<int>(d.DgFaces.size());
-    return d;
-}
+using test::westGroup;
 
 void clear(FlowCase& f) {
     f.fill(f.m.eq.Csource, [](int) { return 0.0; });

@@ -122,15 +122,21 @@ std::string logAfterStartup(const std::string& log) {
 }
 
 BatchResult runBatch(const std::filesystem::path& dir) {
-    const std::string err = (dir / ".stderr").string();
-    const std::string cmd = "cd '" + dir.string() + "' && '" VEMTO_BATCH_EXE "' 2>'" + err + "' </dev/null";
+    const std::string err = (dir / ".stderr").string(), out = (dir / ".stdout").string();
+    const std::string cmd =
+        "cd '" + dir.string() + "' && '" VEMTO_BATCH_EXE "' 2>'" + err + "' >'" + out + "' </dev/null";
     int status = std::system(cmd.c_str());
     BatchResult r;
     if (WIFEXITED(status)) r.exitCode = static_cast<signed char>(WEXITSTATUS(status));
     else r.exitCode = 1000 + (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
-    std::ifstream in(err, std::ios::binary);
-    r.stderrText.assign((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    std::filesystem::remove(err);
+    auto take = [](const std::string& file, std::string& text) {
+        std::ifstream in(file, std::ios::binary);
+        text.assign((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        in.close();
+        std::filesystem::remove(file);
+    };
+    take(err, r.stderrText);
+    take(out, r.stdoutText);
     return r;
 }
 

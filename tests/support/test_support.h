@@ -46,6 +46,7 @@ bool isStructuredMemoryLine(const std::string& line);
 struct BatchResult {
     int exitCode = 0;  // as a signed byte: -4 for a run that ended with -4
     std::string stderrText;
+    std::string stdoutText;  // the progress lines
 };
 
 // Runs vemto-batch in dir.

@@ -10,4 +10,9 @@ int CheckConvergence(Model& m, int inner);
 // The diagnostics written when a run diverges.
 void ReportDivergence(Model& m);
 
+// The largest of MaxResidual[1..6] after the values below 1e-90 are set to 0 in place; *eq gets
+// its equation (a later one only when strictly larger; 0 when all are 0). A residual that is not
+// a number makes the result not a number, with *eq the equation of the largest number.
+double LargestResidual(Model& m, int* eq);
+
 }  // namespace vemto

@@ -5,9 +5,12 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <vector>
 
 namespace vemto {
+
+struct Model;
 
 // Which driver runs an equation step: the default driver carries the steps inline with its own
 // choices; the modular driver calls them as routines. Both forms live in one routine per step.
@@ -54,10 +57,29 @@ struct IterationState {
     // --- Wall-clock stamps of the steps of one inner iteration ---
     std::array<double, 40> OmpTimer{};
     // --- end of the wall-clock stamps ---
+
+    // --- Default driver and convergence test (WaterSolve, CheckConvergence) ---
+    double ResMaxPrev = 0.0;  // ResMax of the previous convergence test
+    int FlushCount = 0;       // flushes made in the current run
+    int QuietIter = 0;        // 0: the convergence test reports this outer step
+    // Run sums, cleared by the first run after "control" was read: the largest residuals of the
+    // outer steps, their inner-iteration counts and the number of steps.
+    double ResidualSum = 0.0;
+    int InnerIterSum = 0;
+    int OuterStepCount = 0;
+    int LastInnerIter = 0;     // inner iterations of the last outer step
+    int SurfUpdateSkipped = 0; // free-surface updates left out because the residual was too large
+    // Per degenerate-cell code: outer steps that ended with the largest defect in such a cell.
+    std::vector<int> NoErrorsTrekant;
+    int SurfTrendCount = 0;     // samples of the water-level trend sums
+    double SlideBaseTimeStep = -1.0;  // the time step that the slide time step is reduced from
+    // Called once per outer step of the default driver, after its inner loop or when the run
+    // ends inside it (vemto-batch prints the progress line from it).
+    std::function<void(Model&)> OuterStepReport;
+    // --- end of the default driver and convergence test ---
 };
 
 // Records the wall clock into OmpTimer[index].
-struct Model;
 void stampTimer(Model& m, int index);
 
 }  // namespace vemto

@@ -1,13 +1,11 @@
-// Entry points of the water-flow steps whose routines this version does not contain yet.
+// The wall-clock stamps of a water-flow run.
 #if defined(_OPENMP)
 #include <omp.h>
 #else
 #include <chrono>
 #endif
 
-#include "flow/iteration/convergence.h"
 #include "runcontrol/model.h"
-#include "runcontrol/not_available.h"
 
 namespace vemto {
 
@@ -21,7 +19,5 @@ void stampTimer(Model& m, int index) {
 #endif
 }
 
-int CheckConvergence(Model& m, int) { notAvailable(m, "CheckConvergence"); }
-void ReportDivergence(Model& m) { notAvailable(m, "ReportDivergence"); }
 
 }  // namespace vemto

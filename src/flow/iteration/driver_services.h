@@ -1,0 +1,43 @@
+// Entry points that the default water-flow driver calls in other units whose routines this
+// version does not contain yet: each ends the run loudly (exit code -99) when an option reaches it.
+#pragma once
+
+#include "flow/iteration/section_fluxes.h"
+#include "flow/nested_source.h"
+#include "flow/surface/free_surface.h"
+
+namespace vemto {
+
+struct Model;
+
+// Grid: coarse levels of the multigrid solver; local grid modification during a run.
+void BuildMultigridLevels(Model& m);
+void ModifyGrid(Model& m);
+// Flow equations: pressure clamp of a partitioned run.
+void ClampPressure(Model& m);
+// Result files.
+void WriteTimeo(Model& m);
+void WriteResult(Model& m, int variant);
+void WriteTecplot2D(Model& m, int a, int b);
+void WriteTecplot3D(Model& m, int a);
+void WriteParaView3D(Model& m, int a);
+void WriteParaView2D(Model& m, int a, int b);
+// Slide models on one block.
+void SlideModel0(Model& m, int block);
+void SlideModel1(Model& m, int block);
+void SlideModel2(Model& m, int block);
+void SlideModel3(Model& m, int block);
+// Water quality: sources of the component being solved.
+void ComputeComponentSources(Model& m);
+// Degenerate-cell dump.
+void BugtrapTrekant(Model& m, int cell, int inner);
+// Free surface.
+void surface_tfs(Model& m, int mode, int block);
+void SurfaceFromCellLevels(Model& m);
+// Pressure-velocity coupling variants of F 171: the pressure pass (2, 4, 5), the explicit
+// velocity update (5) and the second correction (3).
+void CouplingPressurePass(Model& m, int inner);
+void CouplingExplicitVelocities(Model& m, int inner);
+void CouplingSecondCorrection(Model& m, int inner);
+
+}  // namespace vemto

@@ -1,0 +1,456 @@
+#include "flow/iteration/water_solve.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <thread>
+
+#include "flow/coefficients.h"
+#include "flow/eddy_viscosity.h"
+#include "flow/face_fluxes.h"
+#include "flow/inflow.h"
+#include "flow/iteration/convergence.h"
+#include "flow/iteration/driver_services.h"
+#include "flow/iteration/momentum_step.h"
+#include "flow/iteration/pressure_step.h"
+#include "flow/iteration/run_setup.h"
+#include "flow/iteration/turbulence_step.h"
+#include "grid/geometry.h"
+#include "grid/grid_checks.h"
+#include "grid/water_columns.h"
+#include "output/result_files.h"
+#include "runcontrol/model.h"
+#include "runcontrol/run_log.h"
+#include "sediment/morphology.h"
+#include "solvers/solver.h"
+
+namespace vemto {
+
+namespace {
+
+// n is a multiple of the period when the remainder is below 0.001; a period of 0 never matches.
+bool multipleOf(double n, double period) { return period != 0.0 && std::fabs(std::fmod(n, period)) < 0.001; }
+
+bool transientRun(const Model& m) { return m.par.TimeStep > 1e-8; }
+
+// The working relaxation factors from K 3 (undoes the halving of a flush).
+void relaxationFromK3(Model& m) {
+    const auto& a = m.par.EqRelax;
+    FlowState& f = m.flow;
+    f.RelaxVel = a[1];
+    f.InvRelaxVel = 1.0 / a[1];
+    f.RelaxPres = a[4];
+    f.RelaxK = a[5];
+    f.RelaxEps = a[6];
+}
+
+// The pointers of the current equation as the driver found them.
+struct EntryFields {
+    CellField Cf, Cold;
+};
+
+void restoreFields(Model& m, const EntryFields& e) {
+    m.eq.Cf = e.Cf;
+    m.eq.Cold = e.Cold;
+}
+
+void reportOuterStep(Model& m) {
+    if (m.it.OuterStepReport) m.it.OuterStepReport(m);
+}
+
+// Run start, steps 1 to 10.
+void startRun(Model& m) {
+    const Parameters& p = m.par;
+    Grid& g = m.grid;
+    IterationState& it = m.it;
+    it.MaxResCell = 0;
+    it.ContinuityDefect = 0.0;
+    it.FlushCount = 0;
+    it.LeftForSurface = 0;
+
+    if (p.OptionLetterF1 == 'Q') {
+        logText(m, "Error: The F 1 Q data set in the control file is only used when generating\n");
+        logText(m, "the grid. It is not used when running the program\n\n");
+        endProcess(m, -5);
+    }
+    if (p.MpiNumber > 0) {
+        logText(m, "Error for F 308 data set in the control file. The data set should not be \n");
+        logText(m, "used when computing the water flow in a VEMTO version that is not MPI enabled\n\n");
+    }
+    metric(m);
+    const bool sedimentLoop = p.TransientSediment != 0;
+    if (g.NoBedCells == 0 &&
+        (p.BedRoughnessMode > 0 || p.FreeSurfaceOption == 1 || p.FreeSurfaceOption > 10 || p.VegetationOption > 0) &&
+        (!sedimentLoop || m.run.Iter == 0))
+        RebuildColumnsAndInterpolate(m);
+    InitWaterFlow(m);
+    if (!sedimentLoop) SetActiveCellRange(m);
+    if (it.FlowStarted == 0) {
+        ComputeFaceFluxes(m, g.SurfRangeFirst, g.SurfRangeLast);
+        it.ResidualSum = 0.0;
+        it.InnerIterSum = 0;
+        it.OuterStepCount = 0;
+    }
+    it.FlowStarted = 1;
+    if (!sedimentLoop && p.FreeSurfaceOption >= 2 && p.FreeSurfaceOption <= 10 && g.NoBedCells == 0)
+        RebuildColumnsAndInterpolate(m);
+    if (m.bed.CslideState.allocated() && m.bed.CslideRatio.allocated() && m.run.SimTime < 1e-9) {
+        for (int c = g.CellRangeFirst; c <= g.CellRangeLast; ++c) {
+            m.bed.CslideState[c] = 0;
+            m.bed.CslideRatio[c] = 0.0;
+        }
+    }
+    if (m.bc.NoTimeoRecords > 0 && !sedimentLoop) {
+        std::FILE* f = std::fopen(m.run.file("timeo").c_str(), "w");
+        if (!f) {
+            setStatus(m, "cannot open file 'timeo' ");
+            failWith(m, "Error: cannot create the file timeo\n", -3);
+        }
+        std::fclose(f);
+    }
+}
+
+// Outer step, step 5: the old time level of a transient step.
+void keepOldTimeLevel(Model& m) {
+    const Parameters& p = m.par;
+    const Grid& g = m.grid;
+    FlowState& f = m.flow;
+    const int first = g.CellRangeFirst, last = g.CellRangeLast;
+    if (p.SecondOrderTime > 0 && f.CuOld2.allocated())
+        for (int c = first; c <= last; ++c) {
+            f.CuOld2[c] = f.CuOld[c];
+            f.CvOld2[c] = f.CvOld[c];
+            f.CwOld2[c] = f.CwOld[c];
+        }
+    if (f.CuOld.allocated())
+        for (int c = first; c <= last; ++c) {
+            f.CuOld[c] = f.Cu[c];
+            f.CvOld[c] = f.Cv[c];
+            f.CwOld[c] = f.Cw[c];
+            f.CkOld[c] = f.Ckinen[c];
+            f.CepsOld[c] = f.Cepsilon[c];
+        }
+    if (p.TransientComponents == 1 && m.wq.CcomponentOld.allocated())
+        for (int k = 0; k < p.NoComponents; ++k) {
+            if (!m.wq.CcomponentOld.contains(k, last) || !m.wq.Ccomponent.contains(k, last)) continue;
+            for (int c = first; c <= last; ++c) m.wq.CcomponentOld(k, c) = m.wq.Ccomponent(k, c);
+        }
+    m.run.SimTime += p.TimeStep;
+}
+
+// The sand slide with its groundwater and time-step companions.
+void sandSlideStep(Model& m) {
+    if (m.par.GroundwaterMode == 2) Groundwater(m);
+    SandSlide(m);
+    if (m.par.OptionF336 == 1) ReduceTimeStepSlide(m);
+}
+
+// Inner iteration, step 3: the slide hooks of a slide run.
+void slideHooks(Model& m, int k) {
+    const Parameters& p = m.par;
+    if (m.run.SlideRunFlag != 1) return;
+    const int block = m.grid.GwGridOn > 0 ? 2 : 1;
+    if (p.SlideSwitch > 1 && (k > 1 || m.run.Iter == 1)) {
+        switch (p.SlideModel) {
+        case 0: SlideModel0(m, block); break;
+        case 1: SlideModel1(m, block); break;
+        case 2: SlideModel2(m, block); break;
+        case 3: SlideModel3(m, block); break;
+        default: break;
+        }
+    }
+    if (p.SlideModel == 4 && k == 1) sandSlideStep(m);
+}
+
+// Sum of the split-face coefficients of one side of cell c.
+double splitSum(const Array1<int>& count, const Array2<double>& ca, int c) {
+    if (!count.allocated() || !ca.allocated()) return 0.0;
+    double s = 0.0;
+    for (int n = 0; n < count[c]; ++n)
+        if (ca.contains(c, n)) s += ca(c, n);
+    return s;
+}
+
+// Inner iteration, step 12: one transport step of every water-quality component on the whole
+// grid.
+void componentStep(Model& m, int k) {
+    const Parameters& p = m.par;
+    Grid& g = m.grid;
+    EquationSystem& e = m.eq;
+    FlowState& f = m.flow;
+    g.CellRangeFirst = 1;
+    g.CellRangeLast = g.NoCells;
+    g.SurfRangeFirst = 1;
+    g.SurfRangeLast = g.NoSurfaces;
+    if (g.NoNestItems > 0 && g.CnestPartner.allocated()) {
+        for (int c = 1; c <= g.NoCells; ++c) {
+            const int q = g.CnestPartner[c];
+            if (q <= 0 || q > g.NoCells) continue;
+            f.Cu[c] = f.Cu[q];
+            f.Cv[c] = f.Cv[q];
+            f.Cw[c] = f.Cw[q];
+            f.Ckinen[c] = f.Ckinen[q];
+            f.Cepsilon[c] = f.Cepsilon[q];
+            f.Cpres[c] = f.Cpres[q];
+            f.Cgamma[c] = f.Cgamma[q];
+        }
+    }
+    e.iEquation = 8;
+    ComputeEddyViscosity(m, 1, g.NoCells);
+    ComputeFaceFluxes(m, g.SurfRangeFirst, g.SurfRangeLast);
+    ComputeCoefficients(m, g.SurfRangeFirst, g.SurfRangeLast);
+    const bool secondOrderSet = e.Caee.allocated();
+    for (int comp = 0; comp < p.NoComponents; ++comp) {
+        if (!m.wq.Ccomponent.contains(comp, g.NoCells)) continue;
+        // The scheme tested is that of the equation number held at this moment: 8 for the first
+        // component, that of the previous component for the later ones.
+        const bool secondOrder =
+            secondOrderSet && p.EqScheme[static_cast<std::size_t>(std::clamp(e.iEquation, 0, 49))] == 1;
+        for (int c = g.CellRangeFirst; c <= g.CellRangeLast; ++c) {
+            e.Csource[c] = 0.0;
+            double ap = e.Cae[c] + e.Caw[c] + e.Can[c] + e.Cas[c] + e.Cat[c] + e.Cab[c];
+            if (secondOrder) ap += e.Caee[c] + e.Caww[c] + e.Cann[c] + e.Cass[c] + e.Catt[c] + e.Cabb[c];
+            if (p.SplitFaceFlag > 0)
+                ap += splitSum(g.CsplitCountE, e.CsplitCaE, c) + splitSum(g.CsplitCountW, e.CsplitCaW, c) +
+                      splitSum(g.CsplitCountS, e.CsplitCaS, c) + splitSum(g.CsplitCountN, e.CsplitCaN, c);
+            e.Cap[c] = ap;
+        }
+        if (g.NoNestItems > 0) ComputeNestedSource(m);
+        e.iEquation = 8 + comp;
+        ComputeComponentSources(m);
+        if (transientRun(m) && m.wq.CcomponentOld.contains(comp, g.NoCells)) {
+            e.Cold = CellField(m.wq.CcomponentOld, comp);
+            for (int c = g.CellRangeFirst; c <= g.CellRangeLast; ++c) {
+                const double t = 1000.0 * g.Cvolume[c] / p.TimeStep;
+                e.Cap[c] += t;
+                e.Csource[c] += t * m.wq.CcomponentOld(comp, c);
+            }
+        }
+        e.Cf = CellField(m.wq.Ccomponent, comp);
+        solver(m);
+        solver(m);
+    }
+    if (p.TransientSediment == 0 && p.CompresPeriod != 0 && k == p.InnerIterMax &&
+        multipleOf(m.run.Iter, p.CompresPeriod))
+        WriteCompres(m);
+}
+
+// Inner iteration, steps 14 to 16: degenerate-cell counts, their dump and the grid modification.
+void afterResidual(Model& m, int k, double R) {
+    const Parameters& p = m.par;
+    Grid& g = m.grid;
+    IterationState& it = m.it;
+    const int c = it.MaxResCell;
+    const bool trekant = g.Ctrekant.allocated() && c >= 1 && c <= g.NoCells && g.Ctrekant[c] > 0;
+    if (trekant && k == p.InnerIterMax) {
+        const auto code = static_cast<std::size_t>(g.Ctrekant[c]);
+        if (it.NoErrorsTrekant.size() <= code) it.NoErrorsTrekant.resize(code + 1, 0);
+        ++it.NoErrorsTrekant[code];
+    }
+    if (p.OptionF235 > 0 && p.OptionLetterF1 == 'D' && k == p.InnerIterMax && m.eq.MaxResidual[4] < 0.03 &&
+        trekant && m.flow.Cpres_res.contains(c) && std::fabs(m.flow.Cpres_res[c]) > 0.003)
+        BugtrapTrekant(m, c, k);
+    if (p.ModifyGridOn > 0 && R > p.ModifyGridThreshold && k > 10) ModifyGrid(m);
+}
+
+// Step end, step 4: the sums of the water-level trend.
+void trendSums(Model& m) {
+    Grid& g = m.grid;
+    const int n = ++m.it.SurfTrendCount;
+    if (!g.SurfTrendN.allocated() || !g.GridZ.allocated()) return;
+    for (int b = 1; b <= g.NoBlocks; ++b) {
+        const BlockRecord& r = g.Blocks[static_cast<std::size_t>(b)];
+        if (r.BlockLevel != 0) continue;
+        for (int i = r.BlockIFirst; i <= r.BlockILast; ++i)
+            for (int j = r.BlockJFirst; j <= r.BlockJLast; ++j) {
+                if (!g.GridZ.contains(i, j, 0) || !g.SurfTrendN.contains(i, j)) continue;
+                int top = static_cast<int>(g.GridZ(i, j, 0));
+                if (top < 1 || top > g.NoCells) continue;
+                for (int guard = 0; g.Ccellt[top] > 0 && g.Ccellt[top] <= g.NoCells && guard < g.NoCells; ++guard)
+                    top = g.Ccellt[top];
+                const double pr = m.flow.Cpres[top];
+                g.SurfTrendN(i, j) += 1;
+                g.SurfTrendSumN(i, j) += n;
+                g.SurfTrendSumN2(i, j) += n * n;
+                g.SurfTrendSumP(i, j) += pr;
+                g.SurfTrendSumNP(i, j) += n * pr;
+            }
+    }
+}
+
+// Step end, step 5: the free-surface calls by F 36.
+void freeSurfaceCalls(Model& m, double R) {
+    const Parameters& p = m.par;
+    const int F = p.FreeSurfaceOption, iter = m.run.Iter;
+    if (F >= 2 && F <= 10 && F != 6 && p.FreeSurfaceK2 == 1 && iter != 0 && m.run.SlideRunFlag == 0 &&
+        multipleOf(iter, p.SurfUpdatePeriod)) {
+        if (R < p.SurfUpdateLimit || (p.SurfUpdateLimit < 0.0 && m.eq.MaxResidual[4] < 0.001) || p.MpiNumber > 0 ||
+            F == 3)
+            surface(m);
+        else
+            ++m.it.SurfUpdateSkipped;
+    }
+    if ((F == 1 || (F >= 11 && F <= 19)) && p.FreeSurfaceK2 == 1 && iter != 0 && p.SlideSwitch < 2)
+        surface_tfs(m, 0, 1);
+    if (p.SlideSwitch > 1 && iter != 0 && m.bed.SlideIndexList[0] > 0 && m.run.SlideRunFlag > 0)
+        surface_tfs(m, 0, 2);
+    if (F == 50 && multipleOf(iter, p.SurfUpdatePeriod)) SurfaceFromCellLevels(m);
+}
+
+// One inner iteration. False when the driver must return at once.
+bool innerIteration(Model& m, int k, const EntryFields& entry) {
+    const Parameters& p = m.par;
+    IterationState& it = m.it;
+    m.run.RoutineText.set(format(" ZA-Dudo  %d           ", k));
+    stampTimer(m, 1);
+
+    if (it.SurfaceChanged == 1) {
+        m.eq.iEquation = 1;
+        it.SurfaceChanged = 0;
+        metric(m);
+        InitWaterFlow(m);
+        InflowBoundaryConditions(m);
+        ComputeFaceFluxes(m, m.grid.SurfRangeFirst, m.grid.SurfRangeLast);
+    }
+    slideHooks(m, k);
+
+    const int path = p.MomentumPath;
+    if (path == 2 || path == 4 || path == 5) CouplingPressurePass(m, k);
+    if (path == 5) {
+        CouplingExplicitVelocities(m, k);
+        if (p.OptionLetterF1 == 'A') CheckGrid(m);
+    } else {
+        if (p.OptionLetterF1 == 'A') CheckGrid(m);
+        SimpleVelocities(m, k, StepDriver::WaterSolve);
+        if (path == 3 && m.flow.CuFlux.allocated()) {
+            FlowState& f = m.flow;
+            for (int c = m.grid.CellRangeFirst; c <= m.grid.CellRangeLast; ++c) {
+                f.CuFlux[c] = f.Cu[c];
+                f.CvFlux[c] = f.Cv[c];
+                f.CwFlux[c] = f.Cw[c];
+            }
+        }
+        if (path != 4) {
+            m.eq.iEquation = 4;
+            restoreFields(m, entry);
+            SimplePressure(m, k, StepDriver::WaterSolve);
+            if (it.LeftForSurface) return false;
+            if (path == 3) CouplingSecondCorrection(m, k);
+        }
+    }
+
+    const int model = p.TurbulenceModel;
+    if (!(model >= 4 && model <= 7) && m.run.SlideRunFlag == 0) {
+        stampTimer(m, 17);
+        SimpleTurbulence(m, 5, k, StepDriver::WaterSolve);
+        SimpleTurbulence(m, 6, k, StepDriver::WaterSolve);
+        stampTimer(m, 25);
+    }
+    if (p.NoComponents > 0) componentStep(m, k);
+
+    it.PrevInnerResidual = LargestResidual(m, nullptr);
+    restoreFields(m, entry);
+    afterResidual(m, k, it.PrevInnerResidual);
+    return true;
+}
+
+// The end of the run after the last outer step or the end time.
+void endRun(Model& m) {
+    Parameters& p = m.par;
+    if (p.MpiNumber > 0) {
+        if (p.OptionF316 == 8) ClampPressure(m);
+        if (p.TransientSediment == 0) {
+            WriteResultFiles(m);
+            return;
+        }
+    }
+    relaxationFromK3(m);
+    p.FluxInterpOption = p.FluxOptionSaved;
+    m.run.FlowRunning = 0;
+}
+
+}  // namespace
+
+void ReduceTimeStepSlide(Model& m) {
+    double& base = m.it.SlideBaseTimeStep;
+    if (base < 0.0) base = m.par.TimeStep;
+    m.par.TimeStep = m.bed.SlideIndexList[0] > 0 ? 0.1 * base : base;
+}
+
+void WaterSolve(Model& m) {
+    Parameters& p = m.par;
+    IterationState& it = m.it;
+    const EntryFields entry{m.eq.Cf, m.eq.Cold};
+
+    startRun(m);
+    const bool sedimentLoop = p.TransientSediment != 0;
+    int N = p.iterGlobalMax;
+    if (p.NoLevels > 0) N = 300;
+    else if (p.TransientSediment > 0) N = 1;
+    if (!sedimentLoop && transientRun(m)) m.run.SimTime = 0.0;
+    const auto lastBlock = static_cast<std::size_t>(std::max(m.grid.NoBlocks, 0));
+    if (p.MultigridOn > 0 && lastBlock < m.grid.Blocks.size() && m.grid.Blocks[lastBlock].BlockExtra == 0)
+        BuildMultigridLevels(m);
+    if (!sedimentLoop) stampTimer(m, 0);
+    it.PrevInnerResidual = 10000.0;
+
+    for (int n = 1; n <= N; ++n) {
+        if (!sedimentLoop && p.NoLevels == 0) m.run.Iter = n;
+        const int iter = m.run.Iter;
+        relaxationFromK3(m);
+        if (p.NoThreads > 0) {
+            const Grid& g = m.grid;
+            it.CellPartSize = (g.CellRangeLast - g.CellRangeFirst + 1) / p.NoThreads;
+            it.SurfPartSize = (g.SurfRangeLast - g.SurfRangeFirst + 1) / p.NoThreads;
+        }
+        if (!sedimentLoop) {
+            const bool reported = p.OptionLetterF1 == 'E' || p.OptionLetterF1 == 'D' || iter < 10 ||
+                                  iter == p.iterGlobalMax || (iter < 100 && multipleOf(iter, 10)) ||
+                                  multipleOf(iter, p.ResidualPrintPeriod);
+            it.QuietIter = reported ? 0 : 1;
+        }
+        if (transientRun(m)) keepOldTimeLevel(m);
+        if (m.bc.NoTimeoRecords > 0 && !sedimentLoop && m.run.SimTime >= m.bc.TimeoRecords[1].TimeoStart &&
+            (multipleOf(iter, p.TimeoPeriod) || iter == 2))
+            WriteTimeo(m);
+        if (p.SlideModel == 5 && !sedimentLoop) sandSlideStep(m);
+
+        int inner = 0;
+        for (int k = 1; k <= p.InnerIterMax; ++k) {
+            inner = k;
+            if (!innerIteration(m, k, entry)) {
+                reportOuterStep(m);
+                return;
+            }
+            if (CheckConvergence(m, k) == 1) {
+                reportOuterStep(m);
+                return;
+            }
+            const double R = it.PrevInnerResidual;
+            if (multipleOf(m.run.Iter, p.IterMaxSecond) && p.SurfUpdateSwitch >= 1 && R < p.SurfUpdateResidual &&
+                p.FreeSurfaceOption == 0 && p.FreeSurfaceK2 == 1)
+                surface(m);
+            if (transientRun(m) && R < p.ConvergenceLimit && p.MpiNumber == 0) break;
+        }
+
+        // Step end.
+        const double R = it.PrevInnerResidual;
+        if ((p.ResultInterval > 0 && multipleOf(m.run.Iter + 1, p.ResultInterval)) ||
+            (p.ResultFromIter > 0 && m.run.Iter > p.ResultFromIter))
+            WriteResultFiles(m);
+        it.ResidualSum += R;
+        it.InnerIterSum += inner;
+        it.OuterStepCount += 1;
+        it.LastInnerIter = inner;
+        if (it.QuietIter == 0 && p.OptionLetterF1 == 'D')
+            logf(m, "Average max residual: %lf, Average number of inner iterations: %lf\n",
+                 it.ResidualSum / (it.OuterStepCount + 1e-20), it.InnerIterSum / (it.OuterStepCount + 1e-20));
+        if (p.SurfTrendOn > 0) trendSums(m);
+        freeSurfaceCalls(m, R);
+        reportOuterStep(m);
+        if (m.run.SimTime > p.EndTime) break;
+    }
+    endRun(m);
+}
+
+}  // namespace vemto

@@ -1,0 +1,166 @@
+// The example channel (examples/channel) as a whole water-flow run: 100 m x 10 m, 1 m deep,
+// 10 m3/s in at the west end and out at the east end under a fixed water surface, roughness
+// 0.05 m. The run is checked against physics: conservation per cross-section, the mean velocity
+// Q / A, a one-dimensional flow away from the ends, the friction slope of the developed reach and
+// independence of the thread count.
+//
+// The tests carry the DISABLED_ prefix until the momentum, pressure-correction and turbulence
+// steps of the water-flow run are part of the program.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <sstream>
+
+#include "runcontrol/initial_run.h"
+#include "support/test_support.h"
+
+namespace vemto {
+namespace {
+
+using test::ScratchDir;
+
+constexpr double kQ = 10000.0;  // l/s, numerically kg/s
+constexpr double kWidth = 10.0, kDepth = 1.0, kRoughness = 0.05;
+
+struct ChannelRun {
+    ScratchDir dir;
+    std::unique_ptr<Model> m = std::make_unique<Model>();
+    std::optional<int> endCode;  // the result writers may end the process after convergence
+};
+
+// Runs the example in a scratch copy, with the extra data sets appended to "control".
+std::unique_ptr<ChannelRun> runChannel(const std::string& extra = "") {
+    auto run = std::make_unique<ChannelRun>();
+    for (const auto& e : std::filesystem::directory_iterator(std::filesystem::path(VEMTO_EXAMPLES) / "channel"))
+        std::filesystem::copy_file(e.path(), run->dir.path() / e.path().filename());
+    run->dir.write("control", run->dir.read("control") + extra);
+    run->m->run.dir = run->dir.path();
+    run->endCode = test::endCodeOf(*run->m, [](Model& m) { InitialRun(m); });
+    return run;
+}
+
+// The column index i of a cell.
+int columnI(const Model& m, int c) { return m.grid.Bi[m.grid.Cbedcell[c]]; }
+
+class ChannelFlow : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { serial_ = runChannel().release(); }
+    static void TearDownTestSuite() {
+        delete serial_;
+        serial_ = nullptr;
+    }
+    static ChannelRun* serial_;
+};
+ChannelRun* ChannelFlow::serial_ = nullptr;
+
+// vemto-batch prints one progress line per outer step of the water-flow run; outer steps without
+// inner iterations (F 33 second value 0) still end and report.
+TEST(ChannelBatch, OneProgressLinePerOuterStep) {
+    ScratchDir dir;
+    for (const auto& e : std::filesystem::directory_iterator(std::filesystem::path(VEMTO_EXAMPLES) / "channel"))
+        std::filesystem::copy_file(e.path(), dir.path() / e.path().filename());
+    dir.write("control", dir.read("control") + "F 33 1e-20 0\nK 1 3 50000\n");
+    const auto r = test::runBatch(dir.path());
+    EXPECT_EQ(r.exitCode, 0) << r.stderrText << dir.read("boogie");
+    // No convergence test has run: each line ends with the status text the grid build left.
+    std::istringstream lines(r.stdoutText);
+    std::string line;
+    int n = 0;
+    while (std::getline(lines, line)) {
+        ++n;
+        EXPECT_EQ(line.rfind(format("Iter %d  ResMax 0.00e+00  eq 0  ", n), 0), 0u) << line;
+    }
+    EXPECT_EQ(n, 3) << r.stdoutText;
+    EXPECT_TRUE(dir.read("boogie").ends_with("Relaxation: 0.800000 0.200000 0.500000 0.500000\n"));
+}
+
+TEST_F(ChannelFlow, Converges) {
+    const Model& m = *serial_->m;
+    EXPECT_EQ(m.run.StatusText.get().rfind("Solution converged  ", 0), 0u) << serial_->dir.read("boogie");
+    EXPECT_NE(serial_->dir.read("boogie").find("Solution converged\n"), std::string::npos);
+    EXPECT_EQ(m.it.FlowDiverged, 0);
+}
+
+// Every interior cross-section carries the inflow.
+TEST_F(ChannelFlow, DischargeOfEveryCrossSection) {
+    const Model& m = *serial_->m;
+    const Grid& g = m.grid;
+    std::map<int, double> section;
+    for (int c = 1; c <= g.NoCells; ++c)
+        if (g.Ccellw[c] > 0) section[columnI(m, c)] += m.flow.Fflux[g.Csurfw[c]];
+    ASSERT_GE(section.size(), 10u);
+    for (const auto& [i, q] : section) EXPECT_NEAR(q, kQ, 1e-6 * kQ) << "section at i = " << i;
+}
+
+// The middle reach (40 m to 60 m): mean velocity Q / A, and V and W small away from the ends
+// (20 m to 80 m).
+TEST_F(ChannelFlow, MeanVelocityAndOneDimensionalFlow) {
+    const Model& m = *serial_->m;
+    const Grid& g = m.grid;
+    double uv = 0.0, vol = 0.0, vmax = 0.0, wmax = 0.0;
+    for (int c = 1; c <= g.NoCells; ++c) {
+        const double x = g.Cxcenter[c];
+        if (x >= 40.0 && x <= 60.0) {
+            uv += m.flow.Cu[c] * g.Cvolume[c];
+            vol += g.Cvolume[c];
+        }
+        if (x >= 20.0 && x <= 80.0) {
+            vmax = std::max(vmax, std::fabs(m.flow.Cv[c]));
+            wmax = std::max(wmax, std::fabs(m.flow.Cw[c]));
+        }
+    }
+    const double U = 0.001 * kQ / (kWidth * kDepth);
+    EXPECT_NEAR(uv / vol, U, 1e-3 * U);
+    EXPECT_LT(vmax, 1e-3 * U);
+    EXPECT_LT(wmax, 1e-3 * U);
+}
+
+// The pressure slope of the developed reach equals the friction slope. Strickler with
+// M = 26 / ks^(1/6) and the hydraulic radius of bed and side walls gives S = U^2 / (M^2 R^(4/3)).
+// The computed flow takes its wall friction from the log law of a rough wall over bed and side
+// walls, a law that Strickler's formula only fits in the mean: within 25 %.
+TEST_F(ChannelFlow, FrictionSlopeOfTheDevelopedReach) {
+    const Model& m = *serial_->m;
+    const Grid& g = m.grid;
+    // Least-squares slope of the bottom-cell pressures between 40 m and 80 m.
+    double sx = 0, sy = 0, sxx = 0, sxy = 0;
+    int n = 0;
+    for (int c = 1; c <= g.NoCells; ++c) {
+        const double x = g.Cxcenter[c];
+        if (g.Ccellb[c] != 0 || x < 40.0 || x > 80.0) continue;
+        const double p = m.flow.Cpres[c];
+        sx += x, sy += p, sxx += x * x, sxy += x * p;
+        ++n;
+    }
+    ASSERT_GT(n, 10);
+    const double slope = (n * sxy - sx * sy) / (n * sxx - sx * sx);  // Pa per m
+    const double U = 0.001 * kQ / (kWidth * kDepth), M = 26.0 / std::pow(kRoughness, 1.0 / 6.0);
+    const double R = kWidth * kDepth / (kWidth + 2.0 * kDepth);
+    const double S = U * U / (M * M * std::pow(R, 4.0 / 3.0));
+    EXPECT_NEAR(-slope / 9810.0, S, 0.25 * S);
+}
+
+// Four threads give the serial result within 1e-6 (the solvers of the sliced form race by design).
+TEST_F(ChannelFlow, ThreadedRunAgreesWithSerial) {
+    const auto threaded = runChannel("F 206 4\n");
+    const Model& a = *serial_->m;
+    const Model& b = *threaded->m;
+    EXPECT_EQ(b.run.StatusText.get().rfind("Solution converged  ", 0), 0u);
+    ASSERT_EQ(a.grid.NoCells, b.grid.NoCells);
+    double umax = 0.0, pmax = 0.0, du = 0.0, dp = 0.0;
+    for (int c = 1; c <= a.grid.NoCells; ++c) {
+        umax = std::max(umax, std::fabs(a.flow.Cu[c]));
+        pmax = std::max(pmax, std::fabs(a.flow.Cpres[c]));
+        du = std::max({du, std::fabs(a.flow.Cu[c] - b.flow.Cu[c]), std::fabs(a.flow.Cv[c] - b.flow.Cv[c]),
+                       std::fabs(a.flow.Cw[c] - b.flow.Cw[c])});
+        dp = std::max(dp, std::fabs(a.flow.Cpres[c] - b.flow.Cpres[c]));
+    }
+    EXPECT_LE(du, 1e-6 * umax);
+    EXPECT_LE(dp, 1e-6 * pmax);
+}
+
+}  // namespace
+}  // namespace vemto
