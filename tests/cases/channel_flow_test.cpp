@@ -4,8 +4,6 @@
 // Q / A, a one-dimensional flow away from the ends, the friction slope of the developed reach and
 // independence of the thread count.
 //
-// The tests carry the DISABLED_ prefix until the momentum, pressure-correction and turbulence
-// steps of the water-flow run are part of the program.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -13,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <sstream>
+#include <tuple>
 
 #include "runcontrol/initial_run.h"
 #include "support/test_support.h"
@@ -84,7 +83,9 @@ TEST_F(ChannelFlow, Converges) {
     EXPECT_EQ(m.it.FlowDiverged, 0);
 }
 
-// Every interior cross-section carries the inflow.
+// Every interior cross-section carries the inflow. The run stops when the normalised residuals
+// are below 1e-3, so the cells keep a small continuity defect after the last correction: the
+// sections carry the inflow to 1e-5 (measured 6e-6 with the example's 60 pressure sweeps).
 TEST_F(ChannelFlow, DischargeOfEveryCrossSection) {
     const Model& m = *serial_->m;
     const Grid& g = m.grid;
@@ -92,15 +93,24 @@ TEST_F(ChannelFlow, DischargeOfEveryCrossSection) {
     for (int c = 1; c <= g.NoCells; ++c)
         if (g.Ccellw[c] > 0) section[columnI(m, c)] += m.flow.Fflux[g.Csurfw[c]];
     ASSERT_GE(section.size(), 10u);
-    for (const auto& [i, q] : section) EXPECT_NEAR(q, kQ, 1e-6 * kQ) << "section at i = " << i;
+    for (const auto& [i, q] : section) EXPECT_NEAR(q, kQ, 1e-5 * kQ) << "section at i = " << i;
 }
 
-// The middle reach (40 m to 60 m): mean velocity Q / A, and V and W small away from the ends
-// (20 m to 80 m).
+// The middle reach (40 m to 60 m): mean velocity Q / A. Away from the ends (20 m to 80 m) the
+// flow is one-dimensional: V and W below 1 % of the mean velocity (the boundary layers of bed
+// and banks still grow and push water towards the middle; measured 0.4 %), and the flow is the
+// mirror image of itself about the centre line of the channel.
 TEST_F(ChannelFlow, MeanVelocityAndOneDimensionalFlow) {
     const Model& m = *serial_->m;
     const Grid& g = m.grid;
     double uv = 0.0, vol = 0.0, vmax = 0.0, wmax = 0.0;
+    std::map<std::tuple<long, long, long>, int> cellAt;
+    auto key = [](double x, double y, double z) {
+        return std::tuple{std::lround(x * 1000.0), std::lround(y * 1000.0), std::lround(z * 1000.0)};
+    };
+    for (int c = 1; c <= g.NoCells; ++c) cellAt[key(g.Cxcenter[c], g.Cycenter[c], g.Czcenter[c])] = c;
+    const double U = 0.001 * kQ / (kWidth * kDepth);
+    double asymmetry = 0.0;
     for (int c = 1; c <= g.NoCells; ++c) {
         const double x = g.Cxcenter[c];
         if (x >= 40.0 && x <= 60.0) {
@@ -111,11 +121,16 @@ TEST_F(ChannelFlow, MeanVelocityAndOneDimensionalFlow) {
             vmax = std::max(vmax, std::fabs(m.flow.Cv[c]));
             wmax = std::max(wmax, std::fabs(m.flow.Cw[c]));
         }
+        const auto mirror = cellAt.find(key(x, kWidth - g.Cycenter[c], g.Czcenter[c]));
+        ASSERT_NE(mirror, cellAt.end()) << "cell " << c;
+        const int d = mirror->second;
+        asymmetry = std::max({asymmetry, std::fabs(m.flow.Cu[c] - m.flow.Cu[d]),
+                              std::fabs(m.flow.Cv[c] + m.flow.Cv[d]), std::fabs(m.flow.Cw[c] - m.flow.Cw[d])});
     }
-    const double U = 0.001 * kQ / (kWidth * kDepth);
     EXPECT_NEAR(uv / vol, U, 1e-3 * U);
-    EXPECT_LT(vmax, 1e-3 * U);
-    EXPECT_LT(wmax, 1e-3 * U);
+    EXPECT_LT(vmax, 1e-2 * U);
+    EXPECT_LT(wmax, 1e-2 * U);
+    EXPECT_LT(asymmetry, 1e-3 * U);
 }
 
 // The pressure slope of the developed reach equals the friction slope. Strickler with
@@ -143,13 +158,9 @@ TEST_F(ChannelFlow, FrictionSlopeOfTheDevelopedReach) {
     EXPECT_NEAR(-slope / 9810.0, S, 0.25 * S);
 }
 
-// Four threads give the serial result within 1e-6 (the solvers of the sliced form race by design).
-TEST_F(ChannelFlow, ThreadedRunAgreesWithSerial) {
-    const auto threaded = runChannel("F 206 4\n");
-    const Model& a = *serial_->m;
-    const Model& b = *threaded->m;
-    EXPECT_EQ(b.run.StatusText.get().rfind("Solution converged  ", 0), 0u);
-    ASSERT_EQ(a.grid.NoCells, b.grid.NoCells);
+// The largest differences of the velocities and of the pressure between two runs, relative to
+// the largest velocity and pressure of the first.
+std::pair<double, double> fieldDifference(const Model& a, const Model& b) {
     double umax = 0.0, pmax = 0.0, du = 0.0, dp = 0.0;
     for (int c = 1; c <= a.grid.NoCells; ++c) {
         umax = std::max(umax, std::fabs(a.flow.Cu[c]));
@@ -158,8 +169,25 @@ TEST_F(ChannelFlow, ThreadedRunAgreesWithSerial) {
                        std::fabs(a.flow.Cw[c] - b.flow.Cw[c])});
         dp = std::max(dp, std::fabs(a.flow.Cpres[c] - b.flow.Cpres[c]));
     }
-    EXPECT_LE(du, 1e-6 * umax);
-    EXPECT_LE(dp, 1e-6 * pmax);
+    return {du / umax, dp / pmax};
+}
+
+// Four threads assemble the same equations as one: with the point solver kept on one thread
+// (ninth value of G 50) the threaded run reproduces the serial fields to round-off. With the
+// solver on the partitions too, its sweeps visit the cells in another order, so the run stops at
+// another iterate inside the convergence limit: within 1e-5 of the largest value (measured
+// 2.5e-6 for the pressure, 1e-7 for the velocities).
+TEST_F(ChannelFlow, ThreadedRunAgreesWithSerial) {
+    const Model& a = *serial_->m;
+    for (auto [extra, tolerance] : {std::pair{"F 206 4\nG 50 0 0 0 0 0 0 0 0 1 0\n", 1e-9}, {"F 206 4\n", 1e-5}}) {
+        const auto threaded = runChannel(extra);
+        const Model& b = *threaded->m;
+        EXPECT_EQ(b.run.StatusText.get().rfind("Solution converged  ", 0), 0u) << extra;
+        ASSERT_EQ(a.grid.NoCells, b.grid.NoCells);
+        const auto [du, dp] = fieldDifference(a, b);
+        EXPECT_LE(du, tolerance) << extra;
+        EXPECT_LE(dp, tolerance) << extra;
+    }
 }
 
 }  // namespace
