@@ -12,6 +12,8 @@
 # Defaults: 100 20 20 (40,000 cells), 60 iterations, F 206 1, 3 runs, build/release/vemto-batch of
 # this tree. THREADS is the count of F 206 (0 selects the serial code paths). The run stops earlier
 # when it converges (largest residual below 0.001): the iteration count is printed.
+# With THREADS above 1 on a machine that other work keeps busy, set OMP_WAIT_POLICY=passive: with
+# spinning waits every parallel region waits for its descheduled threads (see README, Performance).
 #
 # Each outer iteration prints one line on stdout; the script stamps each line with the wall clock
 # as it arrives, so the start-up (reading, grid build, initial fields) is left out: the time per
