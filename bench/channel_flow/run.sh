@@ -1,0 +1,74 @@
+#!/usr/bin/env bash
+# Times the outer iterations of the water flow (letters U and W, the default driver) on a straight
+# rectangular channel 10 m long, 1 m wide and 0.5 m deep with 0.5 m/s (250 l/s) through it: the
+# geometry and mesh of the simpleFoam peer in /work/shared/bench/openfoam-channel (NX x NY x NZ
+# cells of equal size). The grid is written here as "unstruc" version 4 (grid points of the plan,
+# NZ cells per column from G 1); discharge group 1 lets the water in over the west end, group 2
+# out over the east end, and the water surface stays where the grid puts it. Sweeps per outer
+# iteration are the defaults of K 4; roughness F 16 0.001 m.
+#
+#   bench/channel_flow/run.sh [NX NY NZ [ITERATIONS [THREADS [RUNS [path/to/vemto-batch]]]]]
+#
+# Defaults: 100 20 20 (40,000 cells), 60 iterations, F 206 1, 3 runs, build/release/vemto-batch of
+# this tree. THREADS is the count of F 206 (0 selects the serial code paths). The run stops earlier
+# when it converges (largest residual below 0.001): the iteration count is printed.
+# With THREADS above 1 on a machine that other work keeps busy, set OMP_WAIT_POLICY=passive: with
+# spinning waits every parallel region waits for its descheduled threads (see README, Performance).
+#
+# Each outer iteration prints one line on stdout; the script stamps each line with the wall clock
+# as it arrives, so the start-up (reading, grid build, initial fields) is left out: the time per
+# iteration is taken from the stamp of iteration SKIP (a tenth of the iterations, at least 2) to
+# the last, divided by the iterations between them. Prints per run: iterations, wall time of the
+# whole process, seconds per outer iteration and cell-iterations per second.
+set -eu
+here=$(cd "$(dirname "$0")" && pwd)
+nx=${1:-100} ny=${2:-20} nz=${3:-20} iters=${4:-60} threads=${5:-1} runs=${6:-3}
+exe=$(realpath "${7:-$here/../../build/release/vemto-batch}")
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cells=$((nx * ny * nz))
+surfaces=$(((nx + 1) * ny * nz + nx * (ny + 1) * nz + nx * ny * (nz + 1)))
+points=$(((nx + 1) * (ny + 1) * (nz + 1)))
+cat > "$work/control" <<CONTROL
+T Channel flow benchmark, $nx x $ny x $nz cells, 250 l/s
+G 1 $((nx + 3)) $((ny + 3)) $((nz + 2)) 1
+F 2 UW
+F 16 0.001
+F 65 $((cells + cells / 10 + 1000)) $((surfaces + surfaces / 10 + 1000)) $((points + points / 10 + 1000)) 10000 1000
+F 206 $threads
+K 1 $iters 50000
+CONTROL
+awk -v nx="$nx" -v ny="$ny" -v nz="$nz" -v c="$cells" -v s="$surfaces" -v p="$points" 'BEGIN {
+    dx = 10.0 / nx; dy = 1.0 / ny
+    printf "4 %d %d 1 0 0 0 %d\n", c, s, p
+    printf "2 %d 2 %d 0 1 %d 1 0 1 1 %d 1 %d 1 %d 0 0.000000 0.000000\n", nx + 1, ny + 1, nz + 2, c, s, p
+    # Inflow (group 1) and outflow (group 2): one area point at the middle of each end face.
+    for (g = 1; g <= 2; g++) {
+        printf "%d 0 0 1 %d 0 %d 250.000000 0.000000\n\n", g == 1, nz + 4, ny
+        for (j = 1; j <= ny; j++) printf "%f %f\n", g == 1 ? 0.0 : 10.0, (j - 0.5) * dy
+    }
+    for (g = 3; g <= 9; g++) printf "1 0 0 1 151 0 0 0.000000 0.000000\n\n"
+    for (g = 0; g <= 9; g++) printf "0 0 0.000000 \n"
+    for (i = 1; i <= nx + 1; i++)
+        for (j = 1; j <= ny + 1; j++) printf "0 -0.500000 0.000000 %f %f \n", (i - 1) * dx, (j - 1) * dy
+}' > "$work/unstruc"
+cd "$work"
+n=1
+while [ "$n" -le "$runs" ]; do
+    start=$EPOCHREALTIME
+    set +e
+    "$exe" 2> stderr.txt | while IFS= read -r line; do printf '%s %s\n' "$EPOCHREALTIME" "$line"; done > stamped.txt
+    set -e
+    end=$EPOCHREALTIME
+    grep -q ' Iter ' stamped.txt || { cat stderr.txt; tail -20 boogie; exit 1; }
+    awk -v cells="$cells" -v start="$start" -v end="$end" -v run="$n" '
+        $2 == "Iter" { t[$3] = $1; last = $3 }
+        END {
+            skip = int(last / 10); if (skip < 2) skip = 2
+            per = (t[last] - t[skip]) / (last - skip)
+            printf "run %d: %d cells, %d iterations, wall %.2f s (first iteration at %.2f s), %.4f s per iteration (%d to %d), %.2f M cell-iterations/s\n",
+                   run, cells, last, end - start, t[1] - start, per, skip, last, cells / per / 1e6
+        }' stamped.txt
+    n=$((n + 1))
+done
+grep -m1 "Solution converged" boogie || echo "not converged after $(grep -c ' Iter ' stamped.txt) iterations; last: $(tail -1 stamped.txt | cut -d' ' -f2-)"
