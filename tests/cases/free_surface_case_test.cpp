@@ -9,6 +9,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <atomic>
 #include <memory>
 #include <sstream>
 #include <thread>
@@ -133,6 +134,91 @@ TEST(FreeSurfaceCase, UniformFlowOnASlopedChannel) {
         if (g.Ccellw[c] > 0) section[g.Bi[g.Cbedcell[c]]] += m.flow.Fflux[g.Csurfw[c]];
     ASSERT_GE(section.size(), 10u);
     for (const auto& [i, q] : section) EXPECT_NEAR(q, kQ, 1e-3 * kQ) << "section at i = " << i;
+}
+
+// A reference column without cells (F 91 outside the block): the message and, in vemto-batch where
+// nobody can release pause point 11, the end of the run with -5 instead of a wait.
+constexpr const char* kDryMessage =
+    "Error 1 in Surface update, reference cell 1 1 is dry\n"
+    "This may be due to drying up of the reference cell area\n"
+    "If the 2D index does not fit, the problem may be due to that\n"
+    "the choise of the number of the G 6 data set was done when F 112 1\n"
+    "was used in the control file\n\n";
+
+TEST(FreeSurfaceCase, DryReferenceCellEndsABatchRun) {
+    ScratchDir dir;
+    writeCase(dir, 0.0, 0.0, 1.0, "F 36 2\nF 91 1 1\nF 105 1\nF 224 1e30\nK 1 3 50000\n");
+    const auto r = test::runBatch(dir.path());
+    EXPECT_EQ(r.exitCode, -5) << r.stderrText;
+    EXPECT_NE(dir.read("boogie").find(kDryMessage), std::string::npos) << dir.read("boogie");
+}
+
+// With an interface the worker waits at pause point 11; once released the update ends without
+// moving a level and without counting.
+TEST(FreeSurfaceCase, DryReferenceCellPausesUntilReleased) {
+    CaseRun run;
+    writeCase(run.dir, 0.0, 0.0, 1.0, "F 36 2\nF 91 1 1\nF 105 1\nF 224 1e30\nK 1 3 50000\n");
+    Model& m = *run.m;
+    m.run.dir = run.dir.path();
+    m.run.interactive = true;
+    std::atomic<bool> done{false};
+    int released = 0;
+    std::thread user([&] {
+        while (!done) {
+            int eleven = 11;
+            if (m.run.PauseFlag.compare_exchange_strong(eleven, 0)) ++released;
+            std::this_thread::yield();
+        }
+    });
+    run.endCode = test::endCodeOf(m, [](Model& mm) { InitialRun(mm); });
+    done = true;
+    user.join();
+    EXPECT_FALSE(run.endCode) << *run.endCode;
+    EXPECT_EQ(released, 3);  // one pause per update of the three outer steps
+    EXPECT_EQ(m.flow.NoSurfaceUpdates, 0);
+    EXPECT_EQ(m.run.RoutineText.get(), "Error, reference cell 1 1 is dry      ");
+    forEachPoint(m, [](long i, long j, double z) { EXPECT_EQ(z, 0.0) << i << " " << j; });
+}
+
+// F 36 = 3: the time table moves the reference level by 0.1 m (halfway between 0 m and 0.2 m) and
+// every grid point follows by exactly that; the regenerated cells reach the new level.
+TEST(FreeSurfaceCase, UniformShiftFollowsTheTimeTable) {
+    const auto run = runCase(0.0, 0.0, 1.0, "F 36 3\nF 91 21 6\nF 105 1\nK 1 2 50000\n");
+    Model& m = *run->m;
+    ASSERT_FALSE(run->endCode) << *run->endCode << run->dir.read("boogie");
+    const int before = m.flow.NoSurfaceUpdates;
+    EXPECT_GT(before, 0);
+    std::map<std::pair<long, long>, double> levels;
+    forEachPoint(m, [&](long i, long j, double z) { levels[{i, j}] = z; });
+    ASSERT_TRUE(m.bc.TimeiTime.allocate(0, 1) && m.bc.TimeiLevel.allocate(0, 1) && m.bc.TimeiLevel2.allocate(0, 1));
+    m.bc.NoTimei = 2;
+    m.bc.TimeiTime[0] = 0.0, m.bc.TimeiTime[1] = 100.0;
+    m.bc.TimeiLevel[0] = 0.0, m.bc.TimeiLevel[1] = 0.2;
+    m.run.SimTime = 50.0;
+    const auto code = test::endCodeOf(m, [](Model& mm) { surface(mm); });
+    ASSERT_FALSE(code) << *code << run->dir.read("boogie");
+    EXPECT_EQ(m.flow.NoSurfaceUpdates, before + 1);
+    EXPECT_EQ(m.it.SurfaceChanged, 1);
+    forEachPoint(m, [&](long i, long j, double z) {
+        EXPECT_EQ(z, (levels[{i, j}] + 0.1)) << i << " " << j;
+        EXPECT_EQ(m.grid.GridZ(i, j, kLevels + 1), z);
+    });
+    for (int c = 1; c <= m.grid.NoCells; ++c)
+        if (m.grid.Ccellt[c] == 0) {
+            EXPECT_NEAR(m.grid.Czcenter[c] + m.grid.Ckdist[c], 0.1, 1e-9) << c;
+        }
+}
+
+// The regeneration rebuilds the grid in the arrays it has: a grid that does not fit them ends the
+// run with the capacity report of the grid build instead of writing past them.
+TEST(FreeSurfaceCase, RegenerationBeyondTheCapacityEndsTheRun) {
+    const auto run = runCase(0.0, 0.0, 1.0, "F 36 3\nF 91 21 6\nK 1 1 50000\n");
+    Model& m = *run->m;
+    ASSERT_FALSE(run->endCode) << *run->endCode;
+    m.par.MaxCeller = m.grid.NoCells;
+    EXPECT_EQ(test::endCodeOf(m, [](Model& mm) { surface(mm); }), -1);
+    EXPECT_NE(run->dir.read("boogie").find("Error: Unstructured arrays are too small. Increase with the F 65 data set.\n"),
+              std::string::npos);
 }
 
 }  // namespace
