@@ -105,14 +105,19 @@ TEST(FreeSurfaceCase, LakeAtRestKeepsItsLevel) {
     EXPECT_LT(vmax, 1e-5);
 }
 
-// Uniform flow: 10 m3/s on a bed slope of 1e-3 with the outlet level (the reference column at
-// the east end) at the Strickler normal depth, the surface computed by the direct correction every
-// fifth outer step. In the middle reach the depth is the normal depth and the surface runs
-// parallel to the bed; every cross-section carries the inflow under the computed surface.
+// The example sloped_channel: uniform flow of 10 m3/s on a bed slope of 1e-3 with the outlet
+// level (the reference column at the east end) at the Strickler normal depth, the surface computed
+// by the direct correction every fifth outer step. In the middle reach the depth is the normal
+// depth and the surface runs parallel to the bed; every cross-section carries the inflow under the
+// computed surface.
 TEST(FreeSurfaceCase, UniformFlowOnASlopedChannel) {
     constexpr double kQ = 10000.0, kSlope = 1e-3;
     const double h0 = normalDepth(0.001 * kQ, kSlope);
-    const auto run = runCase(kQ, kSlope, h0, "F 36 2\nF 91 21 6\nF 105 5\nK 1 1000 50000\n");
+    auto run = std::make_unique<CaseRun>();
+    for (const auto& e : std::filesystem::directory_iterator(std::filesystem::path(VEMTO_EXAMPLES) / "sloped_channel"))
+        std::filesystem::copy_file(e.path(), run->dir.path() / e.path().filename());
+    run->m->run.dir = run->dir.path();
+    run->endCode = test::endCodeOf(*run->m, [](Model& m) { InitialRun(m); });
     const Model& m = *run->m;
     const Grid& g = m.grid;
     ASSERT_TRUE(!run->endCode || *run->endCode == 0) << *run->endCode << run->dir.read("boogie");
