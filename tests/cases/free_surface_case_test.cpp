@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "flow/surface/free_surface.h"
+#include "flow/surface/level_correction.h"
 #include "runcontrol/initial_run.h"
 #include "runcontrol/run_log.h"
 #include "support/test_support.h"
@@ -224,6 +225,109 @@ TEST(FreeSurfaceCase, RegenerationBeyondTheCapacityEndsTheRun) {
     EXPECT_EQ(test::endCodeOf(m, [](Model& mm) { surface(mm); }), -1);
     EXPECT_NE(run->dir.read("boogie").find("Error: Unstructured arrays are too small. Increase with the F 65 data set.\n"),
               std::string::npos);
+}
+
+// The direct level correction on the grid of a lake at rest (pressures 0 after the start), with
+// the reference at level 0 m and full relaxation unless a case says otherwise.
+class LevelCorrection : public ::testing::Test {
+protected:
+    void SetUp() override {
+        run_ = runCase(0.0, 0.0, 1.0, "F 36 2\nF 91 21 6\nF 143 3\nK 1 0 50000\n");
+        ASSERT_FALSE(run_->endCode) << *run_->endCode;
+        Model& m = *run_->m;
+        for (int c = 0; c <= m.grid.NoCells; ++c) m.flow.Cpres[c] = m.flow.Cu[c] = m.flow.Cv[c] = 0.0;
+        m.flow.SurfRefLevel = 0.0;
+        m.par.SurfRelax = 1.0;
+        m.par.SurfTrendOn = 0;
+        ref_.iSurfLocal = TopCellOf(m, static_cast<int>(m.grid.GridZ(21, 6, 0)));
+    }
+    Model& m() { return *run_->m; }
+    std::unique_ptr<CaseRun> run_;
+    SurfaceReference ref_;
+};
+
+// F 148: a target 1 m above the surface moves no point further from a neighbour of its block than
+// the slope limit allows; the first point, with its neighbours still at 0 m, rises by one band.
+TEST_F(LevelCorrection, SlopeBandLimitsTheStepToTheNeighbours) {
+    Model& mm = m();
+    m().par.SurfSlopeLimit = 0.001;
+    m().flow.SurfRefLevel = 1.0;
+    DirectLevelCorrection(mm, ref_);
+    const Grid& g = m().grid;
+    const BlockRecord& r = g.Blocks[1];
+    EXPECT_NEAR(g.GridZ(r.BlockIFirst - 1, r.BlockJFirst - 1, kLevels), 0.001, 1e-12);
+    forEachPoint(m(), [&](long i, long j, double z) {
+        EXPECT_GT(z, 0.0);
+        if (i < r.BlockILast) {
+            const double d = std::hypot(g.GridX(i + 1, j) - g.GridX(i, j), g.GridY(i + 1, j) - g.GridY(i, j));
+            EXPECT_LE(std::fabs(g.GridZ(i + 1, j, kLevels) - z), 0.001 * d + 1e-12) << i << " " << j;
+        }
+        if (j < r.BlockJLast) {
+            const double d = std::hypot(g.GridX(i, j + 1) - g.GridX(i, j), g.GridY(i, j + 1) - g.GridY(i, j));
+            EXPECT_LE(std::fabs(g.GridZ(i, j + 1, kLevels) - z), 0.001 * d + 1e-12) << i << " " << j;
+        }
+    });
+}
+
+// F 132: a reference level that would leave 0.1 m of water under 2 m/s keeps the depth at which
+// the Froude number is F 132 = 1, u^2 / g; the limit 0.5 itself switches the floor off.
+TEST_F(LevelCorrection, FroudeFloorKeepsTheCriticalDepth) {
+    for (auto [limit, depth] : {std::pair{1.0, 4.0 / 9.81}, std::pair{0.5, 0.1}}) {
+        SetUp();
+        Model& mm = m();
+        for (int c = 1; c <= mm.grid.NoCells; ++c) mm.flow.Cu[c] = 2.0;
+        mm.par.SurfFroudeLimit = limit;
+        mm.flow.SurfRefLevel = -0.9;
+        DirectLevelCorrection(mm, ref_);
+        forEachPoint(mm, [&](long i, long j, double z) {
+            EXPECT_NEAR(z - mm.grid.GridZ(i, j, 1), depth, 1e-9) << limit << ": " << i << " " << j;
+        });
+    }
+}
+
+// Two reference points, at the outlet (level 0 m) and the inlet (level 0.2 m), equal pressures:
+// each point takes the blend of the two levels by its distances to the two reference cells.
+TEST_F(LevelCorrection, TwoReferencePointsBlendByDistance) {
+    Model& mm = m();
+    const Grid& g = mm.grid;
+    ref_.iSurfLocal2 = TopCellOf(mm, static_cast<int>(g.GridZ(2, 6, 0)));
+    ref_.z2 = 0.2;
+    DirectLevelCorrection(mm, ref_);
+    const int a = ref_.iSurfLocal, b = ref_.iSurfLocal2;
+    forEachPoint(mm, [&](long i, long j, double z) {
+        const double d1 = std::hypot(g.GridX(i, j) - g.Cxcenter[a], g.GridY(i, j) - g.Cycenter[a]);
+        const double d2 = std::hypot(g.GridX(i, j) - g.Cxcenter[b], g.GridY(i, j) - g.Cycenter[b]);
+        EXPECT_NEAR(z, 0.2 * d1 / (d1 + d2), 1e-12) << i << " " << j;
+    });
+}
+
+// F 143 = 1: the pressure of each column is the line through its samples (0 Pa and 981 Pa at
+// samples 1 and 2) at the current sample 3, 1962 Pa; the reference column's samples are 0 Pa.
+// Points away from it rise by the pressure head of 1962 Pa; the first grid lines are not visited.
+TEST_F(LevelCorrection, TrendVariantExtrapolatesThePressures) {
+    Model& mm = m();
+    Grid& g = mm.grid;
+    ASSERT_TRUE(g.SurfTrendN.allocated());
+    mm.par.SurfTrendOn = 1;
+    mm.it.SurfTrendCount = 3;
+    const BlockRecord& r = g.Blocks[1];
+    for (long i = r.BlockIFirst; i <= r.BlockILast; ++i)
+        for (long j = r.BlockJFirst; j <= r.BlockJLast; ++j) {
+            const bool reference = i == 21 && j == 6;
+            g.SurfTrendN(i, j) = 2, g.SurfTrendSumN(i, j) = 3, g.SurfTrendSumN2(i, j) = 5;
+            g.SurfTrendSumP(i, j) = reference ? 0.0 : 981.0;
+            g.SurfTrendSumNP(i, j) = reference ? 0.0 : 2.0 * 981.0;
+        }
+    DirectLevelCorrection(mm, ref_);
+    EXPECT_NEAR(ref_.pRef, 0.0, 1e-9);
+    EXPECT_NEAR(g.SurfTrendSumP(5, 5), 1962.0, 1e-9);
+    forEachPoint(mm, [&](long i, long j, double z) {
+        if (i < r.BlockIFirst || j < r.BlockJFirst) {
+            EXPECT_EQ(z, 0.0) << i << " " << j;
+        } else if (i < 19 || j < 4 || j > 7) {
+            EXPECT_NEAR(z, 1962.0 * 1.01937e-4, 1e-12) << i << " " << j;
+        }
+    });
 }
 
 }  // namespace
