@@ -47,6 +47,13 @@ struct FlowState {
     // --- Water balance of the surface updates: the change of the water volume and the times of
     // the last two updates ---
     double SurfVolumeChange = 0.0, SurfTimeLast = 0.0, SurfTimePrev = 0.0;
+    // The reference water level of the free-surface updates (below -1e10: not set yet), the outflow
+    // group of the reference cell (-1: not found yet), the number of updates that passed the
+    // reference check, and whether "boogie-t" has been created by the uniform shift.
+    double SurfRefLevel = -1e20;
+    int SurfaceGroup = -1;
+    int NoSurfaceUpdates = 0;
+    int SurfShiftLogCreated = 0;
     // --- end of the water balance ---
 
     // --- Working relaxation factors (copied from K 3 when a water-flow driver starts, halved by

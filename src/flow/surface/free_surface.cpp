@@ -1,10 +1,434 @@
 #include "flow/surface/free_surface.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "flow/face_fluxes.h"
+#include "flow/iteration/driver_services.h"
+#include "flow/surface/level_correction.h"
+#include "grid/geometry.h"
+#include "grid/grid_build.h"
+#include "grid/water_columns.h"
+#include "output/result_files.h"
+#include "runcontrol/model.h"
 #include "runcontrol/not_available.h"
+#include "runcontrol/run_log.h"
+#include "runcontrol/run_state.h"
 
 namespace vemto {
 
-void surface(Model& m) { notAvailable(m, "surface"); }
 void SurfaceColumnCoefficients(Model& m) { notAvailable(m, "SurfaceColumnCoefficients"); }
+void FindWetArea(Model& m) { notAvailable(m, "FindWetArea"); }
+void PointLevelsFromCells(Model& m) { notAvailable(m, "PointLevelsFromCells"); }
+void surfaceAlternative(Model& m) { notAvailable(m, "surfaceAlternative"); }
+void surface2DLL(Model& m) { notAvailable(m, "surface2DLL"); }
+void BlockMeanPressure(Model& m) { notAvailable(m, "BlockMeanPressure"); }
+void ColumnHydraulics(Model& m, int, int) { notAvailable(m, "ColumnHydraulics"); }
+void SurfaceLevelEquation(Model& m, const SurfaceReference&) { notAvailable(m, "SurfaceLevelEquation"); }
+void Surface2DCoefficients(Model& m) { notAvailable(m, "Surface2DCoefficients"); }
+void FixSurfaceCells(Model& m, double) { notAvailable(m, "FixSurfaceCells"); }
+void SetSurfaceLevels(Model& m, double) { notAvailable(m, "SetSurfaceLevels"); }
+void SetNestedWaterLevels(Model& m) { notAvailable(m, "SetNestedWaterLevels"); }
+void SmoothSurfaceLevels(Model& m) { notAvailable(m, "SmoothSurfaceLevels"); }
+void SurfaceLevelsRelax(Model& m) { notAvailable(m, "SurfaceLevelsRelax"); }
+
+namespace {
+
+int lastBlock(const Grid& g) { return std::min<int>(g.NoBlocks, static_cast<int>(g.Blocks.size()) - 1); }
+
+const BlockRecord& block(const Grid& g, int b) { return g.Blocks[static_cast<std::size_t>(b)]; }
+
+bool flagged(const Model& m, int b) {
+    return block(m.grid, b).BlockLevel == 0 && m.par.BlockSurfaceFlag[static_cast<std::size_t>(b)] == 1;
+}
+
+// The lowest cell of column (i, j), 0 when it has none or lies outside the grid.
+int bottomCell(const Grid& g, long i, long j) {
+    if (!g.GridZ.contains(i, j, 0)) return 0;
+    const double v = g.GridZ(i, j, 0);
+    return (v >= 1.0 && v <= static_cast<double>(g.NoCells)) ? static_cast<int>(v) : 0;
+}
+
+int topOfColumn(const Model& m, long i, long j) { return TopCellOf(m, bottomCell(m.grid, i, j)); }
+
+double waterLevel(const Grid& g, int c) { return g.Czcenter[c] + g.Ckdist[c]; }
+
+// The cell of a discharge-group face: Fcell1, or Fcell2 when Fcell1 is 0.
+int faceCell(const Grid& g, int s) {
+    if (s <= 0 || s > g.NoSurfaces) return 0;
+    const int c = g.Fcell1[s] > 0 ? g.Fcell1[s] : g.Fcell2[s];
+    return (c > 0 && c <= g.NoCells) ? c : 0;
+}
+
+bool isTopCell(const Grid& g, int c) { return c > 0 && g.Ccellt[c] <= 0; }
+
+// The column sum of the volume bookkeeping: the four corner levels times the column area, one
+// column before each block in both directions included.
+double columnSum(const Model& m) {
+    const Grid& g = m.grid;
+    const int K = m.par.NoGridLinesK;
+    double sum = 0.0;
+    for (int b = 1; b <= lastBlock(g); ++b) {
+        if (!flagged(m, b)) continue;
+        const BlockRecord& r = block(g, b);
+        for (long i = r.BlockIFirst - 1; i <= r.BlockILast; ++i)
+            for (long j = r.BlockJFirst - 1; j <= r.BlockJLast; ++j) {
+                const int c = bottomCell(g, i, j);
+                if (c == 0 || !g.GridZ.contains(i - 1, j - 1, K)) continue;
+                sum += (g.GridZ(i, j, K) + g.GridZ(i - 1, j, K) + g.GridZ(i, j - 1, K) + g.GridZ(i - 1, j - 1, K)) *
+                       g.Barea[g.Cbedcell[c]];
+            }
+    }
+    return sum;
+}
+
+// The reference level of the time table at time t: the first row above t from row 1 on (the
+// last row when none is), interpolated with the row before; past the last row its level, before
+// the first row the first interval extrapolates. A table of one row gives that row's level.
+double tableLevel(const Model& m, const Array1<double>& level, double t) {
+    const BoundaryState& bc = m.bc;
+    const int rows = bc.NoTimei;
+    if (rows < 2) return level[0];
+    int r = rows - 1;
+    for (int k = 1; k < rows; ++k)
+        if (bc.TimeiTime[k] > t) {
+            r = k;
+            break;
+        }
+    const double w = std::max(0.0, bc.TimeiTime[r] - t) / (bc.TimeiTime[r] + 1e-20 - bc.TimeiTime[r - 1]);
+    return w * level[r - 1] + (1.0 - w) * level[r];
+}
+
+// A dry reference cell without an outflow group: the message and pause point 11. Nobody
+// releases a pause in a batch run, so there the run ends with -5 instead of waiting.
+void dryReference(Model& m) {
+    const Parameters& p = m.par;
+    logf(m,
+         "Error 1 in Surface update, reference cell %d %d is dry\n"
+         "This may be due to drying up of the reference cell area\n"
+         "If the 2D index does not fit, the problem may be due to that\n"
+         "the choise of the number of the G 6 data set was done when F 112 1\n"
+         "was used in the control file\n\n",
+         p.iPres, p.jPres);
+    m.run.RoutineText.set(format("Error, reference cell %d %d is dry      ", p.iPres, p.jPres));
+    if (!m.run.interactive) {
+        setStatus(m, format("Error, reference cell %d %d is dry", p.iPres, p.jPres));
+        endProcess(m, -5);
+    }
+    m.run.PauseFlag = 11;
+    pausePoint(m, 11, "PauseFlag = 11");
+}
+
+// Step 5 of the reference cell: the outflow group whose faces hold the reference cell.
+void findSurfaceGroup(Model& m, int iSurfLocal) {
+    const Grid& g = m.grid;
+    for (int grp = 1; grp <= 9; ++grp) {
+        const DischargeGroup& d = m.bc.DischargeGroups[static_cast<std::size_t>(grp)];
+        if (d.DgNoFaces <= 0 || d.DgInflow != 0) continue;
+        for (int k = 0; k < d.DgNoFaces && k < static_cast<int>(d.DgFaces.size()); ++k)
+            if (faceCell(g, d.DgFaces[static_cast<std::size_t>(k)]) == iSurfLocal) m.flow.SurfaceGroup = grp;
+    }
+}
+
+// F 36 = 3: every grid point of the structured blocks moves by the change of the reference level.
+void uniformShift(Model& m, const SurfaceReference& ref) {
+    Grid& g = m.grid;
+    const Parameters& p = m.par;
+    const int K = p.NoGridLinesK;
+    const double dz = m.flow.SurfRefLevel - g.GridZ(p.iPres, p.jPres, K);
+    for (int b = 1; b <= lastBlock(g); ++b) {
+        const BlockRecord& r = block(g, b);
+        if (r.BlockLevel != 0 || r.BlockExtra != 0) continue;
+        for (long i = r.BlockIFirst - 1; i <= r.BlockILast; ++i)
+            for (long j = r.BlockJFirst - 1; j <= r.BlockJLast; ++j) {
+                if (!g.GridZ.contains(i, j, K + 1)) continue;
+                g.GridZ(i, j, K) += dz;
+                g.GridZ(i, j, K + 1) = g.GridZ(i, j, K);
+            }
+    }
+    if (p.OptionLetterF1 != 'E') return;
+    std::FILE* log = std::fopen(m.run.file("boogie-t").c_str(), m.flow.SurfShiftLogCreated ? "a" : "w");
+    if (log == nullptr) return;
+    if (!m.flow.SurfShiftLogCreated)
+        std::fputs("Time     dh    Czcenter   Ckdist   iSurfLocal  iPres  jPres   zval   ZRef\n", log);
+    m.flow.SurfShiftLogCreated = 1;
+    const int c = ref.iSurfLocal;
+    std::fprintf(log, "%lf %lf %lf %lf %d %d %d %lf %lf\n", m.run.SimTime, dz, g.Czcenter[c], g.Ckdist[c], c, p.iPres,
+                 p.jPres, g.GridZ(p.iPres, p.jPres, K), m.flow.SurfRefLevel);
+    std::fclose(log);
+}
+
+// Tail step 1: the open sides of the reference group's columns take the reference level.
+void outflowEdge(Model& m) {
+    Grid& g = m.grid;
+    const int K = m.par.NoGridLinesK;
+    const int grp = m.flow.SurfaceGroup;
+    if (grp <= 0 || !g.Bi.allocated()) return;
+    const DischargeGroup& d = m.bc.DischargeGroups[static_cast<std::size_t>(grp)];
+    const double z = m.flow.SurfRefLevel;
+    auto set = [&](long i, long j) {
+        if (g.GridZ.contains(i, j, K)) g.GridZ(i, j, K) = z;
+    };
+    for (int k = 0; k < d.DgNoFaces && k < static_cast<int>(d.DgFaces.size()); ++k) {
+        const int c = faceCell(g, d.DgFaces[static_cast<std::size_t>(k)]);
+        if (!isTopCell(g, c)) continue;
+        int bottom = c;
+        for (int guard = 0; guard < g.NoCells && g.Ccellb[bottom] > 0 && g.Ccellb[bottom] <= g.NoCells; ++guard)
+            bottom = g.Ccellb[bottom];
+        const int bed = g.Cbedcell[bottom];
+        const long i = g.Bi[bed], j = g.Bj[bed];
+        if (g.Ccelle[bottom] <= 0) set(i, j), set(i, j - 1);
+        if (g.Ccellw[bottom] <= 0) set(i - 1, j), set(i - 1, j - 1);
+        if (g.Ccelln[bottom] <= 0) set(i, j), set(i - 1, j);
+        if (g.Ccells[bottom] <= 0) set(i - 1, j - 1), set(i, j - 1);
+    }
+}
+
+void writeResults(Model& m, const char* caption) {
+    if (m.par.ResultFromIter == 0 || m.par.ResultFromIter >= m.run.Iter) return;
+    m.run.ResultCaption.set(caption);
+    WriteResultFiles(m);
+}
+
+// Tail step 9: save the flow fields and regenerate the grid, its geometry, the water columns and
+// the face fluxes under the moved levels. The grid arrays are rebuilt in place; a new grid that
+// does not fit them ends the run after the capacity report of the grid build.
+void regenerate(Model& m) {
+    FlowState& f = m.flow;
+    Grid& g = m.grid;
+    const int a = g.CellRangeFirst, z = g.CellRangeLast;
+    if (f.CuOld2.allocated())
+        for (int c = a; c <= z; ++c) {
+            f.CuOld2[c] = f.CuOld[c];
+            f.CvOld2[c] = f.CvOld[c];
+            f.CwOld2[c] = f.CwOld[c];
+        }
+    if (f.CuOld.allocated())
+        for (int c = a; c <= z; ++c) {
+            f.CuOld[c] = f.Cu[c];
+            f.CvOld[c] = f.Cv[c];
+            f.CwOld[c] = f.Cw[c];
+            f.CpresOld[c] = f.Cpres[c];
+            f.CkOld[c] = f.Ckinen[c];
+            f.CepsOld[c] = f.Cepsilon[c];
+        }
+    if (Unstructure(m) < 0) endProcess(m, -1);
+    metric(m);
+    RebuildColumnsAndInterpolate(m);
+    for (int c = 1; c <= g.NoCells; ++c) m.eq.CinvAp[c] = 0.0;
+    ComputeFaceFluxes(m, g.SurfRangeFirst, g.SurfRangeLast);
+    if (m.par.MultigridOn > 0 && g.NoBlocks >= 1 && g.NoBlocks < static_cast<int>(g.Blocks.size()) &&
+        block(g, g.NoBlocks).BlockExtra == 0)
+        BuildMultigridLevels(m);
+    writeResults(m, "Written from surface, after grid update");
+}
+
+// F 128 = 2 on one face of column c towards the neighbour column t2 (e or n): the depth, discharge
+// and Froude number of the face, and the pressure floor of the upstream column when supercritical.
+void supercriticalFace(Model& m, int c, int other, const Array1<int>& sideSurface, double bed, double pRef) {
+    Grid& g = m.grid;
+    FlowState& f = m.flow;
+    double h = 0.0, A = 0.0, Q = 0.0;
+    for (int x = c, guard = 0; x > 0 && x <= g.NoCells && guard < g.NoCells; x = g.Ccellb[x], ++guard) {
+        const int s = sideSurface[x];
+        if (s <= 0 || s > g.NoSurfaces) continue;
+        h += 0.5 * (g.Pz[g.Fpoint1[s]] + g.Pz[g.Fpoint4[s]] - g.Pz[g.Fpoint3[s]] - g.Pz[g.Fpoint2[s]]);
+        A += g.Farea[s];
+        Q += f.Fflux[s];
+    }
+    const double U = 0.001 * Q / (A + 1e-20);
+    const double Fr = std::fabs(U) / std::sqrt(9.81 * h + 1e-20);
+    if (Fr <= 1.0 || U == 0.0) return;
+    const int t = U > 0.0 ? c : other;
+    const double pmin =
+        9810.0 * (bed - f.SurfRefLevel - (f.Cu[t] * f.Cu[t] + f.Cv[t] * f.Cv[t]) / 19.62 + 1.5 * U * U / 9.81) + pRef;
+    for (int x = t, guard = 0; x > 0 && x <= g.NoCells && guard < g.NoCells; x = g.Ccellb[x], ++guard)
+        f.Cpres[x] = std::max(f.Cpres[x], pmin);
+}
+
+void supercriticalFloor(Model& m, double pRef) {
+    const Grid& g = m.grid;
+    for (int b = 1; b <= lastBlock(g); ++b) {
+        if (!flagged(m, b)) continue;
+        const BlockRecord& r = block(g, b);
+        for (long i = r.BlockIFirst; i <= r.BlockILast; ++i)
+            for (long j = r.BlockJFirst; j <= r.BlockJLast; ++j) {
+                const int c = topOfColumn(m, i, j);
+                if (c == 0) continue;
+                const int e = topOfColumn(m, i + 1, j), n = topOfColumn(m, i, j + 1);
+                if (e > 0) supercriticalFace(m, c, e, g.Csurfe, 0.5 * (g.GridZ(i, j, 1) + g.GridZ(i, j - 1, 1)), pRef);
+                if (n > 0) supercriticalFace(m, c, n, g.Csurfn, 0.5 * (g.GridZ(i, j, 1) + g.GridZ(i - 1, j, 1)), pRef);
+            }
+    }
+}
+
+void clearTrend(Model& m) {
+    Grid& g = m.grid;
+    m.it.SurfTrendCount = 0;
+    if (!g.SurfTrendN.allocated()) return;
+    for (int b = 1; b <= lastBlock(g); ++b) {
+        if (!flagged(m, b)) continue;
+        const BlockRecord& r = block(g, b);
+        for (long i = r.BlockIFirst; i <= r.BlockILast; ++i)
+            for (long j = r.BlockJFirst; j <= r.BlockJLast; ++j) {
+                if (!g.SurfTrendN.contains(i, j)) continue;
+                g.SurfTrendN(i, j) = g.SurfTrendSumN(i, j) = g.SurfTrendSumN2(i, j) = 0;
+                g.SurfTrendSumP(i, j) = g.SurfTrendSumNP(i, j) = 0.0;
+            }
+    }
+}
+
+}  // namespace
+
+void surface(Model& m) {
+    Grid& g = m.grid;
+    FlowState& f = m.flow;
+    Parameters& p = m.par;
+    const int K = p.NoGridLinesK;
+
+    // Entry.
+    m.run.RoutineText.set(" Surface ");
+    if (p.WetAreaOption > 0) FindWetArea(m);
+    if (p.OptionF323 > 0) {
+        surfaceAlternative(m);
+        return;
+    }
+    g.Ccells[0] = g.Ccellw[0] = g.Ccelln[0] = g.Ccelle[0] = 0;
+    f.Cpres[0] = 0.0;
+    if (f.Bpressure.allocated()) f.Bpressure[0] = 0.0;
+    const double V0 = p.VolumeBalanceType > 0 ? columnSum(m) : 0.0;
+    if (p.NestLevelOption == 4) BlockMeanPressure(m);
+    const int F = p.FreeSurfaceOption;
+    const bool columnPressure = (p.SurfPressureOption == 6 || p.SurfPressureOption == 7) && f.Bpressure.allocated();
+    if (F == 7 || F == 8 || F == 9 || columnPressure)
+        for (int b = 1; b <= lastBlock(g); ++b)
+            if (block(g, b).BlockLevel == 0) ColumnHydraulics(m, block(g, b).BlockFirstBedCell, block(g, b).BlockLastBedCell);
+    if (p.OptionF316 == 8) ClampPressure(m);
+    if (p.SurfDllOption >= 1 && p.SurfDllOption <= 9) {
+        surface2DLL(m);
+        return;
+    }
+
+    // The reference cell.
+    SurfaceReference ref;
+    ref.iSurfLocal = topOfColumn(m, p.iPres, p.jPres);
+    ref.iSurfLocal2 = p.RefCell2 != 0 ? topOfColumn(m, m.bc.iPres2, m.bc.jPres2) : 0;
+    if (ref.iSurfLocal == 0 && F != 3 && f.SurfaceGroup == -1) {
+        dryReference(m);
+        return;
+    }
+    f.SurfTimePrev = f.SurfTimeLast;
+    f.SurfTimeLast = m.run.SimTime;
+    f.NoSurfaceUpdates += 1;
+    if (f.SurfaceGroup == -1 && p.RefGroup > 0) findSurfaceGroup(m, ref.iSurfLocal);
+    if (ref.iSurfLocal == 0 && f.SurfaceGroup > 0) {
+        const DischargeGroup& d = m.bc.DischargeGroups[static_cast<std::size_t>(f.SurfaceGroup)];
+        const int entry = d.DgNoFaces / 2;  // the middle face of the 1-based list
+        if (d.DgNoFaces > 0 && entry < static_cast<int>(d.DgFaces.size())) {
+            const int c = faceCell(g, d.DgFaces[static_cast<std::size_t>(entry)]);
+            ref.iSurfLocal = c > 0 ? TopCellOf(m, c) : 0;
+        }
+        if (ref.iSurfLocal == 0 && F != 3) {
+            logText(m, "Error 2 in Surface update, reference cell is dry\n");
+            endProcess(m, -5);
+        }
+    }
+
+    // The reference level and pressures.
+    if (F == 3)
+        f.SurfRefLevel = g.GridZ(p.iPres, p.jPres, K);
+    else if (m.bc.NoTimei > 0 || p.RefCell2 != 0 || p.RefGroup != 0 || f.SurfRefLevel < -1e10)
+        f.SurfRefLevel = waterLevel(g, ref.iSurfLocal);
+    ref.pRef = f.Cpres[ref.iSurfLocal];
+    if (p.SurfPressureOption == 6 || p.SurfPressureOption == 7) {
+        double sum = 0.0;
+        int n = 0;
+        for (int x = ref.iSurfLocal, guard = 0; x > 0 && x <= g.NoCells && guard < g.NoCells; x = g.Ccellb[x], ++guard) {
+            sum += f.Cpres[x];
+            ++n;
+        }
+        if (n > 0) ref.pRef = sum / n;
+    }
+    if (ref.iSurfLocal2 > 0) {
+        ref.p2 = f.Cpres[ref.iSurfLocal2];
+        ref.z2 = waterLevel(g, ref.iSurfLocal2);
+    }
+    if (p.RefGroup2 > 0 && p.RefGroup2 <= 9) {
+        const DischargeGroup& d = m.bc.DischargeGroups[static_cast<std::size_t>(p.RefGroup2)];
+        if (d.DgInflow == 1 && d.DgNoFaces > 0) {
+            double sp = 0.0, sz = 0.0;
+            int tops = 0;
+            const int faces = std::min<int>(d.DgNoFaces, static_cast<int>(d.DgFaces.size()));
+            for (int k = 0; k < faces; ++k) {
+                const int c = faceCell(g, d.DgFaces[static_cast<std::size_t>(k)]);
+                sp += f.Cpres[c];
+                if (isTopCell(g, c)) {
+                    sz += waterLevel(g, c);
+                    ++tops;
+                }
+            }
+            ref.p2 = sp / d.DgNoFaces;
+            ref.z2 = tops > 0 ? sz / tops : 0.0;
+        }
+    }
+    if (m.bc.NoTimei > 0) {
+        f.SurfRefLevel = tableLevel(m, m.bc.TimeiLevel, m.run.SimTime);
+        if (ref.iSurfLocal2 > 0) ref.z2 = tableLevel(m, m.bc.TimeiLevel2, m.run.SimTime);
+    }
+    if (p.OptionLetterF1 == 'D')
+        logf(m, "In surface generation, iSurfLocal = %d, iSurfLocal2 = %d, ZRef = %lg, ZRef2 = %lg\n", ref.iSurfLocal,
+             ref.iSurfLocal2, f.SurfRefLevel, ref.z2);
+
+    // The water-level algorithm.
+    switch (F) {
+    case 3:
+        uniformShift(m, ref);
+        break;
+    case 4:
+    case 7:
+    case 8:
+    case 9:
+        SurfaceLevelEquation(m, ref);
+        break;
+    case 5:
+    case 6:
+        Surface2DCoefficients(m);
+        break;
+    case 10:
+        f.SurfRefLevel -= 1.01937e-4 * ref.pRef;
+        FixSurfaceCells(m, f.SurfRefLevel);
+        break;
+    default:
+        DirectLevelCorrection(m, ref);
+        break;
+    }
+
+    // The tail.
+    outflowEdge(m);
+    if (p.SurfResetOption != 0) SetSurfaceLevels(m, f.SurfRefLevel);
+    if (p.NestLevelOption == 3 || p.NestLevelOption == 5) SetNestedWaterLevels(m);
+    if (p.SurfLevelRangeSet == 1 && g.NoBlocks >= 1) {
+        const BlockRecord& r = block(g, 1);
+        for (long i = r.BlockIFirst - 1; i <= r.BlockILast; ++i)
+            for (long j = r.BlockJFirst - 1; j <= r.BlockJLast; ++j)
+                if (g.GridZ.contains(i, j, K))
+                    g.GridZ(i, j, K) = std::max(p.SurfLevelMin, std::min(p.SurfLevelMax, g.GridZ(i, j, K)));
+    }
+    if (p.SmoothOption > 0) SmoothSurfaceLevels(m);
+    if (p.WetAreaOption > 0) PointLevelsFromCells(m);
+    if (p.SurfRelaxOption > 0) SurfaceLevelsRelax(m);
+    writeResults(m, "Written from surface, before grid update");
+    if (p.TransientSediment == 0 || p.SurfSaveOldFlag == 1 || p.MpiNumber > 0) regenerate(m);
+    if (p.SurfaceStorageOff > 0 && g.NoBedCells > 0 && f.Bsurflevel.allocated())
+        for (int b = 1; b <= g.NoBedCells; ++b) f.Bsurflevel[b] = 0.0;
+    if (p.VolumeBalanceType > 0) f.SurfVolumeChange = 0.25 * (V0 - columnSum(m));
+    m.it.SurfaceChanged = 1;
+    if (p.SurfPressureMode == -1)
+        for (int c = 0; c <= g.NoCells; ++c) f.Cpres[c] = 0.0;
+    else if (p.SurfPressureMode == 2)
+        supercriticalFloor(m, ref.pRef);
+    if (p.SurfTrendOn > 0) clearTrend(m);
+}
 
 }  // namespace vemto

@@ -1,14 +1,31 @@
 // The free-surface update and the depth-integrated column coefficients, as the water-flow
-// drivers call them.
+// drivers call them, with the level routines the update hands its work to.
 #pragma once
 
 namespace vemto {
 
 struct Model;
+struct SurfaceReference;
 
 // Moves the water surface by the algorithm of F 36 and regenerates the grid under it.
 void surface(Model& m);
 // The column coefficients of the depth-integrated surface equation (F 36 = 50).
 void SurfaceColumnCoefficients(Model& m);
+
+// The level routines and alternative updates that surface calls. Those that this version does not
+// contain end the process with -99 when a case asks for them.
+void FindWetArea(Model& m);                                  // F 371
+void PointLevelsFromCells(Model& m);                         // F 371
+void surfaceAlternative(Model& m);                           // F 323
+void surface2DLL(Model& m);                                  // F 116 = 1 .. 9
+void BlockMeanPressure(Model& m);                            // F 238 = 4
+void ColumnHydraulics(Model& m, int firstBed, int lastBed);  // F 36 = 7 .. 9, F 233 = 6, 7
+void SurfaceLevelEquation(Model& m, const SurfaceReference& ref);  // F 36 = 4, 7, 8, 9
+void Surface2DCoefficients(Model& m);                        // F 36 = 5, 6
+void FixSurfaceCells(Model& m, double level);                // F 36 = 10
+void SetSurfaceLevels(Model& m, double level);               // F 187
+void SetNestedWaterLevels(Model& m);                         // F 238 = 3, 5
+void SmoothSurfaceLevels(Model& m);                          // F 154
+void SurfaceLevelsRelax(Model& m);                           // F 379
 
 }  // namespace vemto

@@ -1,0 +1,199 @@
+#include "flow/surface/level_correction.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#include "runcontrol/model.h"
+
+namespace vemto {
+
+namespace {
+
+constexpr double kPressureHead = 1.01937e-4;  // m per Pa
+
+bool flagged(const Model& m, int b) {
+    const BlockRecord& r = m.grid.Blocks[static_cast<std::size_t>(b)];
+    return r.BlockLevel == 0 && m.par.BlockSurfaceFlag[static_cast<std::size_t>(b)] == 1;
+}
+
+int lastBlock(const Grid& g) { return std::min<int>(g.NoBlocks, static_cast<int>(g.Blocks.size()) - 1); }
+
+// The lowest cell of column (i, j), 0 when the column has no cells or lies outside the grid.
+int bottomCell(const Grid& g, long i, long j) {
+    if (!g.GridZ.contains(i, j, 0)) return 0;
+    const double v = g.GridZ(i, j, 0);
+    return (v >= 1.0 && v <= static_cast<double>(g.NoCells)) ? static_cast<int>(v) : 0;
+}
+
+// A neighbour map read through a possibly missing cell: 0 for no cell or a negative number.
+int via(const Array1<int>& map, int c) {
+    if (c <= 0 || !map.contains(c)) return 0;
+    return std::max(map[c], 0);
+}
+
+// The trend pressure of every water column of the flagged blocks, kept in SurfTrendSumP: the mean
+// (F 143 = 2) or the least-squares line over the sample number at the current sample (F 143 = 1).
+void trendPressures(Model& m) {
+    Grid& g = m.grid;
+    if (!g.SurfTrendN.allocated()) return;
+    for (int b = 1; b <= lastBlock(g); ++b) {
+        if (!flagged(m, b)) continue;
+        const BlockRecord& r = g.Blocks[static_cast<std::size_t>(b)];
+        for (long i = r.BlockIFirst; i <= r.BlockILast; ++i)
+            for (long j = r.BlockJFirst; j <= r.BlockJLast; ++j) {
+                if (!g.SurfTrendN.contains(i, j)) continue;
+                const double N = g.SurfTrendN(i, j);
+                if (N <= 1.0) continue;
+                const double Sp = g.SurfTrendSumP(i, j), Sn = g.SurfTrendSumN(i, j);
+                const double Snn = g.SurfTrendSumN2(i, j), Snp = g.SurfTrendSumNP(i, j);
+                if (m.par.SurfTrendOn == 2) {
+                    g.SurfTrendSumP(i, j) = Sp / N;
+                } else {
+                    // Samples that all carry one number have no slope: their mean holds.
+                    const double varN = (Snn - Sn * Sn / N) / (N - 1.0);
+                    const double slope = varN != 0.0 ? ((Snp - Sp * Sn / N) / (N - 1.0)) / varN : 0.0;
+                    g.SurfTrendSumP(i, j) = Sp / N + (m.it.SurfTrendCount - Sn / N) * slope;
+                }
+            }
+    }
+}
+
+// Completes the missing corners of a grid point across block joins: two passes, SW, NW, NE, SE.
+void completeCorners(const Grid& g, std::array<int, 4>& c) {
+    int& sw = c[0];
+    int& nw = c[1];
+    int& ne = c[2];
+    int& se = c[3];
+    for (int pass = 0; pass < 2; ++pass) {
+        if (sw == 0) {
+            sw = via(g.Ccells, nw);
+            if (sw == 0) sw = via(g.Ccellw, se);
+        }
+        if (nw == 0) {
+            nw = via(g.Ccelln, sw);
+            if (nw == 0) nw = via(g.Ccellw, ne);
+        }
+        if (ne == 0) {
+            ne = via(g.Ccelle, nw);
+            if (ne == 0) ne = via(g.Ccelln, se);
+        }
+        if (se == 0) {
+            se = via(g.Ccelle, sw);
+            if (se == 0) se = via(g.Ccells, ne);
+        }
+    }
+}
+
+}  // namespace
+
+int TopCellOf(const Model& m, int c) {
+    const Grid& g = m.grid;
+    if (c <= 0 || c > g.NoCells) return 0;
+    for (int guard = 0; guard < g.NoCells && g.Ccellt[c] > 0 && g.Ccellt[c] <= g.NoCells; ++guard) c = g.Ccellt[c];
+    return c;
+}
+
+void DirectLevelCorrection(Model& m, SurfaceReference& ref) {
+    Grid& g = m.grid;
+    const Parameters& p = m.par;
+    FlowState& f = m.flow;
+    const int K = p.NoGridLinesK;
+    f.Cpres[0] = 0.0;
+
+    enum class Variant { OnePoint, TwoPoint, Trend };
+    const bool trend = (p.SurfTrendOn == 1 || p.SurfTrendOn == 2) && g.SurfTrendN.allocated();
+    const Variant variant = trend ? Variant::Trend : (ref.iSurfLocal2 == 0 ? Variant::OnePoint : Variant::TwoPoint);
+    if (trend) {
+        trendPressures(m);
+        if (g.SurfTrendSumP.contains(p.iPres, p.jPres)) ref.pRef = g.SurfTrendSumP(p.iPres, p.jPres);
+    }
+    const bool twoPoints = variant == Variant::TwoPoint || (trend && ref.iSurfLocal2 > 0);
+    const bool columnPressure = (p.SurfPressureOption == 6 || p.SurfPressureOption == 7) && f.Bpressure.allocated();
+
+    for (int b = 1; b <= lastBlock(g); ++b) {
+        if (!flagged(m, b)) continue;
+        const BlockRecord& r = g.Blocks[static_cast<std::size_t>(b)];
+        const int first = trend ? 1 : 0;
+        for (long i = r.BlockIFirst - 1 + first; i <= r.BlockILast; ++i)
+            for (long j = r.BlockJFirst - 1 + first; j <= r.BlockJLast; ++j) {
+                if (!g.GridZ.contains(i, j, K + 1)) continue;
+                // 1-5. The corner cells: SW, NW, NE, SE.
+                std::array<int, 4> c = {bottomCell(g, i, j), bottomCell(g, i, j + 1), bottomCell(g, i + 1, j + 1),
+                                        bottomCell(g, i + 1, j)};
+                if (c[0] == 0 && c[1] == 0 && c[2] == 0 && c[3] == 0) continue;
+                if (p.WetDryGridFlag == 1)
+                    for (int& x : c) x = TopCellOf(m, x);
+                if (g.NoBlocks > 1) completeCorners(g, c);
+                int n = 0;
+                for (int x : c) n += x != 0 ? 1 : 0;
+                if (n == 0) continue;
+                if (p.WetDryGridFlag != 1)
+                    for (int& x : c) x = TopCellOf(m, x);
+
+                // 6. The corner pressures.
+                double P = 0.0;
+                for (int x : c) {
+                    if (x == 0) continue;
+                    if (variant == Variant::Trend) {
+                        const int bed = g.Cbedcell[x];
+                        if (g.SurfTrendSumP.contains(g.Bi[bed], g.Bj[bed])) P += g.SurfTrendSumP(g.Bi[bed], g.Bj[bed]);
+                    } else if (variant == Variant::OnePoint && columnPressure) {
+                        P += f.Bpressure[g.Cbedcell[x]];
+                    } else {
+                        P += f.Cpres[x];
+                    }
+                }
+
+                // 7. The level change.
+                const double z = g.GridZ(i, j, K), zb = g.GridZ(i, j, 1);
+                double dz;
+                if (twoPoints) {
+                    const double x = g.GridX(i, j), y = g.GridY(i, j);
+                    const double d1 = std::hypot(x - g.Cxcenter[ref.iSurfLocal], y - g.Cycenter[ref.iSurfLocal]);
+                    const double d2 = std::hypot(x - g.Cxcenter[ref.iSurfLocal2], y - g.Cycenter[ref.iSurfLocal2]);
+                    const double w = d1 / (d2 + 1e-20 + d1);
+                    dz = ((P / n - ref.pRef * (1.0 - w) - ref.p2 * w) * kPressureHead - z + f.SurfRefLevel * (1.0 - w) +
+                          ref.z2 * w) *
+                         p.SurfRelax;
+                } else {
+                    dz = (f.SurfRefLevel - z + (P / n - ref.pRef) * kPressureHead) * p.SurfRelax;
+                }
+
+                // 8. The Froude floor: the depth keeps the mean velocity at most at Froude number F 132.
+                if (variant != Variant::TwoPoint && p.SurfFroudeLimit > 0.5 && z > zb) {
+                    double u = 0.0, v = 0.0;
+                    for (int x : c)
+                        if (x != 0) {
+                            u += f.Cu[x];
+                            v += f.Cv[x];
+                        }
+                    u /= n;
+                    v /= n;
+                    dz = std::max(dz, (u * u + v * v) / (9.81 * p.SurfFroudeLimit * p.SurfFroudeLimit) - z + zb);
+                }
+
+                // 9. The slope band around the neighbour points of the block.
+                if (p.SurfSlopeLimit > 0.0) {
+                    double lo = -100000.0, hi = 100000.0;
+                    auto band = [&](long qi, long qj) {
+                        const double d = p.SurfSlopeLimit * std::hypot(g.GridX(qi, qj) - g.GridX(i, j),
+                                                                        g.GridY(qi, qj) - g.GridY(i, j));
+                        lo = std::max(lo, g.GridZ(qi, qj, K) - d);
+                        hi = std::min(hi, g.GridZ(qi, qj, K) + d);
+                    };
+                    if (i >= r.BlockIFirst) band(i - 1, j);
+                    if (i < r.BlockILast) band(i + 1, j);
+                    if (j < r.BlockJLast) band(i, j + 1);
+                    if (j >= r.BlockJFirst) band(i, j - 1);
+                    dz = lo > hi ? 0.0 : std::max(lo - z, std::min(dz, hi - z));
+                }
+
+                // 10. In place: later points see this new level.
+                g.GridZ(i, j, K) = z + dz;
+                g.GridZ(i, j, K + 1) = z + dz;
+            }
+    }
+}
+
+}  // namespace vemto
