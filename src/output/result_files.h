@@ -1,21 +1,24 @@
-// The result files and grid files that the task letters write, and the reader of the flow
-// results.
+// The result dispatcher: writes every result file and export that "F 329" and "F 48" switch on.
+// Includes the writers it calls, which the task letters and menu commands also call directly.
 #pragma once
+
+#include "output/alldata_writer.h"
+#include "output/bed_result.h"
+#include "output/cell_tables.h"
+#include "output/concentration_files.h"
+#include "output/control_new.h"
+#include "output/flow_result.h"
+#include "output/paraview_files.h"
+#include "output/partition_files.h"
+#include "output/profiles.h"
+#include "output/tecplot_files.h"
+#include "output/timeo.h"
+#include "output/unstruc_writer.h"
 
 namespace vemto {
 
 struct Model;
 
 void WriteResultFiles(Model& m);
-void WriteUnstruc(Model& m);
-void WriteAlldata(Model& m);
-void WriteCompres(Model& m);
-void WriteCon2res(Model& m);
-void WriteKoosurfMpi(Model& m);
-void readres(Model& m);
-
-// Writes "control.new": the current parameter set as data-set lines, with one W 6 line per fixed
-// grid point. Called from the capacity reports of the grid builders.
-void WriteControlNew(Model& m);
 
 }  // namespace vemto

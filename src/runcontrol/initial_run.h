@@ -15,10 +15,10 @@ struct TaskEntryPoints {
     void (*ReadAlldata)(Model&);
     void (*SolveComponents)(Model&);
     void (*SlideMovement)(Model&);
-    void (*WriteCompres)(Model&);
-    void (*WriteCon2res)(Model&);
+    int (*WriteCompres)(Model&);
+    int (*WriteCon2res)(Model&);
     void (*Groundwater)(Model&);
-    void (*WriteUnstruc)(Model&);
+    int (*WriteUnstruc)(Model&);
     void (*concRijn)(Model&);
     void (*WriteAlldata)(Model&);
     void (*BedRoughnessFromGeodata)(Model&);

@@ -6,6 +6,7 @@
 #include "flow/flow_state.h"
 #include "flow/iteration/iteration_state.h"
 #include "grid/grid_model.h"
+#include "output/output_state.h"
 #include "runcontrol/boundary_state.h"
 #include "runcontrol/parameters.h"
 #include "runcontrol/run_state.h"
@@ -26,6 +27,7 @@ struct Model {
     SedimentState sed;     // suspended sediment
     BedState bed;          // the bed per water column
     WaterQualityState wq;  // water-quality components
+    OutputState out;       // result files and exports kept between writes
 };
 
 }  // namespace vemto

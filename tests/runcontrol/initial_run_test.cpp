@@ -33,13 +33,15 @@ void rec(const char* name) { g_calls->push_back(name); }
 TaskEntryPoints recordingTasks() {
     TaskEntryPoints t{};
 #define REC(fn) t.fn = [](Model&) { rec(#fn); }
+#define RECI(fn) t.fn = [](Model&) { rec(#fn); return 0; }
     REC(WriteKoosurfMpi); REC(ReadAlldata); REC(SolveComponents); REC(SlideMovement);
-    REC(WriteCompres); REC(WriteCon2res); REC(Groundwater); REC(WriteUnstruc); REC(concRijn);
+    RECI(WriteCompres); RECI(WriteCon2res); REC(Groundwater); RECI(WriteUnstruc); REC(concRijn);
     REC(WriteAlldata); REC(BedRoughnessFromGeodata); REC(ShallowWaterSolve); REC(InitWaterFlow);
     REC(ComputeElasticStresses); REC(SandSlide); REC(readres); REC(morphology_tsc);
     REC(SetActiveCellRange); REC(WaterSolveNew); REC(WaterSolveFast); REC(WaterSolveMultiLevel);
     REC(WaterSolveHystat); REC(WaterSolve2D); REC(ReadKoosurf);
 #undef REC
+#undef RECI
     t.WaterSolve = [](Model& m) {
         rec("WaterSolve");
         EXPECT_EQ(m.run.FlowRunning.load(), 1);
@@ -401,8 +403,11 @@ TEST_F(InitialRunTest, BusyFlagsAreClearedWhenALetterEndsTheProcess) {
         if (g_flag) g_seen = (mm.run.*g_flag).load();
         endProcess(mm, -9);
     };
-    t.SolveComponents = t.WriteCompres = t.WriteCon2res = t.WriteUnstruc = t.WriteResultFiles = t.readres =
-        t.morphology_tsc = t.WaterSolve = endsTheProcess;
+    t.SolveComponents = t.WriteResultFiles = t.readres = t.morphology_tsc = t.WaterSolve = endsTheProcess;
+    t.WriteCompres = t.WriteCon2res = t.WriteUnstruc = [](Model& mm) -> int {
+        if (g_flag) g_seen = (mm.run.*g_flag).load();
+        endProcess(mm, -9);
+    };
     t.ReadFracres = t.ReadUnstructure = [](Model& mm) -> int {
         g_seen = mm.run.ReadingInput.load();
         endProcess(mm, -9);
@@ -524,6 +529,7 @@ TEST_F(InitialRunTest, TheWorkerThreadComputesWithTheThreadCountOfF206) {
     t.WriteUnstruc = [](Model&) {
         g_threads = omp_get_max_threads();
         g_dynamic = omp_get_dynamic();
+        return 0;
     };
     choose(" BH");
     for (int count : {4, 0}) {

@@ -7,12 +7,6 @@ namespace vemto {
 void BuildMultigridLevels(Model& m) { notAvailable(m, "BuildMultigridLevels"); }
 void ModifyGrid(Model& m) { notAvailable(m, "ModifyGrid"); }
 void ClampPressure(Model& m) { notAvailable(m, "ClampPressure"); }
-void WriteTimeo(Model& m) { notAvailable(m, "WriteTimeo"); }
-void WriteResult(Model& m, int) { notAvailable(m, "WriteResult"); }
-void WriteTecplot2D(Model& m, int, int) { notAvailable(m, "WriteTecplot2D"); }
-void WriteTecplot3D(Model& m, int) { notAvailable(m, "WriteTecplot3D"); }
-void WriteParaView3D(Model& m, int) { notAvailable(m, "WriteParaView3D"); }
-void WriteParaView2D(Model& m, int, int) { notAvailable(m, "WriteParaView2D"); }
 void SlideModel0(Model& m, int) { notAvailable(m, "SlideModel0"); }
 void SlideModel1(Model& m, int) { notAvailable(m, "SlideModel1"); }
 void SlideModel2(Model& m, int) { notAvailable(m, "SlideModel2"); }

@@ -5,6 +5,7 @@
 #include "flow/iteration/section_fluxes.h"
 #include "flow/nested_source.h"
 #include "flow/surface/free_surface.h"
+#include "output/result_files.h"
 
 namespace vemto {
 
@@ -15,13 +16,6 @@ void BuildMultigridLevels(Model& m);
 void ModifyGrid(Model& m);
 // Flow equations: pressure clamp of a partitioned run.
 void ClampPressure(Model& m);
-// Result files.
-void WriteTimeo(Model& m);
-void WriteResult(Model& m, int variant);
-void WriteTecplot2D(Model& m, int a, int b);
-void WriteTecplot3D(Model& m, int a);
-void WriteParaView3D(Model& m, int a);
-void WriteParaView2D(Model& m, int a, int b);
 // Slide models on one block.
 void SlideModel0(Model& m, int block);
 void SlideModel1(Model& m, int block);

@@ -1,0 +1,27 @@
+#include "output/numbered_files.h"
+
+#include "runcontrol/formatted_reader.h"
+#include "runcontrol/model.h"
+
+namespace vemto {
+
+std::string SeriesName(std::string_view prefix, int n, int width, std::string_view suffix) {
+    std::string digits = std::to_string(n);
+    std::string name(prefix);
+    if (static_cast<int>(digits.size()) < width) name.append(static_cast<std::size_t>(width) - digits.size(), '0');
+    name += digits;
+    name += suffix;
+    return name;
+}
+
+std::string FirstFreeSeriesName(const Model& m, std::string_view prefix, int width, std::string_view suffix) {
+    constexpr int kLastNumber = 999999;
+    for (int n = 0;; ++n) {
+        std::string name = SeriesName(prefix, n, width, suffix);
+        if (n >= kLastNumber || !isReadableFile(m.run.file(name))) return name;
+    }
+}
+
+bool InterimResultsOn(const Model& m) { return m.par.ResultInterval != 0 || m.par.ResultFromIter != 0; }
+
+}  // namespace vemto

@@ -1,0 +1,24 @@
+// Names of numbered result files: a series takes the first number whose file does not exist,
+// zero-padded to the width of the series.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace vemto {
+
+struct Model;
+
+// prefix + n padded with zeros to `width` digits (3, 4 or 5) + suffix; numbers with more digits
+// than the width are written in full.
+std::string SeriesName(std::string_view prefix, int n, int width, std::string_view suffix = {});
+
+// The first name of the series, counting from 0, that cannot be opened for reading in the run's
+// directory. The search stops at number 999999, whose name is used whether or not it exists.
+std::string FirstFreeSeriesName(const Model& m, std::string_view prefix, int width, std::string_view suffix = {});
+
+// True when interim results are asked for ("P 10" or "P 15" non-zero): the writers then use
+// numbered names instead of their fixed ones.
+bool InterimResultsOn(const Model& m);
+
+}  // namespace vemto

@@ -1,0 +1,22 @@
+// State of the result files and exports kept between writes: the once-per-process state of
+// some writers and the tables the export and profile writers build.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace vemto {
+
+struct OutputState {
+    // --- Dispatcher, flow and bed results ---
+
+    // --- Concentration files, time series, profiles and per-cell tables ---
+
+    // --- control.new, unstruc and alldata ---
+
+    // --- Tecplot and ParaView exports and the export variables ---
+
+    // --- Partition files, STL and OpenFOAM exports ---
+};
+
+}  // namespace vemto
