@@ -3,9 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "flow/face_coefficients.h"
+#include "flow/face_rules.h"
 #include "flow/partitions.h"
 #include "runcontrol/model.h"
-#include "runcontrol/not_available.h"
 
 namespace vemto {
 
@@ -16,66 +17,9 @@ double cellTemperature(const Model& m, int c) {
     return m.par.WaterTemperature;
 }
 
-void SplitFaceCoefficients(Model& m) { notAvailable(m, "SplitFaceCoefficients"); }
-
 namespace {
 
 double horizontalSpeed(const FlowState& f, int c) { return std::sqrt(f.Cu[c] * f.Cu[c] + f.Cv[c] * f.Cv[c]); }
-
-// Prandtl-Schmidt factor of the diffusion by turbulence model and equation.
-double schmidtFactor(int model, int eq) {
-    if (model == 1 && eq > 3) return 1.3900472616068946;
-    if (model == 14 && eq == 5) return 1.5;
-    if ((model == 15 || model == 16) && eq > 3) return 0.5;
-    return 1.0;
-}
-
-bool isVertical(const Grid& g, int s) { return g.Ftype1[s] == SideBottom || g.Ftype2[s] == SideBottom; }
-
-// The neighbour coefficient and the far coefficient of a side code (1 south .. 6 top); null
-// for codes outside 1..6.
-struct SideArrays {
-    Array1<double>* near[7] = {};
-    Array1<double>* far[7] = {};
-    explicit SideArrays(EquationSystem& e) {
-        Array1<double>* n[7] = {nullptr, &e.Cas, &e.Cae, &e.Can, &e.Caw, &e.Cab, &e.Cat};
-        Array1<double>* f[7] = {nullptr, &e.Cass, &e.Caee, &e.Cann, &e.Caww, &e.Cabb, &e.Catt};
-        std::copy(n, n + 7, near);
-        std::copy(f, f + 7, far);
-    }
-    Array1<double>* nearOf(int code) const { return code >= 1 && code <= 6 ? near[code] : nullptr; }
-    Array1<double>* farOf(int code) const { return code >= 1 && code <= 6 ? far[code] : nullptr; }
-};
-
-// Face quantities shared by both branches.
-struct FaceDiffusion {
-    double D0 = 0.0;  // base diffusion Q * A * Ge / (w1 + w2)
-    double Ge = 0.0;  // face eddy viscosity, at least MinGamma
-    bool vertical = false;
-};
-
-FaceDiffusion faceDiffusion(const Model& m, double Q, int s) {
-    const Grid& g = m.grid;
-    const Parameters& p = m.par;
-    const int c1 = g.Fcell1[s], c2 = g.Fcell2[s];
-    FaceDiffusion d;
-    d.vertical = isVertical(g, s);
-    const double w1 = g.Fweight1[s], w2 = g.Fweight2[s];
-    const double inv = 1.0 / (1e-20 + w1 + w2);
-    double G;
-    if (p.TurbulenceModel == 6) {
-        G = d.vertical ? p.ConstDiffVert : p.ConstDiffHoriz;
-    } else {
-        const Array1<double>& gam = d.vertical ? m.flow.CvertGamma : m.flow.Cgamma;
-        G = (w1 * gam[c2] + w2 * gam[c1]) * inv;
-    }
-    if (p.TurbDensFlag == 3 && d.vertical) G = p.MinGamma;
-    d.Ge = std::max(G, p.MinGamma);
-    d.D0 = Q * g.Farea[s] * inv * d.Ge;
-    return d;
-}
-
-bool dampsVertical(const Parameters& p) { return p.TurbDensFlag > 0 && p.DensityMultiplier > 0.0; }
 
 void assign(const SideArrays& sides, int code, int cell, double value) {
     if (cell <= 0) return;
@@ -138,6 +82,27 @@ void secondOrder(Model& m, int first, int last) {
 }
 
 }  // namespace
+
+FaceDiffusion faceDiffusion(const Model& m, double Q, int s) {
+    const Grid& g = m.grid;
+    const Parameters& p = m.par;
+    const int c1 = g.Fcell1[s], c2 = g.Fcell2[s];
+    FaceDiffusion d;
+    d.vertical = isVerticalSurface(g, s);
+    const double w1 = g.Fweight1[s], w2 = g.Fweight2[s];
+    const double inv = 1.0 / (1e-20 + w1 + w2);
+    double G;
+    if (p.TurbulenceModel == 6) {
+        G = d.vertical ? p.ConstDiffVert : p.ConstDiffHoriz;
+    } else {
+        const Array1<double>& gam = d.vertical ? m.flow.CvertGamma : m.flow.Cgamma;
+        G = (w1 * gam[c2] + w2 * gam[c1]) * inv;
+    }
+    if (p.TurbDensFlag == 3 && d.vertical) G = p.MinGamma;
+    d.Ge = std::max(G, p.MinGamma);
+    d.D0 = Q * g.Farea[s] * inv * d.Ge;
+    return d;
+}
 
 double StratificationDamping(const Model& m, int c1, int c2) {
     const Grid& g = m.grid;

@@ -25,9 +25,6 @@ double StratificationDamping(const Model& m, int c1, int c2);
 // Extra diffusion coefficient (kg/s) of a horizontal-direction surface s between c1 and c2.
 double WallDiffusionTerm(const Model& m, int s, int c1, int c2);
 
-// The coefficients of the split faces (not yet available: ends the run).
-void SplitFaceCoefficients(Model& m);
-
 // Relative density of water at temperature t (degrees Celsius).
 double waterDensity(double t);
 // The water temperature of cell c: water-quality component 0, or the temperature of F 75 when

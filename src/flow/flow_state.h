@@ -61,6 +61,10 @@ struct FlowState {
     double RelaxVel = 0.8, InvRelaxVel = 1.25, RelaxPres = 0.2, RelaxK = 0.5, RelaxEps = 0.5;
     // --- end of the working relaxation factors ---
 
+    // E / (1 + nu) of the elastic stresses, set by the stress computation before the stress face
+    // coefficients use it.
+    double TwoShearModulus = 0.0;
+
     // Free surface per water column (element 0 belongs to no column).
     Array1<double> Bfroude;     // Froude number
     Array1<double> Bpressure;   // mean pressure of the column's cells

@@ -94,7 +94,7 @@ void registerDataSetsF340(DataSetTable& t) {
         r.scan("%d %lf", &p.SurfProfileFlag, &p.ParamF361);
         if (r.count != 2 || p.SurfProfileFlag < 0 || std::fabs(p.ParamF361) > 2.0) refuse(r, "\n");
     });
-    t.add('F', 362, [](R& r) { readWithin(r, r.p.OptionF362, 0, 3, "\n"); });
+    t.add('F', 362, [](R& r) { readWithin(r, r.p.SouFoldDirection, 0, 3, "\n"); });
     t.add('F', 363, [](R& r) {
         readAll(r, "%lf %lf", "\n", &r.p.GeodataWriteParam1, &r.p.GeodataWriteParam2);
         r.p.GeodataWriteSet = 1;

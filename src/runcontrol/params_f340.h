@@ -52,7 +52,7 @@ struct ParamsF340 {
     double FluxLimiterFactor = 1.1;           // F 360
     int SurfProfileFlag = 0;                  // F 361
     double ParamF361 = 0.0;                   // F 361
-    int OptionF362 = 0;                       // F 362
+    int SouFoldDirection = 0;                 // F 362: folding of the second-order-upwind far terms
     double GeodataWriteParam1 = 0.0;          // F 363
     double GeodataWriteParam2 = 0.0;          // F 363
     int GeodataWriteSet = 0;                  // set by F 363

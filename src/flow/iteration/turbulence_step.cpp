@@ -76,7 +76,8 @@ void SimpleTurbulence(Model& m, int eq, int inner, StepDriver d) {
         f.Fflux[0] = 0.0;
     }
     // The same face coefficients in every form, so that the threaded form keeps the second-order
-    // set and the wall diffusion that the serial form has.
+    // set, the split faces, the time weighting and the convection of boundary faces that the serial
+    // form has.
     ComputeCoefficients(m, g.SurfRangeFirst, g.SurfRangeLast);
     stamp(m, s.faces);
 
