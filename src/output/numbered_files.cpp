@@ -14,12 +14,18 @@ std::string SeriesName(std::string_view prefix, int n, int width, std::string_vi
     return name;
 }
 
-std::string FirstFreeSeriesName(const Model& m, std::string_view prefix, int width, std::string_view suffix) {
+std::string FirstFreeSeriesName(const std::function<bool(const std::string&)>& taken, std::string_view prefix,
+                                int width, std::string_view suffix) {
     constexpr int kLastNumber = 999999;
     for (int n = 0;; ++n) {
         std::string name = SeriesName(prefix, n, width, suffix);
-        if (n >= kLastNumber || !isReadableFile(m.run.file(name))) return name;
+        if (n >= kLastNumber || !taken(name)) return name;
     }
+}
+
+std::string FirstFreeSeriesName(const Model& m, std::string_view prefix, int width, std::string_view suffix) {
+    return FirstFreeSeriesName([&m](const std::string& name) { return isReadableFile(m.run.file(name)); }, prefix,
+                               width, suffix);
 }
 
 bool InterimResultsOn(const Model& m) { return m.par.ResultInterval != 0 || m.par.ResultFromIter != 0; }

@@ -2,6 +2,7 @@
 // zero-padded to the width of the series.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -16,6 +17,9 @@ std::string SeriesName(std::string_view prefix, int n, int width, std::string_vi
 // The first name of the series, counting from 0, that cannot be opened for reading in the run's
 // directory. The search stops at number 999999, whose name is used whether or not it exists.
 std::string FirstFreeSeriesName(const Model& m, std::string_view prefix, int width, std::string_view suffix = {});
+// The same search with `taken` telling whether a name is in use.
+std::string FirstFreeSeriesName(const std::function<bool(const std::string&)>& taken, std::string_view prefix,
+                                int width, std::string_view suffix = {});
 
 // True when interim results are asked for ("P 10" or "P 15" non-zero): the writers then use
 // numbered names instead of their fixed ones.

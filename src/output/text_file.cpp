@@ -2,6 +2,8 @@
 
 #include <cstdarg>
 
+#include "runcontrol/model.h"
+
 namespace vemto {
 
 TextFile::TextFile(const std::filesystem::path& path, const char* mode) : file_(std::fopen(path.c_str(), mode)) {}
@@ -29,6 +31,19 @@ bool TextFile::close() {
     if (std::fclose(file_) != 0) failed_ = true;
     file_ = nullptr;
     return !failed_;
+}
+
+void endOnUnopenedFile(Model& m, std::string_view name, std::string_view shown, int code) {
+    setStatus(m, "cannot open file '" + std::string(shown) + "' ");
+    logf(m, "Error: cannot open file '%.*s' for writing\n", static_cast<int>(name.size()), name.data());
+    endProcess(m, code);
+}
+
+void closeOrEnd(Model& m, TextFile& file, std::string_view name, int code) {
+    if (file.close()) return;
+    setStatus(m, "cannot write file '" + std::string(name) + "' ");
+    logf(m, "Error: could not write the whole file '%.*s'\n", static_cast<int>(name.size()), name.data());
+    endProcess(m, code);
 }
 
 }  // namespace vemto

@@ -5,8 +5,11 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 namespace vemto {
+
+struct Model;
 
 class TextFile {
 public:
@@ -30,5 +33,16 @@ private:
     std::FILE* file_ = nullptr;
     bool failed_ = false;
 };
+
+// The report of a result file that cannot be created: the status text "cannot open file '<shown>' "
+// (the name the user knows the file by), the line "Error: cannot open file '<name>' for writing"
+// in "boogie", and the end of the process with `code`.
+[[noreturn]] void endOnUnopenedFile(Model& m, std::string_view name, std::string_view shown, int code);
+
+// Closes a written result file. When a write or the close failed (a full disk) the file is never
+// announced as written: the status text "cannot write file '<name>' ", the line
+// "Error: could not write the whole file '<name>'" in "boogie", and the end of the process with
+// `code`.
+void closeOrEnd(Model& m, TextFile& file, std::string_view name, int code);
 
 }  // namespace vemto

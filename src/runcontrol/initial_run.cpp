@@ -178,8 +178,10 @@ bool runTask(Model& m, const TaskEntryPoints& t, char letter, int pass, GridStat
         break;
     }
     case 'R': {
+        // A result file that was refused leaves the fields as they were: no computation may take
+        // them for the stored state. The status text says why.
         FlagDuring r(run.ReadingInput, 1);
-        t.readres(m);
+        if (t.readres(m) < 0) return false;
         break;
     }
     case 'S': {

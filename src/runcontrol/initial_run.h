@@ -28,7 +28,7 @@ struct TaskEntryPoints {
     void (*ComputeElasticStresses)(Model&);
     void (*SandSlide)(Model&);
     int (*ReadFracres)(Model&);
-    void (*readres)(Model&);
+    int (*readres)(Model&);
     void (*morphology_tsc)(Model&);
     int (*ReadUnstructure)(Model&);
     int (*bedinter)(Model&);

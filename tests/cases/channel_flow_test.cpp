@@ -12,6 +12,7 @@
 #include <memory>
 #include <sstream>
 #include <tuple>
+#include <vector>
 
 #include "runcontrol/initial_run.h"
 #include "support/test_support.h"
@@ -27,18 +28,35 @@ constexpr double kWidth = 10.0, kDepth = 1.0, kRoughness = 0.05;
 struct ChannelRun {
     ScratchDir dir;
     std::unique_ptr<Model> m = std::make_unique<Model>();
-    std::optional<int> endCode;  // the result writers may end the process after convergence
+    std::optional<int> endCode;  // the end of the process, when the run ended it
 };
 
-// Runs the example in a scratch copy, with the extra data sets appended to "control".
-std::unique_ptr<ChannelRun> runChannel(const std::string& extra = "") {
+// Runs the example in a scratch copy, with the extra data sets appended to "control" and the
+// given files of an earlier run copied in.
+std::unique_ptr<ChannelRun> runChannel(const std::string& extra = "", const ChannelRun* earlier = nullptr,
+                                       const std::vector<std::string>& files = {}) {
     auto run = std::make_unique<ChannelRun>();
     for (const auto& e : std::filesystem::directory_iterator(std::filesystem::path(VEMTO_EXAMPLES) / "channel"))
         std::filesystem::copy_file(e.path(), run->dir.path() / e.path().filename());
+    for (const auto& name : files) run->dir.write(name, earlier->dir.read(name));
     run->dir.write("control", run->dir.read("control") + extra);
     run->m->run.dir = run->dir.path();
     run->endCode = test::endCodeOf(*run->m, [](Model& m) { InitialRun(m); });
     return run;
+}
+
+// The largest differences of the velocities and of the pressure between two runs, relative to
+// the largest velocity and pressure of the first.
+std::pair<double, double> fieldDifference(const Model& a, const Model& b) {
+    double umax = 0.0, pmax = 0.0, du = 0.0, dp = 0.0;
+    for (int c = 1; c <= a.grid.NoCells; ++c) {
+        umax = std::max(umax, std::fabs(a.flow.Cu[c]));
+        pmax = std::max(pmax, std::fabs(a.flow.Cpres[c]));
+        du = std::max({du, std::fabs(a.flow.Cu[c] - b.flow.Cu[c]), std::fabs(a.flow.Cv[c] - b.flow.Cv[c]),
+                       std::fabs(a.flow.Cw[c] - b.flow.Cw[c])});
+        dp = std::max(dp, std::fabs(a.flow.Cpres[c] - b.flow.Cpres[c]));
+    }
+    return {du / umax, dp / pmax};
 }
 
 // The column index i of a cell.
@@ -76,11 +94,67 @@ TEST(ChannelBatch, OneProgressLinePerOuterStep) {
     EXPECT_TRUE(dir.read("boogie").ends_with("Relaxation: 0.800000 0.200000 0.500000 0.500000\n"));
 }
 
-TEST_F(ChannelFlow, Converges) {
+// The run converges, writes its results at convergence and ends without an error.
+TEST_F(ChannelFlow, ConvergesAndWritesItsResults) {
     const Model& m = *serial_->m;
-    EXPECT_EQ(m.run.StatusText.get().rfind("Solution converged  ", 0), 0u) << serial_->dir.read("boogie");
+    EXPECT_FALSE(serial_->endCode) << *serial_->endCode << serial_->dir.read("boogie");
+    EXPECT_EQ(m.run.StatusText.get(), " Initial run finished       ");
     EXPECT_NE(serial_->dir.read("boogie").find("Solution converged\n"), std::string::npos);
     EXPECT_EQ(m.it.FlowDiverged, 0);
+    EXPECT_EQ(serial_->dir.read("result").rfind(format(" %lf seconds\nResults, iter = %d\n", m.run.SimTime, m.run.Iter), 0),
+              0u);
+    const std::string bed = serial_->dir.read("bedres.t");
+    EXPECT_EQ(bed.rfind(format("Results from VEMTO 2.0, iter = %d\nK 23 13 11 1 %d ", m.run.Iter, m.grid.NoBedCells), 0),
+              0u)
+        << bed.substr(0, 100);
+}
+
+// "result" read back by letter R gives the fields of the run that wrote it (to the nine digits of
+// the file), and a run started from it goes on where the first one stopped: its first outer step
+// already meets the convergence limit, far below the first residual of a start from rest, and
+// the fields do not jump.
+TEST_F(ChannelFlow, RestartFromTheResultFile) {
+    const Model& a = *serial_->m;
+    const auto read = runChannel("F 2 UR\n", serial_, {"result"});
+    ASSERT_FALSE(read->endCode) << read->dir.read("boogie");
+    EXPECT_NE(read->dir.read("boogie").find(format("Have read %d cell values from result file\n", a.grid.NoCells)),
+              std::string::npos);
+    const auto [du0, dp0] = fieldDifference(a, *read->m);
+    EXPECT_LE(du0, 1e-8);
+    EXPECT_LE(dp0, 1e-8);
+    for (int s = 1; s <= a.grid.NoSurfaces; ++s)
+        ASSERT_NEAR(read->m->flow.Fflux[s], a.flow.Fflux[s], 1e-8 * kQ) << s;
+
+    const auto cold = runChannel("K 1 1 50000\n");
+    const auto warm = runChannel("F 2 URW\nK 1 1 50000\n", serial_, {"result"});
+    ASSERT_FALSE(warm->endCode) << warm->dir.read("boogie");
+    EXPECT_GT(cold->m->it.ResMax, 0.01);
+    EXPECT_LT(warm->m->it.ResMax, 1e-3);
+    EXPECT_LT(warm->m->it.ResMax, 0.01 * cold->m->it.ResMax);
+    EXPECT_NE(warm->dir.read("boogie").find("Solution converged\n"), std::string::npos);
+    const auto [du, dp] = fieldDifference(a, *warm->m);
+    EXPECT_LE(du, 1e-3);
+    EXPECT_LE(dp, 1e-2);
+}
+
+// A result file of another grid stops the start-up run before the computation: vemto-batch ends
+// with a non-zero code and says why.
+TEST_F(ChannelFlow, ResultOfAnotherGridStopsTheRun) {
+    ScratchDir dir;
+    for (const auto& e : std::filesystem::directory_iterator(std::filesystem::path(VEMTO_EXAMPLES) / "channel"))
+        std::filesystem::copy_file(e.path(), dir.path() / e.path().filename());
+    std::string text = serial_->dir.read("result");
+    const std::size_t u = text.find("\nU ");
+    ASSERT_NE(u, std::string::npos);
+    text.insert(u + 3, "1");  // a point count ten times and more larger
+    dir.write("result", text);
+    dir.write("control", dir.read("control") + "F 2 URW\n");
+    const auto r = test::runBatch(dir.path());
+    EXPECT_EQ(r.exitCode, kExitReturnedEarly);
+    EXPECT_NE(r.stderrText.find(" Error reading result file"), std::string::npos) << r.stderrText;
+    const std::string log = dir.read("boogie");
+    EXPECT_NE(log.find("Error reading result file, array size is not the same as in the grid\n"), std::string::npos);
+    EXPECT_EQ(log.find("Solution converged"), std::string::npos);
 }
 
 // Every interior cross-section carries the inflow. The run stops when the normalised residuals
@@ -158,20 +232,6 @@ TEST_F(ChannelFlow, FrictionSlopeOfTheDevelopedReach) {
     EXPECT_NEAR(-slope / 9810.0, S, 0.25 * S);
 }
 
-// The largest differences of the velocities and of the pressure between two runs, relative to
-// the largest velocity and pressure of the first.
-std::pair<double, double> fieldDifference(const Model& a, const Model& b) {
-    double umax = 0.0, pmax = 0.0, du = 0.0, dp = 0.0;
-    for (int c = 1; c <= a.grid.NoCells; ++c) {
-        umax = std::max(umax, std::fabs(a.flow.Cu[c]));
-        pmax = std::max(pmax, std::fabs(a.flow.Cpres[c]));
-        du = std::max({du, std::fabs(a.flow.Cu[c] - b.flow.Cu[c]), std::fabs(a.flow.Cv[c] - b.flow.Cv[c]),
-                       std::fabs(a.flow.Cw[c] - b.flow.Cw[c])});
-        dp = std::max(dp, std::fabs(a.flow.Cpres[c] - b.flow.Cpres[c]));
-    }
-    return {du / umax, dp / pmax};
-}
-
 // Four threads assemble the same equations as one: with the point solver kept on one thread
 // (ninth value of G 50) the threaded run reproduces the serial fields to round-off. With the
 // solver on the partitions too, the slices read the values at their borders from before or after
@@ -183,7 +243,8 @@ TEST_F(ChannelFlow, ThreadedRunAgreesWithSerial) {
     for (auto [extra, tolerance] : {std::pair{"F 206 4\nG 50 0 0 0 0 0 0 0 0 1 0\n", 1e-9}, {"F 206 4\n", 1e-4}}) {
         const auto threaded = runChannel(extra);
         const Model& b = *threaded->m;
-        EXPECT_EQ(b.run.StatusText.get().rfind("Solution converged  ", 0), 0u) << extra;
+        EXPECT_FALSE(threaded->endCode) << extra;
+        EXPECT_NE(threaded->dir.read("boogie").find("Solution converged\n"), std::string::npos) << extra;
         ASSERT_EQ(a.grid.NoCells, b.grid.NoCells);
         const auto [du, dp] = fieldDifference(a, b);
         EXPECT_LE(du, tolerance) << extra;

@@ -14,7 +14,7 @@ using test::endCodeOf;
 
 struct Outcome {
     int result = -1;             // the test's result; -1 when the process ended
-    std::optional<int> endCode;  // the end of the process (a result writer not built yet ends with -99)
+    std::optional<int> endCode;  // the end of the process
     std::string status, log;
 };
 
@@ -43,13 +43,13 @@ TEST(CheckConvergence, DecisionsAsATable) {
         double defect;
         int freeSurface;
         const char* logLine;  // "" = none of the ending lines
-        const char* status;
+        const char* status;  // a converged run ends with the results written
         int eq;
     };
     const Case cases[] = {
-        {"all zero", {0, 0, 0, 0, 0, 0}, 1e-20, 0, 0, "Solution converged\n", "Solution converged  ", 0},
-        {"below 1e-90", {1e-95, 0, 0, 0, 0, 0}, 1e-20, 0, 0, "Solution converged\n", "Solution converged  ", 0},
-        {"time step 1e-8 is steady", {0.0005, 0, 0, 0, 0, 0}, 1e-8, 0, 0, "Solution converged\n", "Solution converged  ", 1},
+        {"all zero", {0, 0, 0, 0, 0, 0}, 1e-20, 0, 0, "Solution converged\n", "have written result file  ", 0},
+        {"below 1e-90", {1e-95, 0, 0, 0, 0, 0}, 1e-20, 0, 0, "Solution converged\n", "have written result file  ", 0},
+        {"time step 1e-8 is steady", {0.0005, 0, 0, 0, 0, 0}, 1e-8, 0, 0, "Solution converged\n", "have written result file  ", 1},
         {"transient goes on", {0.0005, 0, 0, 0, 0, 0}, 1.0, 0, 0, "", "1 ResMax: 5.00e-04 for eq: 1", 1},
         {"large goes on", {0.1, 0.3, 0.3, 0.2, 0, 0}, 1e-20, 0, 0, "", "1 ResMax: 3.00e-01 for eq: 2", 2},
         {"not diverged below the limit", {5e9, 0, 0, 0, 0, 0}, 1e-20, 0, 0, "", "1 ResMax: 5.00e+09 for eq: 1", 1},
@@ -73,7 +73,16 @@ TEST(CheckConvergence, DecisionsAsATable) {
         m.it.MaxResCell = 1;
         setResiduals(m, c.residuals);
         const Outcome o = check(f);
-        EXPECT_EQ(o.status.rfind(c.status, 0), 0u) << o.status;
+        // The results of a converged and of a diverged run are written; the announcement of the
+        // diverged run's results follows when every output it asks for (the plan ParaView file)
+        // has been written.
+        const bool diverged = contains(c.status, "diverged");
+        if (diverged && !o.endCode) {
+            EXPECT_EQ(o.status, "have written result file  ");
+        } else {
+            EXPECT_EQ(o.status.rfind(c.status, 0), 0u) << o.status;
+        }
+        EXPECT_EQ(f.dir.exists("result"), diverged || std::string(c.logLine) == "Solution converged\n");
         EXPECT_EQ(m.it.ResMaxEq, c.eq);
         const bool ends = c.logLine[0] != 0;
         if (ends) {
@@ -181,14 +190,15 @@ TEST(CheckConvergence, ExportRequestIsCleared) {
     EXPECT_TRUE(contains(o.log, "WriteParaView3D"));
 }
 
-// The debug stop of F 183 = 99.
+// The debug stop of F 183 = 99 writes the results of the stopped run.
 TEST(CheckConvergence, DebugStop) {
     FlowCase f(2, 1, 1, [](Parameters& p) { p.DumpOption = 99; });
     Model& m = f.m;
     m.eq.ResidualNorm[4] = 10.0;
     setResiduals(m, {0.5, 0, 0, 0, 0, 0});
     const Outcome o = check(f);
-    EXPECT_EQ(o.status, "Stopped for debug info    ");
+    EXPECT_EQ(o.status, "have written result file  ");
+    EXPECT_TRUE(f.dir.exists("result"));
     EXPECT_EQ(m.it.FlowDiverged, 1);
 }
 

@@ -37,7 +37,7 @@ TaskEntryPoints recordingTasks() {
     REC(WriteKoosurfMpi); REC(ReadAlldata); REC(SolveComponents); REC(SlideMovement);
     RECI(WriteCompres); RECI(WriteCon2res); REC(Groundwater); RECI(WriteUnstruc); REC(concRijn);
     REC(WriteAlldata); REC(BedRoughnessFromGeodata); REC(ShallowWaterSolve); REC(InitWaterFlow);
-    REC(ComputeElasticStresses); REC(SandSlide); REC(readres); REC(morphology_tsc);
+    REC(ComputeElasticStresses); REC(SandSlide); RECI(readres); REC(morphology_tsc);
     REC(SetActiveCellRange); REC(WaterSolveNew); REC(WaterSolveFast); REC(WaterSolveMultiLevel);
     REC(WaterSolveHystat); REC(WaterSolve2D); REC(ReadKoosurf);
 #undef REC
@@ -403,8 +403,8 @@ TEST_F(InitialRunTest, BusyFlagsAreClearedWhenALetterEndsTheProcess) {
         if (g_flag) g_seen = (mm.run.*g_flag).load();
         endProcess(mm, -9);
     };
-    t.SolveComponents = t.WriteResultFiles = t.readres = t.morphology_tsc = t.WaterSolve = endsTheProcess;
-    t.WriteCompres = t.WriteCon2res = t.WriteUnstruc = [](Model& mm) -> int {
+    t.SolveComponents = t.WriteResultFiles = t.morphology_tsc = t.WaterSolve = endsTheProcess;
+    t.readres = t.WriteCompres = t.WriteCon2res = t.WriteUnstruc = [](Model& mm) -> int {
         if (g_flag) g_seen = (mm.run.*g_flag).load();
         endProcess(mm, -9);
     };
