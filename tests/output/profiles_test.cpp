@@ -55,6 +55,13 @@ TEST_F(Profiles, WithoutInterpolNothingIsWrittenUntilControlIsReadAgain) {
     ASSERT_EQ(write(1), std::nullopt);
     EXPECT_FALSE(dir.exists("interres.000"));
     EXPECT_FALSE(dir.exists("interres"));
+
+    // Reading "control" makes the profiles look for the points again.
+    test::ScratchDir other;
+    Model fresh;
+    fresh.out.NoInterpolPoints = -2;
+    ASSERT_EQ(test::readControl(fresh, other, "no values given\n"), std::nullopt);
+    EXPECT_EQ(fresh.out.NoInterpolPoints, -1);
 }
 
 TEST_F(Profiles, AnInterpolWithoutPointsGivesEmptyNumberedFilesAndIsReadAgain) {
