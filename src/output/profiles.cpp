@@ -1,5 +1,6 @@
 #include "output/profiles.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <optional>
@@ -123,7 +124,9 @@ std::string profileName(Model& m, bool numbered, const char* prefix, int width, 
 bool readInterpolPoints(Model& m) {
     OutputState& o = m.out;
     if (o.NoInterpolPoints == -2) return false;
-    if (o.NoInterpolPoints != -1) return true;
+    const auto held = static_cast<long>(std::min({o.InterpolX.size(), o.InterpolY.size(), o.InterpolColumn.size()}));
+    if (o.NoInterpolPoints >= 0 && o.NoInterpolPoints < held) return true;
+    o.NoInterpolPoints = -1;
     auto in = FormattedReader::open(m.run.file("interpol"));
     if (!in) {
         logText(m, "Warning: Have not been able to open interpol file\n\n");
