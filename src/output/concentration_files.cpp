@@ -130,6 +130,8 @@ void WriteFracres(Model& m, int) {
     }
 }
 
+int WriteCompresCmd(Model& m) { return m.par.NoComponents > 0 ? WriteCompres(m) : WriteCon2res(m); }
+
 int WriteFracresCmd(Model& m) {
     WriteFracres(m, 0);
     return 0;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "output/series_fixture.h"
@@ -77,6 +78,10 @@ TEST_F(ConcentrationFiles, CompresWritesEveryComponentAndNothingWithoutComponent
     build(1, 0);
     EXPECT_EQ(WriteCompres(m), -1);
     EXPECT_FALSE(dir.exists("compres"));
+    // The menu command writes the sediment concentrations instead.
+    EXPECT_EQ(WriteCompresCmd(m), 0);
+    EXPECT_TRUE(dir.exists("con2res.new"));
+    EXPECT_FALSE(dir.exists("compres"));
 
     m.par.NoComponents = 2;
     m.wq.Ccomponent.allocate(0, 1, 0, m.grid.NoCells);
@@ -86,8 +91,10 @@ TEST_F(ConcentrationFiles, CompresWritesEveryComponentAndNothingWithoutComponent
         m.wq.Ccomponent(1, c) = 1e-3 * c;
         expected += format("%e %e \n", 20.0 + c, 1e-3 * c);
     }
-    ASSERT_EQ(WriteCompres(m), 0);
+    std::filesystem::remove(dir.path() / "con2res.new");
+    ASSERT_EQ(WriteCompresCmd(m), 0);
     EXPECT_EQ(dir.read("compres"), expected);
+    EXPECT_FALSE(dir.exists("con2res.new"));
     EXPECT_EQ(m.run.StatusText.get(), "have written 'compres' file ");
 }
 
