@@ -1,21 +1,236 @@
 #include "output/cell_tables.h"
 
-#include "runcontrol/not_available.h"
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <string>
+
+#include "output/numbered_files.h"
+#include "output/text_file.h"
+#include "runcontrol/model.h"
 
 namespace vemto {
+namespace {
 
-int WriteFemboPoints(Model& m) { notAvailable(m, "WriteFemboPoints"); }
+bool isCell(const Grid& g, int c) { return c >= 1 && c <= g.NoCells; }
 
-int WriteBeddataSim(Model& m) { notAvailable(m, "WriteBeddataSim"); }
+double valueAt(const Array1<double>& a, int n) { return a.contains(n) ? a[n] : 0.0; }
 
-int WriteDosket(Model& m) { notAvailable(m, "WriteDosket"); }
+int topOf(const Grid& g, int c) {
+    for (int steps = 0; isCell(g, c) && isCell(g, g.Ccellt[c]) && steps < g.NoCells; ++steps) c = g.Ccellt[c];
+    return isCell(g, c) ? c : 0;
+}
 
-int WriteHabitat(Model& m) { notAvailable(m, "WriteHabitat"); }
+// The lowest cells of the current cell range, the bed cells of their water columns.
+template <class F>
+void forBedCellsOfRange(const Grid& g, F&& f) {
+    const int first = std::max(g.CellRangeFirst, 1);
+    const int last = std::min(g.CellRangeLast, g.NoCells);
+    for (int c = first; c <= last; ++c)
+        if (g.Ccellb[c] == 0) f(c);
+}
 
-int WriteSlopingAreaFraction(Model& m) { notAvailable(m, "WriteSlopingAreaFraction"); }
+// The fembo point file: every cell's centre, flow values and total concentration.
+void writeFembo(Model& m, const std::string& name, int code) {
+    TextFile f(m.run.file(name));
+    // The message names the file as the program always has.
+    auto fail = [&] {
+        setStatus(m, "cannot open file 'FemboPtk.dat' ");
+        endProcess(m, code);
+    };
+    if (!f) fail();
+    const Grid& g = m.grid;
+    const FlowState& fl = m.flow;
+    const auto& conc = m.sed.Cconc;
+    for (int c = 1; c <= g.NoCells; ++c)
+        f.printf("%lf %lf %lf %lf %lf %lf %lf %lf %lf %lf %le\n", g.Cxcenter[c], g.Cycenter[c], g.Czcenter[c], fl.Cu[c],
+                 fl.Cv[c], fl.Cw[c], fl.Cpres[c], fl.Ckinen[c], fl.Cepsilon[c], valueAt(fl.Cgamma, c),
+                 conc.contains(0, c) ? conc(0, c) : 0.0);
+    if (!f.close()) fail();
+}
 
-int WriteSectionDischarge(Model& m) { notAvailable(m, "WriteSectionDischarge"); }
+// The column lines of the "boogie.spe" profile: along the middle j line of every special block,
+// the water surface, the slide level and the groundwater level of each column.
+void writeMiddleLineColumns(const Model& m, TextFile& f) {
+    const Grid& g = m.grid;
+    for (int bl = 1; bl <= g.NoBlocks; ++bl) {
+        const BlockRecord& r = g.Blocks[static_cast<std::size_t>(bl)];
+        if (r.BlockSpecial != 1) continue;
+        const int j = (r.BlockJFirst + r.BlockJLast) / 2;
+        for (int i = r.BlockIFirst; i <= r.BlockILast; ++i) {
+            const int c0 = g.GridZ.contains(i, j, 0) ? static_cast<int>(g.GridZ(i, j, 0)) : 0;
+            const int c = isCell(g, c0) ? c0 : 0;
+            const int b = g.Cbedcell[c];
+            const int t = topOf(g, c);
+            f.printf("%lf %lf %lf %lf\n", g.Cxcenter[t], g.Czcenter[t] + g.Ckdist[t], valueAt(m.bed.BslideLevel, b),
+                     valueAt(m.bed.Bgroundwater, b));
+        }
+    }
+}
 
-int WriteMiddleLineProfile(Model& m, bool) { notAvailable(m, "WriteMiddleLineProfile"); }
+// Class 0..19 of a value in 20 classes up to `largest`; exact multiples of a class width fall
+// into the class below. A zero largest value puts everything in class 0.
+int classOf(double value, double largest) {
+    if (!(largest > 0.0)) return 0;
+    const double x = value * 20.0 / largest - 0.01;
+    if (!(x > 0.0)) return 0;
+    return x >= 19.0 ? 19 : static_cast<int>(x);
+}
+
+}  // namespace
+
+int WriteFemboPoints(Model& m) {
+    const std::string name = InterimResultsOn(m) ? FirstFreeSeriesName(m, "fembo_", 5, ".dat") : std::string("FemboPkt.dat");
+    writeFembo(m, name, -3);
+    return 0;
+}
+
+void OnWriteFemboPtk(Model& m) { writeFembo(m, "FemboPkt.dat", -4); }
+
+void OnGeodataInterval1000000(Model& m) { m.par.GeodataInterval = 1000000; }
+
+void OnAdd5Geodatapoints(Model& m) { m.out.EditorMode = 22; }
+
+int WriteBeddataSim(Model& m) {
+    TextFile f(m.run.file("beddata.sim"));
+    if (!f) return 1;
+    const Grid& g = m.grid;
+    for (int c = 1; c <= g.NoCells; ++c)
+        if (g.Ccellb[c] == 0) f.printf("%lf %lf %lf\n", g.Cxcenter[c], g.Cycenter[c], g.Czcenter[c] - g.Ckdist[c]);
+    return f.close() ? 0 : 1;
+}
+
+int WriteDosket(Model& m) {
+    TextFile f(m.run.file("dosket"));
+    if (!f) return 1;
+    const Grid& g = m.grid;
+    auto midpoint = [&](int p, int q) {
+        f.printf("%lf %lf\n", 0.5 * (g.Px[p] + g.Px[q]), 0.5 * (g.Py[p] + g.Py[q]));
+    };
+    for (int c = 1; c <= g.NoCells; ++c) {
+        if (g.Ccellb[c] != 0) continue;
+        const int p1 = g.Cpoint1[c], p2 = g.Cpoint2[c], p3 = g.Cpoint3[c], p4 = g.Cpoint4[c];
+        if (g.Ccells[c] == 0) midpoint(p1, p2);
+        if (g.Ccelle[c] == 0) midpoint(p2, p3);
+        if (g.Ccelln[c] == 0) midpoint(p3, p4);
+        if (g.Ccellw[c] == 0) midpoint(p4, p1);
+    }
+    return f.close() ? 0 : 1;
+}
+
+int WriteHabitat(Model& m) {
+    const Grid& g = m.grid;
+    const FlowState& fl = m.flow;
+    // Half depth D and depth-integrated speed S of the column above lowest cell c.
+    auto column = [&](int c, double& d, double& s) {
+        d = s = 0.0;
+        for (int q = c, n = 0; isCell(g, q) && n < g.NoCells; q = g.Ccellt[q], ++n) {
+            d += g.Ckdist[q];
+            s += std::sqrt(fl.Cu[q] * fl.Cu[q] + fl.Cv[q] * fl.Cv[q]) * g.Ckdist[q];
+        }
+    };
+    // A column without height has no speed.
+    auto meanSpeed = [](double d, double s) { return d > 0.0 ? s / d : 0.0; };
+    double vmax = 0.0, dmax = 0.0;
+    forBedCellsOfRange(g, [&](int c) {
+        double d = 0.0, s = 0.0;
+        column(c, d, s);
+        vmax = std::max(vmax, meanSpeed(d, s));
+        dmax = std::max(dmax, 2.0 * d);
+    });
+    std::array<double, 20> depthArea{}, speedArea{};
+    forBedCellsOfRange(g, [&](int c) {
+        double d = 0.0, s = 0.0;
+        column(c, d, s);
+        const int bed = g.Csurfb[c];
+        const double a = bed >= 1 && bed <= g.NoSurfaces ? g.Farea[bed] : 0.0;
+        depthArea[static_cast<std::size_t>(classOf(2.0 * d, dmax))] += a;
+        speedArea[static_cast<std::size_t>(classOf(meanSpeed(d, s), vmax))] += a;
+    });
+    TextFile f(m.run.file("habitat"));
+    if (!f) return 1;
+    f.printf("Depth (m), area (m2), velocity (m/s), area(m2)\n");
+    for (int k = 1; k <= 20; ++k) {
+        const auto n = static_cast<std::size_t>(k - 1);
+        f.printf("%lf %lf %lf %lf\n", dmax * k / 20.0, depthArea[n], vmax * k / 20.0, speedArea[n]);
+    }
+    return f.close() ? 0 : 1;
+}
+
+int WriteSlopingAreaFraction(Model& m) {
+    const Grid& g = m.grid;
+    const FlowState& fl = m.flow;
+    double sloping = 0.0, other = 0.0;
+    forBedCellsOfRange(g, [&](int c) {
+        const int t = topOf(g, c);
+        const int s = g.Csurfb[c];
+        if (s < 1 || s > g.NoSurfaces) return;
+        const double u = fl.Cu[t], v = fl.Cv[t];
+        const double nx = g.FbedVecX[s], ny = g.FbedVecY[s], nz = std::clamp(g.FdistZ[s], -1.0, 1.0);
+        const double r = std::acos(nz) * (nx * u + ny * v) / std::sqrt((u * u + v * v) * (nx * nx + ny * ny) + 1e-20);
+        (r > 0.2967 ? sloping : other) += g.Farea[s];
+    });
+    TextFile f(m.run.file("boogie.spe"));
+    if (!f) return 1;
+    f.printf("Fraction of sloping area: %lf\n", sloping / (1e-20 + sloping + other));
+    return f.close() ? 0 : 1;
+}
+
+int WriteSectionDischarge(Model& m) {
+    const Grid& g = m.grid;
+    const FlowState& fl = m.flow;
+    double flux = 0.0, ua = 0.0;
+    // The cross-section runs in j through the middle of block 1, starting at its southern edge.
+    if (g.NoBlocks >= 1) {
+        const BlockRecord& r = g.Blocks[1];
+        const int i = r.BlockILast / 2 - 1, j = r.BlockJLast / 2 - 1;
+        int c = g.GridZ.contains(i, j, 0) ? static_cast<int>(g.GridZ(i, j, 0)) : 0;
+        if (isCell(g, c)) {
+            c = topOf(g, c);
+            for (int n = 0; isCell(g, g.Ccells[c]) && n < g.NoCells; ++n) c = g.Ccells[c];
+            for (int n = 0; isCell(g, c) && n < g.NoCells; ++n, c = g.Ccelln[c])
+                for (int q = c, k = 0; isCell(g, q) && k < g.NoCells; q = g.Ccellb[q], ++k) {
+                    const int e = g.Csurfe[q];
+                    if (e < 1 || e > g.NoSurfaces) continue;
+                    flux += fl.Fflux[e];
+                    ua += fl.Cu[q] * g.Farea[e];
+                }
+        }
+    }
+    TextFile f(m.run.file("boogie.spe"));
+    if (!f) return 1;
+    f.printf("Discharge (l/s): flux: %lf, velocity*area: %lf\n", flux, 1000.0 * ua);
+    return f.close() ? 0 : 1;
+}
+
+int WriteMiddleLineProfile(Model& m, bool appendWithTime) {
+    const char* title = m.par.Title.data() + 1;
+    if (!appendWithTime) {
+        const std::string name = InterimResultsOn(m) ? FirstFreeSeriesName(m, "boogie.spe", 4) : std::string("boogie.spe");
+        TextFile f(m.run.file(name));
+        if (!f) return 1;
+        f.printf("%s time: %lf seconds\n", title, m.run.SimTime);
+        f.printf("X, Zsurf, Zthixo, Zgroundwater\n\n");
+        writeMiddleLineColumns(m, f);
+        return f.close() ? 0 : 1;
+    }
+    // The appended profile starts its file anew once per process, then adds one block per call.
+    const bool first = m.out.SpeProfileStarted == 0;
+    if (first) {
+        TextFile start(m.run.file("boogie.spe"));
+        if (!start.close()) return 1;
+    }
+    TextFile f(m.run.file("boogie.spe"), "a");
+    if (!f) return 1;
+    if (first) {
+        f.printf("%s\n", title);
+        f.printf("X, Zsurf, Zthixo, Zgroundwater\n\n");
+    }
+    f.printf("\nTime: %lf seconds\n", m.run.SimTime);
+    writeMiddleLineColumns(m, f);
+    if (!f.close()) return 1;
+    m.out.SpeProfileStarted = 1;
+    return 0;
+}
 
 }  // namespace vemto

@@ -15,6 +15,9 @@ struct SedimentState {
     Array2<double> BpotentialConc, Bdeposit, Bpickup;
     // Per bed cell: time summed; mean of the four corner values of a grid-point field.
     Array1<double> BElapsedTime, BCornerMean;
+    // Sediment continuity totals of the run (bed change, inflow and outflow), kept by the
+    // sediment time loop and written by the "f" item of the time series.
+    double ContBedchange = 0.0, SedInflowTotal = 0.0, ContOutflow = 0.0;
 
     // The arrays of the sediment state with their index ranges and conditions (see ArrayGroup).
     template <class V>
