@@ -13,6 +13,8 @@ struct OutputState {
     // --- Concentration files, time series, profiles and per-cell tables ---
 
     // --- control.new, unstruc and alldata ---
+    // Columns without cells that the last "unstruc" file written holds (version 2 only).
+    int UnstrucDryColumns = 0;
 
     // --- Tecplot and ParaView exports and the export variables ---
 
