@@ -71,8 +71,9 @@ void writeBlockSections(TextFile& f, const Grid& g, const GridFileCounts& n) {
                  r.BlockFirstPoint, r.BlockLastPoint, r.BlockExtra, r.BlockBoxDepth, r.BlockBoxTop);
     }
     for (int k = 0; k < n.connections; ++k) {
-        const std::array<int, 4> c =
-            static_cast<std::size_t>(k) < g.Connections.size() ? g.Connections[static_cast<std::size_t>(k)] : std::array<int, 4>{};
+        const std::array<int, 4> c = static_cast<std::size_t>(k) < g.Connections.size()
+                                         ? g.Connections[static_cast<std::size_t>(k)]
+                                         : std::array<int, 4>{};
         f.printf("%d %d %d %d\n", c[0], c[1], c[2], c[3]);
     }
     for (int k = 1; k <= n.connectSurfaces; ++k) {
@@ -87,18 +88,21 @@ void writeGroupSections(TextFile& f, const Model& m) {
         f.printf("%d %d %d %d %d %d %d %lf %lf\n", d.DgInflow, d.DgZeroGradient, d.DgComponent, d.DgLevelFrom,
                  d.DgLevelTo, d.DgNoFaces, d.DgNoPoints, d.GroupQ, d.DgComponentConc);
         for (int k = 0; k < d.DgNoFaces; ++k)
-            f.printf("%d ", static_cast<std::size_t>(k) < d.DgFaces.size() ? d.DgFaces[static_cast<std::size_t>(k)] : 0);
+            f.printf("%d ",
+                     static_cast<std::size_t>(k) < d.DgFaces.size() ? d.DgFaces[static_cast<std::size_t>(k)] : 0);
         f.printf("\n");
         for (int k = 0; k < d.DgNoPoints; ++k) {
             const auto q = static_cast<std::size_t>(k);
-            f.printf("%lf %lf\n", q < d.DgPointX.size() ? d.DgPointX[q] : 0.0, q < d.DgPointY.size() ? d.DgPointY[q] : 0.0);
+            f.printf("%lf %lf\n", q < d.DgPointX.size() ? d.DgPointX[q] : 0.0,
+                     q < d.DgPointY.size() ? d.DgPointY[q] : 0.0);
         }
     }
     for (int n = 0; n <= 9; ++n) {
         const SurfaceSourceGroup& s = m.bc.SurfaceSourceGroups[static_cast<std::size_t>(n)];
         f.printf("%d %d %lf ", s.SsComponent, s.SsNoCells, s.SsInflow);
         for (int k = 0; k < s.SsNoCells; ++k)
-            f.printf("%d ", static_cast<std::size_t>(k) < s.SsCells.size() ? s.SsCells[static_cast<std::size_t>(k)] : 0);
+            f.printf("%d ",
+                     static_cast<std::size_t>(k) < s.SsCells.size() ? s.SsCells[static_cast<std::size_t>(k)] : 0);
         f.printf("\n");
     }
 }
@@ -139,7 +143,8 @@ void writeUnstrucFile(TextFile& f, const Model& m, int version) {
     if (version <= 2) {
         // The column map over the grid lines and the margin beyond them.
         for (long i = 1; i <= p.NoGridLinesI + 1L; ++i) {
-            for (long j = 1; j <= p.NoGridLinesJ + 1L; ++j) f.printf(version == 2 ? " %d" : "%d ", columnBottomCell(g, i, j));
+            for (long j = 1; j <= p.NoGridLinesJ + 1L; ++j)
+                f.printf(version == 2 ? " %d" : "%d ", columnBottomCell(g, i, j));
             f.printf("\n");
         }
     } else {
@@ -199,7 +204,8 @@ int writeCompanions(Model& m) {
     if (!reported(mpi ? format("koomin.mpi%d.bed", p.MpiNumber) : "koomin.bed", 1, ni - 1, false)) return 1;
     if (!reported(mpi ? format("koordina.mpi%d.t", p.MpiNumber) : "koordina.t", 1, ni - 1, true)) return 1;
     const BlockRecord& b1 = blockRecord(g, 1);
-    if (p.MpiNumber > 0 && !reported(format("koordina.mpi%d.m", p.MpiNumber + 1), b1.BlockILast - 1L, b1.BlockILast, true))
+    if (p.MpiNumber > 0 &&
+        !reported(format("koordina.mpi%d.m", p.MpiNumber + 1), b1.BlockILast - 1L, b1.BlockILast, true))
         return 1;
     auto blockRows = [&](const BlockRecord& r, long jShift) {
         return [&, jShift](TextFile& f) {
@@ -229,15 +235,17 @@ int WriteUnstruc(Model& m) {
     // 2-4. The grid file, created anew; a file that could not be written in full is reported as
     // not written.
     const bool debug = p.DebugFileLevel >= 2;
-    const std::string name = debug                ? "unstruc.dbg"
-                             : dry > 0            ? "unstruc.dry"
-                             : p.MpiNumber != 0   ? format("unstruc.mpi%d", p.MpiNumber)
-                                                  : "unstruc";
+    const std::string name = debug              ? "unstruc.dbg"
+                             : dry > 0          ? "unstruc.dry"
+                             : p.MpiNumber != 0 ? format("unstruc.mpi%d", p.MpiNumber)
+                                                : "unstruc";
     TextFile f(m.run.file(name));
     if (f) writeUnstrucFile(f, m, version == 2 || version == 4 ? version : 3);
     if (!f.close()) {
-        if (debug || dry > 0) setStatus(m, format("cannot open file '%s' ", name.c_str()));
-        else logf(m, "Error: can not open '%s' file\n", name.c_str());
+        if (debug || dry > 0)
+            setStatus(m, format("cannot open file '%s' ", name.c_str()));
+        else
+            logf(m, "Error: can not open '%s' file\n", name.c_str());
         return -4;
     }
     setStatus(m, " Have written unstruc file       ");

@@ -142,10 +142,16 @@ const char* const kManyDataSets =
     "K 6 1 1 1 0 1 1\n";
 
 void expectSameDataSets(const Parameters& a, const Parameters& b) {
-    EXPECT_EQ(std::string(a.Title.data() + 1), std::string(b.Title.data() + 1).substr(0, std::string(a.Title.data() + 1).size()));
+    // The title as read, without the blanks after it.
+    auto title = [](const Parameters& p) {
+        std::string t(p.Title.data() + 1);
+        return t.substr(0, t.find_last_not_of(' ') + 1);
+    };
+    EXPECT_EQ(title(a), title(b));
     EXPECT_EQ(a.OptionLetterF1, b.OptionLetterF1);
     EXPECT_EQ(a.RunChoice, b.RunChoice);
-    EXPECT_EQ(std::tie(a.F4Param1, a.MorphologyIterations, a.F4Param3), std::tie(b.F4Param1, b.MorphologyIterations, b.F4Param3));
+    EXPECT_EQ(std::tie(a.F4Param1, a.MorphologyIterations, a.F4Param3),
+              std::tie(b.F4Param1, b.MorphologyIterations, b.F4Param3));
     EXPECT_EQ(a.RefConcCoeff, b.RefConcCoeff);
     EXPECT_EQ(a.RunOptions, b.RunOptions);
     EXPECT_EQ(std::tie(a.RunOptionsMode, a.SlopeCorrMode), std::tie(b.RunOptionsMode, b.SlopeCorrMode));

@@ -38,7 +38,8 @@ TEST(WriteUnstruc, EveryVersionReadsBackAsTheGridItWasWrittenFrom) {
         // The layout of the version, as the format gives it (with the grid's own counts, which
         // for this grid are all its records).
         EXPECT_EQ(text, test::unstrucOf(a.m, version)) << version;
-        EXPECT_EQ(firstLine(text), version == 2 ? "2 150 545 1 0 0 0 264 14 7\n" : format("%d 150 545 1 0 0 0 264\n", version));
+        EXPECT_EQ(firstLine(text),
+                  version == 2 ? "2 150 545 1 0 0 0 264 14 7\n" : format("%d 150 545 1 0 0 0 264\n", version));
 
         ReadingModel r;
         ASSERT_EQ(r.readUnstruc(text), 0) << version << "\n" << r.dir.read("boogie");
