@@ -25,6 +25,8 @@ struct OutputState {
     int EditorMode = 0;
 
     // --- control.new, unstruc and alldata ---
+    // Columns without cells that the last "unstruc" file written holds (version 2 only).
+    int UnstrucDryColumns = 0;
 
     // --- Tecplot and ParaView exports and the export variables ---
 

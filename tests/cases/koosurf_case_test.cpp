@@ -90,9 +90,8 @@ TEST(KoosurfCase, ArraysTooSmallForTheChannel) {
     dir.write("control", "G 1 14 7 7 1\nF 65 50 1000 1000 10000 1000\nF 2 YW\n");
     const auto r = runBatch(dir.path());
     EXPECT_EQ(r.exitCode, -1);  // the grid was not built: the run ends, W is not run
-    const std::string writer = dir.exists("control.new") ? "" : "WriteControlNew is not available in this version\n";
     EXPECT_EQ(test::logAfterStartup(dir.read("boogie")),
-              "Generating grid with F 64 11 algorithm\n" + writer +
+              "Generating grid with F 64 11 algorithm\n"
                   "Error: Unstructured arrays are too small. Increase with the F 65 data set.\n"
                   "NoPoints=130, MaxPoints=1000\n"
                   "NoSurface=211, MaxFlater=1000\n"
@@ -103,6 +102,10 @@ TEST(KoosurfCase, ArraysTooSmallForTheChannel) {
                   "You may copy the W 6 data sets from control.new file into your control file.\n"
                   "The control.new file does not contain all data sets, so don't use it to replace \n"
                   "the control file.\n\n");
+    // The parameter set as a control file: the grid lines and the task letters as given.
+    const std::string control = dir.read("control.new");
+    EXPECT_NE(control.find("\nF 2 YW\n"), std::string::npos) << control;
+    EXPECT_NE(control.find("\nG 1 14 7 7 1    grid and array sizes\n"), std::string::npos) << control;
     // The grid points of the block at three resolutions, in the line layout of "koosurf".
     const std::string one = dir.read("koosurf.1");
     EXPECT_EQ(one, channelPoints());  // i outer, j inner: the order of the input

@@ -92,8 +92,7 @@ TEST(Unstructure, FullArraysStopTheBuildWithTheirReport) {
         EXPECT_EQ(g.NoSurfaces, c.surfaces);
         EXPECT_EQ(g.NoPoints, c.points);
         EXPECT_EQ(b.dir.read("boogie"),
-                  kGenerating + "WriteControlNew is not available in this version\n" +
-                      "Error: Unstructured arrays are too small. Increase with the F 65 data set.\n" +
+                  kGenerating + "Error: Unstructured arrays are too small. Increase with the F 65 data set.\n" +
                       format("NoPoints=%d, MaxPoints=%d\n", c.points, c.maxPoints) +
                       format("NoSurface=%d, MaxFlater=%d\n", c.surfaces, c.maxSurfaces) +
                       format("NoCells=%d, MaxCeller=%d\n", c.cells, c.maxCells) +
@@ -107,7 +106,7 @@ TEST(Unstructure, FullArraysStopTheBuildWithTheirReport) {
         const std::string one = b.dir.read("koosurf.1");
         EXPECT_EQ(std::count(one.begin(), one.end(), '\n'), 44);
         EXPECT_EQ(one.substr(0, one.find('\n') + 1), "0 0 0.000000 0.000000 -1.000000 0.000000\n");
-        for (const char* f : {"koosurf.2", "koosurf.cor", "koosurf.fin"}) EXPECT_TRUE(b.dir.exists(f)) << f;
+        for (const char* f : {"koosurf.2", "koosurf.cor", "koosurf.fin", "control.new"}) EXPECT_TRUE(b.dir.exists(f)) << f;
     }
 }
 
