@@ -13,8 +13,10 @@
 namespace vemto::test {
 
 ExportCase::ExportCase(int ci_, int cj_, int nk, const std::function<int(int, int)>& cellsOf,
-                       const std::function<double(int, int)>& depthOf, double dx, double dy)
+                       const std::function<double(int, int)>& depthOf, double dx, double dy,
+                       const std::function<void(Parameters&)>& configure)
     : ci(ci_), cj(cj_) {
+    if (configure) configure(m.par);
     int cells = 10;
     for (int i = 2; i <= ci + 1; ++i)
         for (int j = 2; j <= cj + 1; ++j) cells += cellsOf(i, j);

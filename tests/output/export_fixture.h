@@ -21,9 +21,10 @@ struct ExportCase {
     // Block 1 of ci x cj columns (i = 2..ci + 1, j = 2..cj + 1) on grid lines 1..ci + 1 and
     // 1..cj + 1 of spacing dx, dy; column (i, j) gets cellsOf(i, j) cells; grid point (i, j) the
     // depth depthOf(i, j) below the water level 0. With geometry and water columns (i outer,
-    // j inner) and NoGridLinesK = nk.
+    // j inner) and NoGridLinesK = nk; `configure` sets parameters before the arrays are made.
     ExportCase(int ci, int cj, int nk, const std::function<int(int, int)>& cellsOf,
-               const std::function<double(int, int)>& depthOf, double dx = 1.0, double dy = 1.0);
+               const std::function<double(int, int)>& depthOf, double dx = 1.0, double dy = 1.0,
+               const std::function<void(Parameters&)>& configure = {});
 
     // Adds a list entry of "G 24".
     void add(char letter, int level = 1, int size = 0);
