@@ -28,8 +28,20 @@ struct Range {
 
 // The points and cells of the zone by the nested-block display: 1 the grid up to the last main
 // block, 2 the last run of consecutive nested blocks, anything else (and a display whose blocks
-// do not exist) the whole grid.
+// do not exist) the whole grid; never beyond the points and cells of the grid.
+Range zoneRangeOfBlocks(const Model& m);
+
 Range zoneRange(const Model& m) {
+    const Grid& g = m.grid;
+    Range r = zoneRangeOfBlocks(m);
+    r.firstPoint = std::max(r.firstPoint, 1);
+    r.lastPoint = std::min(r.lastPoint, g.NoPoints);
+    r.firstCell = std::max(r.firstCell, 1);
+    r.lastCell = std::min(r.lastCell, g.NoCells);
+    return r;
+}
+
+Range zoneRangeOfBlocks(const Model& m) {
     const Grid& g = m.grid;
     const Range whole{1, g.NoPoints, 1, g.NoCells};
     const auto block = [&](int b) -> const BlockRecord& { return g.Blocks[static_cast<std::size_t>(b)]; };

@@ -119,6 +119,11 @@ TEST(ParaViewExport, EmptyListWritesTheMapVariable) {
 TEST(TecplotExport, ThreeDimensionalFileIsOneValidBrickZone) {
     Channel ch;
     for (char letter : {'k', 'z', 'c', 'a'}) ch.add(letter, 2, 1);
+    // Point 1 moved off its grid point (1, 1) by 0.5 in x: the nearest grid point is 0.5 away,
+    // the next one, (2, 1), 1.5; the bed level mixes them with the weight 0.5 / 2.0.
+    ASSERT_EQ(ch.m.grid.Px[1], kDx);
+    ASSERT_EQ(ch.m.grid.Py[1], kDy);
+    ch.m.grid.Px[1] += 0.5;
     WriteTecplot3D(ch.m, 0);
     const TecplotFile f = parseTecplot(ch.dir.read("tecplfe.dat"), false);
     ASSERT_EQ(f.error, "");
@@ -134,13 +139,42 @@ TEST(TecplotExport, ThreeDimensionalFileIsOneValidBrickZone) {
         EXPECT_DOUBLE_EQ(row[4], -0.5) << "point " << p;
         EXPECT_EQ(row[5], 0.0);
         EXPECT_DOUBLE_EQ(row[6], 2.0) << "point " << p;
-        // Every point lies on a structured grid point: its bed level exactly.
-        EXPECT_DOUBLE_EQ(row[7], -depthAt(static_cast<int>(std::lround(g.Px[p] / kDx)))) << "point " << p;
+        // Every other point lies on a structured grid point: its bed level exactly.
+        const double bed = p == 1 ? -(0.75 * depthAt(1) + 0.25 * depthAt(2)) : -depthAt(static_cast<int>(g.Px[p] / kDx));
+        EXPECT_DOUBLE_EQ(row[7], bed) << "point " << p;
     }
     for (int c = 1; c <= g.NoCells; ++c)
         for (int k = 1; k <= 8; ++k)
             EXPECT_EQ(f.bricks[static_cast<std::size_t>(c - 1)][static_cast<std::size_t>(k - 1)],
                       cornerMap(ch.m.grid, k)[c]);
+}
+
+// Block 2 standing in for a nested block: the "No" column marks its points, and the display of
+// the main blocks writes only the points and cells of block 1.
+TEST(TecplotExport, NestedBlockDisplayAndFlag) {
+    Channel ch;
+    Grid& g = ch.m.grid;
+    int lastPoint = 0;
+    for (int c = 1; c <= 9; ++c)
+        for (int k = 1; k <= 8; ++k) lastPoint = std::max(lastPoint, cornerMap(g, k)[c]);
+    g.NoBlocks = 2;
+    g.Blocks[2] = g.Blocks[1];
+    g.Blocks[2].BlockNestLevel = 1;
+    g.Blocks[2].BlockFirstCell = 10;
+    g.Blocks[2].BlockFirstPoint = lastPoint + 1;
+    g.Blocks[1].BlockLastCell = 9;
+    g.Blocks[1].BlockLastPoint = lastPoint;
+    WriteTecplot3D(ch.m, 0);
+    const TecplotFile all = parseTecplot(ch.dir.read("tecplfe.dat"), false);
+    ASSERT_EQ(all.error, "");
+    ASSERT_EQ(all.points, g.NoPoints);
+    for (int p = 1; p <= g.NoPoints; ++p) EXPECT_EQ(all.rows[static_cast<std::size_t>(p - 1)][5], p <= lastPoint ? 0 : 1);
+    ch.m.par.NestedBlockDisplay = 1;
+    WriteTecplot3D(ch.m, 0);
+    const TecplotFile main = parseTecplot(ch.dir.read("tecplfe.dat"), false);
+    ASSERT_EQ(main.error, "");
+    EXPECT_EQ(main.points, lastPoint);
+    EXPECT_EQ(main.elements, 9);
 }
 
 TEST(TecplotExport, PlanFileIsOneValidOrderedZone) {
