@@ -160,6 +160,8 @@ void kread(Model& m) {
     logText(m, "In kread \n\n");
     // 4. Every parameter to its default; the discharge groups to theirs, the block records cleared.
     m.par = Parameters{};
+    m.out.ExportBedLayer = 1;
+    m.out.ShieldsDisplayMode = 0;
     m.run.PauseFlag.store(0);  // F 156 gives its start value
     for (DischargeGroup& g : m.bc.DischargeGroups) g = DischargeGroup{};
     if (m.grid.Blocks.size() < static_cast<std::size_t>(kBlockRecords)) m.grid.Blocks.resize(kBlockRecords);

@@ -186,8 +186,9 @@ TEST(CheckConvergence, ExportRequestIsCleared) {
     EXPECT_EQ(m.run.ExportRequest.load(), 0);
     m.run.ExportRequest = 4;
     o = check(f);
-    ASSERT_TRUE(o.endCode.has_value());  // the ParaView writer is not part of this version yet
-    EXPECT_TRUE(contains(o.log, "WriteParaView3D"));
+    EXPECT_FALSE(o.endCode.has_value());
+    EXPECT_TRUE(f.dir.exists("ParaView3U.vtk"));  // the three-dimensional ParaView file
+    EXPECT_EQ(m.run.ExportRequest.load(), 0);
 }
 
 // The debug stop of F 183 = 99 writes the results of the stopped run.
