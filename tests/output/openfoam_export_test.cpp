@@ -5,7 +5,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <regex>
 #include <string>
 
 #include "grid/channel_fixture.h"
@@ -122,12 +121,24 @@ int count(const std::string& text, const std::string& what) {
     return n;
 }
 
+// "name:type " of each boundary entry of a field file, in order.
 std::string patchEntries(const std::string& field) {
     std::string names;
-    const std::regex entry("\n    (\\w+)\n    \\{\n        type +(\\w+);");
-    for (std::sregex_iterator it(field.begin(), field.end(), entry), end; it != end; ++it)
-        names += (*it)[1].str() + ":" + (*it)[2].str() + " ";
+    const std::string open = "\n    {\n        type ";
+    for (auto p = field.find(open); p != std::string::npos; p = field.find(open, p + 1)) {
+        const auto lineStart = field.rfind('\n', p - 1) + 1;
+        auto name = field.substr(lineStart, p - lineStart);
+        name.erase(0, name.find_first_not_of(' '));
+        const auto t = field.find_first_not_of(' ', p + open.size());
+        names += name + ":" + field.substr(t, field.find(';', t) - t) + " ";
+    }
     return names;
+}
+
+// The cell count that checkMesh reports, -1 when it reports none.
+int checkMeshCells(const std::string& log) {
+    const auto p = log.find("\n    cells:");
+    return p == std::string::npos ? -1 : std::atoi(log.c_str() + p + 11);
 }
 
 TEST(WriteOpenFoam, BlockMeshAndCheckMeshAcceptTheCaseAndInterFoamRunsIt) {
@@ -155,9 +166,7 @@ TEST(WriteOpenFoam, BlockMeshAndCheckMeshAcceptTheCaseAndInterFoamRunsIt) {
         EXPECT_EQ(rc, 0) << k.what << "\n" << log("log.blockMesh") << log("log.checkMesh") << log("log.interFoam");
         const std::string check = log("log.checkMesh");
         EXPECT_NE(check.find("\nMesh OK."), std::string::npos) << k.what << "\n" << check;
-        std::smatch cells;
-        ASSERT_TRUE(std::regex_search(check, cells, std::regex("\n +cells: +([0-9]+)\n"))) << check;
-        EXPECT_EQ(std::stoi(cells[1]), c.m.grid.NoCells) << k.what;
+        EXPECT_EQ(checkMeshCells(check), c.m.grid.NoCells) << k.what << "\n" << check;
         EXPECT_EQ(c.m.grid.NoCells, k.ci * k.cj * k.n);
         EXPECT_NE(log("log.interFoam").find("\nEnd\n"), std::string::npos) << k.what << "\n" << log("log.interFoam");
     }
@@ -227,7 +236,7 @@ TEST(WriteOpenFoam, OneCellAndTheFlowAreas) {
     z.m.par.OpenFoamParam1 = -10.0;
     ASSERT_EQ(z.write(), std::nullopt);
     const std::string zU = z.dir.read("U");
-    EXPECT_FALSE(std::regex_search(zU, std::regex("\\b-?(nan|inf)\\b"))) << zU;
+    for (const char* bad : {"nan", "-inf", "(inf"}) EXPECT_EQ(zU.find(bad), std::string::npos) << zU;
     EXPECT_NE(zU.find("        value           uniform (0.000000 0 0);\n"), std::string::npos);
     EXPECT_EQ(z.dir.read("boogie"), "Warning: the inlet area of the OpenFOAM files is 0; its velocity is written as 0\n");
 }
