@@ -162,8 +162,13 @@ struct ParamsG {
         return a;
     }();
 
-    // G 27: the I lines of the partition splits, entries 1 to MpiNumber (F 308).
-    std::vector<int> divisionMPI = std::vector<int>(kMaxMpiNumber + 1);
+    // G 27: the I lines of the partition splits, entries 1 to MpiNumber (F 308); entry 1 is -1
+    // while no G 27 was read.
+    std::vector<int> divisionMPI = [] {
+        std::vector<int> d(kMaxMpiNumber + 1);
+        d[1] = -1;
+        return d;
+    }();
 
     // G 28: records 1 to NoStageSections.
     int NoStageSections = 0;

@@ -41,7 +41,7 @@ TEST(GDataSets, ControlWithoutThemKeepsEveryDefault) {
         {"NoBlockSurfaceFlags", double(p.NoBlockSurfaceFlags), 0},
         {"BlockSurfaceFlag[1]", double(p.BlockSurfaceFlag[1]), 1},
         {"BlockSurfaceFlag[90]", double(p.BlockSurfaceFlag[90]), 1},
-        {"divisionMPI[1]", double(p.divisionMPI[1]), 0},
+        {"divisionMPI[1]", double(p.divisionMPI[1]), -1},  // -1: no G 27 read
         {"NoStageSections", double(p.NoStageSections), 0},
         {"G29Range[0]", double(p.G29Range[0]), 0},
         {"G31Factors[1]", p.G31Factors[1], 1.0},
