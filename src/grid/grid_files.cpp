@@ -22,8 +22,6 @@ namespace vemto {
 
 namespace {
 
-// The block records that a grid file may fill: 1..99 of the table.
-constexpr int kFileBlocks = kBlockRecords - 1;
 // Steps of the downward walk of an output item.
 constexpr int kItemSteps = 21;
 
@@ -481,25 +479,9 @@ int ReadUnstructure(Model& m) {
     if (version < 0)
         u.fail(format("the first value of the header, %d, is neither a version (1 to 10) nor a number of points",
                       version));
-    if (g.NoPoints < 0 || g.NoCells < 0 || g.NoSurfaces < 0 || g.NoBlocks < 0 || g.NoConnections < 0 ||
-        g.NoConnectSurfaces < 0 || g.NoNestItems < 0)
-        u.fail("a count of the header is negative");
-    if (g.NoBlocks > kFileBlocks)
-        u.fail(format("the header gives %d blocks; the block table holds %d", g.NoBlocks, kFileBlocks));
-
-    // 7. Capacities of F 65. Every list keeps its last element free, as the grid builders do, so
-    // that a full file never writes past an array.
-    if (g.NoPoints > p.MaxPoints || g.NoCells > p.MaxCeller || g.NoSurfaces > p.MaxFlater ||
-        g.NoConnectSurfaces > p.MaxConnectSurfaces || g.NoNestItems > p.MaxNestItems ||
-        (g.NoCells > 0 && g.NoCells >= p.MaxCeller) ||
-        (g.NoConnectSurfaces > 0 && g.NoConnectSurfaces >= p.MaxConnectSurfaces) ||
-        (g.NoNestItems > 0 && g.NoNestItems >= p.MaxNestItems)) {
-        setStatus(m, " Error reading unstruc file - arrays ");
-        logf(m, "Error reading the '%s' file: the allocated arrays are smaller than the \n", name.c_str());
-        logText(m, "data in the file. Increase the values on the F 65 data set in the control\n");
-        logText(m, "file and try again\n\n");
-        endProcess(m, -5);
-    }
+    // 7. Counts and capacities of F 65.
+    checkHeaderCounts(u, m, " Error reading unstruc file - arrays ",
+                      format("Error reading the '%s' file: the allocated arrays are smaller than the \n", name.c_str()));
 
     // 8-14. The sections.
     g.Blocks.assign(kBlockRecords, BlockRecord{});

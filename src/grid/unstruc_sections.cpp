@@ -4,6 +4,27 @@
 
 namespace vemto {
 
+void checkHeaderCounts(UnstrucReader& u, Model& m, const char* status, const std::string& firstLine) {
+    const Grid& g = m.grid;
+    const Parameters& p = m.par;
+    if (g.NoPoints < 0 || g.NoCells < 0 || g.NoSurfaces < 0 || g.NoBlocks < 0 || g.NoConnections < 0 ||
+        g.NoConnectSurfaces < 0 || g.NoNestItems < 0)
+        u.fail("a count of the header is negative");
+    if (g.NoBlocks > kFileBlocks)
+        u.fail(format("the header gives %d blocks; the block table holds %d", g.NoBlocks, kFileBlocks));
+    if (g.NoPoints > p.MaxPoints || g.NoCells > p.MaxCeller || g.NoSurfaces > p.MaxFlater ||
+        g.NoConnectSurfaces > p.MaxConnectSurfaces || g.NoNestItems > p.MaxNestItems ||
+        (g.NoCells > 0 && g.NoCells >= p.MaxCeller) ||
+        (g.NoConnectSurfaces > 0 && g.NoConnectSurfaces >= p.MaxConnectSurfaces) ||
+        (g.NoNestItems > 0 && g.NoNestItems >= p.MaxNestItems)) {
+        setStatus(m, status);
+        logText(m, firstLine);
+        logText(m, "data in the file. Increase the values on the F 65 data set in the control\n");
+        logText(m, "file and try again\n\n");
+        endProcess(m, -5);
+    }
+}
+
 void readPoints(UnstrucReader& u, Grid& g) {
     for (int n = 1; n <= g.NoPoints; ++n) {
         g.Px[n] = u.real(described("the x of point %d", n));

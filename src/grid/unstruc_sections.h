@@ -5,13 +5,13 @@
 #include <string>
 #include <utility>
 
+#include "grid/grid_model.h"
 #include "runcontrol/formatted_reader.h"
 #include "runcontrol/run_log.h"
 
 namespace vemto {
 
 struct Model;
-struct Grid;
 
 // Every value of a grid file ("unstruc", "alldata") is checked as it is read: a file that ends
 // early, a value that is not a number, a number outside its range or data beyond the last section
@@ -71,6 +71,15 @@ private:
 inline auto described(const char* fmt, int a = 0, int b = 0) {
     return [=] { return format(fmt, a, b); };
 }
+
+// The block records that a grid file may fill: 1..99 of the table.
+inline constexpr int kFileBlocks = kBlockRecords - 1;
+
+// The counts of the header: none negative, the blocks within the table, and the lists within the
+// F 65 capacities, each keeping its last element free as the grid builders do, so that a full file
+// never writes past an array. A list beyond its capacity sets the status text, appends firstLine
+// and the two lines that ask for larger F 65 values, and ends the process with exit code -5.
+void checkHeaderCounts(UnstrucReader& u, Model& m, const char* status, const std::string& firstLine);
 
 // Points 1..NoPoints: x, y and z.
 void readPoints(UnstrucReader& u, Grid& g);

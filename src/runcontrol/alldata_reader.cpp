@@ -17,34 +17,16 @@ namespace {
 
 // Exit code of every failed read of "alldata".
 constexpr int kAlldataFailure = -5;
-// Block records a file may fill: 1..99 of the table.
-constexpr int kFileBlocks = kBlockRecords - 1;
 
 // The counts of the header.
 void readHeader(UnstrucReader& u, Model& m) {
     Grid& g = m.grid;
-    const Parameters& p = m.par;
     u.integer(described("the version in the header"));
     int* counts[7] = {&g.NoCells, &g.NoSurfaces, &g.NoBlocks, &g.NoConnections, &g.NoConnectSurfaces, &g.NoNestItems,
                       &g.NoPoints};
     for (int k = 0; k < 7; ++k) *counts[k] = u.integer(described("value %d of the header", k + 2));
-    if (g.NoPoints < 0 || g.NoCells < 0 || g.NoSurfaces < 0 || g.NoBlocks < 0 || g.NoConnections < 0 ||
-        g.NoConnectSurfaces < 0 || g.NoNestItems < 0)
-        u.fail("a count of the header is negative");
-    if (g.NoBlocks > kFileBlocks)
-        u.fail(format("the header gives %d blocks; the block table holds %d", g.NoBlocks, kFileBlocks));
-    // Every list keeps its last element free, as the grid builders do.
-    if (g.NoPoints > p.MaxPoints || g.NoCells > p.MaxCeller || g.NoSurfaces > p.MaxFlater ||
-        g.NoConnectSurfaces > p.MaxConnectSurfaces || g.NoNestItems > p.MaxNestItems ||
-        (g.NoCells > 0 && g.NoCells >= p.MaxCeller) ||
-        (g.NoConnectSurfaces > 0 && g.NoConnectSurfaces >= p.MaxConnectSurfaces) ||
-        (g.NoNestItems > 0 && g.NoNestItems >= p.MaxNestItems)) {
-        setStatus(m, " Error reading alldata file - arrays ");
-        logText(m, "Error reading the alldata file: the allocated arrays are smaller than the \n");
-        logText(m, "data in the file. Increase the values on the F 65 data set in the control\n");
-        logText(m, "file and try again\n\n");
-        endProcess(m, kAlldataFailure);
-    }
+    checkHeaderCounts(u, m, " Error reading alldata file - arrays ",
+                      "Error reading the alldata file: the allocated arrays are smaller than the \n");
 }
 
 // The sediment sizes and bed layers of the file must be those of "control".

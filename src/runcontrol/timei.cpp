@@ -102,8 +102,15 @@ private:
         return all;
     }
 
-    // A row line's time: 9 when it is below the time of the row before.
-    bool outOfOrder(double t) const { return bc_.NoTimei > 0 && t < bc_.TimeiTime[bc_.NoTimei - 1]; }
+    // The n leading values of a row line: failCode when they are not all read or the time is
+    // negative; 9, which replaces it, when the time is below that of the row before.
+    int leading(double* v, int n, int failCode) {
+        int got = 0;
+        for (; got < n && real(v[got]); ++got) {}
+        int code = got < n || v[0] < 0.0 ? failCode : 0;
+        if (got >= 1 && bc_.NoTimei > 0 && v[0] < bc_.TimeiTime[bc_.NoTimei - 1]) code = 9;
+        return code;
+    }
 
     // Appends the row being made; code 11 replaces the line's code when it is beyond F 81.
     int makeRow(int code) {
@@ -158,11 +165,7 @@ private:
 
     int lineH() {
         double v[3] = {0.0, 0.0, 0.0};
-        int got = 0;
-        for (; got < 3 && real(v[got]); ++got) {}
-        int code = got < 3 || v[0] < 0.0 ? 65 : 0;
-        if (got >= 1 && outOfOrder(v[0])) code = 9;
-        if (code) return code;
+        if (const int code = leading(v, 3, 65)) return code;
         const int k = row();
         bc_.TimeiTime[k] = v[0];
         bc_.TimeiLevel2[k] = v[1];
@@ -175,10 +178,7 @@ private:
     int lineIJ(bool j) {
         const int n = j ? 6 : 5;
         double v[6] = {};
-        int got = 0;
-        for (; got < n && real(v[got]); ++got) {}
-        int code = got < n || v[0] < 0.0 ? 8 : 0;
-        if (got >= 1 && outOfOrder(v[0])) code = 9;
+        int code = leading(v, n, 8);
         if (code) return code;
         const bool block = p_.TransientSediment > 0;
         if (block && !blockFits()) return kBlockTooWide;
@@ -200,10 +200,7 @@ private:
     // M (time and time step) and N (also the nine group discharges and the reference level).
     int lineMN(bool nLine) {
         double v[2] = {0.0, 0.0};
-        int got = 0;
-        for (; got < 2 && real(v[got]); ++got) {}
-        int code = got < 2 || v[0] < 0.0 ? 8 : 0;
-        if (got >= 1 && outOfOrder(v[0])) code = 9;
+        int code = leading(v, 2, 8);
         if (code) return code;
         const int k = row();
         bc_.TimeiTime[k] = v[0];
