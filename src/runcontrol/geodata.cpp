@@ -204,50 +204,45 @@ double ReadGeodata(Model& m) {
 
 GeodataIndex::GeodataIndex(const double* x, const double* y, int count) {
     if (count <= 0) return;
+    // The tree is built over a permutation of the points in their own order; the coordinates are
+    // then stored in the order of the leaves.
     px_.assign(x, x + count);
     py_.assign(y, y + count);
     id_.resize(static_cast<std::size_t>(count));
     for (int k = 0; k < count; ++k) id_[static_cast<std::size_t>(k)] = k;
     nodes_.reserve(static_cast<std::size_t>(4 * (count / kLeafPoints + 1)));
     build(0, count);
+    std::vector<double> xs(px_.size()), ys(py_.size());
+    for (std::size_t k = 0; k < id_.size(); ++k) {
+        xs[k] = px_[static_cast<std::size_t>(id_[k])];
+        ys[k] = py_[static_cast<std::size_t>(id_[k])];
+    }
+    px_ = std::move(xs);
+    py_ = std::move(ys);
 }
 
 int GeodataIndex::build(int begin, int end) {
-    Node nd{px_[static_cast<std::size_t>(begin)], px_[static_cast<std::size_t>(begin)],
-            py_[static_cast<std::size_t>(begin)], py_[static_cast<std::size_t>(begin)], begin, end, -1, -1};
+    // px_ and py_ are still in the points' own order here; id_[begin .. end - 1] are the node's points.
+    auto X = [&](int k) { return px_[static_cast<std::size_t>(id_[static_cast<std::size_t>(k)])]; };
+    auto Y = [&](int k) { return py_[static_cast<std::size_t>(id_[static_cast<std::size_t>(k)])]; };
+    Node nd{X(begin), X(begin), Y(begin), Y(begin), begin, end, -1, -1};
     for (int k = begin; k < end; ++k) {
-        const auto s = static_cast<std::size_t>(k);
-        nd.x0 = std::min(nd.x0, px_[s]);
-        nd.x1 = std::max(nd.x1, px_[s]);
-        nd.y0 = std::min(nd.y0, py_[s]);
-        nd.y1 = std::max(nd.y1, py_[s]);
+        nd.x0 = std::min(nd.x0, X(k));
+        nd.x1 = std::max(nd.x1, X(k));
+        nd.y0 = std::min(nd.y0, Y(k));
+        nd.y1 = std::max(nd.y1, Y(k));
     }
     const int self = static_cast<int>(nodes_.size());
     nodes_.push_back(nd);
     if (end - begin <= kLeafPoints) return self;
 
-    // Split at the median of the wider side; the point arrays are permuted together.
-    const bool alongX = nd.x1 - nd.x0 >= nd.y1 - nd.y0;
+    // Split at the median of the wider side.
+    const std::vector<double>& key = nd.x1 - nd.x0 >= nd.y1 - nd.y0 ? px_ : py_;
     const int mid = begin + (end - begin) / 2;
-    std::vector<int> order(static_cast<std::size_t>(end - begin));
-    for (int k = begin; k < end; ++k) order[static_cast<std::size_t>(k - begin)] = k;
-    const std::vector<double>& key = alongX ? px_ : py_;
-    std::nth_element(order.begin(), order.begin() + (mid - begin), order.end(), [&](int a, int b) {
+    std::nth_element(id_.begin() + begin, id_.begin() + mid, id_.begin() + end, [&](int a, int b) {
         const double ka = key[static_cast<std::size_t>(a)], kb = key[static_cast<std::size_t>(b)];
         return ka < kb || (ka == kb && a < b);
     });
-    std::vector<double> xs(order.size()), ys(order.size());
-    std::vector<int> ids(order.size());
-    for (std::size_t k = 0; k < order.size(); ++k) {
-        const auto s = static_cast<std::size_t>(order[k]);
-        xs[k] = px_[s];
-        ys[k] = py_[s];
-        ids[k] = id_[s];
-    }
-    std::copy(xs.begin(), xs.end(), px_.begin() + begin);
-    std::copy(ys.begin(), ys.end(), py_.begin() + begin);
-    std::copy(ids.begin(), ids.end(), id_.begin() + begin);
-
     const int left = build(begin, mid);
     const int right = build(mid, end);
     nodes_[static_cast<std::size_t>(self)].left = left;
