@@ -76,6 +76,7 @@ struct BoundaryState {
     int TimeiActive = 0;  // 1 when the "timei" series were read for a transient run
     // --- Rows of the "timei" time table (read by the wind of the eddy viscosity) ---
     int NoTimei = 0;  // rows 0 .. NoTimei - 1; 0 when there is no table
+    int TimeiStepFlag = 0;  // 1: the time step comes from the table (the last row line a J, M or N)
     // --- end of the rows of the time table ---
     std::array<DischargeGroup, 10> DischargeGroups{};  // record 0 is never used
     // Discharge of each group 1 .. 9 at the current time (l/s), rewritten by every inflow call;

@@ -2,10 +2,63 @@
 // from them.
 #pragma once
 
+#include <array>
+#include <string>
+#include <vector>
+
 namespace vemto {
 
 struct Model;
+class TextFile;
 
+// Reads the measured points into m.input, writing its account into the bed log "boogie.bed",
+// which it creates anew. Returns -1 when the log cannot be created, -2 when no geodata file
+// exists, -3 when a "geodatk" line gives a point number that stores the point outside the point
+// arrays (the points are then dropped), otherwise 0 or more.
+double ReadGeodata(Model& m);
+
+// Sets the bed level of every grid point of the grid's own blocks from the measured points
+// around it. Always 0.
 int bedinter(Model& m);
+
+// The nearest measured point in each of the four quadrants around a grid point: quadrant 1 with
+// x >= xg and y >= yg, 2 with x < xg and y >= yg, 3 with x < xg and y < yg, 4 with x >= xg and
+// y < yg. Index -1 and distance 1e10 for an empty quadrant.
+struct QuadrantNearest {
+    std::array<int, 4> index{-1, -1, -1, -1};
+    std::array<double, 4> distance{1e10, 1e10, 1e10, 1e10};
+};
+
+// A k-d tree over the plan positions of the points, which finds the same nearest points as a scan
+// of all points in index order: among points at the same distance the lowest index wins, and a
+// point 1e10 or farther away is never taken.
+class GeodataIndex {
+public:
+    GeodataIndex(const double* x, const double* y, int count);
+
+    // With a half-width (limited), only points with |x - xg| and |y - yg| both below it take part,
+    // and quadrant 4 takes only points with x > xg.
+    QuadrantNearest nearest(double xg, double yg, bool limited, double halfWidth) const;
+
+private:
+    struct Node {
+        double x0, x1, y0, y1;  // the box of the node's points
+        int begin, end;         // its points, px_[begin .. end - 1]
+        int left, right;        // children, -1 for a leaf
+    };
+    int build(int begin, int end);
+    struct Query;
+    void search(int node, Query& q) const;
+
+    std::vector<double> px_, py_;
+    std::vector<int> id_;
+    std::vector<Node> nodes_;
+};
+
+// The parallel region of bedinter over the grid points of one block: i from iFirst - 1 to iLast,
+// divided among the threads, j from jFirst - 1 to jLast. Writes the bed levels of those points and
+// appends the bed-log lines to the log in the order of a serial run.
+void bedinterParBlocks(Model& m, const GeodataIndex& index, int iFirst, int iLast, int jFirst, int jLast,
+                       double exactRadius, TextFile& log);
 
 }  // namespace vemto

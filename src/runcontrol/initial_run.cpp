@@ -174,7 +174,10 @@ bool runTask(Model& m, const TaskEntryPoints& t, char letter, int pass, GridStat
         break;
     case 'O': {
         FlagDuring r(run.ReadingInput, 1);
-        t.ReadFracres(m);
+        // No "fracres" (2) or a column outside the grid (88): the stored state is not complete,
+        // and no computation may start from it.
+        const int code = t.ReadFracres(m);
+        if (code == 2 || code == 88) return false;
         break;
     }
     case 'R': {

@@ -8,6 +8,7 @@
 #include "grid/grid_model.h"
 #include "output/output_state.h"
 #include "runcontrol/boundary_state.h"
+#include "runcontrol/input_state.h"
 #include "runcontrol/parameters.h"
 #include "runcontrol/run_state.h"
 #include "sediment/bed_state.h"
@@ -28,6 +29,7 @@ struct Model {
     BedState bed;          // the bed per water column
     WaterQualityState wq;  // water-quality components
     OutputState out;       // result files and exports kept between writes
+    InputState input;      // flags of the state readers and the measured bed points
 };
 
 }  // namespace vemto
