@@ -3,7 +3,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <regex>
 #include <sstream>
 #include <stdexcept>
 
@@ -103,29 +102,34 @@ TecplotFile parseTecplot(const std::string& text, bool ordered) {
         f.error = what + " at line " + std::to_string(n + 1);
         return f;
     };
-    std::smatch match;
+    // A line that must read exactly as `fmt` prints the two integers it scanned.
+    const auto twoIntegers = [](const std::string& line, const char* fmt, int& a, int& b) {
+        return std::sscanf(line.c_str(), fmt, &a, &b) == 2 && line == format(fmt, a, b);
+    };
     if (l.size() < 3) return fail("file too short");
-    if (!std::regex_match(l[0], match, std::regex("TITLE = \"([^\"]*)\""))) return fail("bad TITLE line");
-    f.title = match[1];
+    const std::string titleHead = "TITLE = \"";
+    if (l[0].rfind(titleHead, 0) != 0 || l[0].size() < titleHead.size() + 1 || l[0].back() != '"' ||
+        l[0].find('"', titleHead.size()) != l[0].size() - 1)
+        return fail("bad TITLE line");
+    f.title = l[0].substr(titleHead.size(), l[0].size() - titleHead.size() - 1);
     n = 1;
     if (l[1].rfind("VARIABLES=", 0) != 0 || !quotedList(l[1].substr(10), f.variables)) return fail("bad VARIABLES line");
     n = 2;
     std::size_t rowsCount = 0;
     if (ordered) {
-        if (!std::regex_match(l[2], match, std::regex("ZONE I=(\\d+),J=(\\d+),F=POINT"))) return fail("bad ZONE line");
-        f.ni = std::stoi(match[1]);
-        f.nj = std::stoi(match[2]);
+        if (!twoIntegers(l[2], "ZONE I=%d,J=%d,F=POINT", f.ni, f.nj)) return fail("bad ZONE line");
         n = 3;
-        if (l.size() < 4 || !std::regex_match(l[3], std::regex("SOLUTIONTIME=-?[0-9]+\\.[0-9]{6}")))
+        std::vector<double> time;
+        if (l.size() < 4 || l[3].rfind("SOLUTIONTIME=", 0) != 0 || !numbers(l[3].substr(13), time) || time.size() != 1)
             return fail("bad SOLUTIONTIME line");
         n = 4;
         rowsCount = static_cast<std::size_t>(f.ni) * static_cast<std::size_t>(f.nj);
     } else {
-        if (!std::regex_match(l[2], match,
-                              std::regex("ZONE T=\"[^\"]*\" N=(\\d+),E=(\\d+),F=FEPOINT, ET=BRICK")))
+        const std::string zoneHead = "ZONE T=\"";
+        const std::size_t close = l[2].find('"', zoneHead.size());
+        if (l[2].rfind(zoneHead, 0) != 0 || close == std::string::npos ||
+            !twoIntegers(l[2].substr(close + 1), " N=%d,E=%d,F=FEPOINT, ET=BRICK", f.points, f.elements))
             return fail("bad ZONE line");
-        f.points = std::stoi(match[1]);
-        f.elements = std::stoi(match[2]);
         n = 3;
         rowsCount = static_cast<std::size_t>(f.points);
     }
