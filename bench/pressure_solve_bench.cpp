@@ -28,7 +28,7 @@ constexpr int kCells = kI * kJ * kK;
 constexpr int kCapacity = kCells + 40000;
 constexpr double kLength = 100.0, kWidth = 10.0, kDepth = 1.0;
 constexpr double kTarget = 1e-4;
-constexpr double kTimeLimit = 60.0;  // seconds of solver time per case
+constexpr double kTimeLimit = 30.0;  // seconds of solver time per case
 
 Model& channelModel() {
     static std::unique_ptr<Model> model = [] {
