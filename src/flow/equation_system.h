@@ -4,6 +4,7 @@
 
 #include <array>
 #include <utility>
+#include <vector>
 
 #include "flow/cell_field.h"
 #include "runcontrol/array_sizes.h"
@@ -47,6 +48,9 @@ struct EquationSystem {
     // the second array of the momentum step; the one built by the point solver.
     Array1<double> CinvAp, CinvAp_old, CinvApSwap, CinvApSolver;
     Array1<double> Cfold;  // the solved variable before a solver sweep
+    // Bounds of the column-aligned partitions of the parallel point solvers: partition p covers
+    // the cells PartitionBounds[p] + 1 .. PartitionBounds[p + 1]. Grows to the partition count.
+    std::vector<int> PartitionBounds;
 
     // Per sediment size [0 .. NoSizes][cell]: top, bottom and central coefficients of its
     // concentration equation, and its source. The fast driver uses rows 0 .. 4 of Csources for its

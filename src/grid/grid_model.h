@@ -89,6 +89,8 @@ struct Grid {
     // Coarse-level record per cell [cell][0 .. 4]: parent, then four children (only two integers
     // when the column levels alone use it); made only for the multi-level or multigrid runs.
     Array2<int> CmgCell;
+    // Levels of the multigrid hierarchy appended behind the grid's blocks (0 = none built).
+    int NoMgLevels = 0;
 
     // Cell geometry. Derivatives of x, y and z along the cell's i, j and k directions.
     Array1<double> Cdxdi, Cdxdj, Cdxdk, Cdydi, Cdydj, Cdydk, Cdzdi, Cdzdj, Cdzdk;

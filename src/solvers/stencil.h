@@ -4,6 +4,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstddef>
 
 #include "runcontrol/model.h"
 
@@ -44,23 +45,36 @@ Stencil stencilOf(Model& m);
 inline bool usesFarTerms(const Model& m) { return m.par.EqScheme[static_cast<std::size_t>(m.eq.iEquation)] == 1; }
 inline bool usesSplitFaces(const Model& m) { return m.par.SplitFaceFlag > 0; }
 
+// The numerators below read the neighbour values through accessors: h for the four horizontal
+// sides (and their far and split neighbours), t for the top side, b for the bottom side. The
+// point solvers that keep two value buffers read the sides from different buffers; the others
+// pass one accessor for all three.
+
 // 7-point: the six neighbour terms east, west, north, south, top, bottom, then the source.
+template <class H, class T, class B>
+inline double numerator7(const Stencil& s, const H& h, const T& t, const B& b, int i) {
+    const double near = s.ae[i] * h.get(s.ce[i]) + s.aw[i] * h.get(s.cw[i]) + s.an[i] * h.get(s.cn[i]) +
+                        s.as[i] * h.get(s.cs[i]) + s.at[i] * t.get(s.ct[i]) + s.ab[i] * b.get(s.cb[i]);
+    return near + s.src[i];
+}
 template <class V>
 inline double numerator7(const Stencil& s, const V& v, int i) {
-    const double near = s.ae[i] * v.get(s.ce[i]) + s.aw[i] * v.get(s.cw[i]) + s.an[i] * v.get(s.cn[i]) +
-                        s.as[i] * v.get(s.cs[i]) + s.at[i] * v.get(s.ct[i]) + s.ab[i] * v.get(s.cb[i]);
-    return near + s.src[i];
+    return numerator7(s, v, v, v, i);
 }
 
 // 13-point: the 7-point neighbour sum, plus the six far terms, then the source.
+template <class H, class T, class B>
+inline double numerator13(const Stencil& s, const H& h, const T& t, const B& b, int i) {
+    const double near = s.ae[i] * h.get(s.ce[i]) + s.aw[i] * h.get(s.cw[i]) + s.an[i] * h.get(s.cn[i]) +
+                        s.as[i] * h.get(s.cs[i]) + s.at[i] * t.get(s.ct[i]) + s.ab[i] * b.get(s.cb[i]);
+    const double far = s.aee[i] * h.get(s.ce[s.ce[i]]) + s.aww[i] * h.get(s.cw[s.cw[i]]) +
+                       s.ann[i] * h.get(s.cn[s.cn[i]]) + s.ass[i] * h.get(s.cs[s.cs[i]]) +
+                       s.att[i] * t.get(s.ct[s.ct[i]]) + s.abb[i] * b.get(s.cb[s.cb[i]]);
+    return (near + far) + s.src[i];
+}
 template <class V>
 inline double numerator13(const Stencil& s, const V& v, int i) {
-    const double near = s.ae[i] * v.get(s.ce[i]) + s.aw[i] * v.get(s.cw[i]) + s.an[i] * v.get(s.cn[i]) +
-                        s.as[i] * v.get(s.cs[i]) + s.at[i] * v.get(s.ct[i]) + s.ab[i] * v.get(s.cb[i]);
-    const double far = s.aee[i] * v.get(s.ce[s.ce[i]]) + s.aww[i] * v.get(s.cw[s.cw[i]]) +
-                       s.ann[i] * v.get(s.cn[s.cn[i]]) + s.ass[i] * v.get(s.cs[s.cs[i]]) +
-                       s.att[i] * v.get(s.ct[s.ct[i]]) + s.abb[i] * v.get(s.cb[s.cb[i]]);
-    return (near + far) + s.src[i];
+    return numerator13(s, v, v, v, i);
 }
 
 // One horizontal side of the split-face forms. count 0: the ordinary neighbour term (with its
@@ -87,18 +101,41 @@ inline double splitSide(const V& v, int i, const Array1<int>& count, const Array
     return t;
 }
 
+// Calls f(c) for every split neighbour of the four horizontal sides of cell i and for the
+// neighbour of each on the same side (the cells the split-face forms read besides the ordinary
+// ones).
+template <class F>
+inline void forEachSplitNeighbour(const Stencil& s, int i, F&& f) {
+    const Grid& g = *s.g;
+    const Array1<int>* counts[] = {&g.CsplitCountE, &g.CsplitCountW, &g.CsplitCountN, &g.CsplitCountS};
+    const Array2<int>* lists[] = {&g.CsplitFirstE, &g.CsplitFirstW, &g.CsplitFirstN, &g.CsplitFirstS};
+    const int* near[] = {s.ce, s.cw, s.cn, s.cs};
+    for (std::size_t k = 0; k < 4; ++k) {
+        const int n = (*counts[k])[i];
+        for (int j = 0; j < n; ++j) {
+            const int c = (*lists[k])(i, 0) + j;
+            f(c);
+            f(near[k][c]);
+        }
+    }
+}
+
 // Split-face forms: top and bottom terms, the source, then the east, west, north and south sides.
 // The second-order form adds the horizontal far terms only.
-template <bool SecondOrder, class V>
-inline double numeratorSplit(const Stencil& s, const V& v, int i) {
+template <bool SecondOrder, class H, class T, class B>
+inline double numeratorSplit(const Stencil& s, const H& h, const T& tv, const B& b, int i) {
     const Grid& g = *s.g;
     const EquationSystem& e = *s.eq;
-    double t = s.at[i] * v.get(s.ct[i]) + s.ab[i] * v.get(s.cb[i]) + s.src[i];
-    t += splitSide<SecondOrder>(v, i, g.CsplitCountE, g.CsplitFirstE, e.CsplitCaE, e.CsplitSouE, s.ae, s.aee, s.ce);
-    t += splitSide<SecondOrder>(v, i, g.CsplitCountW, g.CsplitFirstW, e.CsplitCaW, e.CsplitSouW, s.aw, s.aww, s.cw);
-    t += splitSide<SecondOrder>(v, i, g.CsplitCountN, g.CsplitFirstN, e.CsplitCaN, e.CsplitSouN, s.an, s.ann, s.cn);
-    t += splitSide<SecondOrder>(v, i, g.CsplitCountS, g.CsplitFirstS, e.CsplitCaS, e.CsplitSouS, s.as, s.ass, s.cs);
+    double t = s.at[i] * tv.get(s.ct[i]) + s.ab[i] * b.get(s.cb[i]) + s.src[i];
+    t += splitSide<SecondOrder>(h, i, g.CsplitCountE, g.CsplitFirstE, e.CsplitCaE, e.CsplitSouE, s.ae, s.aee, s.ce);
+    t += splitSide<SecondOrder>(h, i, g.CsplitCountW, g.CsplitFirstW, e.CsplitCaW, e.CsplitSouW, s.aw, s.aww, s.cw);
+    t += splitSide<SecondOrder>(h, i, g.CsplitCountN, g.CsplitFirstN, e.CsplitCaN, e.CsplitSouN, s.an, s.ann, s.cn);
+    t += splitSide<SecondOrder>(h, i, g.CsplitCountS, g.CsplitFirstS, e.CsplitCaS, e.CsplitSouS, s.as, s.ass, s.cs);
     return t;
+}
+template <bool SecondOrder, class V>
+inline double numeratorSplit(const Stencil& s, const V& v, int i) {
+    return numeratorSplit<SecondOrder>(s, v, v, v, i);
 }
 
 }  // namespace vemto

@@ -7,6 +7,7 @@
 
 #include "flow/face_interpolation.h"
 #include "flow/partitions.h"
+#include "grid/multigrid_levels.h"
 #include "solvers/solver_fixture.h"
 
 namespace vemto {
@@ -123,42 +124,42 @@ namespace vemto {
 namespace {
 
 // The residual is taken before the solve; the corrections of K 5 come before the solver by
-// their inner and outer iteration rules.
+// their inner and outer iteration rules: 1, 2, 3 the block correction (every inner iteration, the
+// first of each outer iteration, the first of the run), 10, 11, 12 the multigrid correction
+// likewise when F 168 is on. A correction that ran leaves its work values: the line recurrence
+// in BlockCorrWork1, the level equation in the level rows.
 TEST(EquationAssembly, SolveCurrentEquationOrder) {
     struct Row {
         int code, multigrid, inner, iter;
-        std::optional<int> end;
-        const char* log;
+        bool block, levels;
     };
     const Row rows[] = {
-        {0, 0, 1, 1, std::nullopt, ""},
-        {1, 0, 2, 3, -99, "BlockCorrection is not available in this version\n"},
-        {2, 0, 2, 1, std::nullopt, ""},
-        {2, 0, 1, 3, -99, "BlockCorrection is not available in this version\n"},
-        {3, 0, 1, 2, std::nullopt, ""},
-        {3, 0, 1, 1, -99, "BlockCorrection is not available in this version\n"},
-        {10, 0, 1, 1, std::nullopt, ""},
-        {10, 1, 4, 4, -99, "AlgMGSolve is not available in this version\n"},
-        {11, 1, 2, 1, std::nullopt, ""},
-        {12, 1, 1, 1, -99, "AlgMGSolve is not available in this version\n"},
+        {0, 0, 1, 1, false, false},  {1, 0, 2, 3, true, false},  {2, 0, 2, 1, false, false},
+        {2, 0, 1, 3, true, false},   {3, 0, 1, 2, false, false}, {3, 0, 1, 1, true, false},
+        {10, 0, 1, 1, false, false}, {10, 1, 4, 4, false, true}, {11, 1, 2, 1, false, false},
+        {12, 1, 1, 1, false, true},
     };
+    constexpr double kMark = -7.0;
     for (const Row& r : rows) {
-        SolverCase k(3, 2, 2);
+        SolverCase k(3, 2, 2, [&r](Parameters& p) { p.MultigridOn = r.multigrid; }, 40);
         Model& m = k.m;
+        m.grid.Blocks[1].BlockBedActive = 1;
+        if (r.multigrid > 0) BuildMultigridLevels(m);
         k.randomSystem(1, false);
         SelectEquation(m, 2);
         m.par.EqBlockCorr[2] = r.code;
-        m.par.MultigridOn = r.multigrid;
         m.run.Iter = r.iter;
         m.eq.MaxResidual[2] = 5.0;
+        m.eq.BlockCorrWork1.fill(kMark);
+        const int levelCell = m.grid.NoCells + 1;
+        m.eq.Csource[levelCell] = kMark;
         const std::vector<double> before = k.values();
-        EXPECT_EQ(test::endCodeOf(m, [&r](Model& x) { SolveCurrentEquation(x, r.inner); }), r.end) << r.code;
-        EXPECT_EQ(k.dir.read("boogie"), r.log) << r.code;
+        EXPECT_EQ(test::endCodeOf(m, [&r](Model& x) { SolveCurrentEquation(x, r.inner); }), std::nullopt) << r.code;
+        EXPECT_EQ(m.eq.BlockCorrWork1[1] != kMark, r.block) << r.code;
+        EXPECT_EQ(m.eq.Csource[levelCell] != kMark, r.levels) << r.code;
         EXPECT_GT(m.eq.MaxResidual[2], 0.0);
         EXPECT_LT(m.eq.MaxResidual[2], 5.0);  // set to 0 before the residual was added
-        if (!r.end) {
-            EXPECT_NE(k.values(), before) << r.code;
-        }
+        EXPECT_NE(k.values(), before) << r.code;
     }
 }
 

@@ -7,9 +7,9 @@
 
 namespace vemto::test {
 
-SolverCase::SolverCase(int ci, int cj, int n, const std::function<void(Parameters&)>& configure) {
+SolverCase::SolverCase(int ci, int cj, int n, const std::function<void(Parameters&)>& configure, int spareCells) {
     if (configure) configure(m.par);
-    const int cells = ci * cj * n + 10;
+    const int cells = ci * cj * n + spareCells;
     prepareModel(m, dir, GridSize{ci + 3, cj + 3, n + 2, cells, 8 * cells, 8 * cells});
     if (!buildChannel(m, ci, cj, n, 1.0)) throw std::runtime_error("channel not built");
     m.grid.CellRangeFirst = 1;

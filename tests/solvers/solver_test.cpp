@@ -75,13 +75,10 @@ TEST(Solver, SlideSwitchOneSolvesBlockOne) {
 }
 
 TEST(Solver, SolversOfLaterVersionsEndTheRunLoudly) {
-    for (const auto& [fast, number, name] : {std::tuple{0, 21, "GaussN"}, std::tuple{1, 0, "GaussSeidelCoupled5"}}) {
-        test::SolverCase k(2, 2, 2);
-        k.m.par.FastSolverFlag = fast;
-        k.m.par.SolverNumber = number;
-        EXPECT_EQ(test::endCodeOf(k.m, [](Model& x) { solver(x); }), -99);
-        EXPECT_EQ(k.dir.read("boogie"), std::string(name) + " is not available in this version\n");
-    }
+    test::SolverCase k(2, 2, 2);
+    k.m.par.FastSolverFlag = 1;
+    EXPECT_EQ(test::endCodeOf(k.m, [](Model& x) { solver(x); }), -99);
+    EXPECT_EQ(k.dir.read("boogie"), "GaussSeidelCoupled5 is not available in this version\n");
 }
 
 }  // namespace

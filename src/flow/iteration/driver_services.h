@@ -5,14 +5,14 @@
 #include "flow/iteration/section_fluxes.h"
 #include "flow/nested_source.h"
 #include "flow/surface/free_surface.h"
+#include "grid/multigrid_levels.h"
 #include "output/result_files.h"
 
 namespace vemto {
 
 struct Model;
 
-// Grid: coarse levels of the multigrid solver; local grid modification during a run.
-void BuildMultigridLevels(Model& m);
+// Grid: local grid modification during a run.
 void ModifyGrid(Model& m);
 // Flow equations: pressure clamp of a partitioned run.
 void ClampPressure(Model& m);
