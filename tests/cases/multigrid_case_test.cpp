@@ -30,7 +30,8 @@ std::unique_ptr<Run> runChannel(const std::string& extra) {
     return run;
 }
 
-bool converged(const Run& r) { return r.m->run.StatusText.get().rfind("Solution converged  ", 0) == 0; }
+// The run log says so; the status text then carries the result write that follows convergence.
+bool converged(const Run& r) { return r.dir.read("boogie").find("Solution converged\n") != std::string::npos; }
 
 TEST(MultigridChannel, ConvergesInFewerOuterIterations) {
     const auto plain = runChannel("");
