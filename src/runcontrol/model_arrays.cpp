@@ -134,6 +134,11 @@ void makeArrayGroups(Model& m, ArrayGroup first, ArrayGroup last, MadeArrays& ma
     forEachArray(m, first, last, make);
 }
 
+void releaseArrayGroups(Model& m, ArrayGroup first, ArrayGroup last) {
+    auto release = [](const char*, auto& a, auto...) { a.release(); };
+    forEachArray(m, first, last, release);
+}
+
 double computerMemoryBytes() {
 #if defined(__linux__)
     struct sysinfo info {};

@@ -22,6 +22,10 @@ struct MadeArrays {
 // made before it stay.
 void makeArrayGroups(Model& m, ArrayGroup first, ArrayGroup last, MadeArrays& made, double budget);
 
+// Frees the arrays of the groups first..last, so that the next makeArrayGroups makes them anew
+// with the sizes of the current parameters.
+void releaseArrayGroups(Model& m, ArrayGroup first, ArrayGroup last);
+
 // The memory of the computer in bytes (main memory and swap space); infinite when unknown.
 double computerMemoryBytes();
 

@@ -63,6 +63,20 @@ TEST(StructuredArrays, ShapesFollowGridLinesAndLevels) {
     }
 }
 
+// Reading "control" again with another G 1 makes the arrays anew for it: arrays kept from the
+// first reading were too small for the second grid's lines and were written past.
+TEST(StructuredArrays, ASecondReadingMakesThemForItsOwnGridLines) {
+    ScratchDir dir;
+    Model m;
+    ASSERT_EQ(test::readControl(m, dir, "G 1 6 5 30 1\n"), std::nullopt) << logOf(dir);
+    ASSERT_EQ(test::readControl(m, dir, "G 1 10 400 5 1\n"), std::nullopt) << logOf(dir);
+    const Grid& g = m.grid;
+    EXPECT_EQ(shape2(g.GridOutflag), "[0..11][0..401]");
+    EXPECT_EQ(shape3(g.GridZ), "[0..11][0..401][0..6]");
+    EXPECT_EQ(shape2(g.ProfileWork1), "[0..401][0..401]");
+    EXPECT_EQ(g.GridOutflag(10, 400), 0);
+}
+
 TEST(StructuredArrays, ConditionalArraysExistOnlyWhenTheirDataSetAsksForThem) {
     struct Case {
         std::string control;  // after G 1 6 5 4 2
