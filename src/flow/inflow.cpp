@@ -73,11 +73,11 @@ void waterBalance(Model& m) {
     }
 }
 
-// True when an inflow group with a discharge has no area to spread it over: it is left out of
+// True when an inflow group with a positive discharge has no area to spread it over: it is left out of
 // the inflow for this step, with a log line.
 bool withoutArea(Model& m, int g, double Q) {
     const DischargeGroup& d = groupOf(m, g);
-    if (d.DgInflow != 1 || Q == 0.0 || (d.DgNoFaces > 0 && d.GroupArea > 0.0)) return false;
+    if (d.DgInflow != 1 || !(Q > 0.0) || (d.DgNoFaces > 0 && d.GroupArea > 0.0)) return false;
     logf(m, "Discharge group %d has a discharge of %lf l/s but no inflow area: left out of the inflow\n", g, Q);
     return true;
 }

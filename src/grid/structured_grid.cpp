@@ -55,9 +55,6 @@ int AllocateStructuredArrays(Model& m) {
                         p.NoGridLinesI, p.NoGridLinesJ, p.NoGridLinesK),
                  1);
 
-    // Every reading of "control" makes these arrays anew: a second reading with another G 1 must
-    // not keep the arrays sized for the first.
-    releaseArrayGroups(m, ArrayGroup::StructuredGrid, ArrayGroup::Inspace);
     // Arrays beyond the memory of the computer fail like an allocation that ran out of memory.
     const double memory = computerMemoryBytes();
     MadeArrays made;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "grid/discharge_groups.h"
+#include "grid/new_grid_transfer.h"
 #include "runcontrol/model.h"
 #include "runcontrol/not_available.h"
 
@@ -215,7 +216,7 @@ void RebuildColumnsAndInterpolate(Model& m) {
     if (m.flow.Bsurflevel.allocated())
         for (long n = 1; n <= std::min<long>(g.NoBedCells, m.flow.Bsurflevel.hi()); ++n) m.flow.Bsurflevel[n] = 0.0;
 
-    if (g.GridRegenerated == 1 && m.flow.CuOld.allocated()) notAvailable(m, "InterpolateToNewGrid");
+    if (g.GridRegenerated == 1 && m.flow.CuOld.allocated()) InterpolateToNewGrid(m);
     InterpolateBoundary(m);
 
     groupBedCellLists(m);

@@ -7,6 +7,7 @@
 #include "grid/structured_grid.h"
 #include "runcontrol/formatted_reader.h"
 #include "runcontrol/model.h"
+#include "runcontrol/model_arrays.h"
 #include "runcontrol/thread_count.h"
 
 namespace vemto {
@@ -47,6 +48,9 @@ void checkCombinations(Model& m) {
 // The structured arrays are made with the log closed; the log is open again afterwards.
 void makeStructuredArrays(Model& m) {
     m.run.log.close();
+    // Every reading of "control" makes the structured arrays anew: a second reading with another
+    // G 1 must not keep the arrays sized for the first.
+    releaseArrayGroups(m, ArrayGroup::StructuredGrid, ArrayGroup::Inspace);
     if (AllocateStructuredArrays(m) != 0) failWith(m, "Could not allocate enough memory", -3);
     openLogOrEnd(m);
 }

@@ -5,6 +5,8 @@
 #include "runcontrol/array_sizes.h"
 #include "runcontrol/arrays.h"
 
+#include <vector>
+
 namespace vemto {
 
 struct SedimentState {
@@ -18,6 +20,9 @@ struct SedimentState {
     // Sediment continuity totals of the run (bed change, inflow and outflow), kept by the
     // sediment time loop and written by the "f" item of the time series.
     double ContBedchange = 0.0, SedInflowTotal = 0.0, ContOutflow = 0.0;
+    // Per size 1..NoSizes: the suspended mass (sum of volume times concentration) of the last
+    // time step, kept by the sediment time loop; a size without an entry has none.
+    std::vector<double> SumVolConc;
 
     // The arrays of the sediment state with their index ranges and conditions (see ArrayGroup).
     template <class V>

@@ -117,14 +117,19 @@ TEST_F(WaterColumns, GeometryKeptForTheNextRegenerationByTheTransferMethod) {
     }
 }
 
-TEST_F(WaterColumns, TransferOntoARegeneratedGridIsNotAvailableYet) {
+TEST_F(WaterColumns, TransferOntoARegeneratedGridCarriesTheFields) {
     buildAndMeasure();
     ASSERT_TRUE(m.flow.CuOld.allocate(0, m.par.MaxCeller - 1));  // a transient run
     m.grid.GridRegenerated = 0;
     ASSERT_EQ(rebuild(), std::nullopt);
+    const int c = m.grid.Bcellb[1];
+    m.flow.CuOld[c] = 0.75;
     m.grid.GridRegenerated = 1;
-    EXPECT_EQ(rebuild(), -99);
-    EXPECT_EQ(dir.read("boogie"), "InterpolateToNewGrid is not available in this version\n");
+    EXPECT_EQ(rebuild(), std::nullopt) << dir.read("boogie");
+    // The same grid again: the column keeps its value, which is also the previous one now.
+    EXPECT_EQ(m.flow.Cu[c], 0.75);
+    EXPECT_EQ(m.flow.CuOld[c], 0.75);
+    EXPECT_EQ(m.grid.Bnocells_old[1], m.grid.Bnocells[1]);
 }
 
 TEST_F(WaterColumns, ColumnsOutsideTheGridStopTheRun) {
