@@ -51,7 +51,7 @@ void registerDataSetsF340(DataSetTable& t) {
     t.add('F', 343, [](R& r) { readAtLeast(r, r.p.SurfMultigridOption, 0, "\n"); });
     t.add('F', 344, [](R& r) { readAtLeast(r, r.p.MgPostCorrection, 0, "\n"); });
     t.add('F', 345, [](R& r) { readAtLeast(r, r.p.SurfTolerance, 0.0, "\n"); });
-    t.add('F', 346, [](R& r) { readAtLeast(r, r.p.OptionF346, 0, "\n"); });
+    t.add('F', 346, [](R& r) { readAtLeast(r, r.p.SurfFroudeDamping, 0, "\n"); });
     t.add('F', 347, [](R& r) { readAtLeast(r, r.p.OptionF347, 0, "\n"); });
     t.add('F', 348, [](R& r) { readAtLeast(r, r.p.BlockJoinMode, 0, "\n"); });
     t.add('F', 349, [](R& r) { readAtLeast(r, r.p.OptionF349, 0, "\n"); });
@@ -115,7 +115,7 @@ void registerDataSetsF340(DataSetTable& t) {
     t.add('F', 370, F370);
     t.add('F', 371, [](R& r) {
         auto& p = r.p;
-        readAll(r, "%d %d %d", ": have not read 3 integers\n", &p.WetAreaOption, &p.WetAreaParam2, &p.WetAreaParam3);
+        readAll(r, "%d %d %d", ": have not read 3 integers\n", &p.WetAreaOption, &p.WetAreaMargin, &p.WetAreaParam3);
     });
     t.add('F', 372, [](R& r) { readOne(r, r.p.OptionF372, ": have not read 1 number\n"); });
     t.add('F', 373, [](R& r) { readOne(r, r.p.PressureOptionF373, ": have not read 1 number\n"); });

@@ -21,7 +21,7 @@ struct ParamsF340 {
     int SurfMultigridOption = 0;              // F 343
     int MgPostCorrection = 0;                 // F 344
     double SurfTolerance = 1e-5;              // F 345
-    int OptionF346 = 0;                       // F 346
+    int SurfFroudeDamping = 0;                       // F 346
     int OptionF347 = 0;                       // F 347
     int BlockJoinMode = 0;                    // F 348
     int OptionF349 = 0;                       // F 349
@@ -67,7 +67,7 @@ struct ParamsF340 {
     int BugfindOption = 0;                    // F 369
     std::array<int, 6> DuneSection{};         // F 370, elements 1..5
     int WetAreaOption = 0;                    // F 371
-    int WetAreaParam2 = 0;                    // F 371
+    int WetAreaMargin = 0;                    // F 371
     int WetAreaParam3 = 0;                    // F 371
     int OptionF372 = 0;                       // F 372
     int PressureOptionF373 = 0;               // F 373

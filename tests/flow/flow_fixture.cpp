@@ -1,5 +1,6 @@
 #include "flow/flow_fixture.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "grid/channel_fixture.h"
@@ -9,10 +10,28 @@ namespace vemto::test {
 
 FlowCase::FlowCase(int ci, int cj, int n, const std::function<void(Parameters&)>& configure, double depth,
                    double dx, double dy) {
+    prepare(ci, cj, n, configure);
+    if (!buildChannel(m, ci, cj, n, depth, dx, dy)) throw std::runtime_error("channel not built");
+    finish();
+}
+
+FlowCase::FlowCase(int ci, int cj, const std::function<int(int, int)>& cellsOf,
+                   const std::function<void(Parameters&)>& configure) {
+    int n = 0;
+    for (int i = 1; i <= ci; ++i)
+        for (int j = 1; j <= cj; ++j) n = std::max(n, cellsOf(i, j));
+    prepare(ci, cj, n, configure);
+    if (!buildChannel(m, ci, cj, cellsOf, [](int, int) { return 1.0; })) throw std::runtime_error("channel not built");
+    finish();
+}
+
+void FlowCase::prepare(int ci, int cj, int n, const std::function<void(Parameters&)>& configure) {
     if (configure) configure(m.par);
     const int cells = ci * cj * n + 10;
     prepareModel(m, dir, GridSize{ci + 3, cj + 3, n + 2, cells, 8 * cells, 8 * cells});
-    if (!buildChannel(m, ci, cj, n, depth, dx, dy)) throw std::runtime_error("channel not built");
+}
+
+void FlowCase::finish() {
     if (endCodeOf(m, [](Model& x) { metric(x); })) throw std::runtime_error("geometry not computed");
     Grid& g = m.grid;
     g.CellRangeFirst = 1;

@@ -20,6 +20,9 @@ struct FlowCase {
     // Bcellb, Barea and Bdepth.
     FlowCase(int ci, int cj, int n, const std::function<void(Parameters&)>& configure = {}, double depth = 1.0,
              double dx = 1.0, double dy = 1.0);
+    // The same with cellsOf(i, j) cells in column (i, j) (0 = a dry column), depth 1 and spacing 1.
+    FlowCase(int ci, int cj, const std::function<int(int, int)>& cellsOf,
+             const std::function<void(Parameters&)>& configure = {});
 
     // Every cell gets f(cell) in a.
     void fill(Array1<double>& a, const std::function<double(int)>& f);
@@ -27,6 +30,10 @@ struct FlowCase {
     bool interior(int c) const;
     // Elements 0 .. n of a.
     static std::vector<double> copy(const Array1<double>& a, int n);
+
+private:
+    void prepare(int ci, int cj, int n, const std::function<void(Parameters&)>& configure);
+    void finish();
 };
 
 // Discharge group gr (inflow flag `inflow`, discharge Q in l/s) made of the west faces of the

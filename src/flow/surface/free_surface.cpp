@@ -19,19 +19,12 @@
 namespace vemto {
 
 void SurfaceColumnCoefficients(Model& m) { notAvailable(m, "SurfaceColumnCoefficients"); }
-void FindWetArea(Model& m) { notAvailable(m, "FindWetArea"); }
-void PointLevelsFromCells(Model& m) { notAvailable(m, "PointLevelsFromCells"); }
 void surfaceAlternative(Model& m) { notAvailable(m, "surfaceAlternative"); }
 void surface2DLL(Model& m) { notAvailable(m, "surface2DLL"); }
-void BlockMeanPressure(Model& m) { notAvailable(m, "BlockMeanPressure"); }
 void ColumnHydraulics(Model& m, int, int) { notAvailable(m, "ColumnHydraulics"); }
 void SurfaceLevelEquation(Model& m, const SurfaceReference&) { notAvailable(m, "SurfaceLevelEquation"); }
-void Surface2DCoefficients(Model& m) { notAvailable(m, "Surface2DCoefficients"); }
-void FixSurfaceCells(Model& m, double) { notAvailable(m, "FixSurfaceCells"); }
-void SetSurfaceLevels(Model& m, double) { notAvailable(m, "SetSurfaceLevels"); }
 void SetNestedWaterLevels(Model& m) { notAvailable(m, "SetNestedWaterLevels"); }
 void SmoothSurfaceLevels(Model& m) { notAvailable(m, "SmoothSurfaceLevels"); }
-void SurfaceLevelsRelax(Model& m) { notAvailable(m, "SurfaceLevelsRelax"); }
 
 namespace {
 
@@ -397,7 +390,7 @@ void surface(Model& m) {
         break;
     case 10:
         f.SurfRefLevel -= 1.01937e-4 * ref.pRef;
-        FixSurfaceCells(m, f.SurfRefLevel);
+        FixSurfaceCells(m, ref.iSurfLocal, f.SurfRefLevel);
         break;
     default:
         DirectLevelCorrection(m, ref);

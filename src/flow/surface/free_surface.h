@@ -22,7 +22,7 @@ void BlockMeanPressure(Model& m);                            // F 238 = 4
 void ColumnHydraulics(Model& m, int firstBed, int lastBed);  // F 36 = 7 .. 9, F 233 = 6, 7
 void SurfaceLevelEquation(Model& m, const SurfaceReference& ref);  // F 36 = 4, 7, 8, 9
 void Surface2DCoefficients(Model& m);                        // F 36 = 5, 6
-void FixSurfaceCells(Model& m, double level);                // F 36 = 10
+void FixSurfaceCells(Model& m, int refCell, double level);  // F 36 = 10
 void SetSurfaceLevels(Model& m, double level);               // F 187
 void SetNestedWaterLevels(Model& m);                         // F 238 = 3, 5
 void SmoothSurfaceLevels(Model& m);                          // F 154
