@@ -18,13 +18,11 @@
 
 namespace vemto {
 
-void SurfaceColumnCoefficients(Model& m) { notAvailable(m, "SurfaceColumnCoefficients"); }
 void FindWetArea(Model& m) { notAvailable(m, "FindWetArea"); }
 void PointLevelsFromCells(Model& m) { notAvailable(m, "PointLevelsFromCells"); }
 void surfaceAlternative(Model& m) { notAvailable(m, "surfaceAlternative"); }
 void surface2DLL(Model& m) { notAvailable(m, "surface2DLL"); }
 void BlockMeanPressure(Model& m) { notAvailable(m, "BlockMeanPressure"); }
-void ColumnHydraulics(Model& m, int, int) { notAvailable(m, "ColumnHydraulics"); }
 void SurfaceLevelEquation(Model& m, const SurfaceReference&) { notAvailable(m, "SurfaceLevelEquation"); }
 void Surface2DCoefficients(Model& m) { notAvailable(m, "Surface2DCoefficients"); }
 void FixSurfaceCells(Model& m, double) { notAvailable(m, "FixSurfaceCells"); }
