@@ -56,6 +56,11 @@ struct FlowState {
     int SurfShiftLogCreated = 0;
     // --- end of the water balance ---
 
+    // --- Reference levels and pressures of the level equations and the alternative update: the
+    // levels of the two reference points (ZRef below -1e10: not set) and their pressures ---
+    double ZRef = -1e20, ZRef2 = 0.0, RefPressure = 0.0, RefPressure2 = 0.0;
+    // --- end of the reference levels ---
+
     // --- Working relaxation factors (copied from K 3 when a water-flow driver starts, halved by
     // the flush of a diverging run); the face fluxes undo the velocity relaxation with InvRelaxVel ---
     double RelaxVel = 0.8, InvRelaxVel = 1.25, RelaxPres = 0.2, RelaxK = 0.5, RelaxEps = 0.5;
