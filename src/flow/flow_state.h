@@ -56,9 +56,9 @@ struct FlowState {
     int SurfShiftLogCreated = 0;
     // --- end of the water balance ---
 
-    // --- Reference levels of the alternative surface update, which the reference fix of the
-    // level equations reads (below -1e10: not set) ---
-    double ZRef = -1e20, ZRef2 = -1e20;
+    // --- Reference levels and pressures of the level equations and the alternative update: the
+    // levels of the two reference points (ZRef below -1e10: not set) and their pressures ---
+    double ZRef = -1e20, ZRef2 = 0.0, RefPressure = 0.0, RefPressure2 = 0.0;
     // --- end of the reference levels ---
 
     // --- Working relaxation factors (copied from K 3 when a water-flow driver starts, halved by

@@ -37,7 +37,7 @@ void checkCombinations(Model& m) {
                  "The combination F 206 > 0 and F 7 E will give inconsistent results in the\n"
                  "pressure-correction function\n\n",
                  1);
-    if (p.MultigridOn > 0 && p.FreeSurfaceOption >= 13 && p.FreeSurfaceOption <= 19 && p.OptionF357 != -1)
+    if (p.MultigridOn > 0 && p.FreeSurfaceOption >= 13 && p.FreeSurfaceOption <= 19 && p.TopBoundaryOption != -1)
         failWith(m,
                  "The combination of values on the F 168 and F 36 data sets in the control file \n"
                  "will not work. It is recommended to set the F 168 data set to zero when using \n"

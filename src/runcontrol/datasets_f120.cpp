@@ -173,14 +173,14 @@ void F174(DataSetReader& r) {
     r.p.OutconcMode = 0;
 }
 
-void F175(DataSetReader& r) { readOne(r, r.p.ParamF175, "\n"); }
+void F175(DataSetReader& r) { readOne(r, r.p.SurfTfsRelax, "\n"); }
 
 void F176(DataSetReader& r) { readAll(r, "%d %lf", "\n", &r.p.WallDiffOption, &r.p.WallDiffCoeff); }
 
 void F177(DataSetReader& r) { readOne(r, r.p.F177Param, "\n"); }
 void F178(DataSetReader& r) { readOne(r, r.p.SurfProfileOption, "\n"); }
 
-void F179(DataSetReader& r) { readAll(r, "%d %d", "\n", &r.p.OptionF179a, &r.p.OptionF179b); }
+void F179(DataSetReader& r) { readAll(r, "%d %d", "\n", &r.p.SurfCornerMode, &r.p.SurfCornerWeightLaw); }
 
 void F180(DataSetReader& r) { readOne(r, r.p.OptionF180, "\n"); }
 void F181(DataSetReader& r) { readOne(r, r.p.SlopeForceOption, "\n"); }

@@ -318,7 +318,7 @@ void registerDataSetsF200(DataSetTable& t) {
     t.add('F', 251, [](DataSetReader& r) { readAtLeast(r, r.p.OptionF251, 0, "\n"); });
     t.add('F', 252, [](DataSetReader& r) { readAtLeast(r, r.p.StorageWeight, 0.0, "\n"); });
     t.add('F', 253, [](DataSetReader& r) { readAtLeast(r, r.p.BedExchangeOption, 0, "\n"); });
-    t.add('F', 254, [](DataSetReader& r) { readOne(r, r.p.ParamF254, "\n"); });
+    t.add('F', 254, [](DataSetReader& r) { readOne(r, r.p.SurfFluxBlend, "\n"); });
     t.add('F', 255, [](DataSetReader& r) { readAtLeast(r, r.p.BedChangeVariant, 0, "\n"); });
     t.add('F', 256, F256);
     t.add('F', 257, [](DataSetReader& r) { readAtLeast(r, r.p.DebugFileLevel, 0, "\n"); });

@@ -174,8 +174,8 @@ void registerDataSetsF280(DataSetTable& t) {
     t.add('F', 329, F329);
     t.add('F', 330, F330);
     t.add('F', 331, [](R& r) { readAtLeast(r, r.p.F331Param, 2, "\n"); });
-    t.add('F', 332, [](R& r) { readAtLeast(r, r.p.ParamF332, -0.001, "\n"); });
-    t.add('F', 333, [](R& r) { readAtLeast(r, r.p.OptionF333, 0, "\n"); });
+    t.add('F', 332, [](R& r) { readAtLeast(r, r.p.SlideSurfFactor, -0.001, "\n"); });
+    t.add('F', 333, [](R& r) { readAtLeast(r, r.p.SlideGroundwaterMode, 0, "\n"); });
     t.add('F', 334, [](R& r) {
         auto& p = r.p;
         r.scan("%lf %lf", &p.SlideLimit, &p.SlideFactor);

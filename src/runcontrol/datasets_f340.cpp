@@ -52,7 +52,7 @@ void registerDataSetsF340(DataSetTable& t) {
     t.add('F', 344, [](R& r) { readAtLeast(r, r.p.MgPostCorrection, 0, "\n"); });
     t.add('F', 345, [](R& r) { readAtLeast(r, r.p.SurfTolerance, 0.0, "\n"); });
     t.add('F', 346, [](R& r) { readAtLeast(r, r.p.SurfFroudeDamping, 0, "\n"); });
-    t.add('F', 347, [](R& r) { readAtLeast(r, r.p.OptionF347, 0, "\n"); });
+    t.add('F', 347, [](R& r) { readAtLeast(r, r.p.SlideMirrorSurface, 0, "\n"); });
     t.add('F', 348, [](R& r) { readAtLeast(r, r.p.BlockJoinMode, 0, "\n"); });
     t.add('F', 349, [](R& r) { readAtLeast(r, r.p.OptionF349, 0, "\n"); });
     t.add('F', 350, F350);
@@ -62,7 +62,7 @@ void registerDataSetsF340(DataSetTable& t) {
         if (r.count != 2 || p.CriticalLevelFlag < 0 || p.CriticalFroude < 0.0001) refuse(r, "\n");
     });
     t.add('F', 352, [](R& r) { readAll(r, "%d %d", "\n", &r.p.OptionF352a, &r.p.OptionF352b); });
-    t.add('F', 353, [](R& r) { readOne(r, r.p.OptionF353, "\n"); });
+    t.add('F', 353, [](R& r) { readOne(r, r.p.BoundaryLevelMode, "\n"); });
     t.add('F', 354, [](R& r) { readAll(r, "%d %d", "\n", &r.p.OpenFoamLevels, &r.p.OpenFoamLevelsParam); });
     t.add('F', 355, [](R& r) {
         auto& p = r.p;
@@ -75,14 +75,14 @@ void registerDataSetsF340(DataSetTable& t) {
     });
     t.add('F', 357, [](R& r) {
         auto& p = r.p;
-        r.scan("%d %lf", &p.OptionF357, &p.ParamF357);
-        if (r.count != 2 || p.OptionF357 < -10 || p.ParamF357 < 0) refuse(r, "\n");
+        r.scan("%d %lf", &p.TopBoundaryOption, &p.TopBoundaryCoefficient);
+        if (r.count != 2 || p.TopBoundaryOption < -10 || p.TopBoundaryCoefficient < 0) refuse(r, "\n");
     });
     t.add('F', 358, F358);
     t.add('F', 359, [](R& r) {
         auto& p = r.p;
-        r.scan("%lf %lf", &p.ParamF359a, &p.ParamF359b);
-        if (r.count != 2 || p.ParamF359a < -10.0 || p.ParamF359b < 0) refuse(r, "\n");
+        r.scan("%lf %lf", &p.SurfRiseSpeed, &p.SurfRiseRate);
+        if (r.count != 2 || p.SurfRiseSpeed < -10.0 || p.SurfRiseRate < 0) refuse(r, "\n");
     });
     t.add('F', 360, [](R& r) {
         auto& p = r.p;
@@ -91,8 +91,8 @@ void registerDataSetsF340(DataSetTable& t) {
     });
     t.add('F', 361, [](R& r) {
         auto& p = r.p;
-        r.scan("%d %lf", &p.SurfProfileFlag, &p.ParamF361);
-        if (r.count != 2 || p.SurfProfileFlag < 0 || std::fabs(p.ParamF361) > 2.0) refuse(r, "\n");
+        r.scan("%d %lf", &p.SurfProfileFlag, &p.SurfProfileSlope);
+        if (r.count != 2 || p.SurfProfileFlag < 0 || std::fabs(p.SurfProfileSlope) > 2.0) refuse(r, "\n");
     });
     t.add('F', 362, [](R& r) { readWithin(r, r.p.SouFoldDirection, 0, 3, "\n"); });
     t.add('F', 363, [](R& r) {

@@ -47,10 +47,10 @@ struct ParamsF120 {
     int SmoothOption = 0;            // F 154
     double SmoothFactor = 0.0;       // F 154
     int SurfSaveOldFlag = 0;         // F 166
-    double ParamF175 = 0.1;          // F 175: surface_tfs parameter
+    double SurfTfsRelax = 0.1;       // F 175: surface_tfs parameter
     int SurfProfileOption = 0;       // F 178
-    int OptionF179a = 1;             // F 179: two surface_tfs options
-    int OptionF179b = 0;
+    int SurfCornerMode = 1;          // F 179: two surface_tfs options
+    int SurfCornerWeightLaw = 0;
     int OptionF180 = 0;              // F 180: face-flux step of the pressure correction
     int PcoeffAverage = 0;           // F 184
     int SurfResetOption = 0;         // F 187

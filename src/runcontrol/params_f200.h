@@ -94,7 +94,7 @@ struct ParamsF200 {
     int OptionF251 = 0;               // F 251
     double StorageWeight = 0.9;       // F 252
     int BedExchangeOption = 0;        // F 253
-    double ParamF254 = 0.5;           // F 254
+    double SurfFluxBlend = 0.5;       // F 254
     int BedChangeVariant = 0;         // F 255
     double MaxBedConc = 0.1;          // F 256
     int DebugFileLevel = 0;           // F 257

@@ -74,8 +74,8 @@ struct ParamsF280 {
     double F330Param1 = 0.0;             // F 330
     double F330Param2 = 0.0;             // F 330
     int F331Param = 2;                   // F 331
-    double ParamF332 = 1.0;              // F 332
-    int OptionF333 = 0;                  // F 333
+    double SlideSurfFactor = 1.0;        // F 332
+    int SlideGroundwaterMode = 0;        // F 333
     double SlideLimit = 1.0;             // F 334
     double SlideFactor = 0.2;            // F 334
     double EndTime = 1e50;               // F 335

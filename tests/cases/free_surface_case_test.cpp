@@ -330,5 +330,24 @@ TEST_F(LevelCorrection, TrendVariantExtrapolatesThePressures) {
     });
 }
 
+// The block-wise update (F 36 = 1: the pressure head of each top cell; 11: the flux balance of
+// each top cell) after every outer step of a lake, with the Froude corner weights of the default
+// F 179 and with equal weights (F 179 0 0), which pass every level change on: the surface stays
+// flat at 0 m and the water at rest under the regenerated grid. The flux balance moves the levels
+// explicitly, so its time step (1 s, 0.1 s with F 175) stays within the travel time of a surface
+// wave across a 5 m column.
+TEST(FreeSurfaceCase, BlockWiseUpdateKeepsALakeAtRest) {
+    for (const char* option : {"F 36 1\n", "F 36 1\nF 179 0 0\n", "F 36 11\nF 179 0 0\nF 17 1\n"}) {
+        const auto run = runCase(0.0, 0.0, 1.0, std::string(option) + "F 105 1\nF 224 1e30\nK 1 20 50000\n");
+        const Model& m = *run->m;
+        ASSERT_FALSE(run->endCode) << option << *run->endCode << run->dir.read("boogie");
+        forEachPoint(m, [&](long i, long j, double z) { EXPECT_NEAR(z, 0.0, 1e-4) << option << i << " " << j; });
+        double vmax = 0.0;
+        for (int c = 1; c <= m.grid.NoCells; ++c)
+            vmax = std::max({vmax, std::fabs(m.flow.Cu[c]), std::fabs(m.flow.Cv[c]), std::fabs(m.flow.Cw[c])});
+        EXPECT_LT(vmax, 1e-5) << option;
+    }
+}
+
 }  // namespace
 }  // namespace vemto

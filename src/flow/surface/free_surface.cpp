@@ -18,13 +18,10 @@
 
 namespace vemto {
 
-void SurfaceColumnCoefficients(Model& m) { notAvailable(m, "SurfaceColumnCoefficients"); }
 void surfaceAlternative(Model& m) { notAvailable(m, "surfaceAlternative"); }
 void surface2DLL(Model& m) { notAvailable(m, "surface2DLL"); }
-void ColumnHydraulics(Model& m, int, int) { notAvailable(m, "ColumnHydraulics"); }
 void SurfaceLevelEquation(Model& m, const SurfaceReference&) { notAvailable(m, "SurfaceLevelEquation"); }
 void SetNestedWaterLevels(Model& m) { notAvailable(m, "SetNestedWaterLevels"); }
-void SmoothSurfaceLevels(Model& m) { notAvailable(m, "SmoothSurfaceLevels"); }
 
 namespace {
 
@@ -76,10 +73,12 @@ double columnSum(const Model& m) {
     return sum;
 }
 
+}  // namespace
+
 // The reference level of the time table at time t: the first row above t from row 1 on (the
 // last row when none is), interpolated with the row before; past the last row its level, before
 // the first row the first interval extrapolates. A table of one row gives that row's level.
-double tableLevel(const Model& m, const Array1<double>& level, double t) {
+double TimeTableLevel(const Model& m, const Array1<double>& level, double t) {
     const BoundaryState& bc = m.bc;
     const int rows = bc.NoTimei;
     if (rows < 2) return level[0];
@@ -92,6 +91,8 @@ double tableLevel(const Model& m, const Array1<double>& level, double t) {
     const double w = std::max(0.0, bc.TimeiTime[r] - t) / (bc.TimeiTime[r] + 1e-20 - bc.TimeiTime[r - 1]);
     return w * level[r - 1] + (1.0 - w) * level[r];
 }
+
+namespace {
 
 // A dry reference cell without an outflow group: the message and pause point 11. Nobody
 // releases a pause in a batch run, so there the run ends with -5 instead of waiting.
@@ -366,8 +367,8 @@ void surface(Model& m) {
         }
     }
     if (m.bc.NoTimei > 0) {
-        f.SurfRefLevel = tableLevel(m, m.bc.TimeiLevel, m.run.SimTime);
-        if (ref.iSurfLocal2 > 0) ref.z2 = tableLevel(m, m.bc.TimeiLevel2, m.run.SimTime);
+        f.SurfRefLevel = TimeTableLevel(m, m.bc.TimeiLevel, m.run.SimTime);
+        if (ref.iSurfLocal2 > 0) ref.z2 = TimeTableLevel(m, m.bc.TimeiLevel2, m.run.SimTime);
     }
     if (p.OptionLetterF1 == 'D')
         logf(m, "In surface generation, iSurfLocal = %d, iSurfLocal2 = %d, ZRef = %lg, ZRef2 = %lg\n", ref.iSurfLocal,

@@ -6,9 +6,13 @@ namespace vemto {
 
 struct Model;
 struct SurfaceReference;
+template <class T>
+class Array1;
 
 // Moves the water surface by the algorithm of F 36 and regenerates the grid under it.
 void surface(Model& m);
+// The level of the time table (a column of "timei") at time t.
+double TimeTableLevel(const Model& m, const Array1<double>& level, double t);
 // The column coefficients of the depth-integrated surface equation (F 36 = 50).
 void SurfaceColumnCoefficients(Model& m);
 

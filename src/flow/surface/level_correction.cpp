@@ -59,8 +59,10 @@ void trendPressures(Model& m) {
     }
 }
 
+}  // namespace
+
 // Completes the missing corners of a grid point across block joins: two passes, SW, NW, NE, SE.
-void completeCorners(const Grid& g, std::array<int, 4>& c) {
+void CompleteCorners(const Grid& g, std::array<int, 4>& c) {
     int& sw = c[0];
     int& nw = c[1];
     int& ne = c[2];
@@ -84,8 +86,6 @@ void completeCorners(const Grid& g, std::array<int, 4>& c) {
         }
     }
 }
-
-}  // namespace
 
 int TopCellOf(const Model& m, int c) {
     const Grid& g = m.grid;
@@ -124,7 +124,7 @@ void DirectLevelCorrection(Model& m, SurfaceReference& ref) {
                 if (c[0] == 0 && c[1] == 0 && c[2] == 0 && c[3] == 0) continue;
                 if (p.WetDryGridFlag == 1)
                     for (int& x : c) x = TopCellOf(m, x);
-                if (g.NoBlocks > 1) completeCorners(g, c);
+                if (g.NoBlocks > 1) CompleteCorners(g, c);
                 int n = 0;
                 for (int x : c) n += x != 0 ? 1 : 0;
                 if (n == 0) continue;

@@ -2,9 +2,12 @@
 // point moves towards the level at which its corner pressures match the reference pressure.
 #pragma once
 
+#include <array>
+
 namespace vemto {
 
 struct Model;
+struct Grid;
 
 // The reference of one free-surface update: the top cells of the two reference columns (0 when
 // absent or dry), the reference pressure and the second reference pressure and level.
@@ -21,6 +24,10 @@ struct SurfaceReference {
 // (F 143 = 1 or 2), the Froude floor (F 132) and the slope band (F 148). In the trend variant
 // pRef becomes the trend pressure of the reference column.
 void DirectLevelCorrection(Model& m, SurfaceReference& ref);
+
+// Completes the absent corner columns (SW, NW, NE, SE) of a grid point from the neighbour links of
+// the present ones, across block joins; two passes.
+void CompleteCorners(const Grid& g, std::array<int, 4>& c);
 
 // The top cell of the column whose cell is c (0 for no cell).
 int TopCellOf(const Model& m, int c);

@@ -10,7 +10,7 @@
 #include "runcontrol/run_log.h"
 #include "runcontrol/run_state.h"
 #include "solvers/solver.h"
-// LEVELS-TMP #include "solvers/surface_solver.h"
+#include "solvers/surface_solver.h"
 
 namespace vemto {
 
@@ -155,7 +155,7 @@ std::array<int, 4> CornerColumns(const Grid& g, long i, long j) {
     return {bottomCell(g, i, j), bottomCell(g, i, j + 1), bottomCell(g, i + 1, j + 1), bottomCell(g, i + 1, j)};
 }
 
-int CompleteCorners(const Grid& g, std::array<int, 4>& c) {
+int CompleteCornerColumns(const Grid& g, std::array<int, 4>& c) {
     if (c[0] == 0) {
         c[0] = via(g.Ccells, c[1]);
         if (c[0] == 0) c[0] = via(g.Ccellw, c[3]);
@@ -193,7 +193,7 @@ void surfaceUpdate(Model& m) {
     forFlaggedPoints(m, [&](long i, long j) {
         std::array<int, 4> c = CornerColumns(g, i, j);
         if (c[0] + c[1] + c[2] + c[3] == 0 || !g.GridZ.contains(i, j, K + 1)) return;
-        const int n = CompleteCorners(g, c);
+        const int n = CompleteCornerColumns(g, c);
         double sum = 0.0, froude = 0.0;
         for (int x : c)
             if (x != 0) {
@@ -230,7 +230,7 @@ void SurfaceLevelsByOption(Model& m) {
     forFlaggedPoints(m, [&](long i, long j) {
         std::array<int, 4> c = CornerColumns(g, i, j);
         if (c[0] + c[1] + c[2] + c[3] == 0 || !g.GridZ.contains(i, j, K + 1)) return;
-        CompleteCorners(g, c);
+        CompleteCornerColumns(g, c);
         double sw = 0.0, swf = 0.0;
         for (int x : c) {
             if (x == 0) continue;
@@ -537,14 +537,14 @@ void FixSurfaceCells(Model& m, int refCell, double level) {
         });
     }
     fix(m, bottomOf(g, refCell), level);
-    // LEVELS-TMP SolveSurfaceEquation(m, 42);
+    SolveSurfaceEquation(m, 42);
 
     for (int b = 1; b <= lastBlock(g); ++b) {
         if (!flagged(m, b)) continue;
         forBlockPoints(block(g, b), [&](long i, long j) {
             std::array<int, 4> c = CornerColumns(g, i, j);
             if (c[0] + c[1] + c[2] + c[3] == 0 || !g.GridZ.contains(i, j, K + 1)) return;
-            if (g.NoBlocks > 1) CompleteCorners(g, c);
+            if (g.NoBlocks > 1) CompleteCornerColumns(g, c);
             if (p.WetDryGridFlag == 1)
                 for (int& x : c) x = TopCellOf(m, x);
             double sum = 0.0, pres = 0.0;
@@ -605,7 +605,7 @@ void Surface2DCoefficients(Model& m) {
         for (long j = 1; j <= m.par.NoGridLinesJ; ++j) {
             std::array<int, 4> c = CornerColumns(g, i, j);
             if (c[0] + c[1] + c[2] + c[3] == 0 || !g.GridZ.contains(i, j, K + 1)) continue;
-            const int n = CompleteCorners(g, c);
+            const int n = CompleteCornerColumns(g, c);
             double sum = 0.0;
             for (int x : c)
                 if (x != 0) sum += e.Cf[x];

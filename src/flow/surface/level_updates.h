@@ -15,7 +15,7 @@ std::array<int, 4> CornerColumns(const Grid& g, long i, long j);
 
 // Fills absent corners from the neighbour links of present ones, in one pass of four steps (each
 // using the corners completed before it); returns the number of corners present afterwards.
-int CompleteCorners(const Grid& g, std::array<int, 4>& c);
+int CompleteCornerColumns(const Grid& g, std::array<int, 4>& c);
 
 // Moves every grid point of the flagged blocks by the mean solved value (Cf) of its corner
 // columns: a relaxed level change, or the level itself for F 36 = 9; records the change in field

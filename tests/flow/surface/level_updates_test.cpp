@@ -8,7 +8,7 @@
 
 #include "flow/flow_fixture.h"
 #include "flow/surface/free_surface.h"
-#include "flow/surface/surface_fixture.h"
+#include "flow/surface/level_fixture.h"
 
 namespace vemto::test {
 namespace {
@@ -29,11 +29,11 @@ TEST(LevelUpdates, CornerCompletionFollowsNeighbourLinks) {
     g.GridZ(2, 2, 0) = 0.0;  // present in the cell maps, not in the column map
     std::array<int, 4> c = CornerColumns(g, 1, 1);
     EXPECT_EQ(c[2], 0);
-    EXPECT_EQ(CompleteCorners(g, c), 4);
+    EXPECT_EQ(CompleteCornerColumns(g, c), 4);
     EXPECT_EQ(c[2], hidden);
     // Point (2, 2): columns (2, 2) hidden, (2, 3), (3, 3) dry, (3, 2).
     c = CornerColumns(g, 2, 2);
-    EXPECT_EQ(CompleteCorners(g, c), 3);
+    EXPECT_EQ(CompleteCornerColumns(g, c), 3);
     EXPECT_EQ(c[0], hidden);  // south of (2, 3)
     EXPECT_EQ(c[2], 0);       // (3, 3) has no cells
 }

@@ -1,58 +1,31 @@
 #include "flow/surface/surface_fixture.h"
 
-#include <cmath>
-#include <stdexcept>
-
-
 namespace vemto::test {
 
-SurfaceCase::SurfaceCase(int ci, int cj, int n, const std::function<void(Parameters&)>& configure,
-                         const std::function<int(int, int)>& cellsOf)
-    : fc(cellsOf ? FlowCase(ci, cj, cellsOf, configure) : FlowCase(ci, cj, n, configure)),
-      m(fc.m),
-      dir(fc.dir),
-      K(m.par.NoGridLinesK) {
+void prepareColumns(Model& m) {
     Grid& g = m.grid;
-    m.eq.iEquation = 4;
-    m.eq.Cf = m.eq.CfStorage;
-    for (long i = 1; i <= ci; ++i)
-        for (long j = 1; j <= cj; ++j) {
-            const int b = bottom(i, j);
-            if (b == 0) continue;
-            const int bc = g.Cbedcell[b];
-            g.pointbed(i, j) = bc;
-            g.Bi[bc] = static_cast<int>(i);
-            g.Bj[bc] = static_cast<int>(j);
+    const BlockRecord& r = g.Blocks[1];
+    for (int i = r.BlockIFirst; i <= r.BlockILast; ++i)
+        for (int j = r.BlockJFirst; j <= r.BlockJLast; ++j) {
+            const int bottom = static_cast<int>(g.GridZ(i, j, 0));
+            if (bottom <= 0) continue;
+            const int bed = g.Cbedcell[bottom];
+            g.pointbed(i, j) = bed;
+            g.Bi[bed] = i;
+            g.Bj[bed] = j;
+            const int top = topCell(m, i, j);
+            const double zs = g.Czcenter[top] + g.Ckdist[top];
+            for (int c = bottom; c > 0; c = g.Ccellt[c]) {
+                m.flow.Cpres[c] = 9810.0 * (zs - g.Czcenter[c]);
+                m.flow.Cu[c] = m.flow.Cv[c] = m.flow.Cw[c] = 0.0;
+            }
         }
-    for (long i = 0; i <= ci; ++i)
-        for (long j = 0; j <= cj; ++j) slot(i, j) = z(i, j);
 }
 
-int SurfaceCase::bottom(long i, long j) const {
-    const Grid& g = m.grid;
-    if (!g.GridZ.contains(i, j, 0)) return 0;
-    return static_cast<int>(g.GridZ(i, j, 0));
-}
-
-int SurfaceCase::top(long i, long j) const {
-    int c = bottom(i, j);
+int topCell(const Model& m, int i, int j) {
+    int c = static_cast<int>(m.grid.GridZ(i, j, 0));
     while (c > 0 && m.grid.Ccellt[c] > 0) c = m.grid.Ccellt[c];
     return c;
-}
-
-void SurfaceCase::setLevels(const std::function<double(long, long)>& f) {
-    const BlockRecord& r = m.grid.Blocks[1];
-    for (long i = 0; i <= r.BlockILast; ++i)
-        for (long j = 0; j <= r.BlockJLast; ++j) z(i, j) = slot(i, j) = f(i, j);
-}
-
-bool SurfaceCase::finiteLevels() const {
-    const Grid& g = m.grid;
-    const BlockRecord& r = g.Blocks[1];
-    for (long i = 0; i <= r.BlockILast; ++i)
-        for (long j = 0; j <= r.BlockJLast; ++j)
-            if (!std::isfinite(g.GridZ(i, j, K)) || !std::isfinite(g.GridZ(i, j, K + 1))) return false;
-    return true;
 }
 
 }  // namespace vemto::test

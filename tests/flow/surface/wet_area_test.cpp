@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "flow/surface/free_surface.h"
-#include "flow/surface/surface_fixture.h"
+#include "flow/surface/level_fixture.h"
 
 namespace vemto::test {
 namespace {

@@ -1,0 +1,162 @@
+#include "flow/surface/stage_sections.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#include "flow/surface/level_correction.h"
+#include "runcontrol/model.h"
+
+namespace vemto {
+
+namespace {
+
+constexpr double kPressureHead = 1.01937e-4;  // m per Pa
+constexpr double kFixed = 1e30;                // central coefficient of a fixed section level
+
+// The lowest cell of column (i, j), 0 when it has none or lies outside the grid.
+int bottomCell(const Grid& g, long i, long j) {
+    if (!g.GridZ.contains(i, j, 0)) return 0;
+    const double v = g.GridZ(i, j, 0);
+    return (v >= 1.0 && v <= static_cast<double>(g.NoCells)) ? static_cast<int>(v) : 0;
+}
+
+double surfaceLevel(const Grid& g, int t) { return g.Czcenter[t] + g.Ckdist[t]; }
+
+// The columns of a section: a row along i when j1 = j2 (one column counts as such), along j when
+// i1 = i2; none for any other record.
+template <class F>
+void forSectionColumns(const StageSection& s, F&& visit) {
+    if (s.JFirst == s.JLast) {
+        for (int i = s.First; i <= s.Last; ++i) visit(i, s.JFirst);
+    } else if (s.First == s.Last) {
+        for (int j = s.JFirst; j <= s.JLast; ++j) visit(s.First, j);
+    }
+}
+
+}  // namespace
+
+void StageDischargeLevels(Model& m) {
+    Grid& g = m.grid;
+    const FlowState& f = m.flow;
+    EquationSystem& e = m.eq;
+    const Parameters& p = m.par;
+    // The table has room for kMaxStageSections records (1-based); the reader refuses more.
+    const int sections = std::min<int>(p.NoStageSections, static_cast<int>(p.StageSections.size()) - 1);
+    for (int k = 1; k <= sections; ++k) {
+        const StageSection& s = p.StageSections[static_cast<std::size_t>(k)];
+        const bool alongI = s.JFirst == s.JLast;
+        // The discharge: each cell's velocity dotted with the mean area vector of its two faces
+        // across the section (east and west along i, south and north along j).
+        double Q = 0.0;
+        forSectionColumns(s, [&](int i, int j) {
+            for (int c = bottomCell(g, i, j), guard = 0; c > 0 && c <= g.NoCells && guard < g.NoCells;
+                 c = g.Ccellt[c], ++guard) {
+                const int s1 = alongI ? g.Csurfe[c] : g.Csurfs[c];
+                const int s2 = alongI ? g.Csurfw[c] : g.Csurfn[c];
+                Q += 0.5 * ((g.FareaX[s1] + g.FareaX[s2]) * f.Cu[c] + (g.FareaY[s1] + g.FareaY[s2]) * f.Cv[c]);
+            }
+        });
+        // A discharge against the section's direction has no level on the curve: it counts as none.
+        const double level = std::pow(std::max(Q, 0.0) / s.a, 1.0 / s.b) + s.c;
+        forSectionColumns(s, [&](int i, int j) {
+            const int c0 = bottomCell(g, i, j);
+            if (c0 == 0) return;
+            e.Cap[c0] += kFixed;
+            e.Csource[c0] = level * kFixed;
+        });
+    }
+}
+
+void SurfaceReferenceLevel(Model& m) {
+    Grid& g = m.grid;
+    FlowState& f = m.flow;
+    const Parameters& p = m.par;
+    const int K = p.NoGridLinesK;
+    f.Cpres[0] = 0.0;
+    const int r = bottomCell(g, p.iPres, p.jPres);
+    const int r2 = p.RefCell2 != 0 ? bottomCell(g, m.bc.iPres2, m.bc.jPres2) : 0;
+    const bool columnPressure = (p.SurfPressureOption == 6 || p.SurfPressureOption == 7) && f.Bpressure.allocated();
+    const int blocks = std::min<int>(g.NoBlocks, static_cast<int>(g.Blocks.size()) - 1);
+
+    for (int b = 1; b <= blocks; ++b) {
+        const BlockRecord& rec = g.Blocks[static_cast<std::size_t>(b)];
+        if (rec.BlockLevel != 0 || p.BlockSurfaceFlag[static_cast<std::size_t>(b)] != 1) continue;
+        for (long i = rec.BlockIFirst - 1; i <= rec.BlockILast; ++i)
+            for (long j = rec.BlockJFirst - 1; j <= rec.BlockJLast; ++j) {
+                if (!g.GridZ.contains(i, j, K + 1)) continue;
+                // 1. The corner columns SW, NW, NE, SE, completed across block joins, as top cells.
+                std::array<int, 4> c = {bottomCell(g, i, j), bottomCell(g, i, j + 1), bottomCell(g, i + 1, j + 1),
+                                        bottomCell(g, i + 1, j)};
+                if (c[0] == 0 && c[1] == 0 && c[2] == 0 && c[3] == 0) continue;
+                if (p.WetDryGridFlag == 1)
+                    for (int& x : c) x = TopCellOf(m, x);
+                if (g.NoBlocks > 1) CompleteCorners(g, c);
+                int n = 0;
+                for (int x : c) n += x != 0 ? 1 : 0;
+                if (n == 0) continue;
+                if (p.WetDryGridFlag != 1)
+                    for (int& x : c) x = TopCellOf(m, x);
+
+                // 2. The mean corner pressure.
+                double P = 0.0;
+                for (int x : c)
+                    if (x != 0) P += columnPressure ? f.Bpressure[g.Cbedcell[x]] : f.Cpres[x];
+                P /= n;
+
+                // 3-4. Towards the reference level, blended by distance between two points.
+                const double z = g.GridZ(i, j, K), zb = g.GridZ(i, j, 1);
+                double dz;
+                if (r2 == 0) {
+                    dz = p.SurfRelax * ((f.ZRef - z) + (P - f.RefPressure) * kPressureHead);
+                } else {
+                    const double x = g.GridX(i, j), y = g.GridY(i, j);
+                    const double d1 = std::hypot(x - g.Cxcenter[r], y - g.Cycenter[r]);
+                    const double d2 = std::hypot(x - g.Cxcenter[r2], y - g.Cycenter[r2]);
+                    const double w = d1 / (d1 + d2 + 1e-20);
+                    dz = p.SurfRelax * ((1.0 - w) * f.ZRef + w * f.ZRef2 - z +
+                                        (P - (1.0 - w) * f.RefPressure - w * f.RefPressure2) * kPressureHead);
+                }
+
+                // 5. The Froude floor: no shallower than the depth at which the mean corner speed
+                // has the Froude number of F 132.
+                if (p.SurfFroudeLimit > 0.5 && z > zb) {
+                    double u = 0.0, v = 0.0;
+                    for (int x : c)
+                        if (x != 0) u += f.Cu[x], v += f.Cv[x];
+                    u /= n;
+                    v /= n;
+                    dz = std::max(dz, (u * u + v * v) / (9.81 * p.SurfFroudeLimit * p.SurfFroudeLimit) - z + zb);
+                }
+
+                // 6. The slope band around the neighbour points of the block; earlier points of
+                // the sweep have moved already.
+                if (p.SurfSlopeLimit > 0.0) {
+                    double lo = -100000.0, hi = 100000.0;
+                    auto band = [&](long qi, long qj) {
+                        const double d = std::hypot(g.GridX(qi, qj) - g.GridX(i, j), g.GridY(qi, qj) - g.GridY(i, j));
+                        lo = std::max(lo, g.GridZ(qi, qj, K) - p.SurfSlopeLimit * d);
+                        hi = std::min(hi, g.GridZ(qi, qj, K) + p.SurfSlopeLimit * d);
+                    };
+                    if (i >= rec.BlockIFirst) band(i - 1, j);
+                    if (i < rec.BlockILast) band(i + 1, j);
+                    if (j < rec.BlockJLast) band(i, j + 1);
+                    if (j >= rec.BlockJFirst) band(i, j - 1);
+                    dz = lo > hi ? 0.0 : std::max(lo - z, std::min(hi - z, dz));
+                }
+
+                // 7. In place, with the work slot.
+                g.GridZ(i, j, K) = z + dz;
+                g.GridZ(i, j, K + 1) = z + dz;
+            }
+    }
+}
+
+double LevelFromPressure(const Model& m, int a, int b, double x) {
+    const Grid& g = m.grid;
+    const Array1<double>& P = m.flow.Cpres;
+    const double L = m.par.SurfLevelLimit;
+    return surfaceLevel(g, a) - surfaceLevel(g, b) + x * std::max(-L, std::min(L, (P[b] - P[a]) / (9810.0 * x + 1e-20)));
+}
+
+}  // namespace vemto

@@ -1,0 +1,10 @@
+#include "hooks/freesurf_hook.h"
+
+namespace vemto {
+
+FreeSurfaceHooks& freeSurfaceHooks() {
+    static FreeSurfaceHooks hooks;
+    return hooks;
+}
+
+}  // namespace vemto
