@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "flow/surface/surface_coefficients.h"
+#include "flow/surface/surface_columns.h"
 #include "runcontrol/model.h"
 #include "solvers/multigrid.h"
 
@@ -11,8 +12,7 @@ namespace vemto {
 
 namespace {
 
-// A neighbour map read through a possibly missing cell: 0 for no cell or a negative number.
-int via(const Array1<int>& map, int c) { return c > 0 && map[c] > 0 ? map[c] : 0; }
+using columns::via;
 
 struct SurfaceSolve {
     Model& m;
@@ -28,18 +28,10 @@ struct SurfaceSolve {
         if (critical && m.flow.Bcritlevel.allocated()) floor = &m.flow.Bcritlevel;
     }
 
-    int blocks() const { return std::min<int>(g.NoBlocks, static_cast<int>(g.Blocks.size()) - 1); }
-    const BlockRecord& block(int b) const { return g.Blocks[static_cast<std::size_t>(b)]; }
-    bool surfaceBlock(int b) const {
-        return block(b).BlockLevel == 0 && b < static_cast<int>(m.par.BlockSurfaceFlag.size()) &&
-               m.par.BlockSurfaceFlag[static_cast<std::size_t>(b)] == 1;
-    }
-    // The bottom cell of column (i, j), 0 when it has none.
-    int column(long i, long j) const {
-        if (!g.GridZ.contains(i, j, 0)) return 0;
-        const int c = static_cast<int>(g.GridZ(i, j, 0));
-        return c > 0 && c <= g.NoCells ? c : 0;
-    }
+    int blocks() const { return columns::lastBlock(g); }
+    const BlockRecord& block(int b) const { return columns::block(g, b); }
+    bool surfaceBlock(int b) const { return columns::flagged(m, b); }
+    int column(long i, long j) const { return columns::bottomCell(g, i, j); }
 
     double fivePoint(int c) const {
         return e.Cae[c] * cf[via(g.Ccelle, c)] + e.Caw[c] * cf[via(g.Ccellw, c)] + e.Can[c] * cf[via(g.Ccelln, c)] +

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "flow/flow_fixture.h"
+#include "flow/surface/level_equations.h"
 #include "solvers/surface_solver.h"
 
 namespace vemto {
@@ -136,6 +137,18 @@ TEST(SolveSurfaceEquation, CriticalLevelAndWetAreaFloors) {
         SolveSurfaceEquation(m, selector);
         s.forBottoms([&](int c) { EXPECT_GE(m.eq.Cf[c], 2.0) << selector; });
     }
+}
+
+// The nine-point level equation makes its diagonal arrays when the allocation did not.
+TEST(SolveSurfaceEquation, FarArraysAreMadeWhenMissing) {
+    SurfaceSystem s(4);
+    ASSERT_FALSE(s.m().eq.Caee.allocated());
+    EnsureFarCoefficients(s.m());
+    EXPECT_TRUE(s.m().eq.Caee.allocated() && s.m().eq.Cann.allocated() && s.m().eq.Caww.allocated() &&
+                s.m().eq.Cass.allocated());
+    s.assemble(true);
+    SolveSurfaceEquation(s.m(), 8);
+    s.forBottoms([&](int c) { EXPECT_NEAR(s.m().eq.Cf[c], SurfaceSystem::solution(c), 1e-8) << c; });
 }
 
 }  // namespace

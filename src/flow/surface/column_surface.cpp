@@ -7,6 +7,7 @@
 #include "flow/face_fluxes.h"
 #include "flow/iteration/driver_services.h"
 #include "flow/surface/free_surface.h"
+#include "flow/surface/surface_columns.h"
 #include "grid/geometry.h"
 #include "grid/grid_build.h"
 #include "grid/multigrid_levels.h"
@@ -19,15 +20,8 @@ namespace vemto {
 
 namespace {
 
-// A neighbour map read through a possibly missing cell: 0 for no cell or a negative number.
-int via(const Array1<int>& map, int c) { return c > 0 && map[c] > 0 ? map[c] : 0; }
-
-// The bottom cell of column (i, j), 0 when it has none or lies outside the grid.
-int bottomCell(const Grid& g, long i, long j) {
-    if (!g.GridZ.contains(i, j, 0)) return 0;
-    const double v = g.GridZ(i, j, 0);
-    return (v >= 1.0 && v <= static_cast<double>(g.NoCells)) ? static_cast<int>(v) : 0;
-}
+using columns::bottomCell;
+using columns::via;
 
 // Sums over the surfaces s of a side of the cells; surface 0 (a side collapsed to a line) adds 0.
 double surfaceValue(const Array1<double>& a, int s) { return s > 0 ? a[s] : 0.0; }
@@ -39,10 +33,9 @@ void moveGridPoints(Model& m) {
     const FlowState& f = m.flow;
     const int K = m.par.NoGridLinesK;
     const int mode = static_cast<int>(m.par.F58Param[4]);
-    const int blocks = std::min<int>(g.NoBlocks, static_cast<int>(g.Blocks.size()) - 1);
     auto level = [&](int c) { return c > 0 ? f.Bsurflevel[g.Cbedcell[c]] : 0.0; };
-    for (int b = 1; b <= blocks; ++b) {
-        const BlockRecord& r = g.Blocks[static_cast<std::size_t>(b)];
+    for (int b = 1; b <= columns::lastBlock(g); ++b) {
+        const BlockRecord& r = columns::block(g, b);
         if (r.BlockLevel != 0) continue;
         if (mode == 2) ColumnHydraulics(m, r.BlockFirstBedCell, r.BlockLastBedCell);
         for (long i = r.BlockIFirst - 1; i <= r.BlockILast; ++i)
