@@ -59,10 +59,8 @@ void trendPressures(Model& m) {
     }
 }
 
-}  // namespace
-
 // Completes the missing corners of a grid point across block joins: two passes, SW, NW, NE, SE.
-void CompleteCorners(const Grid& g, std::array<int, 4>& c) {
+void completeCorners(const Grid& g, std::array<int, 4>& c) {
     int& sw = c[0];
     int& nw = c[1];
     int& ne = c[2];
@@ -87,11 +85,60 @@ void CompleteCorners(const Grid& g, std::array<int, 4>& c) {
     }
 }
 
+}  // namespace
+
 int TopCellOf(const Model& m, int c) {
     const Grid& g = m.grid;
     if (c <= 0 || c > g.NoCells) return 0;
     for (int guard = 0; guard < g.NoCells && g.Ccellt[c] > 0 && g.Ccellt[c] <= g.NoCells; ++guard) c = g.Ccellt[c];
     return c;
+}
+
+int PointCornerCells(const Model& m, long i, long j, std::array<int, 4>& c) {
+    const Grid& g = m.grid;
+    const int wetDry = m.par.WetDryGridFlag;
+    c = {bottomCell(g, i, j), bottomCell(g, i, j + 1), bottomCell(g, i + 1, j + 1), bottomCell(g, i + 1, j)};
+    if (c[0] == 0 && c[1] == 0 && c[2] == 0 && c[3] == 0) return 0;
+    if (wetDry == 1)
+        for (int& x : c) x = TopCellOf(m, x);
+    if (g.NoBlocks > 1) completeCorners(g, c);
+    int n = 0;
+    for (int x : c) n += x != 0 ? 1 : 0;
+    if (wetDry != 1)
+        for (int& x : c) x = TopCellOf(m, x);
+    return n;
+}
+
+double FroudeFloor(const Model& m, const std::array<int, 4>& c, int n, double z, double zb, double dz) {
+    const double Fr = m.par.SurfFroudeLimit;
+    if (Fr <= 0.5 || z <= zb || n <= 0) return dz;
+    double u = 0.0, v = 0.0;
+    for (int x : c)
+        if (x != 0) {
+            u += m.flow.Cu[x];
+            v += m.flow.Cv[x];
+        }
+    u /= n;
+    v /= n;
+    return std::max(dz, (u * u + v * v) / (9.81 * Fr * Fr) - z + zb);
+}
+
+double SlopeBand(const Model& m, const BlockRecord& r, long i, long j, double z, double dz) {
+    const Grid& g = m.grid;
+    const double limit = m.par.SurfSlopeLimit;
+    if (limit <= 0.0) return dz;
+    const int K = m.par.NoGridLinesK;
+    double lo = -100000.0, hi = 100000.0;
+    auto band = [&](long qi, long qj) {
+        const double d = limit * std::hypot(g.GridX(qi, qj) - g.GridX(i, j), g.GridY(qi, qj) - g.GridY(i, j));
+        lo = std::max(lo, g.GridZ(qi, qj, K) - d);
+        hi = std::min(hi, g.GridZ(qi, qj, K) + d);
+    };
+    if (i >= r.BlockIFirst) band(i - 1, j);
+    if (i < r.BlockILast) band(i + 1, j);
+    if (j < r.BlockJLast) band(i, j + 1);
+    if (j >= r.BlockJFirst) band(i, j - 1);
+    return lo > hi ? 0.0 : std::max(lo - z, std::min(dz, hi - z));
 }
 
 void DirectLevelCorrection(Model& m, SurfaceReference& ref) {
@@ -119,17 +166,9 @@ void DirectLevelCorrection(Model& m, SurfaceReference& ref) {
             for (long j = r.BlockJFirst - 1 + first; j <= r.BlockJLast; ++j) {
                 if (!g.GridZ.contains(i, j, K + 1)) continue;
                 // 1-5. The corner cells: SW, NW, NE, SE.
-                std::array<int, 4> c = {bottomCell(g, i, j), bottomCell(g, i, j + 1), bottomCell(g, i + 1, j + 1),
-                                        bottomCell(g, i + 1, j)};
-                if (c[0] == 0 && c[1] == 0 && c[2] == 0 && c[3] == 0) continue;
-                if (p.WetDryGridFlag == 1)
-                    for (int& x : c) x = TopCellOf(m, x);
-                if (g.NoBlocks > 1) CompleteCorners(g, c);
-                int n = 0;
-                for (int x : c) n += x != 0 ? 1 : 0;
+                std::array<int, 4> c{};
+                const int n = PointCornerCells(m, i, j, c);
                 if (n == 0) continue;
-                if (p.WetDryGridFlag != 1)
-                    for (int& x : c) x = TopCellOf(m, x);
 
                 // 6. The corner pressures.
                 double P = 0.0;
@@ -161,33 +200,10 @@ void DirectLevelCorrection(Model& m, SurfaceReference& ref) {
                 }
 
                 // 8. The Froude floor: the depth keeps the mean velocity at most at Froude number F 132.
-                if (variant != Variant::TwoPoint && p.SurfFroudeLimit > 0.5 && z > zb) {
-                    double u = 0.0, v = 0.0;
-                    for (int x : c)
-                        if (x != 0) {
-                            u += f.Cu[x];
-                            v += f.Cv[x];
-                        }
-                    u /= n;
-                    v /= n;
-                    dz = std::max(dz, (u * u + v * v) / (9.81 * p.SurfFroudeLimit * p.SurfFroudeLimit) - z + zb);
-                }
+                if (variant != Variant::TwoPoint) dz = FroudeFloor(m, c, n, z, zb, dz);
 
                 // 9. The slope band around the neighbour points of the block.
-                if (p.SurfSlopeLimit > 0.0) {
-                    double lo = -100000.0, hi = 100000.0;
-                    auto band = [&](long qi, long qj) {
-                        const double d = p.SurfSlopeLimit * std::hypot(g.GridX(qi, qj) - g.GridX(i, j),
-                                                                        g.GridY(qi, qj) - g.GridY(i, j));
-                        lo = std::max(lo, g.GridZ(qi, qj, K) - d);
-                        hi = std::min(hi, g.GridZ(qi, qj, K) + d);
-                    };
-                    if (i >= r.BlockIFirst) band(i - 1, j);
-                    if (i < r.BlockILast) band(i + 1, j);
-                    if (j < r.BlockJLast) band(i, j + 1);
-                    if (j >= r.BlockJFirst) band(i, j - 1);
-                    dz = lo > hi ? 0.0 : std::max(lo - z, std::min(dz, hi - z));
-                }
+                dz = SlopeBand(m, r, i, j, z, dz);
 
                 // 10. In place: later points see this new level.
                 g.GridZ(i, j, K) = z + dz;

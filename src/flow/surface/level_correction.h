@@ -7,7 +7,7 @@
 namespace vemto {
 
 struct Model;
-struct Grid;
+struct BlockRecord;
 
 // The reference of one free-surface update: the top cells of the two reference columns (0 when
 // absent or dry), the reference pressure and the second reference pressure and level.
@@ -25,9 +25,17 @@ struct SurfaceReference {
 // pRef becomes the trend pressure of the reference column.
 void DirectLevelCorrection(Model& m, SurfaceReference& ref);
 
-// Completes the absent corner columns (SW, NW, NE, SE) of a grid point from the neighbour links of
-// the present ones, across block joins; two passes.
-void CompleteCorners(const Grid& g, std::array<int, 4>& c);
+// The corner columns of grid point (i, j) as top cells, SW, NW, NE, SE (0 where absent), completed
+// across block joins; with F 64 the completion works on the top cells. Returns how many are present.
+int PointCornerCells(const Model& m, long i, long j, std::array<int, 4>& c);
+
+// The level change dz of a grid point at level z over the bed zb raised so that the mean velocity
+// of its n corner cells c has at most the Froude number of F 132 (when that is above 0.5).
+double FroudeFloor(const Model& m, const std::array<int, 4>& c, int n, double z, double zb, double dz);
+
+// The level change dz of grid point (i, j) at level z held within the slope band of F 148 around
+// its neighbour points of block r (their current levels); 0 where the bounds exclude each other.
+double SlopeBand(const Model& m, const BlockRecord& r, long i, long j, double z, double dz);
 
 // The top cell of the column whose cell is c (0 for no cell).
 int TopCellOf(const Model& m, int c);

@@ -86,17 +86,9 @@ void SurfaceReferenceLevel(Model& m) {
             for (long j = rec.BlockJFirst - 1; j <= rec.BlockJLast; ++j) {
                 if (!g.GridZ.contains(i, j, K + 1)) continue;
                 // 1. The corner columns SW, NW, NE, SE, completed across block joins, as top cells.
-                std::array<int, 4> c = {bottomCell(g, i, j), bottomCell(g, i, j + 1), bottomCell(g, i + 1, j + 1),
-                                        bottomCell(g, i + 1, j)};
-                if (c[0] == 0 && c[1] == 0 && c[2] == 0 && c[3] == 0) continue;
-                if (p.WetDryGridFlag == 1)
-                    for (int& x : c) x = TopCellOf(m, x);
-                if (g.NoBlocks > 1) CompleteCorners(g, c);
-                int n = 0;
-                for (int x : c) n += x != 0 ? 1 : 0;
+                std::array<int, 4> c{};
+                const int n = PointCornerCells(m, i, j, c);
                 if (n == 0) continue;
-                if (p.WetDryGridFlag != 1)
-                    for (int& x : c) x = TopCellOf(m, x);
 
                 // 2. The mean corner pressure.
                 double P = 0.0;
@@ -120,30 +112,11 @@ void SurfaceReferenceLevel(Model& m) {
 
                 // 5. The Froude floor: no shallower than the depth at which the mean corner speed
                 // has the Froude number of F 132.
-                if (p.SurfFroudeLimit > 0.5 && z > zb) {
-                    double u = 0.0, v = 0.0;
-                    for (int x : c)
-                        if (x != 0) u += f.Cu[x], v += f.Cv[x];
-                    u /= n;
-                    v /= n;
-                    dz = std::max(dz, (u * u + v * v) / (9.81 * p.SurfFroudeLimit * p.SurfFroudeLimit) - z + zb);
-                }
+                dz = FroudeFloor(m, c, n, z, zb, dz);
 
                 // 6. The slope band around the neighbour points of the block; earlier points of
                 // the sweep have moved already.
-                if (p.SurfSlopeLimit > 0.0) {
-                    double lo = -100000.0, hi = 100000.0;
-                    auto band = [&](long qi, long qj) {
-                        const double d = std::hypot(g.GridX(qi, qj) - g.GridX(i, j), g.GridY(qi, qj) - g.GridY(i, j));
-                        lo = std::max(lo, g.GridZ(qi, qj, K) - p.SurfSlopeLimit * d);
-                        hi = std::min(hi, g.GridZ(qi, qj, K) + p.SurfSlopeLimit * d);
-                    };
-                    if (i >= rec.BlockIFirst) band(i - 1, j);
-                    if (i < rec.BlockILast) band(i + 1, j);
-                    if (j < rec.BlockJLast) band(i, j + 1);
-                    if (j >= rec.BlockJFirst) band(i, j - 1);
-                    dz = lo > hi ? 0.0 : std::max(lo - z, std::min(hi - z, dz));
-                }
+                dz = SlopeBand(m, rec, i, j, z, dz);
 
                 // 7. In place, with the work slot.
                 g.GridZ(i, j, K) = z + dz;

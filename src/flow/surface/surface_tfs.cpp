@@ -527,19 +527,21 @@ void SurfaceLineProfile(Model& m, int blockNo) {
     if (m.flow.Bfroude.allocated()) m.flow.Bfroude[0] = 0.0;
     auto z = [&](long i, long j) -> double& { return g.GridZ(i, j, K); };
     auto zb = [&](long i, long j) { return g.GridZ(i, j, 1); };
-    auto ok = [&](long i, long j) { return g.GridZ.contains(i - 1, j - 1, K + 1) && g.GridZ.contains(i + 1, j + 1, K + 1); };
+    // The points a rule reads: (i, j) with its neighbours along i or along j.
+    auto okI = [&](long i, long j) { return g.GridZ.contains(i - 1, j, K + 1) && g.GridZ.contains(i + 1, j, K + 1); };
+    auto okJ = [&](long i, long j) { return g.GridZ.contains(i, j - 1, K + 1) && g.GridZ.contains(i, j + 1, K + 1); };
     auto clamp = [&](long i, long j, double lo, double hi) { z(i, j) = std::min(std::max(z(i, j), lo), hi); };
     const long IF = r.BlockIFirst, IL = r.BlockILast, JF = r.BlockJFirst, JL = r.BlockJLast;
 
     // One clamp pass along i (over i = i0.., j = JF-1..JL) or along j, by the bounds that `band`
     // gives from the neighbours and the line length.
     auto iPass = [&](long i, long j, auto&& band) {
-        if (!ok(i, j) || !iTest(g, i, j)) return;
+        if (!okI(i, j) || !iTest(g, i, j)) return;
         const auto [lo, hi] = band(z(i - 1, j), z(i + 1, j), planDistance(g, i - 1, j, i + 1, j));
         clamp(i, j, lo, hi);
     };
     auto jPass = [&](long i, long j, auto&& band) {
-        if (!ok(i, j) || !jTest(g, i, j)) return;
+        if (!okJ(i, j) || !jTest(g, i, j)) return;
         const auto [lo, hi] = band(z(i, j - 1), z(i, j + 1), planDistance(g, i, j - 1, i, j + 1));
         clamp(i, j, lo, hi);
     };
@@ -562,7 +564,7 @@ void SurfaceLineProfile(Model& m, int blockNo) {
             // point support over half a cell diagonal.
             for (long i = IF - 1; i <= IL; ++i)
                 for (long j = JF - 1; j <= JL; ++j) {
-                    if (!ok(i, j)) continue;
+                    if (!g.GridZ.contains(i, j, K + 1)) continue;
                     bool super = false, any = false;
                     double mx = 0.0, v = 0.0;
                     const int own = frictionCeiling(m, i, j, v);
@@ -581,7 +583,7 @@ void SurfaceLineProfile(Model& m, int blockNo) {
             // The drop along i is no larger than the friction drop where both ends are subcritical.
             for (long i = IF; i <= IL; ++i)
                 for (long j = JF - 1; j <= JL; ++j) {
-                    if (!ok(i, j)) continue;
+                    if (!okI(i, j)) continue;
                     double Ha = 0, Ua = 0, ka = 0, Hb = 0, Ub = 0, kb = 0;
                     const bool A = lineColumn(m, i, j, true, Ha, Ua, ka);
                     const bool B = lineColumn(m, i, j + 1, false, Hb, Ub, kb);
@@ -620,7 +622,7 @@ void SurfaceLineProfile(Model& m, int blockNo) {
     if (p.SurfProfileFlag == 1)
         for (long i = IF; i <= IL - 1; ++i)
             for (long j = JF - 1; j <= JL; ++j)
-                if (ok(i, j) && iTest(g, i, j))
+                if (okI(i, j) && iTest(g, i, j))
                     z(i, j) = std::min(z(i, j), z(i - 1, j) + p.SurfProfileSlope * planDistance(g, i - 1, j, i + 1, j));
 }
 
