@@ -171,9 +171,9 @@ double splitSum(const Array1<int>& count, const Array2<double>& ca, int c) {
     return s;
 }
 
-// Inner iteration, step 12: one transport step of every water-quality component on the whole
-// grid.
-void componentStep(Model& m, int k) {
+}  // namespace
+
+void ComponentTransportStep(Model& m, int k) {
     const Parameters& p = m.par;
     Grid& g = m.grid;
     EquationSystem& e = m.eq;
@@ -235,6 +235,8 @@ void componentStep(Model& m, int k) {
         WriteCompres(m);
 }
 
+namespace {
+
 // Inner iteration, steps 14 to 16: degenerate-cell counts, their dump and the grid modification.
 void afterResidual(Model& m, int k, double R) {
     const Parameters& p = m.par;
@@ -253,8 +255,9 @@ void afterResidual(Model& m, int k, double R) {
     if (p.ModifyGridOn > 0 && R > p.ModifyGridThreshold && k > 10) ModifyGrid(m);
 }
 
-// Step end, step 4: the sums of the water-level trend.
-void trendSums(Model& m) {
+}  // namespace
+
+void WaterLevelTrendSums(Model& m) {
     Grid& g = m.grid;
     const int n = ++m.it.SurfTrendCount;
     if (!g.SurfTrendN.allocated() || !g.GridZ.allocated()) return;
@@ -277,6 +280,8 @@ void trendSums(Model& m) {
             }
     }
 }
+
+namespace {
 
 // Step end, step 5: the free-surface calls by F 36.
 void freeSurfaceCalls(Model& m, double R) {
@@ -346,7 +351,7 @@ bool innerIteration(Model& m, int k, const EntryFields& entry) {
         SimpleTurbulence(m, 6, k, StepDriver::WaterSolve);
         stampTimer(m, 25);
     }
-    if (p.NoComponents > 0) componentStep(m, k);
+    if (p.NoComponents > 0) ComponentTransportStep(m, k);
 
     it.PrevInnerResidual = LargestResidual(m, nullptr);
     restoreFields(m, entry);
@@ -445,7 +450,7 @@ void WaterSolve(Model& m) {
         if (it.QuietIter == 0 && p.OptionLetterF1 == 'D')
             logf(m, "Average max residual: %lf, Average number of inner iterations: %lf\n",
                  it.ResidualSum / (it.OuterStepCount + 1e-20), it.InnerIterSum / (it.OuterStepCount + 1e-20));
-        if (p.SurfTrendOn > 0) trendSums(m);
+        if (p.SurfTrendOn > 0) WaterLevelTrendSums(m);
         freeSurfaceCalls(m, R);
         reportOuterStep(m);
         if (m.run.SimTime > p.EndTime) break;
