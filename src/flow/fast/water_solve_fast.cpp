@@ -28,7 +28,6 @@
 #include "grid/multigrid_levels.h"
 #include "grid/water_columns.h"
 #include "output/result_files.h"
-#include "output/timeo.h"
 #include "runcontrol/model.h"
 #include "runcontrol/run_log.h"
 #include "solvers/coupled_solver.h"
@@ -106,22 +105,6 @@ int startRun(Model& m) {
     if (p.MultigridOn > 0 && lastBlock < g.Blocks.size() && g.Blocks[lastBlock].BlockExtra == 0)
         BuildMultigridLevels(m);
     return N;
-}
-
-// Outer step, step 3: the old time level of a transient step.
-void keepOldTimeLevel(Model& m) {
-    const Parameters& p = m.par;
-    const int first = m.grid.CellRangeFirst, last = m.grid.CellRangeLast;
-    const auto now = variables(m), old = oldVariables(m);
-    for (int v = 0; v < kVars; ++v)
-        if (old[v]->allocated())
-            for (int c = first; c <= last; ++c) (*old[v])[c] = (*now[v])[c];
-    if (p.TransientComponents == 1 && m.wq.CcomponentOld.allocated())
-        for (int k = 0; k < p.NoComponents; ++k) {
-            if (!m.wq.CcomponentOld.contains(k, last) || !m.wq.Ccomponent.contains(k, last)) continue;
-            for (int c = first; c <= last; ++c) m.wq.CcomponentOld(k, c) = m.wq.Ccomponent(k, c);
-        }
-    m.run.SimTime += p.TimeStep;
 }
 
 // Inner step 2: the ranges of the run; with nested-grid coupling they end at the last block that
@@ -362,7 +345,6 @@ After innerIteration(Model& m, int k, FastRun& run) {
 
 void WaterSolveFast(Model& m) {
     const Parameters& p = m.par;
-    IterationState& it = m.it;
     FastRun run{m.eq.Cf, m.eq.Cold};
     const bool sedimentLoop = p.TransientSediment != 0;
     const int N = startRun(m);
@@ -376,17 +358,7 @@ void WaterSolveFast(Model& m) {
             g.SurfRangeLast = g.NoSurfaces;
             if (!sedimentLoop) m.run.Iter = n;
         }
-        const int iter = m.run.Iter;
-        if (!sedimentLoop) {
-            const bool reported = p.OptionLetterF1 == 'E' || p.OptionLetterF1 == 'D' || iter < 10 ||
-                                  iter == p.iterGlobalMax || (iter < 100 && multipleOf(iter, 10)) ||
-                                  multipleOf(iter, p.ResidualPrintPeriod);
-            it.QuietIter = reported ? 0 : 1;
-        }
-        if (transientRun(m)) keepOldTimeLevel(m);
-        if (m.bc.NoTimeoRecords > 0 && !sedimentLoop && m.run.SimTime >= m.bc.TimeoRecords[1].TimeoStart &&
-            (multipleOf(iter, p.TimeoPeriod) || iter == 2))
-            WriteTimeo(m);
+        BeginOuterStep(m);
 
         for (int k = 1; k <= p.InnerIterMax; ++k) {
             const After a = innerIteration(m, k, run);

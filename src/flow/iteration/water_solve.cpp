@@ -110,8 +110,25 @@ void startRun(Model& m) {
     }
 }
 
-// Outer step, step 5: the old time level of a transient step.
-void keepOldTimeLevel(Model& m) {
+}  // namespace
+
+void BeginOuterStep(Model& m) {
+    const Parameters& p = m.par;
+    const bool sedimentLoop = p.TransientSediment != 0;
+    const int iter = m.run.Iter;
+    if (!sedimentLoop) {
+        const bool reported = p.OptionLetterF1 == 'E' || p.OptionLetterF1 == 'D' || iter < 10 ||
+                              iter == p.iterGlobalMax || (iter < 100 && multipleOf(iter, 10)) ||
+                              multipleOf(iter, p.ResidualPrintPeriod);
+        m.it.QuietIter = reported ? 0 : 1;
+    }
+    if (transientRun(m)) KeepOldTimeLevel(m);
+    if (m.bc.NoTimeoRecords > 0 && !sedimentLoop && m.run.SimTime >= m.bc.TimeoRecords[1].TimeoStart &&
+        (multipleOf(iter, p.TimeoPeriod) || iter == 2))
+        WriteTimeo(m);
+}
+
+void KeepOldTimeLevel(Model& m) {
     const Parameters& p = m.par;
     const Grid& g = m.grid;
     FlowState& f = m.flow;
@@ -137,6 +154,8 @@ void keepOldTimeLevel(Model& m) {
         }
     m.run.SimTime += p.TimeStep;
 }
+
+namespace {
 
 // The sand slide with its groundwater and time-step companions.
 void sandSlideStep(Model& m) {
@@ -401,23 +420,13 @@ void WaterSolve(Model& m) {
 
     for (int n = 1; n <= N; ++n) {
         if (!sedimentLoop && p.NoLevels == 0) m.run.Iter = n;
-        const int iter = m.run.Iter;
         relaxationFromK3(m);
         if (p.NoThreads > 0) {
             const Grid& g = m.grid;
             it.CellPartSize = (g.CellRangeLast - g.CellRangeFirst + 1) / p.NoThreads;
             it.SurfPartSize = (g.SurfRangeLast - g.SurfRangeFirst + 1) / p.NoThreads;
         }
-        if (!sedimentLoop) {
-            const bool reported = p.OptionLetterF1 == 'E' || p.OptionLetterF1 == 'D' || iter < 10 ||
-                                  iter == p.iterGlobalMax || (iter < 100 && multipleOf(iter, 10)) ||
-                                  multipleOf(iter, p.ResidualPrintPeriod);
-            it.QuietIter = reported ? 0 : 1;
-        }
-        if (transientRun(m)) keepOldTimeLevel(m);
-        if (m.bc.NoTimeoRecords > 0 && !sedimentLoop && m.run.SimTime >= m.bc.TimeoRecords[1].TimeoStart &&
-            (multipleOf(iter, p.TimeoPeriod) || iter == 2))
-            WriteTimeo(m);
+        BeginOuterStep(m);
         if (p.SlideModel == 5 && !sedimentLoop) sandSlideStep(m);
 
         int inner = 0;

@@ -11,6 +11,15 @@ struct Model;
 // step, the end time or a stop of the convergence test.
 void WaterSolve(Model& m);
 
+// The start of an outer step shared by the drivers: whether the step is reported (QuietIter,
+// outside the sediment loop), the old time level of a transient step, the "timeo" line.
+void BeginOuterStep(Model& m);
+
+// The old time level of a transient outer step over the current cell range: U, V, W, k and
+// epsilon (and the level before with F 208), the components with F 62 = 1; then SimTime
+// advances by the time step.
+void KeepOldTimeLevel(Model& m);
+
 // One transport step of every water-quality component on the whole grid (inner iteration k):
 // the ranges become the whole grid, the coefficients of equation 8 are made once, and each
 // component is assembled and solved twice; "compres" is written on the step's last inner
