@@ -6,6 +6,7 @@
 
 #include "flow/flow_drivers.h"
 #include "flow/flow_fixture.h"
+#include "flow/iteration/convergence.h"
 
 namespace vemto {
 namespace {
@@ -77,6 +78,18 @@ TEST(WaterSolveFast, ThreadsSolveTheCoupledSystem) {
         }
         EXPECT_GT(std::fabs(m.flow.Cu[1]), 1e-3);
     }
+}
+
+// The statistics line of the report over a range without a top cell writes 0 for the average
+// instead of dividing by zero.
+TEST(WaterSolveFast, StatisticsLineWithoutTopCells) {
+    FlowCase f(2, 1, 2, [](Parameters& p) { p.StatLineOption = 3; });
+    Model& m = f.m;
+    f.fill(m.flow.Cu, [](int) { return 1.0; });
+    ASSERT_GT(m.grid.Ccellt[1], 0);
+    m.grid.CellRangeFirst = m.grid.CellRangeLast = 1;
+    StatisticsLine(m);
+    EXPECT_EQ(f.dir.read("boogie"), "Average top velocity: 0.000000e+00\n");
 }
 
 }  // namespace
