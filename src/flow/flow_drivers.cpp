@@ -6,8 +6,6 @@ namespace vemto {
 
 void WaterSolveNew(Model& m) { notAvailable(m, "WaterSolveNew"); }
 
-void WaterSolveFast(Model& m) { notAvailable(m, "WaterSolveFast"); }
-
 void WaterSolveMultiLevel(Model& m) { notAvailable(m, "WaterSolveMultiLevel"); }
 
 void WaterSolveHystat(Model& m) { notAvailable(m, "WaterSolveHystat"); }

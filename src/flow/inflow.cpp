@@ -34,19 +34,9 @@ void currentDischarges(Model& m) {
         for (int g = 1; g <= 9; ++g) bc.DischargeNow[static_cast<std::size_t>(g)] = groupOf(m, g).GroupQ;
         return;
     }
-    // A single row has no interval: its discharges hold.
-    int r = 0;
-    double h = 0.0;
-    if (bc.NoTimei >= 2) {
-        const double t = m.run.SimTime;
-        r = 1;
-        while (r < bc.NoTimei - 1 && !(bc.TimeiTime[r] > t)) ++r;
-        h = std::max(0.0, bc.TimeiTime[r] - t) / (bc.TimeiTime[r] + 1e-20 - bc.TimeiTime[r - 1]);
-    }
     for (int g = 1; g <= 9; ++g) {
         if (g > 2 && groupOf(m, g).DgNoFaces <= 0) continue;
-        const double before = r >= 1 ? bc.TimeiFlow(r - 1, g) : 0.0;
-        bc.DischargeNow[static_cast<std::size_t>(g)] = 1000.0 * (h * before + (1.0 - h) * bc.TimeiFlow(r, g));
+        bc.DischargeNow[static_cast<std::size_t>(g)] = 1000.0 * TimeiGroupFlow(m, g);
     }
 }
 
@@ -301,6 +291,21 @@ void imposeLogarithmic(Model& m) {
 }
 
 }  // namespace
+
+double TimeiGroupFlow(const Model& m, int g) {
+    const BoundaryState& bc = m.bc;
+    // A single row has no interval: its discharges hold.
+    int r = 0;
+    double h = 0.0;
+    if (bc.NoTimei >= 2) {
+        const double t = m.run.SimTime;
+        r = 1;
+        while (r < bc.NoTimei - 1 && !(bc.TimeiTime[r] > t)) ++r;
+        h = std::max(0.0, bc.TimeiTime[r] - t) / (bc.TimeiTime[r] + 1e-20 - bc.TimeiTime[r - 1]);
+    }
+    const double before = r >= 1 ? bc.TimeiFlow(r - 1, g) : 0.0;
+    return h * before + (1.0 - h) * bc.TimeiFlow(r, g);
+}
 
 double BalanceDischarge(const Model& m, int a) {
     double S = 0.0;

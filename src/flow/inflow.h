@@ -16,6 +16,11 @@ struct Model;
 // computation thread outside the partitioned regions.
 void InflowBoundaryConditions(Model& m);
 
+// The "timei" discharge (m3/s) of group g at SimTime: interpolated linearly between the rows
+// around it (extrapolated from the first two before the second row's time; the last row's value
+// after the last); with one row that row's value. Needs at least one row.
+double TimeiGroupFlow(const Model& m, int g);
+
 // The discharge (l/s) that group a takes from the water balance: the discharges of the other
 // groups, each added or subtracted by the first integer of its G 7 data set, plus the rate of
 // change of the water volume; never below 0.

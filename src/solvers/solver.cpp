@@ -22,15 +22,15 @@ SolverChoice chooseSolver(const Model& m) {
     const Grid& g = m.grid;
     const int sweeps = solverSweeps(m);
     const SolverChoice serial{SolverRoutine::GaussSeidel, g.CellRangeFirst, g.CellRangeLast, sweeps};
+    // The coupled system of the fast driver is solved as such whatever the threads and switches:
+    // any other routine would sweep Cf and leave the five coupled variables unsolved.
+    if (p.FastSolverFlag == 1 && m.eq.iEquation == 1)
+        return {SolverRoutine::GaussSeidelCoupled5, g.CellRangeFirst, g.CellRangeLast, sweeps};
     if (p.SlideSwitch >= 2 && m.bed.CslideState.allocated()) return serial;
     if (p.SlideSwitch == 1)
         return {SolverRoutine::GaussSeidel, g.Blocks[1].BlockFirstCell, g.Blocks[1].BlockLastCell, sweeps};
     if (p.SolverNumber > 20) return {SolverRoutine::GaussN, g.CellRangeFirst, g.CellRangeLast, sweeps};
-    if (p.NoThreads == 0 && p.FastSolverFlag == 0) return serial;
-    if (p.OmpRegionSwitch[8] == 1) return serial;
-    if (p.NoThreads == 0 && p.FastSolverFlag == 1)
-        return {SolverRoutine::GaussSeidelCoupled5, g.CellRangeFirst, g.CellRangeLast, sweeps};
-    if (p.NoThreads <= 0) return serial;
+    if (p.NoThreads <= 0 || p.OmpRegionSwitch[8] == 1) return serial;
     return {SolverRoutine::SolverParSlices, g.CellRangeFirst, g.CellRangeLast, sweeps};
 }
 

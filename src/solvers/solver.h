@@ -25,11 +25,11 @@ struct SolverChoice {
 // correction.
 int solverSweeps(const Model& m);
 
-// The choice of `solver`, tested in this order: slide switch 2 or more with the slide state
-// array (serial), slide switch 1 (serial, block 1 only), F 164 above 20 (GaussN), no threads and
-// F 170 0 (serial), the serial switch of G 50 (serial), no threads and F 170 1 (coupled), else
-// the sliced solve. No threads with any other F 170 gives the serial solver: the sliced solve
-// needs at least one thread.
+// The choice of `solver`, tested in this order: the coupled system of the fast driver (F 170 = 1
+// and equation 1: coupled, with or without threads), slide switch 2 or more with the slide state
+// array (serial), slide switch 1 (serial, block 1 only), F 164 above 20 (GaussN), no threads or
+// the serial switch of G 50 (serial), else the sliced solve. The other equations of a fast run
+// (the pressure correction, the components) are solved like those of any other run.
 SolverChoice chooseSolver(const Model& m);
 
 // Solves the current equation over the current cell range.

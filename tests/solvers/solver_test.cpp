@@ -20,13 +20,19 @@ const DispatchRow kDispatch[] = {
     {"pressure correction default", 0, 0, 0, 0, 0, 0, 4, 5, SolverRoutine::GaussSeidel, 5, 50, 15},
     {"pressure correction K 4 2", 0, 0, 0, 0, 0, 0, 4, 2, SolverRoutine::GaussSeidel, 5, 50, 6},
     {"K 4 0", 0, 0, 0, 0, 0, 0, 5, 0, SolverRoutine::GaussSeidel, 5, 50, 0},
-    {"slide 2 with slide states", 2, 1, 21, 4, 1, 0, 1, 1, SolverRoutine::GaussSeidel, 5, 50, 1},
+    {"slide 2 with slide states", 2, 1, 21, 4, 0, 0, 1, 1, SolverRoutine::GaussSeidel, 5, 50, 1},
     {"slide 2 without slide states", 2, 0, 0, 4, 0, 0, 1, 1, SolverRoutine::SolverParSlices, 5, 50, 1},
     {"slide 1: block 1 only", 1, 0, 21, 4, 0, 0, 2, 3, SolverRoutine::GaussSeidel, 1, 20, 3},
     {"F 164 21 without threads", 0, 0, 21, 0, 0, 0, 1, 1, SolverRoutine::GaussN, 5, 50, 1},
     {"F 164 20", 0, 0, 20, 0, 0, 0, 1, 1, SolverRoutine::GaussSeidel, 5, 50, 1},
     {"fast driver without threads", 0, 0, 0, 0, 1, 0, 1, 1, SolverRoutine::GaussSeidelCoupled5, 5, 50, 1},
-    {"serial switch over threads and fast driver", 0, 0, 0, 4, 1, 1, 1, 1, SolverRoutine::GaussSeidel, 5, 50, 1},
+    // The fast driver's coupled system (equation 1) is always solved as such; its other
+    // equations go the ordinary way.
+    {"fast driver with threads", 0, 0, 0, 4, 1, 0, 1, 1, SolverRoutine::GaussSeidelCoupled5, 5, 50, 1},
+    {"fast driver over the serial switch", 0, 0, 0, 4, 1, 1, 1, 1, SolverRoutine::GaussSeidelCoupled5, 5, 50, 1},
+    {"fast driver over F 164 21 and slide 2", 2, 1, 21, 0, 1, 0, 1, 2, SolverRoutine::GaussSeidelCoupled5, 5, 50, 2},
+    {"fast driver: pressure correction", 0, 0, 0, 0, 1, 0, 4, 2, SolverRoutine::GaussSeidel, 5, 50, 6},
+    {"serial switch over threads", 0, 0, 0, 4, 0, 1, 1, 1, SolverRoutine::GaussSeidel, 5, 50, 1},
     {"serial switch 2", 0, 0, 0, 4, 0, 2, 6, 2, SolverRoutine::SolverParSlices, 5, 50, 2},
     {"threads", 0, 0, 0, 4, 0, 0, 1, 1, SolverRoutine::SolverParSlices, 5, 50, 1},
     {"threads with the fast driver", 0, 0, 0, 4, 1, 0, 3, 1, SolverRoutine::SolverParSlices, 5, 50, 1},
@@ -72,13 +78,6 @@ TEST(Solver, SlideSwitchOneSolvesBlockOne) {
         if (c <= 10) EXPECT_NE(after[i], start[i]) << c;
         else EXPECT_EQ(after[i], start[i]) << c;
     }
-}
-
-TEST(Solver, SolversOfLaterVersionsEndTheRunLoudly) {
-    test::SolverCase k(2, 2, 2);
-    k.m.par.FastSolverFlag = 1;
-    EXPECT_EQ(test::endCodeOf(k.m, [](Model& x) { solver(x); }), -99);
-    EXPECT_EQ(k.dir.read("boogie"), "GaussSeidelCoupled5 is not available in this version\n");
 }
 
 }  // namespace

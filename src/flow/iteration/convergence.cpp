@@ -44,8 +44,9 @@ void dischargeLines(Model& m, int listed) {
     }
 }
 
-// The statistics line of P 11 over the current cell range.
-void statisticsLine(Model& m) {
+}  // namespace
+
+void StatisticsLine(Model& m) {
     const Parameters& p = m.par;
     const Grid& g = m.grid;
     const auto& C = m.wq.Ccomponent;
@@ -88,6 +89,8 @@ void statisticsLine(Model& m) {
     }
 }
 
+namespace {
+
 // The report of an outer step.
 void report(Model& m, int inner) {
     const Parameters& p = m.par;
@@ -107,7 +110,7 @@ void report(Model& m, int inner) {
             logf(m, "OpenMP %d = %.16g, %16lf\n", i, t[static_cast<std::size_t>(i)] - t[0],
                  t[static_cast<std::size_t>(i)] - t[static_cast<std::size_t>(i - 1)]);
     }
-    statisticsLine(m);
+    StatisticsLine(m);
 }
 
 // The export that the interface asked for during the run. A request that arrives while the

@@ -234,7 +234,9 @@ void writeResults(Model& m, const char* caption, int inner) {
     WriteResultFiles(m);
 }
 
-void nestedBlending(Model& m) {
+}  // namespace
+
+void BlendNestedPartners(Model& m) {
     const Grid& g = m.grid;
     FlowState& f = m.flow;
     const double w = m.par.NestWeight;
@@ -248,7 +250,7 @@ void nestedBlending(Model& m) {
     }
 }
 
-void continuityTotals(Model& m) {
+void ContinuityTotals(Model& m) {
     const Grid& g = m.grid;
     double sum = 0.0, largest = 0.0;
     int cell = 1;
@@ -264,8 +266,6 @@ void continuityTotals(Model& m) {
     m.it.MaxCellDefect = largest;
     m.it.MaxResCell = cell;
 }
-
-}  // namespace
 
 void SimplePressure(Model& m, int inner, StepDriver d) {
     const Grid& g = m.grid;
@@ -354,9 +354,9 @@ void SimplePressure(Model& m, int inner, StepDriver d) {
     }
     const bool slideRun = inlineForm ? m.run.SlideRunFlag > 0 : p.SlideSwitch > 0;
     if (slideRun && p.SlideFreeze > 0) FreezeSlide(m);
-    if (g.NoNestItems > 0 && p.NestWeight > 1e-8) nestedBlending(m);
+    if (g.NoNestItems > 0 && p.NestWeight > 1e-8) BlendNestedPartners(m);
 
-    continuityTotals(m);
+    ContinuityTotals(m);
 }
 
 }  // namespace vemto

@@ -110,8 +110,25 @@ void startRun(Model& m) {
     }
 }
 
-// Outer step, step 5: the old time level of a transient step.
-void keepOldTimeLevel(Model& m) {
+}  // namespace
+
+void BeginOuterStep(Model& m) {
+    const Parameters& p = m.par;
+    const bool sedimentLoop = p.TransientSediment != 0;
+    const int iter = m.run.Iter;
+    if (!sedimentLoop) {
+        const bool reported = p.OptionLetterF1 == 'E' || p.OptionLetterF1 == 'D' || iter < 10 ||
+                              iter == p.iterGlobalMax || (iter < 100 && multipleOf(iter, 10)) ||
+                              multipleOf(iter, p.ResidualPrintPeriod);
+        m.it.QuietIter = reported ? 0 : 1;
+    }
+    if (transientRun(m)) KeepOldTimeLevel(m);
+    if (m.bc.NoTimeoRecords > 0 && !sedimentLoop && m.run.SimTime >= m.bc.TimeoRecords[1].TimeoStart &&
+        (multipleOf(iter, p.TimeoPeriod) || iter == 2))
+        WriteTimeo(m);
+}
+
+void KeepOldTimeLevel(Model& m) {
     const Parameters& p = m.par;
     const Grid& g = m.grid;
     FlowState& f = m.flow;
@@ -137,6 +154,8 @@ void keepOldTimeLevel(Model& m) {
         }
     m.run.SimTime += p.TimeStep;
 }
+
+namespace {
 
 // The sand slide with its groundwater and time-step companions.
 void sandSlideStep(Model& m) {
@@ -171,9 +190,9 @@ double splitSum(const Array1<int>& count, const Array2<double>& ca, int c) {
     return s;
 }
 
-// Inner iteration, step 12: one transport step of every water-quality component on the whole
-// grid.
-void componentStep(Model& m, int k) {
+}  // namespace
+
+void ComponentTransportStep(Model& m, int k) {
     const Parameters& p = m.par;
     Grid& g = m.grid;
     EquationSystem& e = m.eq;
@@ -235,6 +254,8 @@ void componentStep(Model& m, int k) {
         WriteCompres(m);
 }
 
+namespace {
+
 // Inner iteration, steps 14 to 16: degenerate-cell counts, their dump and the grid modification.
 void afterResidual(Model& m, int k, double R) {
     const Parameters& p = m.par;
@@ -253,8 +274,9 @@ void afterResidual(Model& m, int k, double R) {
     if (p.ModifyGridOn > 0 && R > p.ModifyGridThreshold && k > 10) ModifyGrid(m);
 }
 
-// Step end, step 4: the sums of the water-level trend.
-void trendSums(Model& m) {
+}  // namespace
+
+void WaterLevelTrendSums(Model& m) {
     Grid& g = m.grid;
     const int n = ++m.it.SurfTrendCount;
     if (!g.SurfTrendN.allocated() || !g.GridZ.allocated()) return;
@@ -277,6 +299,8 @@ void trendSums(Model& m) {
             }
     }
 }
+
+namespace {
 
 // Step end, step 5: the free-surface calls by F 36.
 void freeSurfaceCalls(Model& m, double R) {
@@ -346,7 +370,7 @@ bool innerIteration(Model& m, int k, const EntryFields& entry) {
         SimpleTurbulence(m, 6, k, StepDriver::WaterSolve);
         stampTimer(m, 25);
     }
-    if (p.NoComponents > 0) componentStep(m, k);
+    if (p.NoComponents > 0) ComponentTransportStep(m, k);
 
     it.PrevInnerResidual = LargestResidual(m, nullptr);
     restoreFields(m, entry);
@@ -396,23 +420,13 @@ void WaterSolve(Model& m) {
 
     for (int n = 1; n <= N; ++n) {
         if (!sedimentLoop && p.NoLevels == 0) m.run.Iter = n;
-        const int iter = m.run.Iter;
         relaxationFromK3(m);
         if (p.NoThreads > 0) {
             const Grid& g = m.grid;
             it.CellPartSize = (g.CellRangeLast - g.CellRangeFirst + 1) / p.NoThreads;
             it.SurfPartSize = (g.SurfRangeLast - g.SurfRangeFirst + 1) / p.NoThreads;
         }
-        if (!sedimentLoop) {
-            const bool reported = p.OptionLetterF1 == 'E' || p.OptionLetterF1 == 'D' || iter < 10 ||
-                                  iter == p.iterGlobalMax || (iter < 100 && multipleOf(iter, 10)) ||
-                                  multipleOf(iter, p.ResidualPrintPeriod);
-            it.QuietIter = reported ? 0 : 1;
-        }
-        if (transientRun(m)) keepOldTimeLevel(m);
-        if (m.bc.NoTimeoRecords > 0 && !sedimentLoop && m.run.SimTime >= m.bc.TimeoRecords[1].TimeoStart &&
-            (multipleOf(iter, p.TimeoPeriod) || iter == 2))
-            WriteTimeo(m);
+        BeginOuterStep(m);
         if (p.SlideModel == 5 && !sedimentLoop) sandSlideStep(m);
 
         int inner = 0;
@@ -445,7 +459,7 @@ void WaterSolve(Model& m) {
         if (it.QuietIter == 0 && p.OptionLetterF1 == 'D')
             logf(m, "Average max residual: %lf, Average number of inner iterations: %lf\n",
                  it.ResidualSum / (it.OuterStepCount + 1e-20), it.InnerIterSum / (it.OuterStepCount + 1e-20));
-        if (p.SurfTrendOn > 0) trendSums(m);
+        if (p.SurfTrendOn > 0) WaterLevelTrendSums(m);
         freeSurfaceCalls(m, R);
         reportOuterStep(m);
         if (m.run.SimTime > p.EndTime) break;
