@@ -29,7 +29,6 @@ void SurfaceLevelEquation(Model& m, const SurfaceReference&) { notAvailable(m, "
 void Surface2DCoefficients(Model& m) { notAvailable(m, "Surface2DCoefficients"); }
 void FixSurfaceCells(Model& m, double) { notAvailable(m, "FixSurfaceCells"); }
 void SetSurfaceLevels(Model& m, double) { notAvailable(m, "SetSurfaceLevels"); }
-void SetNestedWaterLevels(Model& m) { notAvailable(m, "SetNestedWaterLevels"); }
 void SmoothSurfaceLevels(Model& m) { notAvailable(m, "SmoothSurfaceLevels"); }
 void SurfaceLevelsRelax(Model& m) { notAvailable(m, "SurfaceLevelsRelax"); }
 
