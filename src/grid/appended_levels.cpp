@@ -535,8 +535,9 @@ void BuildShallowWaterBlock(Model& m) {
 
 void BuildColumnLevels(Model& m, int noLevels) {
     Grid& g = m.grid;
-    if (!g.CmgCell.allocated() || (noLevels > 2 && g.CmgCell.hi2() < 4)) {
-        logText(m, "Error: the column levels of the F 152 data set have no coarse-level records\n");
+    if (!g.CmgCell.allocated() || (noLevels > 2 && g.CmgCell.hi2() < 4) || !g.GridCellIndex.allocated() ||
+        noLevels - 1 > g.GridCellIndex.hi3()) {
+        logf(m, "Error: the arrays of the column levels are not made for %d levels (F 152)\n", noLevels);
         endProcess(m, -1);
     }
     g.NoBlocks = g.FileNoBlocks;

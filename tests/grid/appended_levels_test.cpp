@@ -11,57 +11,15 @@
 #include "grid/grid_build.h"
 #include "grid/grid_checks.h"
 #include "grid/grid_fixture.h"
+#include "grid/level_fixture.h"
 #include "support/grid_maps.h"
 #include "support/test_support.h"
 
 namespace vemto {
 namespace {
 
-// A model whose arrays the grid build makes itself (so that the option-dependent arrays exist):
-// block 1 of ci x cj columns of 1 m x 1 m, 1 m deep, on a structured grid of ni x nj lines.
-struct LevelCase {
-    test::ScratchDir dir;
-    Model m;
-
-    LevelCase(int ni, int nj, int ci, int cj, const std::function<void(Parameters&)>& options = {}) {
-        m.run.dir = dir.path();
-        Parameters& p = m.par;
-        p.NoGridLinesI = ni;
-        p.NoGridLinesJ = nj;
-        p.NoGridLinesK = 7;
-        p.MaxCeller = p.MaxFlater = p.MaxPoints = 3000;
-        p.MinDepths = {0.05, 0.2};
-        p.FixedMaxDepth = 10.0;
-        p.SlideGapOption = 0;
-        p.DryColumnOption = 0;
-        p.GridAlgorithm = 11;
-        if (options) options(p);
-        if (!allocateStructuredMaps(m.grid, m.par)) throw std::runtime_error("structured maps");
-        test::makeBlock(m, ci, cj);
-    }
-    int build() { return Unstructure(m); }
-    std::optional<int> run(const std::function<void(Model&)>& fn) { return test::endCodeOf(m, fn); }
-    // Empty when every grid check passes, else the lines of the checks.
-    std::string checks() {
-        const std::string before = dir.read("boogie");
-        CheckGrid(m);
-        CheckGridLinks(m);
-        const std::string after = dir.read("boogie").substr(before.size());
-        return after.find("rror") == std::string::npos ? std::string() : after;
-    }
-    double volume(int first, int last) const {
-        double v = 0.0;
-        for (int c = first; c <= last; ++c) v += m.grid.Cvolume[c];
-        return v;
-    }
-    std::string logTail(std::size_t n) const {
-        const std::string log = dir.read("boogie");
-        return log.size() < n ? log : log.substr(log.size() - n);
-    }
-};
-
 TEST(TwoDimensionalLevel, OneCellPerWetColumnShapedFromTheColumn) {
-    LevelCase t(8, 8, 3, 2, [](Parameters& p) { p.Hydrostatic = 1; });
+    test::LevelCase t(8, 8, 3, 2, [](Parameters& p) { p.Hydrostatic = 1; });
     ASSERT_EQ(t.build(), 1);
     const Grid& g = t.m.grid;
     const int f = g.FileNoCells;
@@ -108,7 +66,7 @@ TEST(TwoDimensionalLevel, OneCellPerWetColumnShapedFromTheColumn) {
 }
 
 TEST(ShallowWaterBlock, EveryPlanCellOfBlockOneFromBedAndWaterLevels) {
-    LevelCase t(8, 8, 3, 1, [](Parameters& p) { p.ShallowWater2D = 1; });
+    test::LevelCase t(8, 8, 3, 1, [](Parameters& p) { p.ShallowWater2D = 1; });
     // The water level falls to the bed at the east end: the last plan cell is dry.
     for (int j = 0; j <= 1; ++j) {
         test::setDepth(t.m, 2, j, 0.0);
@@ -143,7 +101,7 @@ TEST(ShallowWaterBlock, EveryPlanCellOfBlockOneFromBedAndWaterLevels) {
 }
 
 TEST(ColumnLevels, TwoDimensionalAndCoarseLevelsWithTheirLinks) {
-    LevelCase t(8, 8, 5, 4, [](Parameters& p) { p.NoLevels = 3; });
+    test::LevelCase t(8, 8, 5, 4, [](Parameters& p) { p.NoLevels = 3; });
     ASSERT_EQ(t.build(), 1);
     Grid& g = t.m.grid;
     const int f = g.NoCells, points = g.NoPoints;
@@ -217,7 +175,7 @@ TEST(ColumnLevels, EndTheRunWhenTheArraysAreFull) {
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
-        LevelCase t(8, 8, 5, 4, [](Parameters& p) { p.NoLevels = 3; });
+        test::LevelCase t(8, 8, 5, 4, [](Parameters& p) { p.NoLevels = 3; });
         ASSERT_EQ(t.build(), 1);
         t.m.par.MaxCeller = t.m.grid.NoCells + k.cellRoom;
         t.m.par.MaxFlater = t.m.grid.FileNoSurfaces + k.surfaceRoom;
@@ -296,7 +254,7 @@ TEST(NestedBlock, RefinedPointsOutFlagsAndConnectionsOfATwoByTwoArea) {
 
 TEST(NestedBlock, CellsOfTheRefinedBlockAndItsItems) {
     // The block appended as above, built without the joins of its connection records.
-    LevelCase t(14, 20, 6, 6, [](Parameters& p) { p.MaxNestItems = 400; });
+    test::LevelCase t(14, 20, 6, 6, [](Parameters& p) { p.MaxNestItems = 400; });
     slopedBed(t.m);
     Parameters& p = t.m.par;
     p.NestRangeIFirst = 2, p.NestRangeILast = 3, p.NestRangeJFirst = 2, p.NestRangeJLast = 3;

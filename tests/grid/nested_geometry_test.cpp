@@ -10,6 +10,7 @@
 #include "grid/geometry.h"
 #include "grid/grid_build.h"
 #include "grid/grid_fixture.h"
+#include "grid/level_fixture.h"
 #include "grid/nested_levels.h"
 #include "grid/water_columns.h"
 #include "hooks/finegrid_hook.h"
@@ -175,25 +176,12 @@ TEST(NestedPartners, NearestParentCellWithinTheScaledDiagonal) {
 
 // Block 1: 4 x 2 columns of 1 m; block 2, nested once: 4 x 2 columns of 0.5 m over the middle of
 // block 1, grid point (i, j) at (1.2 + 0.5 i, 0.5 + 0.5 (j - 4)). Both 1 m deep.
-struct NestedGridCase {
-    test::ScratchDir dir;
-    Model m;
-
-    NestedGridCase() {
-        m.run.dir = dir.path();
-        Parameters& p = m.par;
-        p.NoGridLinesI = p.NoGridLinesJ = 8;
-        p.NoGridLinesK = 5;
-        p.MaxCeller = p.MaxFlater = p.MaxPoints = 3000;
-        p.MinDepths = {0.05, 0.2};
-        p.FixedMaxDepth = 10.0;
-        p.SlideGapOption = 0;
-        p.DryColumnOption = 0;
-        p.GridAlgorithm = 11;
-        p.BlockCoupling = 1;
-        p.MaxNestItems = 200;
-        if (!allocateStructuredMaps(m.grid, p)) throw std::runtime_error("structured maps");
-        test::makeBlock(m, 4, 2);
+struct NestedGridCase : test::LevelCase {
+    NestedGridCase()
+        : LevelCase(8, 8, 4, 2, [](Parameters& p) {
+              p.BlockCoupling = 1;
+              p.MaxNestItems = 200;
+          }) {
         BlockRecord& r = m.grid.Blocks[2];
         r = m.grid.Blocks[1];
         r.BlockJFirst = 5, r.BlockJLast = 6, r.BlockNestLevel = 1;
