@@ -6,9 +6,9 @@
 #include <string>
 
 #include "grid/geometry_diagnostics.h"
+#include "grid/nested_geometry.h"
 #include "grid/surface_flags.h"
 #include "runcontrol/model.h"
-#include "runcontrol/not_available.h"
 
 namespace vemto {
 
@@ -407,21 +407,6 @@ void connectingSurfaces(Model& m) {
     }
 }
 
-// Step 8: the coupling data of nested blocks. Without nested-grid items or a coupling option only
-// the partners are cleared.
-void nestedGridCoupling(Model& m) {
-    Grid& g = m.grid;
-    const Parameters& p = m.par;
-    if (g.CnestPartner.allocated())
-        for (long c = 0; c <= std::min<long>(g.NoCells, g.CnestPartner.hi()); ++c) g.CnestPartner[c] = 0;
-    if (g.NoNestItems > 1) {
-        if (p.NestOption >= 1) notAvailable(m, "computeMetricNestedgrid");
-        notAvailable(m, "The nested-grid item geometry");
-    }
-    if (p.NestWeight > 1e-8 || (p.BlockCoupling > 0 && p.BlockCoupling != 10) || p.NestLevelOption == 4)
-        notAvailable(m, "computeCinterpolnest");
-}
-
 // Step 10: every water column of the grid's blocks, each from its bottom cell upward, ending
 // with a 0 entry. Calls add(cell) for each entry in list order.
 template <class Add>
@@ -470,7 +455,7 @@ void metric(Model& m) {
     if (m.par.SideNormalOption == 1) correctSideNormals(m);
     connectingSurfaces(m);
     SetSurfaceFlags(m);
-    nestedGridCoupling(m);
+    NestedGridCoupling(m);
     if (m.par.CellOrderOption == 12) BedLevelHistograms(m);
     if (m.par.CellOrderOption == 15) LogVerticalCellSize(m);
     columnOrderList(m);

@@ -16,7 +16,7 @@
 #include "grid/line_files.h"
 #include "runcontrol/model.h"
 #include "runcontrol/model_arrays.h"
-#include "runcontrol/not_available.h"
+#include "grid/nested_levels.h"
 
 namespace vemto {
 
@@ -272,7 +272,7 @@ void readKoordina(Model& m) {
         logText(m, "you should specify an F 112 1 option in the control file. Otherwise, the metric is not\n");
         logText(m, "correct initially.\n\n\n");
     }
-    if (p.NestLevelOption == 5 || p.NestLevelOption == 3) notAvailable(m, "SetNestedWaterLevels");
+    if (p.NestLevelOption == 5 || p.NestLevelOption == 3) SetNestedWaterLevels(m);
 }
 
 // A partitioned run keeps the first two grid lines of block 1 in place: they join the partition

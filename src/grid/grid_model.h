@@ -209,6 +209,9 @@ struct Grid {
     Array3<double> NestEntryXyz;
     Array2<double> NestEntryWeight;
     Array1<double> NestItemValue;
+    // Per block 1..NoBlocks: 1 for a block of nesting level 1, else 0; filled for the nested-grid
+    // library before it is called.
+    std::vector<int> NestSourceBuffer;
 
     // Cell and surface range of the per-cell and per-surface loops of the solvers.
     int CellRangeFirst = 0;

@@ -7,7 +7,7 @@
 #include "grid/discharge_groups.h"
 #include "grid/new_grid_transfer.h"
 #include "runcontrol/model.h"
-#include "runcontrol/not_available.h"
+#include "grid/nested_levels.h"
 
 namespace vemto {
 
@@ -211,7 +211,7 @@ void RebuildColumnsAndInterpolate(Model& m) {
     if (g.GridRegenerated == 1) keepOldIndex(g);
     g.Cbedcell.fill(0);
     fillColumns(m);
-    if (first && g.Bparent.allocated() && g.NoNestItems > 1) notAvailable(m, "MapNestedBedCells");
+    if (first && g.Bparent.allocated() && g.NoNestItems > 1) MapNestedBedCells(m);
     if (p.Hydrostatic == 1 || p.Hydrostatic >= 3) twoDimensionalLevelBedCells(m);
     if (m.flow.Bsurflevel.allocated())
         for (long n = 1; n <= std::min<long>(g.NoBedCells, m.flow.Bsurflevel.hi()); ++n) m.flow.Bsurflevel[n] = 0.0;

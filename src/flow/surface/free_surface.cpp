@@ -20,7 +20,6 @@ namespace vemto {
 
 void surfaceAlternative(Model& m) { notAvailable(m, "surfaceAlternative"); }
 void surface2DLL(Model& m) { notAvailable(m, "surface2DLL"); }
-void SetNestedWaterLevels(Model& m) { notAvailable(m, "SetNestedWaterLevels"); }
 
 namespace {
 
