@@ -96,33 +96,60 @@ void expectLinksAndCoincidentCorners(SlideCase& s) {
 
 // First build: the slide surface is the source bed everywhere, so every copy column has only its
 // bottom cell, from min(field 3, bed - 0.1) = -4 up to the bed at -1.
+// The same in a groundwater run without slides (F 262 alone), whose plan fields have no slide
+// surface: the builder keeps it in a map of its own.
 TEST(SlideBlock, FirstBuildPutsOneBottomCellUnderEveryColumn) {
-    SlideCase s(slideRun);
-    ASSERT_EQ(s.buildWithGeometry(), std::nullopt) << s.dir.read("boogie");
-    const Grid& g = s.m.grid;
-    EXPECT_EQ(g.NoBlocks, 2);
-    EXPECT_EQ(g.NoBedCells, 0);
-    EXPECT_EQ(g.SlideSurfaceReady, 1);
-    const BlockRecord& r = s.copy();
-    EXPECT_EQ(r.BlockSpecial, 1);
-    EXPECT_EQ(std::vector<int>({r.BlockIFirst, r.BlockILast, r.BlockJFirst, r.BlockJLast}), std::vector<int>({2, 4, 5, 6}));
-    EXPECT_EQ(r.BlockFirstCell, g.Blocks[1].BlockLastCell + 1);
-    EXPECT_EQ(r.BlockLastCell, g.NoCells);
-    // Six one-cell columns on a 4 x 3 point plan: 24 points; 8 + 9 side surfaces, 6 bottoms, 6 tops.
-    EXPECT_EQ(s.copyCells(), 6);
-    EXPECT_EQ(s.copyPoints(), 24);
-    EXPECT_EQ(s.copySurfaces(), 29);
-    for (int i = 1; i <= 4; ++i)
-        for (int j = 4; j <= 6; ++j) {
-            EXPECT_DOUBLE_EQ(g.GridZ(i, j, 7), -1.0) << i << "," << j;
-            EXPECT_DOUBLE_EQ(g.GridZ(i, j, 1), -4.0);
-            EXPECT_DOUBLE_EQ(g.GridPointFields(5, i, j), -1.0);
-            EXPECT_DOUBLE_EQ(g.GridPointFields(5, i, j - 4), -1.0);  // mirrored to the source
-        }
-    for (int c = r.BlockFirstCell; c <= r.BlockLastCell; ++c) EXPECT_NEAR(g.Cvolume[c], 3.0, 1e-12) << c;
-    // The water of block 1: 3 x 2 m2, 1 m deep.
-    EXPECT_NEAR(s.volume(1, g.Blocks[1].BlockLastCell), 6.0, 1e-12);
-    EXPECT_EQ(s.gridCheckReport(), "");
+    for (bool slides : {true, false}) {
+        SCOPED_TRACE(slides);
+        SlideCase s([slides](Parameters& p) {
+            if (slides)
+                p.SlideSwitch = 2;
+            else
+                p.GroundwaterMode = 1;
+        });
+        ASSERT_EQ(s.buildWithGeometry(), std::nullopt) << s.dir.read("boogie");
+        const Grid& g = s.m.grid;
+        EXPECT_EQ(g.NoBlocks, 2);
+        EXPECT_EQ(g.NoBedCells, 0);
+        EXPECT_EQ(g.SlideSurfaceReady, 1);
+        const BlockRecord& r = s.copy();
+        EXPECT_EQ(r.BlockSpecial, 1);
+        EXPECT_EQ(std::vector<int>({r.BlockIFirst, r.BlockILast, r.BlockJFirst, r.BlockJLast}), std::vector<int>({2, 4, 5, 6}));
+        EXPECT_EQ(r.BlockFirstCell, g.Blocks[1].BlockLastCell + 1);
+        EXPECT_EQ(r.BlockLastCell, g.NoCells);
+        // Six one-cell columns on a 4 x 3 point plan: 24 points; 8 + 9 side surfaces, 6 bottoms, 6 tops.
+        EXPECT_EQ(s.copyCells(), 6);
+        EXPECT_EQ(s.copyPoints(), 24);
+        EXPECT_EQ(s.copySurfaces(), 29);
+        auto slideSurface = [&](int i, int j) {
+            return slides ? g.GridPointFields(5, i, j) : g.SlideSurfaceWork(i, j);
+        };
+        for (int i = 1; i <= 4; ++i)
+            for (int j = 4; j <= 6; ++j) {
+                EXPECT_DOUBLE_EQ(g.GridZ(i, j, 7), -1.0) << i << "," << j;
+                EXPECT_DOUBLE_EQ(g.GridZ(i, j, 1), -4.0);
+                EXPECT_DOUBLE_EQ(slideSurface(i, j), -1.0);
+                EXPECT_DOUBLE_EQ(slideSurface(i, j - 4), -1.0);  // mirrored to the source
+            }
+        for (int c = r.BlockFirstCell; c <= r.BlockLastCell; ++c) EXPECT_NEAR(g.Cvolume[c], 3.0, 1e-12) << c;
+        // The water of block 1: 3 x 2 m2, 1 m deep.
+        EXPECT_NEAR(s.volume(1, g.Blocks[1].BlockLastCell), 6.0, 1e-12);
+        EXPECT_EQ(s.gridCheckReport(), "");
+    }
+}
+
+// A copy that reaches past the structured arrays (block 1 of five rows needs J lines up to 12,
+// G 1 gives 11) ends the run: neither builder writes outside the maps.
+TEST(SlideBlock, CopyBeyondTheStructuredArraysEndsTheRun) {
+    for (bool simpler : {false, true}) {
+        SlideCase s([simpler](Parameters& p) {
+            p.SlideSwitch = 2;
+            p.SlideGridOption = simpler ? 1 : 0;
+        });
+        s.m.grid.Blocks[1].BlockJLast = 5;
+        EXPECT_EQ(s.build(), -1) << simpler;
+        EXPECT_NE(s.dir.read("boogie").find("Error: the slide block of block 1 does not fit the grid arrays."), std::string::npos);
+    }
 }
 
 // A later build with the slide computations' surface at -3 m in a labelled region: the two inner
