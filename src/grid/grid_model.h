@@ -194,6 +194,15 @@ struct Grid {
     int GwGridOn = 0;
     int GwFirstCell = 0, GwLastCell = 0;
 
+    // --- The slide block builder ---
+    // 0 until the slide block builder has copied the grid points once, then 1 for the rest of the
+    // process.
+    int SlideSurfaceReady = 0;
+    // The slide surface per grid point, where GridPointFields has no field 5 for it (a
+    // groundwater run without slides); made by the builder when it needs it.
+    Array2<double> SlideSurfaceWork;
+    // --- end of the slide block builder ---
+
     // Block connection records of "unstruc", four integers each.
     int NoConnections = 0;
     std::vector<std::array<int, 4>> Connections;

@@ -48,7 +48,7 @@ std::vector<double> BuildCase::cornerHeights(int i, int j, int c) const {
     return z;
 }
 
-std::string BuildCase::gridCheckReport() {
+std::string gridCheckReport(Model& m, const ScratchDir& dir) {
     classifySurfaces(m);
     const std::string before = dir.read("boogie");
     CheckGrid(m);

@@ -10,6 +10,10 @@
 
 namespace vemto::test {
 
+// Runs the grid checks on the grid of m (with the surface side codes set first): empty when every
+// check passes, else the lines they wrote to "boogie" in dir.
+std::string gridCheckReport(Model& m, const ScratchDir& dir);
+
 struct BuildCase {
     ScratchDir dir;
     Model m;
@@ -31,7 +35,7 @@ struct BuildCase {
     // each cell from the bottom up.
     std::vector<double> cornerHeights(int i, int j, int c) const;
     // Empty when every grid check passes, else the lines of the checks.
-    std::string gridCheckReport();
+    std::string gridCheckReport() { return test::gridCheckReport(m, dir); }
 };
 
 }  // namespace vemto::test

@@ -406,11 +406,6 @@ TEST(Unstructure, FeaturesOfLaterWorkEndTheRunLoudly) {
         {"FixedLevelLayout", [](Model& m) { m.par.GridAlgorithm = 15; }},
         {"FixedLevelLayout", [](Model& m) { m.par.GridAlgorithm = 30; }},
         {"FixedLevelLayout", [](Model& m) { m.par.GridAlgorithm = 31; }},
-        {"ConnectUnmatchedSide", [](Model& m) { m.grid.NoConnections = 1; }},
-        {"ConnectBlockSides", [](Model& m) { m.par.BlockJoinMode = 1; }},
-        {"BuildBlockCells", [](Model& m) { m.par.SlideSwitch = 2; }},
-        {"BuildBlockCells", [](Model& m) { m.par.GroundwaterMode = 1; }},
-        {"BuildBlockCellsNoCheck", [](Model& m) { m.par.GroundwaterMode = 1, m.par.SlideGridOption = 1; }},
     };
     for (const Case& c : cases) {
         BuildCase b(2, 2);
