@@ -178,7 +178,7 @@ TEST(FroudeLimit, ActsBetweenTheTwoSpeeds) {
 // grid and changes nothing (blending the coarse cell twice would give 1.75).
 TEST(BlockCouplingSource, CoarseCellMovesTowardsItsNestedCells) {
     for (const bool multigridRecord : {false, true}) {
-        FlowCase f(3, 1, 1, [](Parameters& p) { p.BlockCoupling = 1; });
+        FlowCase f(3, 1, 1);
         Grid& g = f.m.grid;
         g.NoBlocks = 2;
         g.Blocks[1].BlockFirstCell = g.Blocks[1].BlockLastCell = 1;
