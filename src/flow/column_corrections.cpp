@@ -14,118 +14,53 @@ struct FluxRelax {
     Array1<double>& F;
     double r;
     void operator()(int s, double v) const { F[s] = r * v + (1.0 - r) * F[s]; }
+    // Two faces towards m = (F[p] + sq F[q]) / 2: p to m, q to sq m; then the faces x and y of the
+    // neighbours to sx m and sy m (none when 0).
+    void pair(int p, int q, double sq, int x = 0, double sx = 0.0, int y = 0, double sy = 0.0) const {
+        const double m = (F[p] + sq * F[q]) * 0.5;
+        (*this)(p, m);
+        (*this)(q, sq * m);
+        if (x > 0) (*this)(x, sx * m);
+        if (y > 0) (*this)(y, sy * m);
+    }
+    // Three faces towards t = (F[p] + sq F[q] - F[x]) * 0.3333: p to t, q to sq t, x to -t.
+    void triple(int p, int q, double sq, int x) const {
+        const double t = (F[p] + sq * F[q] - F[x]) * 0.3333;
+        (*this)(p, t);
+        (*this)(q, sq * t);
+        (*this)(x, -t);
+    }
 };
 
 // The first pass: cells cut along one diagonal, whose two cut sides meet at a corner. Each code
-// drives the net flux through its pair of faces to zero while keeping the through-flow.
+// drives the net flux through its pair of faces to zero while keeping the through-flow (a cell
+// is Fcell1 of its east and north faces and Fcell2 of its west and south faces).
 void relaxCorner(const Grid& g, const FluxRelax& to, int c) {
-    const Array1<double>& F = to.F;
     const int e = g.Csurfe[c], w = g.Csurfw[c], s = g.Csurfs[c], n = g.Csurfn[c];
-    double mean = 0.0;
     switch (g.Ctrekant[c]) {
-        case 1:
-            mean = (F[n] - F[e]) * 0.5;
-            to(n, mean);
-            to(e, -mean);
-            break;
-        case 2:
-            mean = (F[w] + F[n]) * 0.5;
-            to(n, mean);
-            to(w, mean);
-            break;
-        case 3:
-            mean = (F[s] - F[w]) * 0.5;
-            to(s, mean);
-            to(w, -mean);
-            break;
-        case 4:
-            mean = (F[e] + F[s]) * 0.5;
-            to(s, mean);
-            to(e, mean);
-            break;
-        default:
-            break;
+        case 1: to.pair(n, e, -1.0); break;
+        case 2: to.pair(n, w, 1.0); break;
+        case 3: to.pair(s, w, -1.0); break;
+        case 4: to.pair(s, e, 1.0); break;
+        default: break;
     }
 }
 
 // The second pass: cells whose cut reaches into a neighbour, three faces (codes 5 to 11) or four
-// faces around a corner shared with two neighbours (codes 13 to 22). The factor is 0.3333.
+// faces around a corner shared with two neighbours (codes 13 to 22).
 void relaxAcross(const Grid& g, const FluxRelax& to, int c) {
-    const Array1<double>& F = to.F;
     const int e = g.Csurfe[c], w = g.Csurfw[c], s = g.Csurfs[c], n = g.Csurfn[c];
     const int E = g.Ccelle[c], W = g.Ccellw[c], S = g.Ccells[c], N = g.Ccelln[c];
-    double t = 0.0;
     switch (g.Ctrekant[c]) {
-        case 5: {
-            const int x = g.Csurfn[E];
-            t = (F[n] - F[e] - F[x]) * 0.3333;
-            to(n, t);
-            to(e, -t);
-            to(x, -t);
-            break;
-        }
-        case 7: {
-            const int x = g.Csurfw[N];
-            t = (F[n] + F[w] - F[x]) * 0.3333;
-            to(w, t);
-            to(n, t);
-            to(x, -t);
-            break;
-        }
-        case 9: {
-            const int x = g.Csurfs[W];
-            t = (F[s] - F[w] - F[x]) * 0.3333;
-            to(s, t);
-            to(w, -t);
-            to(x, -t);
-            break;
-        }
-        case 11: {
-            const int x = g.Csurfe[S];
-            t = (F[s] + F[e] - F[x]) * 0.3333;
-            to(e, t);
-            to(s, t);
-            to(x, -t);
-            break;
-        }
-        case 13: {
-            const int a = g.Csurfe[N], b = g.Csurfn[E];
-            t = (F[a] - F[b]) * 0.5;
-            to(a, t);
-            to(b, -t);
-            to(n, t);
-            to(e, -t);
-            break;
-        }
-        case 16: {
-            const int a = g.Csurfw[N], b = g.Csurfn[W];
-            t = (F[a] + F[b]) * 0.5;
-            to(b, t);
-            to(a, t);
-            to(n, -t);
-            to(w, -t);
-            break;
-        }
-        case 19: {
-            const int a = g.Csurfw[S], b = g.Csurfs[W];
-            t = (F[a] - F[b]) * 0.5;
-            to(a, t);
-            to(b, -t);
-            to(s, t);
-            to(w, -t);
-            break;
-        }
-        case 22: {
-            const int a = g.Csurfe[S], b = g.Csurfs[E];
-            t = (F[a] + F[b]) * 0.5;
-            to(b, t);
-            to(a, t);
-            to(e, -t);
-            to(s, -t);
-            break;
-        }
-        default:
-            break;
+        case 5: to.triple(n, e, -1.0, g.Csurfn[E]); break;
+        case 7: to.triple(n, w, 1.0, g.Csurfw[N]); break;
+        case 9: to.triple(s, w, -1.0, g.Csurfs[W]); break;
+        case 11: to.triple(s, e, 1.0, g.Csurfe[S]); break;
+        case 13: to.pair(g.Csurfe[N], g.Csurfn[E], -1.0, n, 1.0, e, -1.0); break;
+        case 16: to.pair(g.Csurfw[N], g.Csurfn[W], 1.0, n, -1.0, w, -1.0); break;
+        case 19: to.pair(g.Csurfw[S], g.Csurfs[W], -1.0, s, 1.0, w, -1.0); break;
+        case 22: to.pair(g.Csurfe[S], g.Csurfs[E], 1.0, e, -1.0, s, -1.0); break;
+        default: break;
     }
 }
 
