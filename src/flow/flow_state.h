@@ -4,6 +4,7 @@
 #pragma once
 
 #include <utility>
+#include <vector>
 
 #include "runcontrol/array_sizes.h"
 #include "runcontrol/arrays.h"
@@ -38,6 +39,13 @@ struct FlowState {
     // Per surface.
     Array1<double> Fflux;      // mass flux through the surface
     Array1<double> FdensPres;  // baroclinic pressure difference across the surface
+
+    // --- Nested-grid coupling source: per coupling item (1 .. NoNestItems) the interpolated
+    // volume flux into the nested block (m3/s), and per block 1 when it is nested (the flags
+    // handed to the nested-grid library). Grown by the source to the item and block counts. ---
+    std::vector<double> NestGridArrays;
+    std::vector<int> NestSourceBuffer;
+    // --- end of the nested-grid coupling source ---
 
     // --- Pressure-correction assembly (read by the residuals) ---
     // Storage and time-series mass terms summed by the pressure-correction assembly.

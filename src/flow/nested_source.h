@@ -5,7 +5,8 @@ namespace vemto {
 
 struct Model;
 
-// Adds the nested-grid coupling source of the current equation to Csource.
+// Adds the nested-grid coupling source of the current equation to Cap and Csource of the cells
+// at the outer sides of the nested blocks (through the nested-grid library when F 126 is set).
 void ComputeNestedSource(Model& m);
 
 }  // namespace vemto

@@ -5,7 +5,8 @@ namespace vemto {
 
 struct Model;
 
-// Adds the vegetation terms of the current equation to Cap and Csource over the current range.
+// Adds the vegetation terms of the current equation to Cap and Csource of the whole grid, reading
+// "vegdata" at the first call of a run and setting the porosity of the cells at the current time.
 void VegetationSource(Model& m);
 
 }  // namespace vemto

@@ -45,7 +45,7 @@ ArraySizes arraySizes(const Parameters& p) {
     // Vegetation file: the third value of F 201 counts its time steps, the first its values and
     // the second its levels.
     z.vegTimes = {0, static_cast<long long>(p.NoVegDataSets) - 1};
-    z.vegValues = {0, p.NoVegTimes};
+    z.vegValues = {0, p.NoVegVariables};
     z.vegLevels = {0, static_cast<long long>(p.NoVegLevels) - 1};
 
     // Five plan fields per grid point, seven in a slide run.

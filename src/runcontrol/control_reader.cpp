@@ -167,6 +167,7 @@ void kread(Model& m) {
     if (m.grid.Blocks.size() < static_cast<std::size_t>(kBlockRecords)) m.grid.Blocks.resize(kBlockRecords);
     std::fill(m.grid.Blocks.begin(), m.grid.Blocks.begin() + kBlockRecords, BlockRecord{});
     m.out.NoInterpolPoints = -1;  // the profile points are read again
+    m.bed.VegDataRead = 0;        // and "vegdata"
     // 5. The data sets, in file order.
     readDataSets(m, *control);
     control.reset();

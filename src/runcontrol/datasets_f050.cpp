@@ -126,7 +126,7 @@ void F68(DataSetReader& r) { readWithin(r, r.p.Hydrostatic, 0, 10, ""); }
 
 void F69(DataSetReader& r) {
     auto& p = r.p;
-    readAll(r, "%d %d %d %d %d %d %d", "", &p.DensitySourceVariant, &p.DensitySwitch, &p.CorrectionSwitch,
+    readAll(r, "%d %d %d %d %d %d %d", "", &p.DensityMethod, &p.DensitySwitch, &p.CorrectionSwitch,
             &p.VerticalFromContinuity, &p.FastGradientSwitch, &p.FaceFluxSwitch, &p.InitFlowVariant);
 }
 

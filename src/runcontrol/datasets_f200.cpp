@@ -38,8 +38,8 @@ void F200(DataSetReader& r) {
 
 void F201(DataSetReader& r) {
     auto& p = r.p;
-    r.scan(" %d %d %d", &p.NoVegTimes, &p.NoVegLevels, &p.NoVegDataSets);
-    if (r.count != 3 || p.NoVegTimes <= 0 || p.NoVegLevels <= 0 || p.NoVegDataSets <= 0 || p.NoVegTimes > 5)
+    r.scan(" %d %d %d", &p.NoVegVariables, &p.NoVegLevels, &p.NoVegDataSets);
+    if (r.count != 3 || p.NoVegVariables <= 0 || p.NoVegLevels <= 0 || p.NoVegDataSets <= 0 || p.NoVegVariables > 5)
         refuse(r);
 }
 

@@ -44,7 +44,7 @@ struct ParamsF050 {
     int WindTurbOption = 0;            // F 96: 1 damps the dead-end cells of the flow equations
     int DensityFlowOn = 0;             // F 67
     // F 69
-    int DensitySourceVariant = 0;
+    int DensityMethod = 0;
     int DensitySwitch = 0;
     int CorrectionSwitch = 0;
     int VerticalFromContinuity = 0;

@@ -25,7 +25,7 @@ struct ParamsF200 {
     double InitFlowParam3 = 0.001;
     double InitFlowParam4 = 0.001;
     // F 201: layout of the "vegdata" file
-    int NoVegTimes = 1;
+    int NoVegVariables = 1;
     int NoVegLevels = 4;
     int NoVegDataSets = 1;
     int LogInflowOption = 0;          // F 202, first value (the roughness is LogInflowRoughness)

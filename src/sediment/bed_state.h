@@ -33,6 +33,13 @@ struct BedState {
     // Vegetation data [bed cell][time step][value 0 .. n][level] and the times of its steps.
     Array4<double> Bveg;
     Array1<double> VegTime;
+    // --- Reading state of "vegdata" (the control reader clears VegDataRead, so a new run reads
+    // the file again) ---
+    int VegDataRead = 0;    // 1 once "vegdata" has been read
+    int VegStep = -1;       // the time step being read
+    int VegKindV = 0;       // 1: the file held records of kind "V"
+    int VegKindCA = 0;      // 1: the file held records of kind "C" or "A"
+    // --- end of the reading state ---
 
     // Per cell: slide state counter and the ratio of driving shear to the resistance of the slide
     // material.

@@ -62,7 +62,7 @@ TEST(DataSetsF050, WithoutTheseDataSetsEveryValueKeepsItsDefault) {
         {"DensityFlowOn", double(p.DensityFlowOn), 0},
         {"WQComponentName[0][0]", double(p.WQComponentName[0][0]), 0},
         {"Hydrostatic", double(p.Hydrostatic), 0},
-        {"DensitySourceVariant", double(p.DensitySourceVariant), 0},
+        {"DensityMethod", double(p.DensityMethod), 0},
         {"DensitySwitch", double(p.DensitySwitch), 0},
         {"CorrectionSwitch", double(p.CorrectionSwitch), 0},
         {"VerticalFromContinuity", double(p.VerticalFromContinuity), 0},
@@ -226,7 +226,7 @@ TEST(DataSetsF050, AcceptedDataSetsStoreTheirValuesAndEffects) {
         {"F 68 10\n", [](const Parameters& p) { EXPECT_EQ(p.Hydrostatic, 10); }},
         {"F 69 1 2 3 4 5 6 7\n",
          [](const Parameters& p) {
-             EXPECT_EQ(p.DensitySourceVariant, 1);
+             EXPECT_EQ(p.DensityMethod, 1);
              EXPECT_EQ(p.DensitySwitch, 2);
              EXPECT_EQ(p.CorrectionSwitch, 3);
              EXPECT_EQ(p.VerticalFromContinuity, 4);

@@ -66,7 +66,7 @@ TEST(DataSetsF200, WellFormedExamplesAreStored) {
          }},
         {"F 201 5 6 2\n",
          [](const Parameters& p) {
-             EXPECT_EQ(p.NoVegTimes, 5);
+             EXPECT_EQ(p.NoVegVariables, 5);
              EXPECT_EQ(p.NoVegLevels, 6);
              EXPECT_EQ(p.NoVegDataSets, 2);
          }},
@@ -674,7 +674,7 @@ TEST(DataSetsF200, ControlWithoutTheseDataSetsLeavesDefaults) {
         {"InitFlowParam2", [](const Parameters& p) { return p.InitFlowParam2; }, 0.0001},
         {"InitFlowParam3", [](const Parameters& p) { return p.InitFlowParam3; }, 0.001},
         {"InitFlowParam4", [](const Parameters& p) { return p.InitFlowParam4; }, 0.001},
-        {"NoVegTimes", [](const Parameters& p) { return p.NoVegTimes; }, 1},
+        {"NoVegVariables", [](const Parameters& p) { return p.NoVegVariables; }, 1},
         {"NoVegLevels", [](const Parameters& p) { return p.NoVegLevels; }, 4},
         {"NoVegDataSets", [](const Parameters& p) { return p.NoVegDataSets; }, 1},
         {"LogInflowOption", [](const Parameters& p) { return p.LogInflowOption; }, 0},

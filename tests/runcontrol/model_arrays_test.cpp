@@ -367,7 +367,7 @@ TEST(ModelArrays, WhichArraysTheDataSetsMakeAndTheirIndexRanges) {
         {"vegetation with its file of 4 time steps, 2 values and 3 levels (F 201 2 3 4)",
          [](Parameters& p) {
              p.VegetationOption = 1;
-             p.NoVegTimes = 2;
+             p.NoVegVariables = 2;
              p.NoVegLevels = 3;
              p.NoVegDataSets = 4;
          },
@@ -444,7 +444,7 @@ TEST(ModelArrays, DefaultSizesOfFAndG) {
 TEST_F(ModelArraysTest, VegetationTableIsOneBlockOfLevelRows) {
     smallModel(m.par);
     m.par.VegetationOption = 1;
-    m.par.NoVegTimes = 2;     // n_v
+    m.par.NoVegVariables = 2;     // n_v
     m.par.NoVegLevels = 3;    // n_l
     m.par.NoVegDataSets = 4;  // n_t
     ASSERT_GT(InitializeArrays(m), 0.0);
