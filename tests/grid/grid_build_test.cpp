@@ -398,14 +398,6 @@ TEST(Unstructure, FeaturesOfLaterWorkEndTheRunLoudly) {
         std::function<void(Model&)> select;
     };
     const Case cases[] = {
-        {"SplitFaceLayout", [](Model& m) { m.par.SplitFaceFlag = 1; }},
-        {"FixedLevelLayout", [](Model& m) { m.par.GridAlgorithm = 0; }},
-        {"FixedLevelLayout", [](Model& m) { m.par.GridAlgorithm = 1; }},
-        {"FixedLevelLayout", [](Model& m) { m.par.GridAlgorithm = 9; }},
-        {"FixedLevelLayout", [](Model& m) { m.par.GridAlgorithm = 14; }},
-        {"FixedLevelLayout", [](Model& m) { m.par.GridAlgorithm = 15; }},
-        {"FixedLevelLayout", [](Model& m) { m.par.GridAlgorithm = 30; }},
-        {"FixedLevelLayout", [](Model& m) { m.par.GridAlgorithm = 31; }},
         {"MakeNestedBlock", [](Model& m) { m.par.NestRangeIFirst = 1; }},
         {"ConnectUnmatchedSide", [](Model& m) { m.grid.NoConnections = 1; }},
         {"ConnectBlockSides", [](Model& m) { m.par.BlockJoinMode = 1; }},

@@ -4,7 +4,6 @@
 
 namespace vemto {
 
-void ModifyGrid(Model& m) { notAvailable(m, "ModifyGrid"); }
 void ClampPressure(Model& m) { notAvailable(m, "ClampPressure"); }
 void SlideModel0(Model& m, int) { notAvailable(m, "SlideModel0"); }
 void SlideModel1(Model& m, int) { notAvailable(m, "SlideModel1"); }
