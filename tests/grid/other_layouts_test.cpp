@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <cstdio>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -58,6 +60,25 @@ struct LayoutCase {
         CheckGrid(m);
         const std::string after = dir.read("boogie").substr(before.size());
         return after;
+    }
+    // The check's lines other than those about a side that has no surface (a side collapsed to a
+    // line): conditions 7-12 and 13-36 name the side whose surface they read.
+    std::string checkReportBesidesMissingSides() {
+        static constexpr int kSideOfCondition[37] = {
+            0, 0, 0, 0, 0, 0, 0, SideEast, SideNorth, SideTop, SideWest, SideSouth, SideBottom,
+            SideEast, SideEast, SideEast, SideEast, SideSouth, SideSouth, SideSouth, SideSouth,
+            SideWest, SideWest, SideWest, SideWest, SideNorth, SideNorth, SideNorth, SideNorth,
+            SideBottom, SideBottom, SideBottom, SideBottom, SideTop, SideTop, SideTop, SideTop};
+        std::string rest;
+        std::istringstream lines(checkReport());
+        for (std::string line; std::getline(lines, line);) {
+            int condition = 0, cell = 0;
+            if (std::sscanf(line.c_str(), "Error %d in grid for cell %d", &condition, &cell) == 2 &&
+                condition >= 7 && condition <= 36 && surfaceMap(m.grid, kSideOfCondition[condition])[cell] == 0)
+                continue;
+            rest += line + "\n";
+        }
+        return rest;
     }
     // The cells of column (i, j) from the bottom up.
     std::vector<int> column(int i, int j) const {
@@ -260,6 +281,8 @@ TEST(OwnPointLayout, ShallowCornerCollapsesTheLowestCells) {
     EXPECT_DOUBLE_EQ(g.GridZ(1, 1, 0), cs[0]);
     // Water: 9 m2 times the mean corner depth 3.5 m.
     EXPECT_NEAR(t.volume(), 31.5, 1e-9);
+    EXPECT_NE(t.checkReport(), "");
+    EXPECT_EQ(t.checkReportBesidesMissingSides(), "");
 }
 
 TEST(OwnPointLayout, Layout15JoinsTheLowestCellsOfUnequalColumns) {
@@ -290,6 +313,7 @@ TEST(OwnPointLayout, Layout15JoinsTheLowestCellsOfUnequalColumns) {
     EXPECT_EQ(g.Ccellw[b[2]], 0);
     // Water: 9 m2 x (1.5 + 3) m.
     EXPECT_NEAR(t.volume(), 40.5, 1e-9);
+    EXPECT_EQ(t.checkReportBesidesMissingSides(), "");
 }
 
 TEST(OwnPointLayout, PointPassStopsAtThePointCapacity) {
