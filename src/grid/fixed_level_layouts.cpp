@@ -29,7 +29,7 @@ public:
             levelsAboveBed();
         cellCounts();
         if (moveBed_ && blk_.BlockKFirst == 1) matchLevels();
-        number();
+        numberColumns(false);
         return buildCells();
     }
 
@@ -127,18 +127,6 @@ private:
                     for (int c = 2; c <= 4; ++c) low = std::min(low, z(gi(i, c), gj(j, c), k));
                     for (int c = 1; c <= 4; ++c) setZ(gi(i, c), gj(j, c), k, low);
                 }
-            }
-    }
-
-    void number() {
-        int next = g_.NoCells;
-        for (int j = JF_; j <= JL_; ++j)
-            for (int i = IF_; i <= IL_; ++i) {
-                clearCellIndex(i, j);
-                const int n = cells(i, j);
-                if (n <= 0 || !g_.GridZ.contains(i, j, 0)) continue;
-                g_.GridZ(i, j, 0) = next + 1;
-                for (int k = nk_ - n + 1; k <= nk_; ++k) setCellAt(i, j, k, ++next);
             }
     }
 

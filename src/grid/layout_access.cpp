@@ -32,6 +32,18 @@ int LayoutAccess::steepCut(int i, int j, int& n, double h) const {
     return removed;
 }
 
+void LayoutAccess::numberColumns(bool fromLevel2) {
+    int next = g_.NoCells;
+    for (int j = JF_; j <= JL_; ++j)
+        for (int i = IF_; i <= IL_; ++i) {
+            const int n = cells(i, j);
+            if (n <= 0 || !g_.GridZ.contains(i, j, 0)) continue;
+            g_.GridZ(i, j, 0) = next + 1;
+            const int first = fromLevel2 ? 2 : nk_ - n + 1;
+            for (int k = first; k < first + n; ++k) setCellAt(i, j, k, ++next);
+        }
+}
+
 void LayoutAccess::planCorners(int i, int j) {
     for (int c = 1; c <= 4; ++c) {
         const long pi = gi(i, c), pj = gj(j, c);

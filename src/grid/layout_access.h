@@ -89,6 +89,11 @@ protected:
     // Returns the number of cells removed.
     int steepCut(int i, int j, int& n, double h) const;
 
+    // Numbers the cells of the block's columns, j outer, i inner: a column of n cells gets its
+    // lowest number in GridZ level 0 and consecutive numbers from the bottom up, at levels
+    // 2 .. n + 1 (`fromLevel2`) or at its top levels nk - n + 1 .. nk. The cells are numbered
+    // before any is built, so the running number is not NoCells (the capacity test reads that).
+    void numberColumns(bool fromLevel2);
     // Fills the plan corners of the cell buffer from the corners of column (i, j).
     void planCorners(int i, int j);
     // The surfaces that the cell at level k of column (i, j) takes from its west, south and lower

@@ -26,7 +26,7 @@ public:
         levelCounts();
         cellCounts();
         cornerBounds();
-        number();
+        numberColumns(true);
         return buildCells();
     }
 
@@ -65,19 +65,6 @@ private:
                 }
                 if (g_.GridMinCells.contains(i, j)) g_.GridMinCells(i, j) = lo;
                 if (g_.GridMaxCells.contains(i, j)) g_.GridMaxCells(i, j) = hi;
-            }
-    }
-
-    void number() {
-        // Numbered before any cell is built: a running number, not NoCells (the capacity test
-        // reads NoCells).
-        int next = g_.NoCells;
-        for (int j = JF_; j <= JL_; ++j)
-            for (int i = IF_; i <= IL_; ++i) {
-                const int n = cells(i, j);
-                if (n <= 0 || !g_.GridZ.contains(i, j, 0)) continue;
-                g_.GridZ(i, j, 0) = next + 1;
-                for (int k = 2; k <= n + 1; ++k) setCellAt(i, j, k, ++next);
             }
     }
 

@@ -37,7 +37,7 @@ public:
         levelCounts();
         if (blk_.BlockKFirst != 1) return 0;
         cellCounts();
-        number();
+        numberColumns(false);
         stepMarks();
         pointCounts();
         if (p_.OptionF232b == 1) {
@@ -74,17 +74,6 @@ private:
     void cellCounts() {
         for (int j = JF_; j <= JL_; ++j)
             for (int i = IF_; i <= IL_; ++i) setCells(i, j, std::max(maxCornerLevels(i, j) - 1, 0));
-    }
-
-    void number() {
-        int next = g_.NoCells;
-        for (int j = JF_; j <= JL_; ++j)
-            for (int i = IF_; i <= IL_; ++i) {
-                const int n = cells(i, j);
-                if (n <= 0 || !g_.GridZ.contains(i, j, 0)) continue;
-                g_.GridZ(i, j, 0) = next + 1;
-                for (int k = nk_ - n + 1; k <= nk_; ++k) setCellAt(i, j, k, ++next);
-            }
     }
 
     // Half the difference of the mean beds of grid-point pairs a and b over the distance of their

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <cstdio>
 #include <optional>
@@ -378,6 +379,38 @@ TEST(SteppedLayout, DeepColumnStepsDownBelowAShallowBed) {
     EXPECT_EQ(g.Ccellw[b[4]], a);
     for (int q = 0; q < 4; ++q) EXPECT_EQ(g.Ccellw[b[static_cast<std::size_t>(q)]], 0);
     EXPECT_EQ(t.checkReport(), "");
+}
+
+}  // namespace
+}  // namespace vemto
+
+namespace vemto {
+namespace {
+
+TEST(OtherLayouts, FullCellArraysStopEveryLayoutWithTheCapacityReport) {
+    // 3 x 3 columns of 5 or 6 cells need more than the 8 cells of MaxCeller 9: each layout stops
+    // after the cell that brings NoCells to 8 and returns minus the largest count.
+    const std::function<void(Parameters&)> layouts[] = {
+        [](Parameters& p) { p.SplitFaceFlag = 1; },
+        [](Parameters& p) { tenLevels(p, 0); },
+        [](Parameters& p) { tenLevels(p, 1); },
+        [](Parameters& p) { p.GridAlgorithm = 9; },
+        [](Parameters& p) { p.GridAlgorithm = 14; },
+        [](Parameters& p) { p.GridAlgorithm = 15; },
+    };
+    for (const auto& select : layouts) {
+        LayoutCase t(select, 3, 3, 11);
+        t.m.par.MaxCeller = 9;
+        t.depthAlongI([](int) { return 4.0; });
+        const BlockRecord& b = t.m.grid.Blocks[1];
+        for (int i = 0; i <= b.BlockILast; ++i) t.levels(i, 5.0, 10.0);
+        const int result = Unstructure(t.m);
+        const Grid& g = t.m.grid;
+        SCOPED_TRACE(g.NoPoints);
+        EXPECT_EQ(g.NoCells, 8);
+        EXPECT_EQ(result, -std::max({g.NoCells, g.NoSurfaces, g.NoPoints}));
+        EXPECT_NE(t.dir.read("boogie").find("NoCells=8, MaxCeller=9\n"), std::string::npos);
+    }
 }
 
 }  // namespace
