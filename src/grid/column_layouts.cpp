@@ -546,24 +546,14 @@ void BlockLayout::neighbours(int i, int j, int n, int q, int k) {
 
 void BlockLayout::fillCell(int i, int j, int n, int q, int k) {
     clearCellBuffer(m_);
+    planCorners(i, j);
     for (int c = 1; c <= 4; ++c) {
-        const long pi = gi(i, c), pj = gj(j, c);
-        const double x = g_.GridX.contains(pi, pj) ? g_.GridX(pi, pj) : 0.0;
-        const double y = g_.GridY.contains(pi, pj) ? g_.GridY(pi, pj) : 0.0;
-        g_.NewCellX[c] = g_.NewCellX[c + 4] = x;
-        g_.NewCellY[c] = g_.NewCellY[c + 4] = y;
         g_.NewCellZ[c] = cornerHeight(i, j, n, q, k, c, false);
         g_.NewCellZ[c + 4] = cornerHeight(i, j, n, q, k, c, true);
     }
     neighbours(i, j, n, q, k);
     if (law_ == DepthLaw::Law10 && q == 1) moveShorelineCorners(i, j);
-
-    auto& nb = g_.NewCellNeighbour;
-    auto& sf = g_.NewCellSurface;
-    if (i > blk_.BlockIFirst && nb[SideWest] > 0 && nb[SideWest] <= g_.Csurfe.hi()) sf[SideWest] = g_.Csurfe[nb[SideWest]];
-    if (j > blk_.BlockJFirst && nb[SideSouth] > 0 && nb[SideSouth] <= g_.Csurfn.hi())
-        sf[SideSouth] = g_.Csurfn[nb[SideSouth]];
-    if (k > 1 && nb[SideBottom] > 0 && nb[SideBottom] <= g_.Csurft.hi()) sf[SideBottom] = g_.Csurft[nb[SideBottom]];
+    attachNeighbourSurfaces(i, j, k);
 }
 
 void BlockLayout::moveShorelineCorners(int i, int j) {

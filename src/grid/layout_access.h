@@ -84,6 +84,16 @@ protected:
         if (!(v > 0.0)) return 0;
         return v >= nk_ ? nk_ : static_cast<int>(v);
     }
+    // Clears the cell index of every grid point of the block and sets its level count to
+    // levelsOf(its depth), at most nk.
+    template <class LevelsOf>
+    void countLevels(LevelsOf levelsOf) {
+        for (long j = JF_ - 1; j <= JL_; ++j)
+            for (long i = IF_ - 1; i <= IL_; ++i) {
+                clearCellIndex(i, j);
+                setLevels(i, j, std::min(levelsOf(depth(i, j)), nk_));
+            }
+    }
     // The steep cut of the columns of layouts 1, 14, 15 and 31: n decreases by up to the spread of
     // the corner level counts when the deepest corner lies deeper than the column is wide.
     // Returns the number of cells removed.

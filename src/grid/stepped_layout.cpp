@@ -61,14 +61,10 @@ private:
     int count(long i, long j) const { return get(g_.GridSteep, i, j); }
 
     void levelCounts() {
-        for (long j = JF_ - 1; j <= JL_; ++j)
-            for (long i = IF_ - 1; i <= IL_; ++i) {
-                clearCellIndex(i, j);
-                const double d = depth(i, j);
-                int L = levelsByF94(d);
-                if (L == 0) L = std::max(2, depthLawCount(nk_ - 2, d, 0.6) + 2);
-                setLevels(i, j, std::min(L, nk_));
-            }
+        countLevels([this](double d) {
+            const int L = levelsByF94(d);
+            return L > 0 ? L : std::max(2, depthLawCount(nk_ - 2, d, 0.6) + 2);
+        });
     }
 
     void cellCounts() {
