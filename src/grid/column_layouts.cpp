@@ -8,6 +8,7 @@
 #include "grid/cell_builder.h"
 #include "grid/column_rules.h"
 #include "grid/grid_build.h"
+#include "grid/layout_access.h"
 #include "grid/point_coordinates.h"
 #include "grid/wet_region.h"
 #include "runcontrol/model.h"
@@ -32,9 +33,6 @@ DepthLaw depthLawOf(int a) {
 namespace {
 
 
-// The corner grid points of column (i, j), corners 1..4.
-constexpr int kCornerDi[5] = {0, -1, 0, 0, -1};
-constexpr int kCornerDj[5] = {0, -1, -1, 0, 0};
 
 // Sides of a column: neighbour column offset and the two corners on the side.
 struct Side {
@@ -60,16 +58,9 @@ double depthLaw(int nk, double ratio, double exponent) {
     return (nk - 2) * std::pow(ratio, exponent);
 }
 
-class BlockLayout {
+class BlockLayout : public LayoutAccess {
 public:
-    BlockLayout(Model& m, int b)
-        : m_(m), g_(m.grid), p_(m.par), b_(b), blk_(m.grid.Blocks[static_cast<std::size_t>(b)]),
-          law_(depthLawOf(m.par.GridAlgorithm)), nk_(m.par.NoGridLinesK) {
-        // Columns whose four corners lie in the structured maps.
-        IF_ = std::max(blk_.BlockIFirst, 1);
-        IL_ = std::min<int>(blk_.BlockILast, g_.GridX.allocated() ? static_cast<int>(g_.GridX.hi1()) : 0);
-        JF_ = std::max(blk_.BlockJFirst, 1);
-        JL_ = std::min<int>(blk_.BlockJLast, g_.GridX.allocated() ? static_cast<int>(g_.GridX.hi2()) : 0);
+    BlockLayout(Model& m, int b) : LayoutAccess(m, b), law_(depthLawOf(m.par.GridAlgorithm)) {
         box_ = blk_.BlockKFirst != 1;
         bottomUp_ = law_ == DepthLaw::Law3 || law_ == DepthLaw::Law4;
         shared_ = law_ == DepthLaw::Law2 || law_ == DepthLaw::Law7;
@@ -84,28 +75,11 @@ public:
     int run();
 
 private:
-    // --- structured maps, read as 0 outside ---------------------------------------------------
-    double zb(long i, long j) const { return g_.GridZ.contains(i, j, 1) ? g_.GridZ(i, j, 1) : 0.0; }
-    double zs(long i, long j) const { return g_.GridZ.contains(i, j, nk_) ? g_.GridZ(i, j, nk_) : 0.0; }
-    double depth(long i, long j) const { return zs(i, j) - zb(i, j); }
-    int levels(long i, long j) const { return g_.GridNoLevels.contains(i, j) ? g_.GridNoLevels(i, j) : 0; }
-    void setLevels(long i, long j, int v) {
-        if (g_.GridNoLevels.contains(i, j)) g_.GridNoLevels(i, j) = v;
-    }
-    int cells(long i, long j) const { return g_.GridNoCells.contains(i, j) ? g_.GridNoCells(i, j) : 0; }
-    void setCells(long i, long j, int n) {
-        if (g_.GridNoCells.contains(i, j)) g_.GridNoCells(i, j) = std::clamp(n, 0, nk_);
-    }
-    int cellAt(long i, long j, long k) const {
-        return g_.GridCellIndex.contains(i, j, k) ? g_.GridCellIndex(i, j, k) : 0;
-    }
+    // --- structured maps, read as 0 outside (see LayoutAccess) --------------------------------
     int steep(long i, long j) const { return g_.GridSteep.contains(i, j) ? g_.GridSteep(i, j) : 0; }
     void setSteep(long i, long j, int v) {
         if (g_.GridSteep.contains(i, j)) g_.GridSteep(i, j) = v;
     }
-    bool inBlock(long i, long j) const { return i >= IF_ && i <= IL_ && j >= JF_ && j <= JL_; }
-    long gi(int i, int c) const { return i + kCornerDi[c]; }
-    long gj(int j, int c) const { return j + kCornerDj[c]; }
 
     // Level of the q-th cell from the bottom of a column of n cells.
     int levelOf(int n, int q) const { return bottomUp_ ? q : nk_ - n + q; }
@@ -134,14 +108,7 @@ private:
     void neighbours(int i, int j, int n, int q, int k);
     void moveShorelineCorners(int i, int j);
 
-    Model& m_;
-    Grid& g_;
-    Parameters& p_;
-    int b_;
-    BlockRecord& blk_;
     DepthLaw law_;
-    int nk_;
-    int IF_ = 0, IL_ = 0, JF_ = 0, JL_ = 0;
     bool box_ = false;
     bool bottomUp_ = false;
     bool shared_ = false;
@@ -232,28 +199,11 @@ void BlockLayout::levelCounts() {
 }
 
 void BlockLayout::steepCut(int i, int j, int& n) const {
-    double D = -std::numeric_limits<double>::infinity(), dmin = std::numeric_limits<double>::infinity();
-    int LD = 0, Lmax = 0, Lmin = std::numeric_limits<int>::max();
-    for (int c = 1; c <= 4; ++c) {
-        const double d = depth(gi(i, c), gj(j, c));
-        const int L = levels(gi(i, c), gj(j, c));
-        if (d > D) {
-            D = d;
-            LD = L;
-        }
-        dmin = std::min(dmin, d);
-        Lmax = std::max(Lmax, L);
-        Lmin = std::min(Lmin, L);
-    }
     auto length = [&](long ai, long aj, long bi, long bj) {
         if (!g_.GridX.contains(ai, aj) || !g_.GridX.contains(bi, bj)) return 0.0;
         return std::hypot(g_.GridX(ai, aj) - g_.GridX(bi, bj), g_.GridY(ai, aj) - g_.GridY(bi, bj));
     };
-    const double h = std::min(length(i, j, i - 1, j), length(i, j, i, j - 1));
-    const double w = D - h - dmin;
-    if (w > 0.0 && D > 0.0 && LD > 0)
-        n -= std::min(Lmax - Lmin, truncatedCount(LD * w / (D + 1e-20), nk_));
-    n = std::max(n, 0);
+    LayoutAccess::steepCut(i, j, n, std::min(length(i, j, i - 1, j), length(i, j, i, j - 1)));
 }
 
 void BlockLayout::cellCounts() {
@@ -596,24 +546,14 @@ void BlockLayout::neighbours(int i, int j, int n, int q, int k) {
 
 void BlockLayout::fillCell(int i, int j, int n, int q, int k) {
     clearCellBuffer(m_);
+    planCorners(i, j);
     for (int c = 1; c <= 4; ++c) {
-        const long pi = gi(i, c), pj = gj(j, c);
-        const double x = g_.GridX.contains(pi, pj) ? g_.GridX(pi, pj) : 0.0;
-        const double y = g_.GridY.contains(pi, pj) ? g_.GridY(pi, pj) : 0.0;
-        g_.NewCellX[c] = g_.NewCellX[c + 4] = x;
-        g_.NewCellY[c] = g_.NewCellY[c + 4] = y;
         g_.NewCellZ[c] = cornerHeight(i, j, n, q, k, c, false);
         g_.NewCellZ[c + 4] = cornerHeight(i, j, n, q, k, c, true);
     }
     neighbours(i, j, n, q, k);
     if (law_ == DepthLaw::Law10 && q == 1) moveShorelineCorners(i, j);
-
-    auto& nb = g_.NewCellNeighbour;
-    auto& sf = g_.NewCellSurface;
-    if (i > blk_.BlockIFirst && nb[SideWest] > 0 && nb[SideWest] <= g_.Csurfe.hi()) sf[SideWest] = g_.Csurfe[nb[SideWest]];
-    if (j > blk_.BlockJFirst && nb[SideSouth] > 0 && nb[SideSouth] <= g_.Csurfn.hi())
-        sf[SideSouth] = g_.Csurfn[nb[SideSouth]];
-    if (k > 1 && nb[SideBottom] > 0 && nb[SideBottom] <= g_.Csurft.hi()) sf[SideBottom] = g_.Csurft[nb[SideBottom]];
+    attachNeighbourSurfaces(i, j, k);
 }
 
 void BlockLayout::moveShorelineCorners(int i, int j) {

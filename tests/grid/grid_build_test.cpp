@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -389,34 +388,6 @@ TEST(Unstructure, LogLinesAndLargestDepth) {
         b.m.par.FixedMaxDepth = 0.5;
         ASSERT_EQ(b.build(11), 1);
         EXPECT_DOUBLE_EQ(b.m.grid.MaxDepth, 0.5);
-    }
-}
-
-TEST(Unstructure, FeaturesOfLaterWorkEndTheRunLoudly) {
-    struct Case {
-        const char* routine;
-        std::function<void(Model&)> select;
-    };
-    const Case cases[] = {
-        {"SplitFaceLayout", [](Model& m) { m.par.SplitFaceFlag = 1; }},
-        {"FixedLevelLayout", [](Model& m) { m.par.GridAlgorithm = 0; }},
-        {"FixedLevelLayout", [](Model& m) { m.par.GridAlgorithm = 1; }},
-        {"FixedLevelLayout", [](Model& m) { m.par.GridAlgorithm = 9; }},
-        {"FixedLevelLayout", [](Model& m) { m.par.GridAlgorithm = 14; }},
-        {"FixedLevelLayout", [](Model& m) { m.par.GridAlgorithm = 15; }},
-        {"FixedLevelLayout", [](Model& m) { m.par.GridAlgorithm = 30; }},
-        {"FixedLevelLayout", [](Model& m) { m.par.GridAlgorithm = 31; }},
-    };
-    for (const Case& c : cases) {
-        BuildCase b(2, 2);
-        b.depthEverywhere(2.0);
-        b.m.par.GridAlgorithm = 11;
-        c.select(b.m);
-        EXPECT_EQ(test::endCodeOf(b.m, [](Model& m) { Unstructure(m); }), -99) << c.routine;
-        const std::string log = b.dir.read("boogie");
-        const std::string line = std::string(c.routine) + " is not available in this version\n";
-        ASSERT_GE(log.size(), line.size());
-        EXPECT_EQ(log.substr(log.size() - line.size()), line) << c.routine;
     }
 }
 

@@ -4,7 +4,6 @@
 
 namespace vemto {
 
-void ModifyGrid(Model& m) { notAvailable(m, "ModifyGrid"); }
 void SlideModel0(Model& m, int) { notAvailable(m, "SlideModel0"); }
 void SlideModel1(Model& m, int) { notAvailable(m, "SlideModel1"); }
 void SlideModel2(Model& m, int) { notAvailable(m, "SlideModel2"); }
