@@ -10,7 +10,6 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
-#include <regex>
 #include <sstream>
 #include <vector>
 
@@ -36,6 +35,13 @@ struct CaseRun {
     std::optional<int> endCode;
 };
 
+// `text` with every occurrence of `from` replaced by `to`.
+std::string replaceAll(std::string text, const std::string& from, const std::string& to) {
+    for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+    return text;
+}
+
 // Runs the example `name` with its "control" changed by `edit`; with `still` both discharge groups
 // of "unstruc" carry 0 l/s, with `level` the water level of every grid point starts at level(x).
 std::unique_ptr<CaseRun> runExample(const char* name, const std::function<std::string(std::string)>& edit,
@@ -43,7 +49,7 @@ std::unique_ptr<CaseRun> runExample(const char* name, const std::function<std::s
     auto run = std::make_unique<CaseRun>();
     const std::filesystem::path example = std::filesystem::path(VEMTO_EXAMPLES) / name;
     std::string unstruc = readAll(example / "unstruc");
-    if (still) unstruc = std::regex_replace(unstruc, std::regex(" 10000\\.000000 "), " 0.000000 ");
+    if (still) unstruc = replaceAll(unstruc, " 10000.000000 ", " 0.000000 ");
     if (level) {
         std::istringstream in(unstruc);
         std::string line;
@@ -118,7 +124,7 @@ void expectNormalDepth(std::initializer_list<int> options) {
         const auto run = runExample(
             "sloped_channel",
             [F36](std::string control) {
-                return std::regex_replace(control, std::regex("F 36 2\n"), format("F 36 %d\n", F36)) +
+                return replaceAll(control, "F 36 2\n", format("F 36 %d\n", F36)) +
                        "F 224 1e30\nK 1 500 50000\n";
             },
             false, [](double x) { return -0.110041 + 0.004 * (100.0 - x); });
