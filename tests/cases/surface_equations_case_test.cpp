@@ -147,8 +147,12 @@ void expectNormalDepth(std::initializer_list<int> options) {
 
 TEST(SurfaceEquationsCase, UniformFlowReachesTheNormalDepth) { expectNormalDepth({4, 8}); }
 
-// The block-wise update of F 36 = 1 leaves the middle reach 54 % off the normal depth from this
-// start; kept visible until that update reaches it.
+// The block-wise update of F 36 = 1 does not reach the normal depth from this start: the run stops
+// diverged after 8 outer steps (residual 2.5e10), with the middle reach 54 % off. Its level changes
+// point the right way, but the first regeneration that changes a column's cell count leaves the
+// cell fields under the old cell numbers (a steady run keeps no previous-grid fields to carry them
+// over), and the pressure of F 36 = 1, which holds the water weight (F 181 = 1), then jumps by a
+// cell's hydrostatic head in every later column. Kept visible until that is resolved.
 TEST(SurfaceEquationsCase, DISABLED_UniformFlowReachesTheNormalDepthBlockWise) { expectNormalDepth({1}); }
 
 }  // namespace
