@@ -22,6 +22,18 @@ struct FlowState {
 
     // Previous time step, also saved before a grid regeneration (transient runs).
     Array1<double> CuOld, CvOld, CwOld, CpresOld, CkOld, CepsOld;
+    // Copies the flow fields of cells first..last into the previous-step arrays, where they exist.
+    void keepAsOld(int first, int last) {
+        if (!CuOld.allocated()) return;
+        for (int c = first; c <= last; ++c) {
+            CuOld[c] = Cu[c];
+            CvOld[c] = Cv[c];
+            CwOld[c] = Cw[c];
+            CpresOld[c] = Cpres[c];
+            CkOld[c] = Ckinen[c];
+            CepsOld[c] = Cepsilon[c];
+        }
+    }
     // Velocities two time steps back (second-order time stepping).
     Array1<double> CuOld2, CvOld2, CwOld2;
     // Velocities of the face fluxes of the pressure correction (second momentum path).

@@ -290,17 +290,7 @@ int readres(Model& m) {
     }
 
     FlowState& f = m.flow;
-    if (f.CuOld.allocated() && f.CvOld.allocated() && f.CwOld.allocated() && f.CpresOld.allocated() &&
-        f.CkOld.allocated() && f.CepsOld.allocated()) {
-        for (int c = 1; c <= m.grid.NoCells; ++c) {
-            f.CuOld[c] = f.Cu[c];
-            f.CvOld[c] = f.Cv[c];
-            f.CwOld[c] = f.Cw[c];
-            f.CpresOld[c] = f.Cpres[c];
-            f.CkOld[c] = f.Ckinen[c];
-            f.CepsOld[c] = f.Cepsilon[c];
-        }
-    }
+    f.keepAsOld(1, m.grid.NoCells);
     logf(m, "Have read %d cell values from %s file\n", cellLines, name.c_str());
     setStatus(m, " Have finished reading 'result'");
     m.it.FlowStarted = 1;

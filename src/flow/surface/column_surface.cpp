@@ -195,20 +195,7 @@ void SurfaceFromCellLevels(Model& m) {
         m.it.SurfaceChanged = 1;
         return;
     }
-    if (f.CuOld.allocated())
-        for (int c = g.CellRangeFirst; c <= g.CellRangeLast; ++c) {
-            f.CuOld[c] = f.Cu[c];
-            f.CvOld[c] = f.Cv[c];
-            f.CwOld[c] = f.Cw[c];
-            f.CpresOld[c] = f.Cpres[c];
-            f.CkOld[c] = f.Ckinen[c];
-            f.CepsOld[c] = f.Cepsilon[c];
-        }
-    if (Unstructure(m) < 0) endProcess(m, -1);
-    metric(m);
-    RebuildColumnsAndInterpolate(m);
-    for (int c = 1; c <= g.NoCells; ++c) m.eq.CinvAp[c] = 0.0;
-    ComputeFaceFluxes(m, g.SurfRangeFirst, g.SurfRangeLast);
+    RegenerateGridUnderSurface(m, g.CellRangeFirst, g.CellRangeLast);
     if (p.MultigridOn > 0 && g.NoBlocks >= 1 && g.NoBlocks < static_cast<int>(g.Blocks.size()) &&
         g.Blocks[static_cast<std::size_t>(g.NoBlocks)].BlockExtra == 0)
         BuildMultigridLevels(m);

@@ -196,20 +196,7 @@ void regenerate(Model& m) {
             f.CvOld2[c] = f.CvOld[c];
             f.CwOld2[c] = f.CwOld[c];
         }
-    if (f.CuOld.allocated())
-        for (int c = a; c <= z; ++c) {
-            f.CuOld[c] = f.Cu[c];
-            f.CvOld[c] = f.Cv[c];
-            f.CwOld[c] = f.Cw[c];
-            f.CpresOld[c] = f.Cpres[c];
-            f.CkOld[c] = f.Ckinen[c];
-            f.CepsOld[c] = f.Cepsilon[c];
-        }
-    if (Unstructure(m) < 0) endProcess(m, -1);
-    metric(m);
-    RebuildColumnsAndInterpolate(m);
-    for (int c = 1; c <= g.NoCells; ++c) m.eq.CinvAp[c] = 0.0;
-    ComputeFaceFluxes(m, g.SurfRangeFirst, g.SurfRangeLast);
+    RegenerateGridUnderSurface(m, a, z);
     if (m.par.MultigridOn > 0 && g.NoBlocks >= 1 && g.NoBlocks < static_cast<int>(g.Blocks.size()) &&
         block(g, g.NoBlocks).BlockExtra == 0)
         BuildMultigridLevels(m);
@@ -272,6 +259,16 @@ void clearTrend(Model& m) {
 }
 
 }  // namespace
+
+void RegenerateGridUnderSurface(Model& m, int first, int last) {
+    Grid& g = m.grid;
+    m.flow.keepAsOld(first, last);
+    if (Unstructure(m) < 0) endProcess(m, -1);
+    metric(m);
+    RebuildColumnsAndInterpolate(m);
+    for (int c = 1; c <= g.NoCells; ++c) m.eq.CinvAp[c] = 0.0;
+    ComputeFaceFluxes(m, g.SurfRangeFirst, g.SurfRangeLast);
+}
 
 void surface(Model& m) {
     Grid& g = m.grid;

@@ -13,6 +13,10 @@ class Array1;
 void surface(Model& m);
 // The level of the time table (a column of "timei") at time t.
 double TimeTableLevel(const Model& m, const Array1<double>& level, double t);
+// Saves the flow fields of cells first..last as the previous step and regenerates the grid, its
+// geometry, the water columns (carrying the fields over) and the face fluxes under the moved levels.
+// A new grid that does not fit the arrays ends the run after the grid build's capacity report.
+void RegenerateGridUnderSurface(Model& m, int first, int last);
 // The column coefficients of the depth-integrated surface equation (F 36 = 50).
 void SurfaceColumnCoefficients(Model& m);
 
