@@ -147,12 +147,12 @@ void expectNormalDepth(std::initializer_list<int> options) {
 
 TEST(SurfaceEquationsCase, UniformFlowReachesTheNormalDepth) { expectNormalDepth({4, 8}); }
 
-// The block-wise update of F 36 = 1 does not reach the normal depth from this start: the run stops
-// diverged after 8 outer steps (residual 2.5e10), with the middle reach 54 % off. Its level changes
-// point the right way, but the first regeneration that changes a column's cell count leaves the
-// cell fields under the old cell numbers (a steady run keeps no previous-grid fields to carry them
-// over), and the pressure of F 36 = 1, which holds the water weight (F 181 = 1), then jumps by a
-// cell's hydrostatic head in every later column. Kept visible until that is resolved.
+// The block-wise update of F 36 = 1 does not reach the normal depth from this start. Its level
+// change is a tenth of the top cell's pressure head above half its height, so the levels follow the
+// pressure datum; with both discharge groups given and no time table (a steady run reads none),
+// nothing holds the outlet level, the residual grows after about 50 steps and after 500 steps the
+// water stands 1.2 times the normal depth too deep (the hydrostatic outflow pressure of F 234 = 1
+// does not mend it). Kept visible until that is resolved.
 TEST(SurfaceEquationsCase, DISABLED_UniformFlowReachesTheNormalDepthBlockWise) { expectNormalDepth({1}); }
 
 }  // namespace

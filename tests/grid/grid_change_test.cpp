@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "flow/surface/free_surface.h"
 #include "grid/channel_fixture.h"
 #include "grid/geometry.h"
 #include "grid/grid_build.h"
@@ -112,6 +113,40 @@ TEST(GridChange, ChannelGetsItsGeometryColumnsAndGroupFacesAndKeepsThemAfterAReg
         EXPECT_NEAR(groups[2].GroupArea, 3.6, 1e-12);
         EXPECT_EQ(g.GridRegenerated, 0);
     }
+}
+
+// A steady run keeps no previous time level; when the surface rises and the columns gain cells,
+// the regeneration still carries the flow fields to the new cell numbers, column by column.
+TEST(GridChange, SteadyRegenerationCarriesTheFieldsToTheNewCells) {
+    ChannelRun run(11);
+    run.depth(1.0);
+    for (int i = 0; i <= 4; ++i)
+        for (int j = 0; j <= 3; ++j) test::setDepth(run.m, i, j, 0.4);
+    ASSERT_EQ(run.gridChange(), std::nullopt) << run.dir.read("boogie");
+    Grid& g = run.m.grid;
+    FlowState& f = run.m.flow;
+    ASSERT_FALSE(f.CuOld.allocated());
+    // Every cell holds values of its own column: a column's fields stay its own after the transfer.
+    auto value = [&](int n) { return 10.0 * g.Bi[n] + g.Bj[n]; };
+    for (int n = 1; n <= g.NoBedCells; ++n)
+        for (int c = g.Bcellb[n], k = 0; k < g.Bnocells[n]; ++k, ++c) {
+            f.Cu[c] = value(n);
+            f.Cpres[c] = 100.0 * value(n);
+            f.Ckinen[c] = 0.001 * value(n);
+        }
+    const int cellsBefore = g.Bnocells[1];
+    run.depth(1.0);
+    ASSERT_EQ(test::endCodeOf(run.m, [&](Model& x) { RegenerateGridUnderSurface(x, 1, x.grid.NoCells); }),
+              std::nullopt)
+        << run.dir.read("boogie");
+    ASSERT_NE(g.Bnocells[1], cellsBefore);
+    for (int n = 1; n <= g.NoBedCells; ++n)
+        for (int c = g.Bcellb[n], k = 0; k < g.Bnocells[n]; ++k, ++c) {
+            EXPECT_DOUBLE_EQ(f.Cu[c], value(n)) << n << " " << c;
+            EXPECT_DOUBLE_EQ(f.Cpres[c], 100.0 * value(n)) << n << " " << c;
+            EXPECT_DOUBLE_EQ(f.Ckinen[c], 0.001 * value(n)) << n << " " << c;
+        }
+    EXPECT_FALSE(f.CuOld.allocated());
 }
 
 }  // namespace

@@ -262,10 +262,24 @@ void clearTrend(Model& m) {
 
 void RegenerateGridUnderSurface(Model& m, int first, int last) {
     Grid& g = m.grid;
-    m.flow.keepAsOld(first, last);
+    FlowState& f = m.flow;
+    // A steady run keeps no previous time level, but the fields must still move to the new cell
+    // numbers when columns gain or lose cells: the previous-level arrays hold the fields of the
+    // old grid for the transfer only and are released after it.
+    const bool transferOnly = !f.CuOld.allocated();
+    if (transferOnly) {
+        const long hi = f.Cu.hi();
+        for (Array1<double>* a : {&f.CuOld, &f.CvOld, &f.CwOld, &f.CpresOld, &f.CkOld, &f.CepsOld})
+            if (!a->allocate(0, hi)) failWith(m, "Error: no memory for the flow fields of the previous grid\n", -1);
+        f.keepAsOld(1, g.NoCells);
+    } else {
+        f.keepAsOld(first, last);
+    }
     if (Unstructure(m) < 0) endProcess(m, -1);
     metric(m);
     RebuildColumnsAndInterpolate(m);
+    if (transferOnly)
+        for (Array1<double>* a : {&f.CuOld, &f.CvOld, &f.CwOld, &f.CpresOld, &f.CkOld, &f.CepsOld}) a->release();
     for (int c = 1; c <= g.NoCells; ++c) m.eq.CinvAp[c] = 0.0;
     ComputeFaceFluxes(m, g.SurfRangeFirst, g.SurfRangeLast);
 }
