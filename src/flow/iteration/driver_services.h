@@ -2,6 +2,7 @@
 // version does not contain yet: each ends the run loudly (exit code -99) when an option reaches it.
 #pragma once
 
+#include "flow/iteration/coupling_variants.h"
 #include "flow/iteration/section_fluxes.h"
 #include "flow/nested_source.h"
 #include "flow/surface/free_surface.h"
@@ -28,10 +29,5 @@ void BugtrapTrekant(Model& m, int cell, int inner);
 // Free surface.
 void surface_tfs(Model& m, int mode, int block);
 void SurfaceFromCellLevels(Model& m);
-// Pressure-velocity coupling variants of F 171: the pressure pass (2, 4, 5), the explicit
-// velocity update (5) and the second correction (3).
-void CouplingPressurePass(Model& m, int inner);
-void CouplingExplicitVelocities(Model& m, int inner);
-void CouplingSecondCorrection(Model& m, int inner);
 
 }  // namespace vemto

@@ -76,10 +76,9 @@ void PressureForce(Model& m, StepDriver d, int parts) {
     }
 }
 
-// The sources of the equation after the wall laws and the pressure force, in their fixed order.
-// The default driver places the dead-end damping after the transient term and the doublings after
-// the relaxation, and has no face losses or resistance zones.
-void AddEquationSources(Model& m, int eq, StepDriver d) {
+}  // namespace
+
+void MomentumBodySources(Model& m, int eq) {
     const Parameters& p = m.par;
     const Grid& g = m.grid;
     InflowBoundaryConditions(m);
@@ -90,6 +89,17 @@ void AddEquationSources(Model& m, int eq, StepDriver d) {
     if (p.DensityFlowOn == 1 && p.TempBuoyancyOn == 0) DensityCurrentSource(m, 3);
     if (p.TempBuoyancyOn != 0 && eq == 3) TemperatureBuoyancy(m);
     if (p.CoriolisOn != 0) CoriolisSource(m);
+}
+
+namespace {
+
+// The sources of the equation after the wall laws and the pressure force, in their fixed order.
+// The default driver places the dead-end damping after the transient term and the doublings after
+// the relaxation, and has no face losses or resistance zones.
+void AddEquationSources(Model& m, int eq, StepDriver d) {
+    const Parameters& p = m.par;
+    const Grid& g = m.grid;
+    MomentumBodySources(m, eq);
     if (p.BuoyancyCoeff > 0.001 && eq == 3) BuoyancySource(m);
     if (p.EqScheme[static_cast<std::size_t>(eq)] >= 10) LimiterSource(m, g.SurfRangeFirst, g.SurfRangeLast);
     if (d == StepDriver::WaterSolve) return;

@@ -360,6 +360,8 @@ bool innerIteration(Model& m, int k, const EntryFields& entry) {
             SimplePressure(m, k, StepDriver::WaterSolve);
             if (it.LeftForSurface) return false;
             if (path == 3) CouplingSecondCorrection(m, k);
+        } else {
+            CouplingContinuityResidual(m);
         }
     }
 

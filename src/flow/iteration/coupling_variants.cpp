@@ -1,0 +1,235 @@
+#include "flow/iteration/coupling_variants.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "flow/coefficients.h"
+#include "flow/eddy_viscosity.h"
+#include "flow/equation_assembly.h"
+#include "flow/face_fluxes.h"
+#include "flow/iteration/added_resistances.h"
+#include "flow/iteration/momentum_step.h"
+#include "flow/iteration/pressure_coefficients.h"
+#include "flow/iteration/pressure_limits.h"
+#include "flow/iteration/pressure_step.h"
+#include "flow/nested_source.h"
+#include "flow/iteration/simple_corrections.h"
+#include "flow/iteration/step_partitions.h"
+#include "flow/pressure_gradient.h"
+#include "flow/transient_term.h"
+#include "runcontrol/model.h"
+#include "solvers/line_corrections.h"
+#include "solvers/multigrid.h"
+#include "solvers/residuals.h"
+#include "solvers/solver.h"
+#include "solvers/stencil.h"
+
+namespace vemto {
+
+namespace {
+
+// Puts the current equation's variable and old values back as they were found.
+class KeepEquationFields {
+public:
+    explicit KeepEquationFields(EquationSystem& e) : e_(e), cf_(e.Cf), cold_(e.Cold) {}
+    ~KeepEquationFields() {
+        e_.Cf = cf_;
+        e_.Cold = cold_;
+    }
+    KeepEquationFields(const KeepEquationFields&) = delete;
+    KeepEquationFields& operator=(const KeepEquationFields&) = delete;
+
+private:
+    EquationSystem& e_;
+    CellField cf_, cold_;
+};
+
+// Csource of every cell of the range = its mass defect, the fluxes in minus the fluxes out.
+void cellMassDefects(Model& m) {
+    const Grid& g = m.grid;
+    const double* F = m.flow.Fflux.data();
+    for (int c = g.CellRangeFirst; c <= g.CellRangeLast; ++c)
+        m.eq.Csource[c] =
+            -(F[g.Csurfe[c]] - F[g.Csurfw[c]] + F[g.Csurfn[c]] - F[g.Csurfs[c]] + F[g.Csurft[c]] - F[g.Csurfb[c]]);
+}
+
+// The K 5 corrections of equation 4 before its point solver: multigrid (codes 10 to 12, when
+// multigrid is on and `multigrid` allows it) and block correction (codes 1 to 3).
+void pressureCorrections(Model& m, int inner, bool multigrid) {
+    const int code = m.par.EqBlockCorr[4];
+    if (multigrid && m.par.MultigridOn > 0 && CorrectionDue(m, code, 10, inner)) AlgMGSolve(m);
+    if (CorrectionDue(m, code, 1, inner)) BlockCorrection(m);
+}
+
+bool transientRun(const Model& m) { return m.par.TimeStep > 1e-8; }
+
+// Pseudo-velocity of equation eq (U, V or W) from the assembled equation without the pressure
+// force: (sum of the neighbour terms + source) / ap, with the 1/ap of U for all three.
+void pseudoVelocity(Model& m, int eq) {
+    const Parameters& p = m.par;
+    const Grid& g = m.grid;
+    EquationSystem& e = m.eq;
+    FlowState& f = m.flow;
+    const int first = g.CellRangeFirst, last = g.CellRangeLast;
+
+    SelectEquation(m, eq);
+    const CellField velocity = e.Cf;
+    if (eq > 1 && p.EqScheme[static_cast<std::size_t>(eq)] != p.EqScheme[static_cast<std::size_t>(eq - 1)])
+        ComputeCoefficients(m, g.SurfRangeFirst, g.SurfRangeLast);
+    ClearCentralAndSource(m, first, last);
+    // The sources of the momentum equation without the pressure force, the buoyancy of
+    // suspended sediment and the limiter.
+    StepWallLaws(m, 1);
+    MomentumBodySources(m, eq);
+    e.Cf = velocity;
+    const bool transient = transientRun(m);
+    if (transient && p.NoTransientTerm == 0) TransientTerm(m, first, last);
+    if (p.WindTurbOption == 1) DampDeadEndCells(m, first, last);
+    SumNeighboursIntoCap(m, first, last);
+    UnderRelax(m, first, last, f.RelaxVel);
+    if (eq == 1) FormInvAp(m, first, last);  // a central coefficient out of bounds ends the run
+    if (transient && p.NoTransientTerm != 0) TransientTerm(m, first, last);
+
+    Array1<double>& out = eq == 1 ? f.CuFlux : eq == 2 ? f.CvFlux : f.CwFlux;
+    const Stencil s = stencilOf(m);
+    const OwnValues phi{e.Cf.cells()};
+    const bool far = usesFarTerms(m) && e.Caee.allocated();
+    for (int c = first; c <= last; ++c)
+        out[c] = (far ? numerator13(s, phi, c) : numerator7(s, phi, c)) * e.CinvAp[c];
+}
+
+// The face fluxes of the pseudo-velocities (held in Cu, Cv, Cw): at a face with a far cell on one
+// side only, the quadratic upwind-weighted value towards that side.
+void farSideFluxes(Model& m) {
+    const Grid& g = m.grid;
+    FlowState& f = m.flow;
+    for (int s = g.SurfRangeFirst; s <= g.SurfRangeLast; ++s) {
+        const int c1 = g.Fcell1[s], c2 = g.Fcell2[s];
+        if (c1 <= 0 || c2 <= 0) continue;
+        const int f1 = g.Fcell1far[s], f2 = g.Fcell2far[s];
+        int near, other, beyond;
+        if (f1 > 0 && f2 <= 0) {
+            near = c1, other = c2, beyond = f1;
+        } else if (f1 <= 0 && f2 > 0) {
+            near = c2, other = c1, beyond = f2;
+        } else {
+            continue;
+        }
+        auto face = [&](const Array1<double>& a) { return 0.75 * a[near] + 0.375 * a[other] - 0.125 * a[beyond]; };
+        f.Fflux[s] = 1000.0 * (face(f.Cu) * g.FareaX[s] + face(f.Cv) * g.FareaY[s] + face(f.Cw) * g.FareaZ[s]);
+    }
+}
+
+void swapPseudoVelocities(FlowState& f) {
+    std::swap(f.Cu, f.CuFlux);
+    std::swap(f.Cv, f.CvFlux);
+    std::swap(f.Cw, f.CwFlux);
+}
+
+}  // namespace
+
+void CouplingPressurePass(Model& m, int inner) {
+    Parameters& p = m.par;
+    const Grid& g = m.grid;
+    EquationSystem& e = m.eq;
+    FlowState& f = m.flow;
+    const KeepEquationFields keep(e);
+    const int first = g.CellRangeFirst, last = g.CellRangeLast;
+
+    e.iEquation = 1;
+    ComputeEddyViscosity(m, first, last);
+    // The neighbour coefficients still hold those of the last equation solved.
+    ClearNeighbourCoefficients(m, first, last);
+    ComputeCoefficients(m, g.SurfRangeFirst, g.SurfRangeLast);
+    const int lastEq = p.VerticalFromContinuity != 0 ? 2 : 3;
+    for (int eq = 1; eq <= lastEq; ++eq) pseudoVelocity(m, eq);
+
+    // The pressure itself from the continuity of the pseudo-velocities' face fluxes, which carry
+    // no pressure-weighted part.
+    e.iEquation = 4;
+    e.Cf = f.Cpres;
+    swapPseudoVelocities(f);
+    const double rhieChow = p.RhieChowRelax;
+    p.RhieChowRelax = 0.0;
+    if (m.it.FirstPassDone == 1) ComputeFaceFluxes(m, g.SurfRangeFirst, g.SurfRangeLast);
+    farSideFluxes(m);
+    p.RhieChowRelax = rhieChow;
+    swapPseudoVelocities(f);
+
+    pressure_coeff(m);
+    pressure_fluxes(m);
+    if (g.NoNestItems > 0) ComputeNestedSource(m);
+    for (int c = first; c <= last; ++c)
+        e.Cap[c] = std::max(e.Cae[c] + e.Caw[c] + e.Can[c] + e.Cas[c] + e.Cat[c] + e.Cab[c], 1e-10);
+    pressureCorrections(m, inner, false);
+    solver(m);
+}
+
+void CouplingExplicitVelocities(Model& m, int inner) {
+    (void)inner;
+    const Grid& g = m.grid;
+    EquationSystem& e = m.eq;
+    FlowState& f = m.flow;
+    const KeepEquationFields keep(e);
+    const int first = g.CellRangeFirst, last = g.CellRangeLast;
+    // W is left as it is when the pressure pass formed no pseudo-velocity for it (W from
+    // continuity, F 69): CwFlux would be that of an earlier pass or none.
+    const int lastEq = m.par.VerticalFromContinuity != 0 ? 2 : 3;
+    for (int eq = 1; eq <= lastEq; ++eq) {
+        e.iEquation = eq;
+        for (int c = first; c <= last; ++c) e.Csource[c] = 0.0;
+        PressureGradientSource(m, first, last);
+        Array1<double>& u = eq == 1 ? f.Cu : eq == 2 ? f.Cv : f.Cw;
+        const Array1<double>& pseudo = eq == 1 ? f.CuFlux : eq == 2 ? f.CvFlux : f.CwFlux;
+        for (int c = first; c <= last; ++c) u[c] = pseudo[c] + e.Csource[c] * e.CinvAp[c];
+    }
+    SelectEquation(m, 4);
+    ComputeFaceFluxes(m, g.SurfRangeFirst, g.SurfRangeLast);
+    cellMassDefects(m);
+    e.MaxResidual[4] = 0.0;
+    ComputeResidual(m, first, last);
+}
+
+void CouplingSecondCorrection(Model& m, int inner) {
+    const Grid& g = m.grid;
+    EquationSystem& e = m.eq;
+    FlowState& f = m.flow;
+    const int first = g.CellRangeFirst, last = g.CellRangeLast;
+    double* pc = e.Cf.cells();  // p' of the pressure-correction step
+
+    for (int c = first; c <= last; ++c) {
+        f.CuFlux[c] -= f.Cu[c];
+        f.CvFlux[c] -= f.Cv[c];
+        f.CwFlux[c] -= f.Cw[c];
+        f.Cpres[c] += f.RelaxPres * pc[c];
+    }
+    e.iEquation = 1;
+    ComputeCoefficients(m, g.SurfRangeFirst, g.SurfRangeLast);
+
+    // The second p' from the defect the first correction left; the central coefficients are
+    // those of the first pass.
+    e.iEquation = 4;
+    cellMassDefects(m);
+    for (int c = first; c <= last; ++c) pc[c] = 0.0;
+    pressure_coeff(m);
+    pressure_fluxes(m);
+    pressureCorrections(m, inner, true);
+    solver(m);
+    SimpleCorrections(m, inner, g.SurfRangeFirst, g.SurfRangeLast, first, last);
+    LimitPressureFluxes(m);
+    for (int c = first; c <= last; ++c) f.Cpres[c] += f.RelaxPres * pc[c];
+}
+
+void CouplingContinuityResidual(Model& m) {
+    const Grid& g = m.grid;
+    EquationSystem& e = m.eq;
+    const KeepEquationFields keep(e);
+    SelectEquation(m, 4);
+    ComputeFaceFluxes(m, g.SurfRangeFirst, g.SurfRangeLast);
+    pressure_fluxes(m);
+    e.MaxResidual[4] = 0.0;
+    ComputeResidual(m, g.CellRangeFirst, g.CellRangeLast);
+    ContinuityTotals(m);
+}
+
+}  // namespace vemto

@@ -1,0 +1,152 @@
+// The example channel (examples/channel: 100 m x 10 m, 1 m deep, 10 m3/s under a fixed water
+// surface) run with the pressure-velocity coupling variants of F 171 and checked against plain
+// SIMPLE and against physics: the discharge of every cross-section, the mean velocity Q / A and
+// the pressure slope of the developed reach.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <vector>
+
+#include "runcontrol/initial_run.h"
+#include "support/test_support.h"
+
+namespace vemto {
+namespace {
+
+using test::ScratchDir;
+
+constexpr double kQ = 10000.0;  // l/s, numerically kg/s
+constexpr double kWidth = 10.0, kDepth = 1.0;
+
+struct ChannelRun {
+    ScratchDir dir;
+    std::unique_ptr<Model> m = std::make_unique<Model>();
+    std::optional<int> endCode;
+};
+
+std::unique_ptr<ChannelRun> runChannel(const std::string& extra) {
+    auto run = std::make_unique<ChannelRun>();
+    for (const auto& e : std::filesystem::directory_iterator(std::filesystem::path(VEMTO_EXAMPLES) / "channel"))
+        std::filesystem::copy_file(e.path(), run->dir.path() / e.path().filename());
+    run->dir.write("control", run->dir.read("control") + extra);
+    run->m->run.dir = run->dir.path();
+    run->endCode = test::endCodeOf(*run->m, [](Model& m) { InitialRun(m); });
+    return run;
+}
+
+// The largest differences of the velocities and of the pressure between two runs, relative to
+// the largest velocity and the pressure range of the first. Under the fixed water surface the
+// pressure is known only up to a constant: the pressures are compared after the mean difference
+// is taken off.
+std::pair<double, double> fieldDifference(const Model& a, const Model& b) {
+    double umax = 0.0, pmin = 1e300, pmax = -1e300, du = 0.0, dp = 0.0, offset = 0.0;
+    for (int c = 1; c <= a.grid.NoCells; ++c) offset += (b.flow.Cpres[c] - a.flow.Cpres[c]) / a.grid.NoCells;
+    for (int c = 1; c <= a.grid.NoCells; ++c) {
+        umax = std::max(umax, std::fabs(a.flow.Cu[c]));
+        pmin = std::min(pmin, a.flow.Cpres[c]);
+        pmax = std::max(pmax, a.flow.Cpres[c]);
+        du = std::max({du, std::fabs(a.flow.Cu[c] - b.flow.Cu[c]), std::fabs(a.flow.Cv[c] - b.flow.Cv[c]),
+                       std::fabs(a.flow.Cw[c] - b.flow.Cw[c])});
+        dp = std::max(dp, std::fabs(b.flow.Cpres[c] - offset - a.flow.Cpres[c]));
+    }
+    return {du / umax, dp / (pmax - pmin)};
+}
+
+// The continuity residuals (fourth residual) of the "Iter:" report lines of a log.
+std::vector<double> continuityResiduals(const std::string& log) {
+    std::vector<double> r;
+    std::istringstream lines(log);
+    std::string line;
+    while (std::getline(lines, line)) {
+        if (line.rfind("Iter: ", 0) != 0) continue;
+        const std::size_t at = line.find("Resid:");
+        std::istringstream values(line.substr(at + 6));
+        double v[6] = {};
+        for (double& x : v) values >> x;
+        r.push_back(v[3]);
+    }
+    return r;
+}
+
+class CouplingVariants : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        simple_ = runChannel("").release();
+        second_ = runChannel("F 171 3\n").release();
+    }
+    static void TearDownTestSuite() {
+        delete simple_;
+        delete second_;
+        simple_ = second_ = nullptr;
+    }
+    static ChannelRun* simple_;   // plain SIMPLE
+    static ChannelRun* second_;   // with the second pressure correction
+};
+ChannelRun* CouplingVariants::simple_ = nullptr;
+ChannelRun* CouplingVariants::second_ = nullptr;
+
+// The second correction converges, in no more outer steps than plain SIMPLE (measured 1258
+// against 1753), to the same flow (measured: velocities within 2e-6 of the largest, pressures
+// within 3e-6 of their range).
+TEST_F(CouplingVariants, SecondCorrectionConvergesAtLeastAsFastToTheSameFlow) {
+    const Model& a = *simple_->m;
+    const Model& b = *second_->m;
+    ASSERT_FALSE(simple_->endCode) << simple_->dir.read("boogie");
+    ASSERT_FALSE(second_->endCode) << second_->dir.read("boogie");
+    EXPECT_NE(second_->dir.read("boogie").find("Solution converged\n"), std::string::npos);
+    EXPECT_EQ(b.it.FlowDiverged, 0);
+    EXPECT_LE(b.run.Iter, a.run.Iter);
+    const auto [du, dp] = fieldDifference(a, b);
+    EXPECT_LE(du, 2e-3);
+    EXPECT_LE(dp, 2e-3);
+}
+
+// With the second correction every interior cross-section carries the inflow, the middle reach
+// moves at Q / A, and the pressure falls along the developed reach as in plain SIMPLE.
+TEST_F(CouplingVariants, SecondCorrectionKeepsSectionDischargesAndMeanVelocity) {
+    for (const ChannelRun* run : {simple_, second_}) {
+        const Model& m = *run->m;
+        const Grid& g = m.grid;
+        std::map<int, double> section;
+        double uv = 0.0, vol = 0.0;
+        for (int c = 1; c <= g.NoCells; ++c) {
+            if (g.Ccellw[c] > 0) section[g.Bi[g.Cbedcell[c]]] += m.flow.Fflux[g.Csurfw[c]];
+            if (g.Cxcenter[c] >= 40.0 && g.Cxcenter[c] <= 60.0) {
+                uv += m.flow.Cu[c] * g.Cvolume[c];
+                vol += g.Cvolume[c];
+            }
+        }
+        ASSERT_GE(section.size(), 10u);
+        for (const auto& [i, q] : section) EXPECT_NEAR(q, kQ, 1e-5 * kQ) << "section at i = " << i;
+        const double U = 0.001 * kQ / (kWidth * kDepth);
+        EXPECT_NEAR(uv / vol, U, 1e-3 * U);
+    }
+}
+
+// Without a pressure correction (F 171 = 4) the continuity residual is taken anew in every inner
+// iteration from the face fluxes of the new velocities: each report line shows a residual of its
+// own, never the 0 that nothing would have set, and the continuity totals of the last iteration
+// are those of a channel whose inflow leaves at its end.
+TEST(CouplingVariantsCase, NoPressureCorrectionStillReportsItsContinuityResidual) {
+    const auto run = runChannel("F 171 4\nK 1 3 50000\n");
+    ASSERT_FALSE(run->endCode) << run->dir.read("boogie");
+    const std::vector<double> r = continuityResiduals(run->dir.read("boogie"));
+    ASSERT_EQ(r.size(), 3u) << run->dir.read("boogie");
+    for (double x : r) {
+        EXPECT_TRUE(std::isfinite(x));
+        EXPECT_GT(x, 0.0);
+    }
+    EXPECT_NE(r[0], r[1]);
+    EXPECT_NE(r[1], r[2]);
+    const Model& m = *run->m;
+    EXPECT_GT(m.eq.MaxResidual[4], 0.0);
+    EXPECT_LT(std::fabs(m.it.ContinuityDefect), 1e-6 * kQ);
+    EXPECT_GT(m.it.MaxCellDefect, 0.0);
+}
+
+}  // namespace
+}  // namespace vemto
