@@ -18,7 +18,6 @@
 
 namespace vemto {
 
-void surfaceAlternative(Model& m) { notAvailable(m, "surfaceAlternative"); }
 void surface2DLL(Model& m) { notAvailable(m, "surface2DLL"); }
 
 namespace {
