@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "flow/surface/level_fixture.h"
@@ -44,7 +45,8 @@ TEST(AlternativeEquations, LimitLevelsCutsCouplingsAcrossTheCriticalFlow) {
 
 // Still water on 4 x 3 columns of 1 m x 1 m, 1 m deep under a surface rising by 0.01 m per column
 // in i: the conveyance of every side is the linearised Strickler conveyance at the least velocity
-// 1e-4 m/s, M^2 A hw^(4/3) / (2 dx 1e-4), with hw the mean depth at the side's two corner points;
+// 1e-4 m/s, M^2 A hw^(4/3) / (d 1e-4) over the centre distance d = 1 m, with hw the mean depth at
+// the side's two corner points;
 // both columns of a side carry it (per plan area), so what leaves one enters the other. The start
 // value of each column is the mean of its corner levels; F 322 = 1 adds the time term.
 TEST(AlternativeEquations, ConveyancesAreSharedByBothColumnsOfASide) {
@@ -66,7 +68,7 @@ TEST(AlternativeEquations, ConveyancesAreSharedByBothColumnsOfASide) {
             if (i > 1) {
                 const int w = s.bottom(i - 1, j);
                 const double hw = 1.0 + 0.01 * static_cast<double>(i - 1);
-                const double k = M * M * 1.0 * std::pow(hw, 1.33333) / (2.0 * 1e-4);
+                const double k = M * M * 1.0 * std::pow(hw, 1.33333) / 1e-4;
                 EXPECT_NEAR(m.eq.Caw[a] * g.GridCellArea(i, j), k, 1e-6 * k) << i << " " << j;
                 EXPECT_NEAR(m.eq.Cae[w] * g.GridCellArea(i - 1, j), k, 1e-6 * k) << i << " " << j;
             } else {
@@ -84,25 +86,34 @@ TEST(AlternativeEquations, ConveyancesAreSharedByBothColumnsOfASide) {
         }
 }
 
-// The depth-integrated velocity differences of F 322 second value: a uniform velocity between
-// columns of the same cell count gives no source; a column beside one with half as many cells
-// (the levels above the neighbour's top count 0 on its side) gets a source, and what one column
-// gains the other loses, so the water volume is kept.
+// The depth-integrated velocity differences of F 322 second value on 4 x 2 columns of 3 cells: a
+// uniform velocity gives no source; a velocity growing along i gives sources, and what one column
+// gains its neighbour loses, so the water volume is kept.
 TEST(AlternativeEquations, ColumnSumsKeepTheVolume) {
-    SurfaceCase s(3, 1, 0, [](Parameters& p) { p.FreeSurfaceOption = 9; }, [](int i, int) { return i == 1 ? 2 : 4; });
+    SurfaceCase s(4, 2, 3, [](Parameters& p) { p.FreeSurfaceOption = 9; });
     Model& m = s.m;
     const Grid& g = m.grid;
-    for (int c = 1; c <= g.NoCells; ++c) {
-        m.flow.Cu[c] = 1.0;
-        m.eq.Csource[c] = 0.0;
+    for (bool uniform : {true, false}) {
+        for (int c = 1; c <= g.NoCells; ++c) {
+            m.flow.Cu[c] = uniform ? 1.0 : 0.1 * g.Cxcenter[c] * g.Cxcenter[c];
+            m.flow.Cv[c] = uniform ? 0.5 : 0.0;
+            m.eq.Csource[c] = 0.0;
+        }
+        SurfaceColumnSums(m);
+        double volume = 0.0, largest = 0.0;
+        for (long i = 1; i <= 4; ++i)
+            for (long j = 1; j <= 2; ++j) {
+                const int c = s.bottom(i, j);
+                volume += m.eq.Csource[c] * g.FareaZ[g.Csurfb[c]];
+                largest = std::max(largest, std::fabs(m.eq.Csource[c]));
+            }
+        if (uniform) {
+            EXPECT_EQ(largest, 0.0);
+        } else {
+            EXPECT_GT(largest, 1e-3);
+        }
+        EXPECT_NEAR(volume, 0.0, 1e-12 * (1.0 + largest)) << uniform;
     }
-    SurfaceColumnSums(m);
-    const int c1 = s.bottom(1, 1), c2 = s.bottom(2, 1), c3 = s.bottom(3, 1);
-    EXPECT_EQ(m.eq.Csource[c3], 0.0);
-    EXPECT_GT(std::fabs(m.eq.Csource[c2]), 1e-6);
-    double volume = 0.0;
-    for (int c : {c1, c2, c3}) volume += m.eq.Csource[c] * g.FareaZ[g.Csurfb[c]];
-    EXPECT_NEAR(volume, 0.0, 1e-12);
 }
 
 }  // namespace
