@@ -47,36 +47,6 @@ const DischargeGroup* group(const Model& m, int grp) {
 
 int groupFace(const DischargeGroup& d, int k) { return d.DgFaces[static_cast<std::size_t>(k)]; }
 
-// A dry reference cell without an outflow group: the message and pause point 11. Nobody releases a
-// pause in a batch run, so there the run ends with -5 instead of waiting.
-void dryReference(Model& m) {
-    const Parameters& p = m.par;
-    logf(m,
-         "Error 1 in Surface update, reference cell %d %d is dry\n"
-         "This may be due to drying up of the reference cell area\n"
-         "If the 2D index does not fit, the problem may be due to that\n"
-         "the choise of the number of the G 6 data set was done when F 112 1\n"
-         "was used in the control file\n\n",
-         p.iPres, p.jPres);
-    m.run.RoutineText.set(format("Error, reference cell %d %d is dry      ", p.iPres, p.jPres));
-    if (!m.run.interactive) {
-        setStatus(m, format("Error, reference cell %d %d is dry", p.iPres, p.jPres));
-        endProcess(m, -5);
-    }
-    m.run.PauseFlag = 11;
-    pausePoint(m, 11, "PauseFlag = 11");
-}
-
-// The outflow group (1 .. 9, outflow, with faces) whose faces hold cell t; a later match wins.
-void findSurfaceGroup(Model& m, int t) {
-    for (int grp = 1; grp <= 9; ++grp) {
-        const DischargeGroup* d = group(m, grp);
-        if (d == nullptr || d->DgNoFaces <= 0 || d->DgInflow != 0) continue;
-        for (int k = 0; k < groupFaces(*d); ++k)
-            if (faceCell(m.grid, groupFace(*d, k)) == t) m.flow.SurfaceGroup = grp;
-    }
-}
-
 // RefGroup2 as second reference: the mean pressure of its face cells and the mean level of those
 // that are top cells. Without a top cell among them ZRef2 keeps its value.
 void secondReferenceGroup(Model& m) {
@@ -207,7 +177,8 @@ void regenerate(Model& m) {
 // F 128 = 2 on one face side of the column with top cell c towards the column with top cell other:
 // the face height, area and discharge; when supercritical, the pressure floor of the upstream
 // column.
-void supercriticalFace(Model& m, int c, int other, const Array1<int>& sideSurface, bool east, double bed) {
+void supercriticalFace(Model& m, int c, int other, const Array1<int>& sideSurface, bool east, double bed, double zRef,
+                       double pRef) {
     Grid& g = m.grid;
     FlowState& f = m.flow;
     double h = 0.0, A = 0.0, Q = 0.0;
@@ -224,7 +195,7 @@ void supercriticalFace(Model& m, int c, int other, const Array1<int>& sideSurfac
     if (!(Fr > 1.0) || U == 0.0) return;
     const int t = U > 0.0 ? c : other;
     const double pmin =
-        9810.0 * (bed - f.ZRef - (f.Cu[t] * f.Cu[t] + f.Cv[t] * f.Cv[t]) / 19.62 + 1.5 * U * U / 9.81) + f.RefPressure;
+        9810.0 * (bed - zRef - (f.Cu[t] * f.Cu[t] + f.Cv[t] * f.Cv[t]) / 19.62 + 1.5 * U * U / 9.81) + pRef;
     for (int x = t, guard = 0; x > 0 && x <= g.NoCells && guard < g.NoCells; x = g.Ccellb[x], ++guard)
         f.Cpres[x] = std::max(f.Cpres[x], pmin);
 }
@@ -235,6 +206,33 @@ double ReferenceTableLevel(const Model& m, const Array1<double>& level, double t
     // Before the first row the first row's level holds: the first interval is not extrapolated.
     if (m.bc.NoTimei < 1 || t < m.bc.TimeiTime[0]) return level[0];
     return TimeTableLevel(m, level, t);
+}
+
+void DryReferenceCell(Model& m) {
+    const Parameters& p = m.par;
+    logf(m,
+         "Error 1 in Surface update, reference cell %d %d is dry\n"
+         "This may be due to drying up of the reference cell area\n"
+         "If the 2D index does not fit, the problem may be due to that\n"
+         "the choise of the number of the G 6 data set was done when F 112 1\n"
+         "was used in the control file\n\n",
+         p.iPres, p.jPres);
+    m.run.RoutineText.set(format("Error, reference cell %d %d is dry      ", p.iPres, p.jPres));
+    if (!m.run.interactive) {
+        setStatus(m, format("Error, reference cell %d %d is dry", p.iPres, p.jPres));
+        endProcess(m, -5);
+    }
+    m.run.PauseFlag = 11;
+    pausePoint(m, 11, "PauseFlag = 11");
+}
+
+void FindSurfaceGroup(Model& m, int t) {
+    for (int grp = 1; grp <= 9; ++grp) {
+        const DischargeGroup* d = group(m, grp);
+        if (d == nullptr || d->DgNoFaces <= 0 || d->DgInflow != 0) continue;
+        for (int k = 0; k < groupFaces(*d); ++k)
+            if (faceCell(m.grid, groupFace(*d, k)) == t) m.flow.SurfaceGroup = grp;
+    }
 }
 
 bool CheckReferenceCell(Model& m) {
@@ -249,13 +247,13 @@ bool CheckReferenceCell(Model& m) {
     const int t2 = p.RefCell2 != 0 ? topOfColumn(m, m.bc.iPres2, m.bc.jPres2) : 0;
     if (t == 0 && F != 3 && f.SurfaceGroup == -1) {
         // Without a reference the update would take the levels of cell 0: it moves nothing.
-        dryReference(m);
+        DryReferenceCell(m);
         return false;
     }
     f.SurfTimePrev = f.SurfTimeLast;
     f.NoSurfaceUpdates += 1;
     f.SurfTimeLast = m.run.SimTime;
-    if (f.SurfaceGroup == -1 && p.RefGroup > 0) findSurfaceGroup(m, t);
+    if (f.SurfaceGroup == -1 && p.RefGroup > 0) FindSurfaceGroup(m, t);
     if (t == 0 && f.SurfaceGroup > 0) {
         if (const DischargeGroup* d = group(m, f.SurfaceGroup); d != nullptr) {
             const int middle = d->DgNoFaces / 2;  // face DgNoFaces/2 + 1 of the 1-based list
@@ -298,12 +296,13 @@ bool CheckReferenceCell(Model& m) {
     return true;
 }
 
-void SurfaceFillEdgePoints(Model& m) {
+void SurfaceFillEdgePoints(Model& m) { FillOutflowEdge(m, m.flow.ZRef); }
+
+void FillOutflowEdge(Model& m, double z) {
     Grid& g = m.grid;
     const int K = m.par.NoGridLinesK;
     const DischargeGroup* d = group(m, m.flow.SurfaceGroup);
     if (d == nullptr || !g.Bi.allocated()) return;
-    const double z = m.flow.ZRef;
     auto set = [&](long i, long j) {
         if (g.GridZ.contains(i, j, K)) g.GridZ(i, j, K) = z;
     };
@@ -321,13 +320,15 @@ void SurfaceFillEdgePoints(Model& m) {
 }
 
 void SurfacePressureByOption(Model& m) {
-    Grid& g = m.grid;
     const int mode = m.par.SurfPressureMode;
-    if (mode == -1) {
-        for (int c = 0; c <= g.NoCells; ++c) m.flow.Cpres[c] = 0.0;
-        return;
-    }
-    if (mode != 2) return;
+    if (mode == -1)
+        for (int c = 0; c <= m.grid.NoCells; ++c) m.flow.Cpres[c] = 0.0;
+    else if (mode == 2)
+        SupercriticalPressureFloor(m, m.flow.ZRef, m.flow.RefPressure);
+}
+
+void SupercriticalPressureFloor(Model& m, double zRef, double pRef) {
+    Grid& g = m.grid;
     for (int b = 1; b <= lastBlock(g); ++b) {
         if (!flagged(m, b)) continue;
         const BlockRecord& r = block(g, b);
@@ -336,8 +337,10 @@ void SurfacePressureByOption(Model& m) {
                 const int c = topOfColumn(m, i, j);
                 if (c == 0) continue;
                 const int e = topOfColumn(m, i + 1, j), n = topOfColumn(m, i, j + 1);
-                if (e > 0) supercriticalFace(m, c, e, g.Csurfe, true, 0.5 * (g.GridZ(i, j, 1) + g.GridZ(i, j - 1, 1)));
-                if (n > 0) supercriticalFace(m, c, n, g.Csurfn, false, 0.5 * (g.GridZ(i, j, 1) + g.GridZ(i - 1, j, 1)));
+                if (e > 0)
+                    supercriticalFace(m, c, e, g.Csurfe, true, 0.5 * (g.GridZ(i, j, 1) + g.GridZ(i, j - 1, 1)), zRef, pRef);
+                if (n > 0)
+                    supercriticalFace(m, c, n, g.Csurfn, false, 0.5 * (g.GridZ(i, j, 1) + g.GridZ(i - 1, j, 1)), zRef, pRef);
             }
     }
 }

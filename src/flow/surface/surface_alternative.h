@@ -29,6 +29,17 @@ void SurfaceFillEdgePoints(Model& m);
 // to the floor that the reference level and the velocity heads imply.
 void SurfacePressureByOption(Model& m);
 
+// The reference handling that both surface updates share, each with its own reference level:
+// the message of a dry reference cell without an outflow group and pause point 11 (nobody releases
+// a pause in a batch run, so there the run ends with -5 instead of waiting); the outflow group (1 ..
+// 9, with faces) whose faces hold the reference cell, a later match winning; the open sides of that
+// group's columns set to `level`; and the pressure floor of F 128 = 2 upstream of every
+// supercritical face between two columns, from the reference level zRef and pressure pRef.
+void DryReferenceCell(Model& m);
+void FindSurfaceGroup(Model& m, int cell);
+void FillOutflowEdge(Model& m, double level);
+void SupercriticalPressureFloor(Model& m, double zRef, double pRef);
+
 // F 271 = 3 or 4: the solved column levels kept in Bsurflevel (3), or averaged into it (4).
 void SurfaceCopyLevels(Model& m);
 
