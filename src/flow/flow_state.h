@@ -81,6 +81,11 @@ struct FlowState {
     double ZRef = -1e20, ZRef2 = 0.0, RefPressure = 0.0, RefPressure2 = 0.0;
     // --- end of the reference levels ---
 
+    // --- Alternative surface update: whether it has created "boogie-t" in this process (its own
+    // flag, apart from the one of the uniform shift of the default update) ---
+    int SurfAltLogCreated = 0;
+    // --- end of the alternative surface update ---
+
     // --- Working relaxation factors (copied from K 3 when a water-flow driver starts, halved by
     // the flush of a diverging run); the face fluxes undo the velocity relaxation with InvRelaxVel ---
     double RelaxVel = 0.8, InvRelaxVel = 1.25, RelaxPres = 0.2, RelaxK = 0.5, RelaxEps = 0.5;

@@ -7,6 +7,7 @@
 #include "flow/face_fluxes.h"
 #include "flow/iteration/driver_services.h"
 #include "flow/surface/level_correction.h"
+#include "flow/surface/surface_alternative.h"
 #include "grid/geometry.h"
 #include "grid/grid_build.h"
 #include "grid/water_columns.h"
@@ -18,7 +19,6 @@
 
 namespace vemto {
 
-void surfaceAlternative(Model& m) { notAvailable(m, "surfaceAlternative"); }
 void surface2DLL(Model& m) { notAvailable(m, "surface2DLL"); }
 
 namespace {
@@ -92,37 +92,6 @@ double TimeTableLevel(const Model& m, const Array1<double>& level, double t) {
 
 namespace {
 
-// A dry reference cell without an outflow group: the message and pause point 11. Nobody
-// releases a pause in a batch run, so there the run ends with -5 instead of waiting.
-void dryReference(Model& m) {
-    const Parameters& p = m.par;
-    logf(m,
-         "Error 1 in Surface update, reference cell %d %d is dry\n"
-         "This may be due to drying up of the reference cell area\n"
-         "If the 2D index does not fit, the problem may be due to that\n"
-         "the choise of the number of the G 6 data set was done when F 112 1\n"
-         "was used in the control file\n\n",
-         p.iPres, p.jPres);
-    m.run.RoutineText.set(format("Error, reference cell %d %d is dry      ", p.iPres, p.jPres));
-    if (!m.run.interactive) {
-        setStatus(m, format("Error, reference cell %d %d is dry", p.iPres, p.jPres));
-        endProcess(m, -5);
-    }
-    m.run.PauseFlag = 11;
-    pausePoint(m, 11, "PauseFlag = 11");
-}
-
-// Step 5 of the reference cell: the outflow group whose faces hold the reference cell.
-void findSurfaceGroup(Model& m, int iSurfLocal) {
-    const Grid& g = m.grid;
-    for (int grp = 1; grp <= 9; ++grp) {
-        const DischargeGroup& d = m.bc.DischargeGroups[static_cast<std::size_t>(grp)];
-        if (d.DgNoFaces <= 0 || d.DgInflow != 0) continue;
-        for (int k = 0; k < d.DgNoFaces && k < static_cast<int>(d.DgFaces.size()); ++k)
-            if (faceCell(g, d.DgFaces[static_cast<std::size_t>(k)]) == iSurfLocal) m.flow.SurfaceGroup = grp;
-    }
-}
-
 // F 36 = 3: every grid point of the structured blocks moves by the change of the reference level.
 void uniformShift(Model& m, const SurfaceReference& ref) {
     Grid& g = m.grid;
@@ -151,32 +120,6 @@ void uniformShift(Model& m, const SurfaceReference& ref) {
     std::fclose(log);
 }
 
-// Tail step 1: the open sides of the reference group's columns take the reference level.
-void outflowEdge(Model& m) {
-    Grid& g = m.grid;
-    const int K = m.par.NoGridLinesK;
-    const int grp = m.flow.SurfaceGroup;
-    if (grp <= 0 || !g.Bi.allocated()) return;
-    const DischargeGroup& d = m.bc.DischargeGroups[static_cast<std::size_t>(grp)];
-    const double z = m.flow.SurfRefLevel;
-    auto set = [&](long i, long j) {
-        if (g.GridZ.contains(i, j, K)) g.GridZ(i, j, K) = z;
-    };
-    for (int k = 0; k < d.DgNoFaces && k < static_cast<int>(d.DgFaces.size()); ++k) {
-        const int c = faceCell(g, d.DgFaces[static_cast<std::size_t>(k)]);
-        if (!isTopCell(g, c)) continue;
-        int bottom = c;
-        for (int guard = 0; guard < g.NoCells && g.Ccellb[bottom] > 0 && g.Ccellb[bottom] <= g.NoCells; ++guard)
-            bottom = g.Ccellb[bottom];
-        const int bed = g.Cbedcell[bottom];
-        const long i = g.Bi[bed], j = g.Bj[bed];
-        if (g.Ccelle[bottom] <= 0) set(i, j), set(i, j - 1);
-        if (g.Ccellw[bottom] <= 0) set(i - 1, j), set(i - 1, j - 1);
-        if (g.Ccelln[bottom] <= 0) set(i, j), set(i - 1, j);
-        if (g.Ccells[bottom] <= 0) set(i - 1, j - 1), set(i, j - 1);
-    }
-}
-
 void writeResults(Model& m, const char* caption) {
     if (m.par.ResultFromIter == 0 || m.par.ResultFromIter >= m.run.Iter) return;
     m.run.ResultCaption.set(caption);
@@ -201,45 +144,6 @@ void regenerate(Model& m) {
         block(g, g.NoBlocks).BlockExtra == 0)
         BuildMultigridLevels(m);
     writeResults(m, "Written from surface, after grid update");
-}
-
-// F 128 = 2 on one face of column c towards the neighbour column t2 (e or n): the depth, discharge
-// and Froude number of the face, and the pressure floor of the upstream column when supercritical.
-void supercriticalFace(Model& m, int c, int other, const Array1<int>& sideSurface, double bed, double pRef) {
-    Grid& g = m.grid;
-    FlowState& f = m.flow;
-    double h = 0.0, A = 0.0, Q = 0.0;
-    for (int x = c, guard = 0; x > 0 && x <= g.NoCells && guard < g.NoCells; x = g.Ccellb[x], ++guard) {
-        const int s = sideSurface[x];
-        if (s <= 0 || s > g.NoSurfaces) continue;
-        h += 0.5 * (g.Pz[g.Fpoint1[s]] + g.Pz[g.Fpoint4[s]] - g.Pz[g.Fpoint3[s]] - g.Pz[g.Fpoint2[s]]);
-        A += g.Farea[s];
-        Q += f.Fflux[s];
-    }
-    const double U = 0.001 * Q / (A + 1e-20);
-    const double Fr = std::fabs(U) / std::sqrt(9.81 * h + 1e-20);
-    if (Fr <= 1.0 || U == 0.0) return;
-    const int t = U > 0.0 ? c : other;
-    const double pmin =
-        9810.0 * (bed - f.SurfRefLevel - (f.Cu[t] * f.Cu[t] + f.Cv[t] * f.Cv[t]) / 19.62 + 1.5 * U * U / 9.81) + pRef;
-    for (int x = t, guard = 0; x > 0 && x <= g.NoCells && guard < g.NoCells; x = g.Ccellb[x], ++guard)
-        f.Cpres[x] = std::max(f.Cpres[x], pmin);
-}
-
-void supercriticalFloor(Model& m, double pRef) {
-    const Grid& g = m.grid;
-    for (int b = 1; b <= lastBlock(g); ++b) {
-        if (!flagged(m, b)) continue;
-        const BlockRecord& r = block(g, b);
-        for (long i = r.BlockIFirst; i <= r.BlockILast; ++i)
-            for (long j = r.BlockJFirst; j <= r.BlockJLast; ++j) {
-                const int c = topOfColumn(m, i, j);
-                if (c == 0) continue;
-                const int e = topOfColumn(m, i + 1, j), n = topOfColumn(m, i, j + 1);
-                if (e > 0) supercriticalFace(m, c, e, g.Csurfe, 0.5 * (g.GridZ(i, j, 1) + g.GridZ(i, j - 1, 1)), pRef);
-                if (n > 0) supercriticalFace(m, c, n, g.Csurfn, 0.5 * (g.GridZ(i, j, 1) + g.GridZ(i - 1, j, 1)), pRef);
-            }
-    }
 }
 
 void clearTrend(Model& m) {
@@ -318,13 +222,13 @@ void surface(Model& m) {
     ref.iSurfLocal = topOfColumn(m, p.iPres, p.jPres);
     ref.iSurfLocal2 = p.RefCell2 != 0 ? topOfColumn(m, m.bc.iPres2, m.bc.jPres2) : 0;
     if (ref.iSurfLocal == 0 && F != 3 && f.SurfaceGroup == -1) {
-        dryReference(m);
+        DryReferenceCell(m);
         return;
     }
     f.SurfTimePrev = f.SurfTimeLast;
     f.SurfTimeLast = m.run.SimTime;
     f.NoSurfaceUpdates += 1;
-    if (f.SurfaceGroup == -1 && p.RefGroup > 0) findSurfaceGroup(m, ref.iSurfLocal);
+    if (f.SurfaceGroup == -1 && p.RefGroup > 0) FindSurfaceGroup(m, ref.iSurfLocal);
     if (ref.iSurfLocal == 0 && f.SurfaceGroup > 0) {
         const DischargeGroup& d = m.bc.DischargeGroups[static_cast<std::size_t>(f.SurfaceGroup)];
         const int entry = d.DgNoFaces / 2;  // the middle face of the 1-based list
@@ -408,7 +312,7 @@ void surface(Model& m) {
     }
 
     // The tail.
-    outflowEdge(m);
+    FillOutflowEdge(m, f.SurfRefLevel);
     if (p.SurfResetOption != 0) SetSurfaceLevels(m, f.SurfRefLevel);
     if (p.NestLevelOption == 3 || p.NestLevelOption == 5) SetNestedWaterLevels(m);
     if (p.SurfLevelRangeSet == 1 && g.NoBlocks >= 1) {
@@ -430,7 +334,7 @@ void surface(Model& m) {
     if (p.SurfPressureMode == -1)
         for (int c = 0; c <= g.NoCells; ++c) f.Cpres[c] = 0.0;
     else if (p.SurfPressureMode == 2)
-        supercriticalFloor(m, ref.pRef);
+        SupercriticalPressureFloor(m, f.SurfRefLevel, ref.pRef);
     if (p.SurfTrendOn > 0) clearTrend(m);
 }
 

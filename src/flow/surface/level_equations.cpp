@@ -311,6 +311,12 @@ struct LevelEquation {
 
 }  // namespace
 
+void FivePointLevelColumn(Model& m, int c) { LevelEquation(m).fivePoint(c); }
+void NinePointLevelColumn(Model& m, int c) { LevelEquation(m).ninePoint(c); }
+std::array<int, 8> NinePointNeighbours(const Grid& g, int c) { return ninePointNeighbours(g, c); }
+double LevelLimitDepth(Model& m, int c, double Fr, double depth0) { return LevelEquation(m).limitDepth(c, Fr, depth0); }
+double LevelLimitTarget(Model& m, int c, int t0, int bk, int tk) { return LevelEquation(m).limitTarget(c, t0, bk, tk); }
+
 void EnsureFarCoefficients(Model& m) {
     EquationSystem& e = m.eq;
     const long hi = e.Cap.hi();

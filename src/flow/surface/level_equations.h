@@ -2,12 +2,30 @@
 // declared with the update in flow/surface/free_surface.h) and what they need of the arrays.
 #pragma once
 
+#include <array>
+
 namespace vemto {
 
+struct Grid;
 struct Model;
 
 // Makes the four diagonal coefficient arrays of the nine-point level equation (the far arrays of
 // the second-order scheme) when the allocation did not, zero-filled over the cells' index range.
 void EnsureFarCoefficients(Model& m);
+
+// The column assemblies that the alternative surface update shares with this one, each on the
+// bottom cell c of a column of a flagged block. Five points with the limiting depth of steep or
+// supercritical columns (F 36 = 4); nine points with targets from the top-cell pressures (8).
+void FivePointLevelColumn(Model& m, int c);
+void NinePointLevelColumn(Model& m, int c);
+
+// The eight neighbour columns (bottom cells) of bottom cell c: north, north-west, west,
+// south-west, south, south-east, east, north-east; 0 where absent.
+std::array<int, 8> NinePointNeighbours(const Grid& g, int c);
+
+// The limiting depth of column c at Froude number Fr and depth depth0 by the method of F 246
+// (third value), and the target level difference towards neighbour bk (top cell tk) by F 233.
+double LevelLimitDepth(Model& m, int c, double Fr, double depth0);
+double LevelLimitTarget(Model& m, int c, int t0, int bk, int tk);
 
 }  // namespace vemto
