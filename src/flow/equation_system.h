@@ -70,6 +70,10 @@ struct EquationSystem {
     Array1<double> BlockCorrWork1, BlockCorrWork2;
     // Recurrence coefficients of the tridiagonal column solves, per cell.
     Array1<double> TdmaP, TdmaQ;
+    // Sums per coarse cell of the nested-block coupling (F 261 = 18 and 19): the values or sources
+    // of its fine cells and their count or volume. Storage of their own: a solver between two
+    // couplings may use its work arrays.
+    Array1<double> NestSumP, NestSumQ;
 
     // The arrays of the equation system with their index ranges and conditions (see ArrayGroup).
     template <class V>
@@ -118,6 +122,10 @@ struct EquationSystem {
         if (p.EpsColumnTDMA > 0 || p.BlockCoupling == 18 || p.SurfMultigridOption == 2) {
             v(SolverLines, "TdmaP", TdmaP, z.cells);
             v(SolverLines, "TdmaQ", TdmaQ, z.cells);
+        }
+        if (p.BlockCoupling == 18 || p.BlockCoupling == 19) {
+            v(SolverLines, "NestSumP", NestSumP, z.cells);
+            v(SolverLines, "NestSumQ", NestSumQ, z.cells);
         }
     }
 };

@@ -6,8 +6,6 @@ namespace vemto {
 
 void WaterSolveNew(Model& m) { notAvailable(m, "WaterSolveNew"); }
 
-void WaterSolveMultiLevel(Model& m) { notAvailable(m, "WaterSolveMultiLevel"); }
-
 void WaterSolveHystat(Model& m) { notAvailable(m, "WaterSolveHystat"); }
 
 void WaterSolve2D(Model& m) { notAvailable(m, "WaterSolve2D"); }
