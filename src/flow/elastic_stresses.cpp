@@ -8,6 +8,7 @@
 #include "flow/face_fluxes.h"
 #include "flow/flow_drivers.h"
 #include "grid/cell_gradient.h"
+#include "grid/geometry.h"
 #include "grid/water_columns.h"
 #include "runcontrol/model.h"
 #include "solvers/solver.h"
@@ -217,6 +218,8 @@ void ComputeElasticStresses(Model& m) {
     g.CellRangeLast = g.NoCells;
     g.SurfRangeFirst = 1;
     g.SurfRangeLast = g.NoSurfaces;
+    // The geometry, as every flow driver computes it at its start: a grid just built has none.
+    metric(m);
     if (g.NoBedCells == 0) RebuildColumnsAndInterpolate(m);
     if (!f.Cstress.allocated()) {
         logText(m, "Error: the stress arrays are not made (F 248)\n");

@@ -208,6 +208,9 @@ bool ShallowWaterStart(Model& m) {
         logText(m, "Error in computation of Shallow Water Equations: 2D block not correctly made\n");
         return false;
     }
+    // The geometry of the block, as every flow driver computes it at its start: a grid just
+    // built has none yet.
+    metric(m);
     const BlockRecord& r = g.Blocks[static_cast<std::size_t>(g.NoBlocks)];
     g.CellRangeFirst = r.BlockFirstCell;
     g.CellRangeLast = r.BlockLastCell;

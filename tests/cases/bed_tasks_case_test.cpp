@@ -23,7 +23,7 @@ std::string channelPoints() {
 TEST(BedTasksCase, ShallowWaterStepsOnTheAppendedBlock) {
     ScratchDir dir;
     dir.write("koosurf", channelPoints());
-    dir.write("control", "G 1 10 7 7 1\nF 311 1\nK 1 3\nF 2 YL\n");
+    dir.write("control", "G 1 10 7 7 1\nF 311 1\nK 1 3 3\nF 2 YL\n");
     const auto r = runBatch(dir.path());
     EXPECT_EQ(r.exitCode, 0) << r.stderrText;
     const std::string log = test::logAfterStartup(dir.read("boogie"));
@@ -34,7 +34,7 @@ TEST(BedTasksCase, ShallowWaterStepsOnTheAppendedBlock) {
 TEST(BedTasksCase, ElasticStressesRunAfterTheFlowSetUp) {
     ScratchDir dir;
     dir.write("koosurf", channelPoints());
-    dir.write("control", "G 1 10 7 7 1\nF 248 1\nK 1 3\nF 2 YN\n");
+    dir.write("control", "G 1 10 7 7 1\nF 248 1\nK 1 3 3\nF 2 YN\n");
     const auto r = runBatch(dir.path());
     EXPECT_EQ(r.exitCode, 0) << r.stderrText;
     const std::string log = test::logAfterStartup(dir.read("boogie"));

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <string>
@@ -148,9 +147,11 @@ TEST(ElasticStresses, CellReportWhenTheGridHasCell950) {
     const std::string before = t.dir.read("boogie");
     ASSERT_EQ(runStresses(t), std::nullopt);
     const std::string log = t.dir.read("boogie").substr(before.size());
-    EXPECT_EQ(log.find("Forces cell 950 (Newton): "), 0u) << log;
-    EXPECT_NE(log.find("\nStresses cell 950 (Pa): "), std::string::npos) << log;
-    EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 2);
+    // One report in the one iteration: the two lines, one after the other.
+    const auto forces = log.find("Forces cell 950 (Newton): ");
+    ASSERT_NE(forces, std::string::npos) << log;
+    EXPECT_EQ(log.find("\nStresses cell 950 (Pa): ", forces), log.find('\n', forces)) << log;
+    EXPECT_EQ(log.find("cell 950", log.find("Stresses cell 950") + 10), std::string::npos) << log;
 }
 
 }  // namespace

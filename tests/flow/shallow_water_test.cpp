@@ -14,17 +14,22 @@ namespace vemto {
 namespace {
 
 // Block 1 of 5 x 3 columns of 1 m x 1 m, `depth` deep, with the shallow-water block appended and
-// its geometry computed; `skew` shifts grid line j by skew * j in x, so that the north and south
-// faces get area components in x.
+// its geometry computed; `skew` moves grid point (i, j) by skew * i * j in y, so that the north
+// and south faces get area components in x, different ones on the two sides of a cell.
 struct SweCase : test::LevelCase {
     explicit SweCase(double depth, double skew = 0.0)
         : LevelCase(8, 6, 5, 3, [](Parameters& p) { p.ShallowWater2D = 1; }) {
         for (int i = 0; i <= 5; ++i)
             for (int j = 0; j <= 3; ++j) {
                 test::setDepth(m, i, j, depth);
-                m.grid.GridX(i, j) += skew * j;
+                m.grid.GridY(i, j) += skew * i * j;
             }
         EXPECT_EQ(build(), 1);
+        // A flat bed under the whole block (the build leaves the block's corner point at the
+        // level of the unused grid corner).
+        Grid& g = m.grid;
+        for (int c = block().BlockFirstCell; c <= block().BlockLastCell; ++c)
+            for (const Array1<int>* p : {&g.Cpoint1, &g.Cpoint2, &g.Cpoint3, &g.Cpoint4}) g.Pz[(*p)[c]] = -depth;
         EXPECT_EQ(run([](Model& x) { metric(x); }), std::nullopt);
     }
     const BlockRecord& block() const { return m.grid.Blocks[static_cast<std::size_t>(m.grid.NoBlocks)]; }
@@ -169,6 +174,32 @@ TEST(ShallowWater, WaterVolumeChangesOnlyByTheBoundaryFluxes) {
             EXPECT_NEAR(t.volume(), before - dt * outflow, 1e-12 * before) << skew << " " << n;
         }
     }
+}
+
+TEST(ShallowWater, UniformFlowKeepsTheDepthOfInnerCellsOnASkewedGrid) {
+    // A uniform state carries as much water into every inner cell as out of it: the x areas of
+    // a closed cell's faces sum to zero when the east and north faces count outward.
+    SweCase t(0.22, 0.1);
+    Model& m = t.m;
+    ASSERT_TRUE(ShallowWaterStart(m));
+    FlowState& f = m.flow;
+    const Grid& g = m.grid;
+    const double h = kSweInflowDepth, q = kSweInflowDepth * kSweInflowVelocity;
+    for (int c = t.block().BlockFirstCell; c <= t.block().BlockLastCell; ++c) {
+        f.SweState(0, c) = h;
+        f.SweState(1, c) = q;
+        f.SweFluxX(0, c) = q;
+        f.SweFluxX(1, c) = q * q / h + 4.905 * h * h;
+    }
+    ASSERT_EQ(t.run([](Model& x) { ShallowWaterStep(x, 0.05); }), std::nullopt);
+    int inner = 0;
+    for (int c = t.block().BlockFirstCell; c <= t.block().BlockLastCell; ++c) {
+        const int w = g.Ccellw[c];
+        if (w == 0 || g.Ccellw[w] == 0 || g.Ccelle[c] == 0 || g.Ccelln[c] == 0 || g.Ccells[c] == 0) continue;
+        EXPECT_NEAR(f.SweState(0, c), h, 1e-14) << c;
+        ++inner;
+    }
+    EXPECT_EQ(inner, 2);
 }
 
 TEST(ShallowWater, FrictionFollowsTheManningStricklerLaw) {
