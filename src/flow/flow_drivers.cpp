@@ -10,8 +10,4 @@ void WaterSolveHystat(Model& m) { notAvailable(m, "WaterSolveHystat"); }
 
 void WaterSolve2D(Model& m) { notAvailable(m, "WaterSolve2D"); }
 
-void ShallowWaterSolve(Model& m) { notAvailable(m, "ShallowWaterSolve"); }
-
-void ComputeElasticStresses(Model& m) { notAvailable(m, "ComputeElasticStresses"); }
-
 }  // namespace vemto

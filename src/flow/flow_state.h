@@ -94,6 +94,8 @@ struct FlowState {
     // E / (1 + nu) of the elastic stresses, set by the stress computation before the stress face
     // coefficients use it.
     double TwoShearModulus = 0.0;
+    // E nu / ((1 + nu) (1 - 2 nu)), the first Lame constant, set with it.
+    double LameLambda = 0.0;
 
     // Free surface per water column (element 0 belongs to no column).
     Array1<double> Bfroude;     // Froude number

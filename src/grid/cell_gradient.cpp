@@ -9,9 +9,11 @@ namespace {
 bool isCell(const Grid& g, long c) { return c > 0 && c <= g.NoCells; }
 int cellOrZero(const Grid& g, long c) { return isCell(g, c) ? static_cast<int>(c) : 0; }
 
-// The neighbour of c on one side; for a cell without one, the neighbour of the lowest cell of c's
-// water column on that side.
-int neighbourColumn(const Grid& g, const Array1<int>& side, int c) {
+double areaOf(const Array1<double>& area, int s) { return s > 0 && s <= area.hi() ? area[s] : 0.0; }
+
+}  // namespace
+
+int NeighbourColumnCell(const Grid& g, const Array1<int>& side, int c) {
     if (const int n = cellOrZero(g, side[c])) return n;
     if (!g.Cbedcell.allocated() || !g.Bcellb.allocated()) return 0;
     const int column = g.Cbedcell[c];
@@ -19,10 +21,6 @@ int neighbourColumn(const Grid& g, const Array1<int>& side, int c) {
     const int bottom = cellOrZero(g, g.Bcellb[column]);
     return bottom > 0 ? cellOrZero(g, side[bottom]) : 0;
 }
-
-double areaOf(const Array1<double>& area, int s) { return s > 0 && s <= area.hi() ? area[s] : 0.0; }
-
-}  // namespace
 
 double InterpolateAtCellLevel(const Model& m, const double* values, int c, int n) {
     const Grid& g = m.grid;
@@ -63,8 +61,8 @@ double ComputeCellGradient(const Model& m, const double* values, int direction, 
         if (low > 0) return values[c] - vLow;
         return 0.0;
     };
-    const double di = difference(neighbourColumn(g, g.Ccelle, c), neighbourColumn(g, g.Ccellw, c));
-    const double dj = difference(neighbourColumn(g, g.Ccelln, c), neighbourColumn(g, g.Ccells, c));
+    const double di = difference(NeighbourColumnCell(g, g.Ccelle, c), NeighbourColumnCell(g, g.Ccellw, c));
+    const double dj = difference(NeighbourColumnCell(g, g.Ccelln, c), NeighbourColumnCell(g, g.Ccells, c));
     const Array1<double>& area = direction == 1 ? g.FareaX : g.FareaY;
     const double ai = areaOf(area, g.Csurfe[c]) + areaOf(area, g.Csurfw[c]);
     const double aj = areaOf(area, g.Csurfn[c]) + areaOf(area, g.Csurfs[c]);

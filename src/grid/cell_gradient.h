@@ -2,9 +2,17 @@
 // column, for grids whose neighbouring columns have different vertical layouts.
 #pragma once
 
+#include "runcontrol/arrays.h"
+
 namespace vemto {
 
 struct Model;
+struct Grid;
+
+// The neighbour of cell c across one side (`side` is one of the neighbour maps Ccelle, Ccellw,
+// Ccelln, Ccells); for a cell without one, the neighbour on that side of the lowest cell of c's
+// water column; 0 when neither exists.
+int NeighbourColumnCell(const Grid& g, const Array1<int>& side, int c);
 
 // The value of the per-cell field `values` in the column of cell n at the level of cell c,
 // interpolated linearly between the column's cell centres (extrapolated from the last two cells
