@@ -19,7 +19,6 @@
 namespace vemto {
 
 void surfaceAlternative(Model& m) { notAvailable(m, "surfaceAlternative"); }
-void surface2DLL(Model& m) { notAvailable(m, "surface2DLL"); }
 
 namespace {
 
@@ -90,8 +89,6 @@ double TimeTableLevel(const Model& m, const Array1<double>& level, double t) {
     return w * level[r - 1] + (1.0 - w) * level[r];
 }
 
-namespace {
-
 // A dry reference cell without an outflow group: the message and pause point 11. Nobody
 // releases a pause in a batch run, so there the run ends with -5 instead of waiting.
 void dryReference(Model& m) {
@@ -111,6 +108,8 @@ void dryReference(Model& m) {
     m.run.PauseFlag = 11;
     pausePoint(m, 11, "PauseFlag = 11");
 }
+
+namespace {
 
 // Step 5 of the reference cell: the outflow group whose faces hold the reference cell.
 void findSurfaceGroup(Model& m, int iSurfLocal) {

@@ -11,6 +11,8 @@ class Array1;
 
 // Moves the water surface by the algorithm of F 36 and regenerates the grid under it.
 void surface(Model& m);
+// A dry reference cell: the message and pause point 11; a batch run ends with -5 instead.
+void dryReference(Model& m);
 // The level of the time table (a column of "timei") at time t.
 double TimeTableLevel(const Model& m, const Array1<double>& level, double t);
 // Saves the flow fields of cells first..last as the previous step and regenerates the grid, its
