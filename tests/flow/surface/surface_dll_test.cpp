@@ -223,7 +223,7 @@ TEST(SurfaceDll, TimeAdvancesOnlyWhereTheDriversDoNot) {
         });
         s.m.run.SimTime = 7.0;
         surface2DLL(s.m);
-        EXPECT_DOUBLE_EQ(s.m.run.SimTime - 7.0, r.advance) << r.F37 << " " << r.F36 << " " << r.step;
+        EXPECT_EQ(s.m.run.SimTime, 7.0 + r.advance) << r.F37 << " " << r.F36 << " " << r.step;
         forPoints(s, [&](long i, long j) { EXPECT_EQ(s.z(i, j), 0.0); });
         EXPECT_EQ(s.m.it.SurfaceChanged, 1);
     }
