@@ -7,6 +7,7 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "flow/surface/free_surface.h"
 #include "flow/surface/level_fixture.h"
@@ -106,6 +107,30 @@ TEST(SurfaceDll, PointWiseEquationMovesEachColumnByItsOwnSource) {
             EXPECT_EQ(s.slot(i, j), s.z(i, j));
         });
     }
+}
+
+// An appended record that repeats the block's index range (a copy or column level) takes no
+// part: every column is assembled once and every grid point moves once.
+TEST(SurfaceDll, AppendedRecordsTakeNoPart) {
+    std::vector<double> levels[2];
+    int calls[2] = {0, 0};
+    for (int appended : {0, 1}) {
+        answer(2.0, 0.1);
+        SurfaceCase s(3, 2, 1, libraryEquation(1, 1, 1));
+        Grid& g = s.m.grid;
+        if (appended == 1) {
+            ASSERT_GE(g.Blocks.size(), 3u);
+            g.Blocks[2] = g.Blocks[1];
+            g.Blocks[2].BlockExtra = 1;
+            g.NoBlocks = 2;
+        }
+        surface2DLL(s.m);
+        forPoints(s, [&](long i, long j) { levels[appended].push_back(s.z(i, j)); });
+        calls[appended] = testLibrary().count();
+    }
+    EXPECT_EQ(calls[0], 14);  // 7 joins between the 6 columns, seen from both sides
+    EXPECT_EQ(calls[1], calls[0]);
+    EXPECT_EQ(levels[1], levels[0]);
 }
 
 // Still water under a raised reference level (time table 0.2 m above the lake): with equal
