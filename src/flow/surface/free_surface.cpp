@@ -13,13 +13,11 @@
 #include "grid/water_columns.h"
 #include "output/result_files.h"
 #include "runcontrol/model.h"
-#include "runcontrol/not_available.h"
 #include "runcontrol/run_log.h"
 #include "runcontrol/run_state.h"
 
 namespace vemto {
 
-void surface2DLL(Model& m) { notAvailable(m, "surface2DLL"); }
 
 namespace {
 
