@@ -294,5 +294,23 @@ TEST(ColumnDrivers, RunsEndOnFailures) {
     }
 }
 
+// Called by the sediment time loop (F 37), a run takes the loop's iteration counter as its
+// first outer step and runs its time steps to the outer-step limit: entering at step 5 with a
+// limit of 8 and 10 s steps it runs steps 5 to 8 and returns with the counter at 9 after 40 s;
+// a transient run does not end at convergence.
+TEST(ColumnDrivers, SedimentLoopRunsFromItsIterationCounter) {
+    const auto run = runChannel("F 2 U\nF 68 1\nF 33 10 1\n");
+    ASSERT_FALSE(run->endCode) << run->dir.read("boogie");
+    Model& m = *run->m;
+    m.par.TransientSediment = 1;
+    m.par.iterGlobalMax = 8;
+    m.run.Iter = 5;
+    WaterSolveHystat(m);
+    EXPECT_EQ(m.run.Iter, 9);
+    EXPECT_DOUBLE_EQ(m.run.SimTime, 40.0);
+    EXPECT_EQ(m.it.FlowDiverged, 0);
+    EXPECT_EQ(run->dir.read("boogie").find("Solution converged"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace vemto
