@@ -1,0 +1,337 @@
+#include "flow/iteration/column_drivers.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "flow/coefficients.h"
+#include "flow/eddy_viscosity.h"
+#include "flow/face_fluxes.h"
+#include "flow/flow_drivers.h"
+#include "flow/inflow.h"
+#include "flow/iteration/convergence.h"
+#include "flow/iteration/depth_integrated.h"
+#include "flow/iteration/pressure_step.h"
+#include "flow/iteration/turbulence_step.h"
+#include "grid/geometry.h"
+#include "output/concentration_files.h"
+#include "output/result_files.h"
+#include "output/timeo.h"
+#include "runcontrol/model.h"
+#include "runcontrol/run_log.h"
+
+namespace vemto {
+
+namespace {
+
+// n is a multiple of the period when the remainder is below 0.001; a period of 0 never matches.
+bool multipleOf(double n, double period) { return period != 0.0 && std::fabs(std::fmod(n, period)) < 0.001; }
+
+bool transientRun(const Model& m) { return m.par.TimeStep > 1e-8; }
+
+// The turbulence models whose k and epsilon the drivers solve.
+bool solvesTurbulence(const Model& m) { return m.par.TurbulenceModel <= 3 || m.par.TurbulenceModel >= 8; }
+
+enum class Kind { TwoD, Hydrostatic };
+
+// The pointers of the current equation as the driver found them.
+struct EntryFields {
+    CellField Cf, Cold;
+    void restore(Model& m) const {
+        m.eq.Cf = Cf;
+        m.eq.Cold = Cold;
+    }
+};
+
+const BlockRecord& columnLevel(const Grid& g) { return g.Blocks[static_cast<std::size_t>(g.NoBlocks)]; }
+
+void columnLevelRanges(Grid& g) {
+    const BlockRecord& r = columnLevel(g);
+    g.CellRangeFirst = r.BlockFirstCell;
+    g.CellRangeLast = r.BlockLastCell;
+    g.SurfRangeFirst = r.BlockFirstSurface;
+    g.SurfRangeLast = r.BlockLastSurface;
+}
+
+// Every cell and surface but those of the column level.
+void gridRanges(Grid& g) {
+    const BlockRecord& r = g.Blocks[static_cast<std::size_t>(g.NoBlocks - 1)];
+    g.CellRangeFirst = 1;
+    g.CellRangeLast = r.BlockLastCell;
+    g.SurfRangeFirst = 1;
+    g.SurfRangeLast = r.BlockLastSurface;
+}
+
+// How an outer step or the run goes on.
+enum class Next { Continue, Stop };
+
+// Ends the run with its last line in the log.
+void stopRun(Model& m, const char* line, const char* status, bool diverged) {
+    logText(m, line);
+    setStatus(m, status);
+    if (diverged) m.it.FlowDiverged = 1;
+    m.run.FlowRunning = 0;
+}
+
+void startRun(Model& m) {
+    const Parameters& p = m.par;
+    Grid& g = m.grid;
+    metric(m);
+    InitWaterFlow(m);
+    if (m.it.FlowStarted == 0) {
+        InflowBoundaryConditions(m);
+        ComputeFaceFluxes(m, g.SurfRangeFirst, g.SurfRangeLast);
+    }
+    m.it.FlowStarted = 1;
+    if (m.bc.NoTimeoRecords > 0 && p.TransientSediment == 0) {
+        std::FILE* f = std::fopen(m.run.file("timeo").c_str(), "w");
+        if (!f) {
+            setStatus(m, "cannot open file 'timeo' ");
+            failWith(m, "Error: cannot create the file timeo\n", -3);
+        }
+        std::fclose(f);
+    }
+    for (int c = 0; c <= g.NoCells; ++c) g.Ckind[c] = 0;
+    const BlockRecord& r = columnLevel(g);
+    for (int c = r.BlockFirstCell; c <= r.BlockLastCell; ++c) g.Ckind[c] = 1;
+    if (p.TransientSediment == 0) m.run.Iter = 1;
+    if (transientRun(m)) m.run.SimTime = 0.0;
+}
+
+void setQuietIter(Model& m) {
+    const Parameters& p = m.par;
+    if (p.TransientSediment != 0) return;
+    const int iter = m.run.Iter;
+    const bool reported = p.OptionLetterF1 == 'E' || p.OptionLetterF1 == 'D' || iter < 10 ||
+                          iter == p.iterGlobalMax || (iter < 100 && multipleOf(iter, 10)) ||
+                          multipleOf(iter, p.ResidualPrintPeriod);
+    m.it.QuietIter = reported ? 0 : 1;
+}
+
+// The depth-integrated inner iterations of one outer step on the column level. *R gets the
+// largest residual of the last one.
+Next depthIntegratedIterations(Model& m, const EntryFields& entry, int& largestEq, double* R) {
+    const Parameters& p = m.par;
+    Grid& g = m.grid;
+    IterationState& it = m.it;
+    for (int k = 1; k <= 20 * p.InnerIterMax; ++k) {
+        if (it.SurfaceChanged == 1) {
+            it.SurfaceChanged = 0;
+            metric(m);
+            InitWaterFlow(m);
+            InflowBoundaryConditions(m);
+            ComputeFaceFluxes(m, g.SurfRangeFirst, g.SurfRangeLast);
+        }
+        if (k > 1 || m.run.Iter != 1) InflowBoundaryConditions(m);
+
+        m.eq.iEquation = 1;
+        columnLevelRanges(g);
+        ComputeEddyViscosity(m, g.CellRangeFirst, g.CellRangeLast);
+        ComputeCoefficients(m, g.SurfRangeFirst, g.SurfRangeLast);
+        // A failed assembly has written its report and marked the run as diverged: the run ends.
+        if (!SolveDepthIntegrated(m, 2)) {
+            entry.restore(m);
+            m.run.FlowRunning = 0;
+            return Next::Stop;
+        }
+        entry.restore(m);
+        SimplePressure(m, k, StepDriver::WaterSolveNew);
+        if (solvesTurbulence(m)) {
+            SimpleTurbulence(m, 5, k, StepDriver::WaterSolveNew);
+            SimpleTurbulence(m, 6, k, StepDriver::WaterSolveNew);
+        }
+        entry.restore(m);
+
+        int eq = 0;
+        *R = LargestResidual(m, &eq);
+        if (eq != 0) largestEq = eq;
+        it.ResMax = *R;
+        it.ResMaxEq = largestEq;
+        const auto& r = m.eq.MaxResidual;
+        if (k == p.InnerIterMax && it.QuietIter == 0)
+            logf(m, "Iter: %d, Resid: %8.2e %8.2e %8.2e %8.2e %8.2e %8.2e\n", m.run.Iter, r[1], r[2], r[3], r[4],
+                 r[5], r[6]);
+        setStatus(m, format("%d ResMax: %8.2e for eq: %d", m.run.Iter, *R, largestEq));
+        // A residual that is not a number is taken as divergence too.
+        if (!(*R <= p.DivergenceLimit)) {
+            stopRun(m, "Solution diverged\n", "Solution diverged  ", true);
+            return Next::Stop;
+        }
+        if (std::fabs(it.ContinuityDefect) / m.eq.ResidualNorm[4] > 1e-6 && p.FreeSurfaceOption == 0) {
+            stopRun(m, "Error in continuity\n", "Error in continuity  ", true);
+            return Next::Stop;
+        }
+        if (transientRun(m) && *R < p.ConvergenceLimit) break;
+    }
+    return Next::Continue;
+}
+
+// Every cell of each water column takes the values of its cell on the column level: the
+// pressure only in the hydrostatic run; the pressure, U, V, k, epsilon and the eddy viscosity
+// with W = 0 in the depth-averaged run.
+void copyDown(Model& m, Kind kind) {
+    FlowState& f = m.flow;
+    ForEachColumnPair(m.grid, [&](int top, int d) {
+        for (int c = top; c > 0; c = m.grid.Ccellb[c]) {
+            f.Cpres[c] = f.Cpres[d];
+            if (kind == Kind::Hydrostatic) continue;
+            f.Cu[c] = f.Cu[d];
+            f.Cv[c] = f.Cv[d];
+            f.Cw[c] = 0.0;
+            f.Ckinen[c] = f.Ckinen[d];
+            f.Cepsilon[c] = f.Cepsilon[d];
+            f.Cgamma[c] = f.Cgamma[d];
+        }
+    });
+}
+
+// The hydrostatic three-dimensional phase: U and V of the grid cells with the pressure of the
+// column level, k and epsilon, then the vertical fluxes from continuity and the components.
+// *R gets the largest residual of U and V of the last pass. False when the assembly failed.
+bool hydrostaticPhase(Model& m, const EntryFields& entry, double* R) {
+    const Parameters& p = m.par;
+    const Grid& g = m.grid;
+    EquationSystem& e = m.eq;
+    m.run.RoutineText.set(" ZA-Dudo 3D-Hystat    ");
+    *R = 0.0;
+    for (int k = 1; k <= p.InnerIterMax; ++k) {
+        e.iEquation = 1;
+        ComputeEddyViscosity(m, g.CellRangeFirst, g.CellRangeLast);
+        ComputeCoefficients(m, g.SurfRangeFirst, g.SurfRangeLast);
+        if (!SolveDepthIntegrated(m, 3)) {
+            entry.restore(m);
+            return false;
+        }
+        *R = std::fmax(e.MaxResidual[1], e.MaxResidual[2]);
+        if (std::isnan(e.MaxResidual[1]) || std::isnan(e.MaxResidual[2])) *R = NAN;
+        if (solvesTurbulence(m)) {
+            SimpleTurbulence(m, 5, k, StepDriver::WaterSolveNew);
+            SimpleTurbulence(m, 6, k, StepDriver::WaterSolveNew);
+        }
+        entry.restore(m);
+    }
+    ComputeFaceFluxes(m, g.SurfRangeFirst, g.SurfRangeLast);
+    const double* F = m.flow.Fflux.data();
+    for (int c = g.CellRangeFirst; c <= g.CellRangeLast; ++c)
+        e.Csource[c] = -(F[g.Csurfe[c]] - F[g.Csurfw[c]] + F[g.Csurfn[c]] - F[g.Csurfs[c]]);
+    HydrostaticVerticalFluxes(m);
+    if (p.NoComponents > 0) {
+        // The component step writes "compres" by P 9 outside the sediment loop; inside it here.
+        ComponentTransportStep(m, p.InnerIterMax);
+        if (p.TransientSediment != 0 && p.CompresPeriod != 0 && multipleOf(m.run.Iter, p.CompresPeriod))
+            WriteCompres(m);
+        gridRanges(m.grid);
+        entry.restore(m);
+    }
+    return true;
+}
+
+void runColumnDriver(Model& m, Kind kind) {
+    const Parameters& p = m.par;
+    Grid& g = m.grid;
+    IterationState& it = m.it;
+    const EntryFields entry{m.eq.Cf, m.eq.Cold};
+    startRun(m);
+    int largestEq = 0;
+    for (; m.run.Iter <= p.iterGlobalMax; ++m.run.Iter) {
+        const int iter = m.run.Iter;
+        setQuietIter(m);
+        g.CellRangeFirst = 1;
+        g.CellRangeLast = g.NoCells;
+        g.SurfRangeFirst = 1;
+        g.SurfRangeLast = g.NoSurfaces;
+        if (transientRun(m)) KeepOldTimeLevel(m);
+        m.run.RoutineText.set(" ZA-Dudo 2D ");
+
+        double R = 0.0;
+        if (depthIntegratedIterations(m, entry, largestEq, &R) == Next::Stop) return;
+        copyDown(m, kind);
+        gridRanges(g);
+        double R3 = 0.0;
+        if (kind == Kind::Hydrostatic && !hydrostaticPhase(m, entry, &R3)) {
+            m.run.FlowRunning = 0;
+            return;
+        }
+        if (p.ResultInterval != 0 && multipleOf(iter, p.ResultInterval)) WriteResultFiles(m);
+        if (m.bc.NoTimeoRecords > 0 && p.TransientSediment == 0 && m.run.SimTime >= m.bc.TimeoRecords[1].TimeoStart &&
+            (multipleOf(iter, p.TimeoPeriod) || iter == 2))
+            WriteTimeo(m);
+        if (it.OuterStepReport) it.OuterStepReport(m);
+        // A steady run ends when the depth-integrated equations (and, in the hydrostatic run, the
+        // three-dimensional velocities) meet the convergence limit of F 54.
+        if (!transientRun(m) && R < p.ConvergenceLimit && R3 < p.ConvergenceLimit) {
+            stopRun(m, "Solution converged\n", "Solution converged  ", false);
+            m.run.ResultCaption.set("Written from watersolver due to convergence");
+            WriteResultFiles(m);
+            return;
+        }
+    }
+    m.run.FlowRunning = 0;
+}
+
+}  // namespace
+
+void HydrostaticVerticalFluxes(Model& m) {
+    const Grid& g = m.grid;
+    const int option = m.par.VerticalFromContinuity;
+    if (option < 0 || option > 4) return;
+    double* F = m.flow.Fflux.data();
+    double* W = m.flow.Cw.data();
+    double* S = m.eq.Csource.data();
+    auto area = [&](int c) { return g.Farea[g.Csurft[c]]; };
+    auto meanW = [&](int c) { W[c] = 0.0005 * (F[g.Csurft[c]] + F[g.Csurfb[c]]) / area(c); };
+    auto fromTop = [&](int top) {
+        double sum = 0.0;
+        for (int c = top; g.Ccellb[c] > 0; c = g.Ccellb[c]) {
+            sum += S[c];
+            F[g.Csurfb[c]] = -sum;
+        }
+        for (int c = top; c > 0; c = g.Ccellb[c]) meanW(c);
+    };
+    for (int c = g.CellRangeFirst; c <= g.CellRangeLast; ++c) {
+        if (g.Ccellt[c] != 0 || g.Ccellb[c] <= 0) continue;  // top cells of columns of several cells
+        const int top = c;
+        switch (option) {
+            case 0: fromTop(top); break;
+            case 1: {
+                int bed = top;
+                while (g.Ccellb[bed] > 0) bed = g.Ccellb[bed];
+                double sum = 0.0;
+                for (int x = bed; g.Ccellt[x] > 0; x = g.Ccellt[x]) {
+                    sum += S[x];
+                    F[g.Csurft[x]] = sum;
+                }
+                for (int x = top; x > 0; x = g.Ccellb[x]) meanW(x);
+                break;
+            }
+            case 2:
+            case 3: {
+                const bool relaxed = option == 3;
+                for (int x = top; x > 0; x = g.Ccellb[x])
+                    W[x] = relaxed ? 0.8 * W[x] - 0.0002 * S[x] / area(x) : -0.001 * S[x] / area(x);
+                for (int x = g.Ccellb[top]; x > 0; x = g.Ccellb[x]) {
+                    const int t = g.Csurft[x];
+                    const double w = (W[x] + W[g.Ccellt[x]]) * area(x);
+                    F[t] = relaxed ? 0.8 * F[t] + 100.0 * w : 500.0 * w;
+                }
+                break;
+            }
+            default: {
+                double sum = 0.0, height = 0.0;
+                for (int x = top; x > 0; x = g.Ccellb[x]) {
+                    sum += S[x];
+                    height += g.Ckdist[x];
+                }
+                const double D = sum / (height + 1e-20);
+                for (int x = top; x > 0; x = g.Ccellb[x]) S[x] -= g.Ckdist[x] * D;
+                fromTop(top);
+                break;
+            }
+        }
+    }
+}
+
+void WaterSolve2D(Model& m) { runColumnDriver(m, Kind::TwoD); }
+
+void WaterSolveHystat(Model& m) { runColumnDriver(m, Kind::Hydrostatic); }
+
+}  // namespace vemto
