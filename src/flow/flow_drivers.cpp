@@ -4,8 +4,6 @@
 
 namespace vemto {
 
-void WaterSolveNew(Model& m) { notAvailable(m, "WaterSolveNew"); }
-
 void WaterSolveMultiLevel(Model& m) { notAvailable(m, "WaterSolveMultiLevel"); }
 
 void WaterSolveHystat(Model& m) { notAvailable(m, "WaterSolveHystat"); }

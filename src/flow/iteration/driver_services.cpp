@@ -9,7 +9,6 @@ void SlideModel1(Model& m, int) { notAvailable(m, "SlideModel1"); }
 void SlideModel2(Model& m, int) { notAvailable(m, "SlideModel2"); }
 void SlideModel3(Model& m, int) { notAvailable(m, "SlideModel3"); }
 void ComputeComponentSources(Model& m) { notAvailable(m, "ComputeComponentSources"); }
-void BugtrapTrekant(Model& m, int, int) { notAvailable(m, "BugtrapTrekant"); }
 void CouplingPressurePass(Model& m, int) { notAvailable(m, "CouplingPressurePass"); }
 void CouplingExplicitVelocities(Model& m, int) { notAvailable(m, "CouplingExplicitVelocities"); }
 void CouplingSecondCorrection(Model& m, int) { notAvailable(m, "CouplingSecondCorrection"); }
