@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -147,6 +148,36 @@ TEST(ModularDriverCase, NoResidualsOfSkippedTurbulenceEquations) {
     EXPECT_NE(r->dir.read("boogie").find(" 0.00e+00 0.00e+00\n"), std::string::npos);
     EXPECT_EQ(m.it.LastInnerIter, 1);
     expectControlOptions(m);
+}
+
+// Every cell marked degenerate: the last inner iteration of every outer step counts its largest
+// defect under the cell's code, and once the pressure correction has nearly converged
+// (MaxResidual[4] < 0.03, after some 540 outer steps) with the F 1 letter D and F 235 set, the
+// cell's block goes to the log.
+void modularAllDegenerate(Model& m) {
+    for (int c = 1; c <= m.grid.NoCells; ++c) m.grid.Ctrekant[c] = 2;
+    WaterSolveNew(m);
+}
+
+TEST(ModularDriverCase, DegenerateCellsCountedAndDumped) {
+    const auto r = runChannel("F 328 1\nF 1 D\nF 235 1\nF 153 1\nK 1 560 50000\n", modularAllDegenerate);
+    ASSERT_FALSE(r->endCode) << *r->endCode;
+    const Model& m = *r->m;
+    ASSERT_EQ(m.it.OuterStepCount, 560);
+    ASSERT_GE(m.it.NoErrorsTrekant.size(), 3u);
+    EXPECT_EQ(m.it.NoErrorsTrekant[2], 560);
+    const std::string log = r->dir.read("boogie");
+    const std::size_t at = log.find("\nBugtrap - trekant, Iter = ");
+    ASSERT_NE(at, std::string::npos);
+    int iter = 0, inner = 0, cell = 0;
+    ASSERT_EQ(std::sscanf(log.c_str() + at, "\nBugtrap - trekant, Iter = %d, InnerIter = %d, Cellno = %d", &iter, &inner,
+                          &cell),
+              3);
+    EXPECT_EQ(inner, 1);
+    EXPECT_GT(iter, 100);  // not before the pressure correction has nearly converged
+    EXPECT_GE(cell, 1);
+    EXPECT_LE(cell, m.grid.NoCells);
+    EXPECT_NE(log.find("CinvAp: ", at), std::string::npos);
 }
 
 }  // namespace
