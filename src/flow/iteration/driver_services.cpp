@@ -9,6 +9,5 @@ void SlideModel1(Model& m, int) { notAvailable(m, "SlideModel1"); }
 void SlideModel2(Model& m, int) { notAvailable(m, "SlideModel2"); }
 void SlideModel3(Model& m, int) { notAvailable(m, "SlideModel3"); }
 void ComputeComponentSources(Model& m) { notAvailable(m, "ComputeComponentSources"); }
-void BugtrapTrekant(Model& m, int, int) { notAvailable(m, "BugtrapTrekant"); }
 
 }  // namespace vemto

@@ -285,7 +285,8 @@ void SimplePressure(Model& m, int inner, StepDriver d) {
         LimitSectionFluxes(m, g.Blocks[1].BlockIFirst, g.Blocks[1].BlockILast);
         stampTimer(m, 10);
     }
-    if (inlineForm && p.FreeSurfaceOption == 6 && surfaceHookDue(m, inner) &&
+    // F 36 = 6 moves the surface here in both drivers; the driver then returns at once.
+    if (p.FreeSurfaceOption == 6 && surfaceHookDue(m, inner) &&
         (p.TransientSediment == 0 || multipleOf(m.run.Iter, p.SurfUpdatePeriod)) && m.run.Iter != 0) {
         surface(m);
         m.it.LeftForSurface = 1;

@@ -62,12 +62,31 @@ void reportOuterStep(Model& m) {
 void startRun(Model& m) {
     const Parameters& p = m.par;
     Grid& g = m.grid;
+    RunStartChecks(m);
+    metric(m);
+    const bool sedimentLoop = p.TransientSediment != 0;
+    if (g.NoBedCells == 0 &&
+        (p.BedRoughnessMode > 0 || p.FreeSurfaceOption == 1 || p.FreeSurfaceOption > 10 || p.VegetationOption > 0) &&
+        (!sedimentLoop || m.run.Iter == 0))
+        RebuildColumnsAndInterpolate(m);
+    InitWaterFlow(m);
+    if (!sedimentLoop) SetActiveCellRange(m);
+    FirstRunFaceFluxes(m);
+    if (!sedimentLoop && p.FreeSurfaceOption >= 2 && p.FreeSurfaceOption <= 10 && g.NoBedCells == 0)
+        RebuildColumnsAndInterpolate(m);
+    ResetSlideState(m, 1e-9);
+    EmptyTimeo(m);
+}
+
+}  // namespace
+
+void RunStartChecks(Model& m) {
+    const Parameters& p = m.par;
     IterationState& it = m.it;
     it.MaxResCell = 0;
     it.ContinuityDefect = 0.0;
     it.FlushCount = 0;
     it.LeftForSurface = 0;
-
     if (p.OptionLetterF1 == 'Q') {
         logText(m, "Error: The F 1 Q data set in the control file is only used when generating\n");
         logText(m, "the grid. It is not used when running the program\n\n");
@@ -77,30 +96,31 @@ void startRun(Model& m) {
         logText(m, "Error for F 308 data set in the control file. The data set should not be \n");
         logText(m, "used when computing the water flow in a VEMTO version that is not MPI enabled\n\n");
     }
-    metric(m);
-    const bool sedimentLoop = p.TransientSediment != 0;
-    if (g.NoBedCells == 0 &&
-        (p.BedRoughnessMode > 0 || p.FreeSurfaceOption == 1 || p.FreeSurfaceOption > 10 || p.VegetationOption > 0) &&
-        (!sedimentLoop || m.run.Iter == 0))
-        RebuildColumnsAndInterpolate(m);
-    InitWaterFlow(m);
-    if (!sedimentLoop) SetActiveCellRange(m);
+}
+
+void FirstRunFaceFluxes(Model& m) {
+    IterationState& it = m.it;
     if (it.FlowStarted == 0) {
-        ComputeFaceFluxes(m, g.SurfRangeFirst, g.SurfRangeLast);
+        ComputeFaceFluxes(m, m.grid.SurfRangeFirst, m.grid.SurfRangeLast);
         it.ResidualSum = 0.0;
         it.InnerIterSum = 0;
         it.OuterStepCount = 0;
     }
     it.FlowStarted = 1;
-    if (!sedimentLoop && p.FreeSurfaceOption >= 2 && p.FreeSurfaceOption <= 10 && g.NoBedCells == 0)
-        RebuildColumnsAndInterpolate(m);
-    if (m.bed.CslideState.allocated() && m.bed.CslideRatio.allocated() && m.run.SimTime < 1e-9) {
+}
+
+void ResetSlideState(Model& m, double before) {
+    const Grid& g = m.grid;
+    if (m.bed.CslideState.allocated() && m.bed.CslideRatio.allocated() && m.run.SimTime < before) {
         for (int c = g.CellRangeFirst; c <= g.CellRangeLast; ++c) {
             m.bed.CslideState[c] = 0;
             m.bed.CslideRatio[c] = 0.0;
         }
     }
-    if (m.bc.NoTimeoRecords > 0 && !sedimentLoop) {
+}
+
+void EmptyTimeo(Model& m) {
+    if (m.bc.NoTimeoRecords > 0 && m.par.TransientSediment == 0) {
         std::FILE* f = std::fopen(m.run.file("timeo").c_str(), "w");
         if (!f) {
             setStatus(m, "cannot open file 'timeo' ");
@@ -110,7 +130,38 @@ void startRun(Model& m) {
     }
 }
 
-}  // namespace
+void ReinitialiseAfterSurfaceChange(Model& m) {
+    IterationState& it = m.it;
+    if (it.SurfaceChanged != 1) return;
+    m.eq.iEquation = 1;
+    it.SurfaceChanged = 0;
+    metric(m);
+    InitWaterFlow(m);
+    InflowBoundaryConditions(m);
+    ComputeFaceFluxes(m, m.grid.SurfRangeFirst, m.grid.SurfRangeLast);
+}
+
+void AddRunSums(Model& m, int inner, double R) {
+    IterationState& it = m.it;
+    it.ResidualSum += R;
+    it.InnerIterSum += inner;
+    it.OuterStepCount += 1;
+    it.LastInnerIter = inner;
+    if (it.QuietIter == 0 && m.par.OptionLetterF1 == 'D')
+        logf(m, "Average max residual: %lf, Average number of inner iterations: %lf\n",
+             it.ResidualSum / (it.OuterStepCount + 1e-20), it.InnerIterSum / (it.OuterStepCount + 1e-20));
+}
+
+void SlideModelOfBlock(Model& m) {
+    const int block = m.grid.GwGridOn > 0 ? 2 : 1;
+    switch (m.par.SlideModel) {
+    case 0: SlideModel0(m, block); break;
+    case 1: SlideModel1(m, block); break;
+    case 2: SlideModel2(m, block); break;
+    case 3: SlideModel3(m, block); break;
+    default: break;
+    }
+}
 
 void BeginOuterStep(Model& m) {
     const Parameters& p = m.par;
@@ -168,16 +219,7 @@ void sandSlideStep(Model& m) {
 void slideHooks(Model& m, int k) {
     const Parameters& p = m.par;
     if (m.run.SlideRunFlag != 1) return;
-    const int block = m.grid.GwGridOn > 0 ? 2 : 1;
-    if (p.SlideSwitch > 1 && (k > 1 || m.run.Iter == 1)) {
-        switch (p.SlideModel) {
-        case 0: SlideModel0(m, block); break;
-        case 1: SlideModel1(m, block); break;
-        case 2: SlideModel2(m, block); break;
-        case 3: SlideModel3(m, block); break;
-        default: break;
-        }
-    }
+    if (p.SlideSwitch > 1 && (k > 1 || m.run.Iter == 1)) SlideModelOfBlock(m);
     if (p.SlideModel == 4 && k == 1) sandSlideStep(m);
 }
 
@@ -328,14 +370,7 @@ bool innerIteration(Model& m, int k, const EntryFields& entry) {
     m.run.RoutineText.set(format(" ZA-Dudo  %d           ", k));
     stampTimer(m, 1);
 
-    if (it.SurfaceChanged == 1) {
-        m.eq.iEquation = 1;
-        it.SurfaceChanged = 0;
-        metric(m);
-        InitWaterFlow(m);
-        InflowBoundaryConditions(m);
-        ComputeFaceFluxes(m, m.grid.SurfRangeFirst, m.grid.SurfRangeLast);
-    }
+    ReinitialiseAfterSurfaceChange(m);
     slideHooks(m, k);
 
     const int path = p.MomentumPath;
@@ -454,13 +489,7 @@ void WaterSolve(Model& m) {
         if ((p.ResultInterval > 0 && multipleOf(m.run.Iter + 1, p.ResultInterval)) ||
             (p.ResultFromIter > 0 && m.run.Iter > p.ResultFromIter))
             WriteResultFiles(m);
-        it.ResidualSum += R;
-        it.InnerIterSum += inner;
-        it.OuterStepCount += 1;
-        it.LastInnerIter = inner;
-        if (it.QuietIter == 0 && p.OptionLetterF1 == 'D')
-            logf(m, "Average max residual: %lf, Average number of inner iterations: %lf\n",
-                 it.ResidualSum / (it.OuterStepCount + 1e-20), it.InnerIterSum / (it.OuterStepCount + 1e-20));
+        AddRunSums(m, inner, R);
         if (p.SurfTrendOn > 0) WaterLevelTrendSums(m);
         freeSurfaceCalls(m, R);
         reportOuterStep(m);

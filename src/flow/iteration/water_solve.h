@@ -11,6 +11,27 @@ struct Model;
 // step, the end time or a stop of the convergence test.
 void WaterSolve(Model& m);
 
+// Pieces of the run start and of the outer step that the default and the modular driver share.
+// The first steps of a run: the continuity totals and the flush count cleared, F 1 Q refused
+// (exit -5), the F 308 message.
+void RunStartChecks(Model& m);
+// The face fluxes and cleared run sums of the first run after "control" was read; FlowStarted = 1.
+void FirstRunFaceFluxes(Model& m);
+// The slide state and ratio of the cell range cleared while SimTime is below `before`.
+void ResetSlideState(Model& m, double before);
+// "timeo" emptied outside the sediment loop when there are timeo records (exit -3 when it
+// cannot be created).
+void EmptyTimeo(Model& m);
+// After the free surface moved (SurfaceChanged): geometry, run set-up, inflow and face fluxes
+// again for the new grid.
+void ReinitialiseAfterSurfaceChange(Model& m);
+// The run sums of an outer step of `inner` inner iterations with largest residual R, and their
+// averages in the log for letter D.
+void AddRunSums(Model& m, int inner, double R);
+
+// The slide model of F 289 (0 to 3) on the slide block: block 2 with the groundwater grid, else 1.
+void SlideModelOfBlock(Model& m);
+
 // The start of an outer step shared by the drivers: whether the step is reported (QuietIter,
 // outside the sediment loop), the old time level of a transient step, the "timeo" line.
 void BeginOuterStep(Model& m);
