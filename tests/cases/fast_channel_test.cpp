@@ -11,31 +11,18 @@
 #include <memory>
 
 #include "runcontrol/initial_run.h"
+#include "support/channel_case.h"
 #include "support/test_support.h"
 
 namespace vemto {
 namespace {
 
-using test::ScratchDir;
 
 constexpr double kQ = 10000.0;  // l/s
 constexpr double kWidth = 10.0, kDepth = 1.0;
 
-struct ChannelRun {
-    ScratchDir dir;
-    std::unique_ptr<Model> m = std::make_unique<Model>();
-    std::optional<int> endCode;
-};
-
-std::unique_ptr<ChannelRun> runChannel(const std::string& extra) {
-    auto run = std::make_unique<ChannelRun>();
-    for (const auto& e : std::filesystem::directory_iterator(std::filesystem::path(VEMTO_EXAMPLES) / "channel"))
-        std::filesystem::copy_file(e.path(), run->dir.path() / e.path().filename());
-    run->dir.write("control", run->dir.read("control") + extra);
-    run->m->run.dir = run->dir.path();
-    run->endCode = test::endCodeOf(*run->m, [](Model& m) { InitialRun(m); });
-    return run;
-}
+using test::ChannelRun;
+using test::runChannel;
 
 class FastChannelFlow : public ::testing::Test {
 protected:

@@ -124,26 +124,6 @@ void writeResults(Model& m, const char* caption) {
     WriteResultFiles(m);
 }
 
-// Tail step 9: save the flow fields and regenerate the grid, its geometry, the water columns and
-// the face fluxes under the moved levels. The grid arrays are rebuilt in place; a new grid that
-// does not fit them ends the run after the capacity report of the grid build.
-void regenerate(Model& m) {
-    FlowState& f = m.flow;
-    Grid& g = m.grid;
-    const int a = g.CellRangeFirst, z = g.CellRangeLast;
-    if (f.CuOld2.allocated())
-        for (int c = a; c <= z; ++c) {
-            f.CuOld2[c] = f.CuOld[c];
-            f.CvOld2[c] = f.CvOld[c];
-            f.CwOld2[c] = f.CwOld[c];
-        }
-    RegenerateGridUnderSurface(m, a, z);
-    if (m.par.MultigridOn > 0 && g.NoBlocks >= 1 && g.NoBlocks < static_cast<int>(g.Blocks.size()) &&
-        block(g, g.NoBlocks).BlockExtra == 0)
-        BuildMultigridLevels(m);
-    writeResults(m, "Written from surface, after grid update");
-}
-
 void clearTrend(Model& m) {
     Grid& g = m.grid;
     m.it.SurfTrendCount = 0;
@@ -184,6 +164,26 @@ void RegenerateGridUnderSurface(Model& m, int first, int last) {
         for (Array1<double>* a : {&f.CuOld, &f.CvOld, &f.CwOld, &f.CpresOld, &f.CkOld, &f.CepsOld}) a->release();
     for (int c = 1; c <= g.NoCells; ++c) m.eq.CinvAp[c] = 0.0;
     ComputeFaceFluxes(m, g.SurfRangeFirst, g.SurfRangeLast);
+}
+
+void RegenerateAfterSurfaceUpdate(Model& m) {
+    FlowState& f = m.flow;
+    Grid& g = m.grid;
+    const Parameters& p = m.par;
+    writeResults(m, "Written from surface, before grid update");
+    if (p.TransientSediment != 0 && p.SurfSaveOldFlag != 1 && p.MpiNumber <= 0) return;
+    const int a = g.CellRangeFirst, z = g.CellRangeLast;
+    if (f.CuOld2.allocated() && f.CuOld.allocated())
+        for (int c = a; c <= z; ++c) {
+            f.CuOld2[c] = f.CuOld[c];
+            f.CvOld2[c] = f.CvOld[c];
+            f.CwOld2[c] = f.CwOld[c];
+        }
+    RegenerateGridUnderSurface(m, a, z);
+    if (p.MultigridOn > 0 && g.NoBlocks >= 1 && g.NoBlocks < static_cast<int>(g.Blocks.size()) &&
+        block(g, g.NoBlocks).BlockExtra == 0)
+        BuildMultigridLevels(m);
+    writeResults(m, "Written from surface, after grid update");
 }
 
 void surface(Model& m) {
@@ -323,8 +323,7 @@ void surface(Model& m) {
     if (p.SmoothOption > 0) SmoothSurfaceLevels(m);
     if (p.WetAreaOption > 0) PointLevelsFromCells(m);
     if (p.SurfRelaxOption > 0) SurfaceLevelsRelax(m);
-    writeResults(m, "Written from surface, before grid update");
-    if (p.TransientSediment == 0 || p.SurfSaveOldFlag == 1 || p.MpiNumber > 0) regenerate(m);
+    RegenerateAfterSurfaceUpdate(m);
     if (p.SurfaceStorageOff > 0 && g.NoBedCells > 0 && f.Bsurflevel.allocated())
         for (int b = 1; b <= g.NoBedCells; ++b) f.Bsurflevel[b] = 0.0;
     if (p.VolumeBalanceType > 0) f.SurfVolumeChange = 0.25 * (V0 - columnSum(m));

@@ -17,11 +17,14 @@ double TimeTableLevel(const Model& m, const Array1<double>& level, double t);
 // geometry, the water columns (carrying the fields over) and the face fluxes under the moved levels.
 // A new grid that does not fit the arrays ends the run after the grid build's capacity report.
 void RegenerateGridUnderSurface(Model& m, int first, int last);
+// The tail of a surface update: the results before the regeneration, then (unless a transient
+// sediment run keeps its grid, F 37 without F 166 = 1) the previous steps shifted, the grid
+// regenerated over the cell range, the coarse levels rebuilt (F 168) and the results after it.
+void RegenerateAfterSurfaceUpdate(Model& m);
 // The column coefficients of the depth-integrated surface equation (F 36 = 50).
 void SurfaceColumnCoefficients(Model& m);
 
-// The level routines and alternative updates that surface calls. Those that this version does not
-// contain end the process with -99 when a case asks for them.
+// The level routines and alternative updates that surface calls.
 void FindWetArea(Model& m);                                  // F 371
 void PointLevelsFromCells(Model& m);                         // F 371
 void surfaceAlternative(Model& m);                           // F 323

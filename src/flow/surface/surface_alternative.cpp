@@ -150,30 +150,6 @@ void conveyanceLevels(Model& m) {
     surfaceUpdate(m);
 }
 
-void writeResults(Model& m, const char* caption) {
-    if (m.par.ResultFromIter == 0 || m.par.ResultFromIter >= m.run.Iter) return;
-    m.run.ResultCaption.set(caption);
-    WriteResultFiles(m);
-}
-
-// Tail step 8: the flow fields saved and the grid regenerated under the moved levels.
-void regenerate(Model& m) {
-    FlowState& f = m.flow;
-    Grid& g = m.grid;
-    const int a = g.CellRangeFirst, z = g.CellRangeLast;
-    if (f.CuOld2.allocated() && f.CuOld.allocated())
-        for (int c = a; c <= z; ++c) {
-            f.CuOld2[c] = f.CuOld[c];
-            f.CvOld2[c] = f.CvOld[c];
-            f.CwOld2[c] = f.CwOld[c];
-        }
-    RegenerateGridUnderSurface(m, a, z);
-    if (m.par.MultigridOn > 0 && g.NoBlocks >= 1 && g.NoBlocks < static_cast<int>(g.Blocks.size()) &&
-        block(g, g.NoBlocks).BlockExtra == 0)
-        BuildMultigridLevels(m);
-    writeResults(m, "Written from surface, after grid update");
-}
-
 // F 128 = 2 on one face side of the column with top cell c towards the column with top cell other:
 // the face height, area and discharge; when supercritical, the pressure floor of the upstream
 // column.
@@ -432,8 +408,7 @@ void surfaceAlternative(Model& m) {
     if (p.SmoothOption > 0) SmoothSurfaceLevels(m);
     if (p.WetAreaOption > 0) PointLevelsFromCells(m);
     if (p.SurfRelaxOption > 0) SurfaceLevelsRelax(m);
-    writeResults(m, "Written from surface, before grid update");
-    if (p.TransientSediment == 0 || p.SurfSaveOldFlag == 1 || p.MpiNumber > 0) regenerate(m);
+    RegenerateAfterSurfaceUpdate(m);
     if (p.SurfaceStorageOff > 0 && g.NoBedCells > 0 && f.Bsurflevel.allocated())
         for (int b = 1; b <= g.NoBedCells; ++b) f.Bsurflevel[b] = 0.0;
     if (p.VolumeBalanceType > 0) f.SurfVolumeChange = V0 - SurfaceColumnSum(m);
