@@ -5,12 +5,14 @@
 
 #include <cmath>
 #include <cstdio>
-#include <initializer_list>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <sstream>
+#include <string>
 #include <vector>
 
 #include "runcontrol/initial_run.h"
@@ -42,15 +44,24 @@ std::string replaceAll(std::string text, const std::string& from, const std::str
     return text;
 }
 
-// Runs the example `name` with its "control" changed by `edit`; with `still` both discharge groups
-// of "unstruc" carry 0 l/s, with `level` the water level of every grid point starts at level(x).
+// What a run changes in an example besides its "control": with `still` both discharge groups of
+// "unstruc" carry 0 l/s; with `level` the water level of every grid point starts at level(x); `lift`
+// raises bed and water levels of every grid point; a non-empty `timei` is written as "timei".
+struct CaseEdits {
+    bool still = false;
+    std::function<double(double)> level;
+    double lift = 0.0;
+    std::string timei;
+};
+
+// Runs the example `name` with its "control" changed by `edit` and its files by `edits`.
 std::unique_ptr<CaseRun> runExample(const char* name, const std::function<std::string(std::string)>& edit,
-                                    bool still, const std::function<double(double)>& level = {}) {
+                                    const CaseEdits& edits) {
     auto run = std::make_unique<CaseRun>();
     const std::filesystem::path example = std::filesystem::path(VEMTO_EXAMPLES) / name;
     std::string unstruc = readAll(example / "unstruc");
-    if (still) unstruc = replaceAll(unstruc, " 10000.000000 ", " 0.000000 ");
-    if (level) {
+    if (edits.still) unstruc = replaceAll(unstruc, " 10000.000000 ", " 0.000000 ");
+    if (edits.level || edits.lift != 0.0) {
         std::istringstream in(unstruc);
         std::string line;
         unstruc.clear();
@@ -58,14 +69,18 @@ std::unique_ptr<CaseRun> runExample(const char* name, const std::function<std::s
             std::istringstream fields(line);
             std::vector<std::string> t;
             for (std::string f; fields >> f;) t.push_back(f);
-            if (t.size() == 5)  // a grid point: number, bed level, water level, x, y
-                line = format("%s %s %lf %s %s ", t[0].c_str(), t[1].c_str(), level(std::stod(t[3])), t[3].c_str(),
-                              t[4].c_str());
+            if (t.size() == 5) {  // a grid point: number, bed level, water level, x, y
+                const double x = std::stod(t[3]);
+                const double level = edits.level ? edits.level(x) : std::stod(t[2]);
+                line = format("%s %lf %lf %s %s ", t[0].c_str(), std::stod(t[1]) + edits.lift, level + edits.lift,
+                              t[3].c_str(), t[4].c_str());
+            }
             unstruc += line + "\n";
         }
     }
     run->dir.write("unstruc", unstruc);
     run->dir.write("control", edit(readAll(example / "control")));
+    if (!edits.timei.empty()) run->dir.write("timei", edits.timei);
     run->m->run.dir = run->dir.path();
     run->endCode = test::endCodeOf(*run->m, [](Model& m) { InitialRun(m); });
     return run;
@@ -79,15 +94,25 @@ void forEachPoint(const Model& m, F&& f) {
 }
 
 // A lake 1 m deep over a flat bed, no discharge, 20 outer steps with a surface update in each:
-// every algorithm keeps the surface flat at 0 m and the water at rest, without a NaN anywhere.
+// every algorithm keeps the surface flat at 0 m and the water at rest, without a NaN anywhere. The
+// block-wise update (F 36 = 1) runs twice: with its default corner weights, which give a column
+// without velocity no share at all, and with the set-up of the sloped channel below (equal shares
+// and the hydrostatic outflow pressure), where the top cells' pressure heads must stay at rest.
 TEST(SurfaceEquationsCase, LakeAtRestStaysAtRest) {
-    for (int F36 : {4, 8, 1}) {
+    struct Variant {
+        int F36;
+        const char* extra;
+    };
+    CaseEdits still;
+    still.still = true;
+    for (const Variant& v : {Variant{4, ""}, Variant{8, ""}, Variant{1, ""}, Variant{1, "F 179 0 0\nF 234 1\n"}}) {
+        const int F36 = v.F36;
         const auto run = runExample(
             "channel",
-            [F36](std::string control) {
-                return control + format("F 36 %d\nF 91 21 6\nF 105 1\nF 224 1e30\nK 1 20 50000\n", F36);
+            [&v](std::string control) {
+                return control + format("F 36 %d\nF 91 21 6\nF 105 1\nF 224 1e30\nK 1 20 50000\n%s", v.F36, v.extra);
             },
-            true);
+            still);
         const Model& m = *run->m;
         if (run->endCode && *run->endCode != 0) {
             ADD_FAILURE() << "F 36 " << F36 << ": " << *run->endCode << "\n" << run->dir.read("boogie");
@@ -96,11 +121,13 @@ TEST(SurfaceEquationsCase, LakeAtRestStaysAtRest) {
         if (F36 != 1) {
             EXPECT_EQ(m.flow.NoSurfaceUpdates, 20) << F36;
         }
-        forEachPoint(m, [&](long i, long j, double z) { EXPECT_NEAR(z, 0.0, 1e-4) << F36 << ": " << i << " " << j; });
+        forEachPoint(m, [&](long i, long j, double z) {
+            EXPECT_NEAR(z, 0.0, 1e-4) << F36 << v.extra << ": " << i << " " << j;
+        });
         int fast = 0;
         for (int c = 1; c <= m.grid.NoCells; ++c)
             fast += !(std::fabs(m.flow.Cu[c]) < 1e-5 && std::fabs(m.flow.Cv[c]) < 1e-5 && std::fabs(m.flow.Cw[c]) < 1e-5);
-        EXPECT_EQ(fast, 0) << F36;
+        EXPECT_EQ(fast, 0) << F36 << v.extra;
     }
 }
 
@@ -116,44 +143,60 @@ double normalDepth() {
 
 // The example sloped_channel with its surface computed by F 36 = 1, 4 or 8 instead of the direct
 // correction, from a surface four times as steep as the bed (the outlet at the normal depth, the
-// middle reach 13 % to 22 % too deep), with 100 updates (every fifth of 500 outer steps, whatever
-// the residual): in the middle reach (40 m to 60 m) the depth becomes the normal depth within 10 %.
-void expectNormalDepth(std::initializer_list<int> options) {
+// middle reach 13 % to 22 % too deep), over 500 outer steps: in the middle reach (40 m to 60 m) the
+// depth becomes the normal depth within 10 %. `extra` is added to "control"; `edits` may lift the
+// channel and give a time table.
+void expectNormalDepth(int F36, const std::string& extra = {}, CaseEdits edits = {}) {
     const double h0 = normalDepth();
-    for (int F36 : options) {
-        const auto run = runExample(
-            "sloped_channel",
-            [F36](std::string control) {
-                return replaceAll(control, "F 36 2\n", format("F 36 %d\n", F36)) +
-                       "F 224 1e30\nK 1 500 50000\n";
-            },
-            false, [](double x) { return -0.110041 + 0.004 * (100.0 - x); });
-        const Model& m = *run->m;
-        if (run->endCode && *run->endCode != 0) {
-            ADD_FAILURE() << "F 36 " << F36 << ": " << *run->endCode << "\n" << run->dir.read("boogie");
-            continue;
-        }
-        double worst = 0.0;
-        forEachPoint(m, [&](long i, long j, double z) {
-            const double x = m.grid.GridX(i, j), depth = z - m.grid.GridZ(i, j, 1);
-            if (x >= 40.0 && x <= 60.0) worst = std::max(worst, std::fabs(depth - h0) / h0);
-            EXPECT_TRUE(std::isfinite(z)) << F36 << ": " << i << " " << j;
-        });
-        EXPECT_LT(worst, 0.1) << "F 36 " << F36 << ", normal depth " << h0;
-        std::printf("F 36 %d: largest depth deviation in the middle reach %.2f %% of the normal depth %.4f m\n", F36,
-                    100.0 * worst, h0);
+    edits.level = [](double x) { return -0.110041 + 0.004 * (100.0 - x); };
+    const auto run = runExample(
+        "sloped_channel",
+        [&](std::string control) {
+            return replaceAll(control, "F 36 2\n", format("F 36 %d\n", F36)) + "F 224 1e30\nK 1 500 50000\n" + extra;
+        },
+        edits);
+    const Model& m = *run->m;
+    if (run->endCode && *run->endCode != 0) {
+        ADD_FAILURE() << "F 36 " << F36 << ": " << *run->endCode << "\n" << run->dir.read("boogie");
+        return;
     }
+    double worst = 0.0;
+    forEachPoint(m, [&](long i, long j, double z) {
+        const double x = m.grid.GridX(i, j), depth = z - m.grid.GridZ(i, j, 1);
+        if (x >= 40.0 && x <= 60.0) worst = std::max(worst, std::fabs(depth - h0) / h0);
+        EXPECT_TRUE(std::isfinite(z)) << F36 << ": " << i << " " << j;
+    });
+    EXPECT_LT(worst, 0.1) << "F 36 " << F36 << ", normal depth " << h0;
+    std::printf("F 36 %d: largest depth deviation in the middle reach %.2f %% of the normal depth %.4f m\n", F36,
+                100.0 * worst, h0);
 }
 
-TEST(SurfaceEquationsCase, UniformFlowReachesTheNormalDepth) { expectNormalDepth({4, 8}); }
+// The level equations hold the outlet at the reference level; 100 updates, every fifth step,
+// whatever the residual.
+TEST(SurfaceEquationsCase, UniformFlowReachesTheNormalDepth) {
+    for (int F36 : {4, 8}) expectNormalDepth(F36);
+}
 
-// The block-wise update of F 36 = 1 does not reach the normal depth from this start. Its level
-// change is a tenth of the top cell's pressure head above half its height, so the levels follow the
-// pressure datum; with both discharge groups given and no time table (a steady run reads none),
-// nothing holds the outlet level, the residual grows after about 50 steps and after 500 steps the
-// water stands 1.2 times the normal depth too deep (the hydrostatic outflow pressure of F 234 = 1
-// does not mend it). Kept visible until that is resolved.
-TEST(SurfaceEquationsCase, DISABLED_UniformFlowReachesTheNormalDepthBlockWise) { expectNormalDepth({1}); }
+// The block-wise update moves the levels by the top cells' pressure heads in every outer step and
+// needs what a user of it gives:
+// - the outlet level: it takes one only from the time table ("timei", the level at the reference
+//   point), which a steady run does not read, and only when it is above 0. So the run is transient
+//   (5 s steps, 2 inner iterations), the channel is lifted by 10 m and the table holds the outlet
+//   at the normal depth. Without it the outlet level drifts with the reach, along a backwater curve;
+// - a datum of the pressure: the hydrostatic outflow pressure (F 234 = 1). Without it the
+//   pressure level, and with it the surface, floats a quarter of the depth too high;
+// - equal corner shares (F 179 0 0): the default weights by the Froude number put the whole level
+//   change of a subcritical column on its two upstream corners, so each line of points follows one
+//   column only, and an alternation of high and low lines, which no column's mean level sees, grows
+//   until the run diverges.
+TEST(SurfaceEquationsCase, UniformFlowReachesTheNormalDepthBlockWise) {
+    constexpr double lift = 10.0, outletBed = -1.0 + lift;
+    const double outlet = outletBed + normalDepth();
+    CaseEdits edits;
+    edits.lift = lift;
+    edits.timei = format("H 0 0 %lf\nH 1000000 0 %lf\n", outlet, outlet);
+    expectNormalDepth(1, "F 33 5 2\nF 234 1\nF 179 0 0\n", edits);
+}
 
 }  // namespace
 }  // namespace vemto
