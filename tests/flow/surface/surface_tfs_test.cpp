@@ -117,30 +117,48 @@ TEST(SurfaceTfs, InflowFaceLevelsFollowTheInnerPointsOfANarrowBlock) {
     for (int j = 0; j <= 1; ++j) EXPECT_NEAR(m.grid.GridZ(0, j, K), 0.5 * 0.1 + 0.5 * 0.2, 1e-12);
 }
 
-TEST(SurfaceTfs, OutflowFaceLevelsDropByTheFrictionSlope) {
+TEST(SurfaceTfs, OutflowFaceLevelsComeFromTheTimeTableOrDropByTheFrictionSlope) {
     // An outflow group on the east faces of the last column, u = 1 m/s in a 1 m deep channel with
-    // the Strickler coefficient 50: the east points take the level across the column less
-    // ds = 2 Cidist u^2 / (h^1.333 k^2).
-    FlowCase fc(3, 1, 2, noRegeneration);
-    Model& m = fc.m;
-    Grid& g = m.grid;
-    test::prepareColumns(m);
-    DischargeGroup& d = m.bc.DischargeGroups[2];
-    d.DgInflow = 0;
-    for (int c = static_cast<int>(g.GridZ(3, 1, 0)); c > 0; c = g.Ccellt[c]) {
-        d.DgFaces.push_back(g.Csurfe[c]);
-        m.flow.Cu[c] = 1.0;
+    // the Strickler coefficient 50. Without a time table (or with a negative level in it) the east
+    // points take the level across the column less ds = 2 Cidist u^2 / (h^1.333 k^2); a positive
+    // table level holds them at that level, and with F 353 = 1 the friction rule leaves them; a
+    // level of 0 sets nothing and also keeps the friction rule off the east faces.
+    struct Case {
+        bool table;
+        double level;
+    };
+    for (const Case k : {Case{false, 0.0}, Case{true, -0.5}, Case{true, 0.25}, Case{true, 0.0}}) {
+        FlowCase fc(3, 1, 2, noRegeneration);
+        Model& m = fc.m;
+        Grid& g = m.grid;
+        test::prepareColumns(m);
+        DischargeGroup& d = m.bc.DischargeGroups[2];
+        d.DgInflow = 0;
+        for (int c = static_cast<int>(g.GridZ(3, 1, 0)); c > 0; c = g.Ccellt[c]) {
+            d.DgFaces.push_back(g.Csurfe[c]);
+            m.flow.Cu[c] = 1.0;
+        }
+        d.DgNoFaces = static_cast<int>(d.DgFaces.size());
+        if (k.table) {
+            ASSERT_TRUE(m.bc.TimeiTime.allocate(0, 1) && m.bc.TimeiLevel.allocate(0, 1));
+            m.bc.NoTimei = 2;
+            m.bc.TimeiTime[0] = 0.0, m.bc.TimeiTime[1] = 1000.0;
+            m.bc.TimeiLevel[0] = m.bc.TimeiLevel[1] = k.level;
+        }
+        const int K = m.par.NoGridLinesK;
+        g.GridZ(2, 0, K) = 0.3;
+        g.GridZ(2, 1, K) = 0.4;
+        const double east0 = g.GridZ(3, 0, K), east1 = g.GridZ(3, 1, K);
+        const int top = test::topCell(m, 3, 1);
+        const double ds = 2.0 * g.Cidist[top] * 1.0 / (std::pow(1.0, 1.333) * 50.0 * 50.0);
+        ASSERT_GT(ds, 0.0);
+        surface_tfs(m, 0, 1);
+        const bool friction = !k.table || k.level < 0.0;
+        const double want0 = friction ? 0.3 - ds : (k.level > 0.0 ? k.level : east0);
+        const double want1 = friction ? 0.4 - ds : (k.level > 0.0 ? k.level : east1);
+        EXPECT_NEAR(g.GridZ(3, 0, K), want0, 1e-12) << k.table << " " << k.level;
+        EXPECT_NEAR(g.GridZ(3, 1, K), want1, 1e-12) << k.table << " " << k.level;
     }
-    d.DgNoFaces = static_cast<int>(d.DgFaces.size());
-    const int K = m.par.NoGridLinesK;
-    g.GridZ(2, 0, K) = 0.3;
-    g.GridZ(2, 1, K) = 0.4;
-    const int top = test::topCell(m, 3, 1);
-    const double ds = 2.0 * g.Cidist[top] * 1.0 / (std::pow(1.0, 1.333) * 50.0 * 50.0);
-    surface_tfs(m, 0, 1);
-    EXPECT_NEAR(g.GridZ(3, 0, K), 0.3 - ds, 1e-12);
-    EXPECT_NEAR(g.GridZ(3, 1, K), 0.4 - ds, 1e-12);
-    EXPECT_GT(ds, 0.0);
 }
 
 TEST(SurfaceTfs, SmoothingWorksInPlaceOnTheWorkSlots) {
