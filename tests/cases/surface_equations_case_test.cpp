@@ -184,7 +184,7 @@ TEST(SurfaceEquationsCase, UniformFlowReachesTheNormalDepth) {
 //   (5 s steps, 2 inner iterations), the channel is lifted by 10 m and the table holds the outlet
 //   at the normal depth. Without it the outlet level drifts with the reach, along a backwater curve;
 // - a datum of the pressure: the hydrostatic outflow pressure (F 234 = 1). Without it the
-//   pressure level, and with it the surface, floats a quarter of the depth too high;
+//   pressure level, and with it the surface, floats about a quarter of the depth too high;
 // - equal corner shares (F 179 0 0): the default weights by the Froude number put the whole level
 //   change of a subcritical column on its two upstream corners, so each line of points follows one
 //   column only, and an alternation of high and low lines, which no column's mean level sees, grows
