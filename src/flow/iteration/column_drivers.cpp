@@ -234,6 +234,98 @@ void horizontalInflow(Model& m) {
     DischargeGroupFlows(m);
 }
 
+// The equations  sum over the links of column k of a (x(k) - x(other)) = b(k), one per column,
+// solved by conjugate gradients with the diagonal as preconditioner. They fix x only up to a
+// constant in each group of columns joined by links: b is first made to sum to 0 over each group
+// (a net inflow that the outflow rules do not give back exactly is spread evenly over the
+// group), and x is returned with a mean of 0 in each group. A column without links gets 0.
+class ColumnLaplacian {
+public:
+    explicit ColumnLaplacian(std::size_t n) : diag_(n, 0.0), nb_(n) {}
+    void link(std::size_t k1, std::size_t k2, double a) {
+        diag_[k1] += a;
+        diag_[k2] += a;
+        nb_[k1].emplace_back(k2, a);
+        nb_[k2].emplace_back(k1, a);
+    }
+    // Ends when no equation is off by more than `tolerance`, or after n + 100 steps.
+    std::vector<double> solve(std::vector<double> b, double tolerance) const {
+        const std::size_t n = diag_.size();
+        const std::vector<std::size_t> group = groups();
+        meanOut(b, group);
+        std::vector<double> x(n, 0.0), r = b, z(n), p(n), q(n);
+        auto precondition = [&] {
+            for (std::size_t k = 0; k < n; ++k) z[k] = diag_[k] > 0.0 ? r[k] / diag_[k] : 0.0;
+        };
+        auto dot = [n](const std::vector<double>& u, const std::vector<double>& v) {
+            double sum = 0.0;
+            for (std::size_t k = 0; k < n; ++k) sum += u[k] * v[k];
+            return sum;
+        };
+        precondition();
+        p = z;
+        double rz = dot(r, z);
+        for (std::size_t step = 0; step < n + 100; ++step) {
+            double largest = 0.0;
+            for (std::size_t k = 0; k < n; ++k)
+                if (diag_[k] > 0.0) largest = std::max(largest, std::fabs(r[k]));
+            if (largest < tolerance || !(rz > 0.0)) break;
+            for (std::size_t k = 0; k < n; ++k) {
+                q[k] = diag_[k] * p[k];
+                for (const auto& [o, a] : nb_[k]) q[k] -= a * p[o];
+            }
+            const double pq = dot(p, q);
+            if (!(pq > 0.0)) break;
+            const double alpha = rz / pq;
+            for (std::size_t k = 0; k < n; ++k) {
+                x[k] += alpha * p[k];
+                r[k] -= alpha * q[k];
+            }
+            precondition();
+            const double next = dot(r, z);
+            for (std::size_t k = 0; k < n; ++k) p[k] = z[k] + next / rz * p[k];
+            rz = next;
+        }
+        meanOut(x, group);
+        for (std::size_t k = 0; k < n; ++k)
+            if (!(diag_[k] > 0.0)) x[k] = 0.0;
+        return x;
+    }
+
+private:
+    // The group number of every column (columns joined by links share one).
+    std::vector<std::size_t> groups() const {
+        const std::size_t n = diag_.size(), none = n;
+        std::vector<std::size_t> group(n, none), stack;
+        for (std::size_t start = 0; start < n; ++start) {
+            if (group[start] != none) continue;
+            group[start] = start;
+            stack.push_back(start);
+            while (!stack.empty()) {
+                const std::size_t k = stack.back();
+                stack.pop_back();
+                for (const auto& [o, a] : nb_[k])
+                    if (group[o] == none) {
+                        group[o] = start;
+                        stack.push_back(o);
+                    }
+            }
+        }
+        return group;
+    }
+    static void meanOut(std::vector<double>& v, const std::vector<std::size_t>& group) {
+        std::vector<double> sum(v.size(), 0.0), count(v.size(), 0.0);
+        for (std::size_t k = 0; k < v.size(); ++k) {
+            sum[group[k]] += v[k];
+            count[group[k]] += 1.0;
+        }
+        for (std::size_t k = 0; k < v.size(); ++k) v[k] -= sum[group[k]] / count[group[k]];
+    }
+
+    std::vector<double> diag_;
+    std::vector<std::vector<std::pair<std::size_t, double>>> nb_;
+};
+
 // Depth-integrated continuity of the three-dimensional cells. The horizontal velocities solved
 // under the column level's pressure carry their own bed and wall friction, so their discharge
 // differs from the column level's; the columns' net inflows (Csource summed per column) give a
@@ -251,46 +343,22 @@ void columnContinuity(Model& m, Columns& cols) {
     const std::size_t n = cols.top.size();
     if (n == 0) return;
     cols.findLinks(g);
-    std::vector<double> inflow(n, 0.0), diag(n, 0.0), pc(n, 0.0), a(cols.links.size());
+    std::vector<double> inflow(n, 0.0), a(cols.links.size());
     for (int c = g.CellRangeFirst; c <= g.CellRangeLast; ++c)
         if (const int k = cols.column(c); k >= 0) inflow[static_cast<std::size_t>(k)] += S[c];
-    // Neighbours of each column as (column, coefficient) lists.
-    std::vector<std::vector<std::pair<std::size_t, double>>> nb(n);
+    ColumnLaplacian lap(n);
     for (std::size_t l = 0; l < cols.links.size(); ++l) {
         const int s = cols.links[l];
         a[l] = PressureFaceCoefficient(m, s);
         if (!(a[l] > 0.0)) a[l] = 0.0;
-        const auto k1 = static_cast<std::size_t>(cols.column(g.Fcell1[s]));
-        const auto k2 = static_cast<std::size_t>(cols.column(g.Fcell2[s]));
-        diag[k1] += a[l];
-        diag[k2] += a[l];
-        nb[k1].emplace_back(k2, a[l]);
-        nb[k2].emplace_back(k1, a[l]);
+        lap.link(static_cast<std::size_t>(cols.column(g.Fcell1[s])), static_cast<std::size_t>(cols.column(g.Fcell2[s])), a[l]);
     }
-    // Successive over-relaxation to a defect far below the continuity test's.
     double total = 0.0;
     for (double q : inflow) total += std::fabs(q);
-    const double tolerance = 1e-9 * (m.eq.ResidualNorm[4] + total) + 1e-12;
-    for (int sweep = 0; sweep < 20000; ++sweep) {
-        double largest = 0.0;
-        for (std::size_t k = 0; k < n; ++k) {
-            if (diag[k] <= 0.0) continue;
-            double sum = inflow[k];
-            for (const auto& [o, c] : nb[k]) sum += c * pc[o];
-            const double r = sum - diag[k] * pc[k];
-            largest = std::max(largest, std::fabs(r));
-            pc[k] += 1.7 * r / diag[k];
-        }
-        if (largest < tolerance) break;
-    }
-    // The total of the net inflows may differ from 0 (outflow rules that do not give back the
-    // inflow exactly); the level of p' is free and is kept at a mean of 0.
-    double mean = 0.0;
-    for (double p : pc) mean += p;
-    mean /= static_cast<double>(n);
-    for (double& p : pc) p -= mean;
+    // A defect far below that of the continuity test.
+    const std::vector<double> pc = lap.solve(inflow, 1e-9 * (m.eq.ResidualNorm[4] + total) + 1e-12);
 
-    std::vector<double> du(static_cast<std::size_t>(g.NoCells) + 1, 0.0), dv(du), dF(static_cast<std::size_t>(g.NoSurfaces) + 1, 0.0);
+    std::vector<double> dF(static_cast<std::size_t>(g.NoSurfaces) + 1, 0.0);
     for (std::size_t l = 0; l < cols.links.size(); ++l) {
         const int s = cols.links[l], c1 = g.Fcell1[s], c2 = g.Fcell2[s];
         const double d = a[l] * (pc[static_cast<std::size_t>(cols.column(c1))] - pc[static_cast<std::size_t>(cols.column(c2))]);
