@@ -8,11 +8,13 @@
 // water columns.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <limits>
 #include <map>
 #include <memory>
+#include <tuple>
 
 #include "flow/flow_drivers.h"
 #include "runcontrol/initial_run.h"
@@ -279,6 +281,32 @@ TEST_F(HydrostaticChannel, ConvergesWithEveryCrossSectionCarryingTheInflow) {
             EXPECT_GT(m.flow.Cu[c], m.flow.Cu[g.Ccellb[c]]) << c;
         }
     }
+}
+
+// The corrected flow of the grid cells is the mirror image of itself about the centre line of
+// the channel (U, W and the pressure alike, V opposite), to the round-off of the solvers' sweeps.
+TEST_F(HydrostaticChannel, FlowIsSymmetricAboutTheCentreLine) {
+    const Model& m = *run_->m;
+    const Grid& g = m.grid;
+    const FlowState& f = m.flow;
+    auto key = [](double x, double y, double z) {
+        return std::tuple{std::lround(x * 1000.0), std::lround(y * 1000.0), std::lround(z * 1000.0)};
+    };
+    std::map<std::tuple<long, long, long>, int> at;
+    for (int c = 1; c < columnLevel(m).BlockFirstCell; ++c) at[key(g.Cxcenter[c], g.Cycenter[c], g.Czcenter[c])] = c;
+    double asymmetry = 0.0, pressure = 0.0, pmin = 1e300, pmax = -1e300;
+    for (const auto& [xyz, c] : at) {
+        pmin = std::min(pmin, f.Cpres[c]);
+        pmax = std::max(pmax, f.Cpres[c]);
+        const auto mirror = at.find(key(g.Cxcenter[c], kWidth - g.Cycenter[c], g.Czcenter[c]));
+        ASSERT_NE(mirror, at.end()) << c;
+        const int o = mirror->second;
+        asymmetry = std::max({asymmetry, std::fabs(f.Cu[c] - f.Cu[o]), std::fabs(f.Cv[c] + f.Cv[o]),
+                              std::fabs(f.Cw[c] - f.Cw[o])});
+        pressure = std::max(pressure, std::fabs(f.Cpres[c] - f.Cpres[o]));
+    }
+    EXPECT_LT(asymmetry, 1e-4 * kU);
+    EXPECT_LT(pressure, 1e-5 * (pmax - pmin));
 }
 
 // From the surface down (F 69 fourth value 0) every cell's vertical fluxes carry away its net
