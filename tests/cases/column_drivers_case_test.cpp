@@ -1,17 +1,20 @@
 // The example channel (examples/channel: 100 m x 10 m, 1 m deep, 10 m3/s) run on its column
 // level: depth-averaged (F 68 = 3), where every water column takes the velocity of its cell on
 // the column level, and hydrostatic (F 68 = 1), where the grid cells solve U and V under the
-// pressure of the column level and take their vertical fluxes from continuity. Checked against
+// pressure of the column level, corrected per water column to depth-integrated continuity, and
+// take their vertical fluxes from continuity. Checked against
 // physics: the discharge of every cross-section, the mean velocity Q / A, a flow that is the
 // mirror image of itself about the channel's centre line, still water, and continuity of the
 // water columns.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <limits>
 #include <map>
 #include <memory>
+#include <tuple>
 
 #include "flow/flow_drivers.h"
 #include "runcontrol/initial_run.h"
@@ -213,16 +216,64 @@ double horizontalInflow(const Model& m, int c) {
     return -(F[g.Csurfe[c]] - F[g.Csurfw[c]] + F[g.Csurfn[c]] - F[g.Csurfs[c]]);
 }
 
-// The run ends at convergence, and the column level carries the inflow through every
-// cross-section. The grid cells take their horizontal velocities from the pressure of the column
-// level under their own bed friction: U grows from the bed to the surface.
-TEST_F(HydrostaticChannel, ConvergesWithTheColumnLevelCarryingTheInflow) {
+// Every cross-section of the grid cells and of the column level carries the inflow; the grid
+// cells of the middle reach (40 m to 60 m) move at the mean velocity Q / A.
+void expectEveryCrossSectionCarriesQ(const Model& m, const std::string& what) {
+    for (const bool columnCells : {true, false}) {
+        const auto sections = sectionDischarges(m, columnCells);
+        ASSERT_GE(sections.size(), 10u) << what;
+        for (const auto& [x, q] : sections)
+            EXPECT_NEAR(q, kQ, 1e-6 * kQ) << what << (columnCells ? " column level" : " grid") << ", x = " << 0.1 * x;
+    }
+    const Grid& g = m.grid;
+    double uv = 0.0, vol = 0.0;
+    for (int c = 1; c < columnLevel(m).BlockFirstCell; ++c)
+        if (g.Cxcenter[c] >= 40.0 && g.Cxcenter[c] <= 60.0) {
+            uv += m.flow.Cu[c] * g.Cvolume[c];
+            vol += g.Cvolume[c];
+        }
+    EXPECT_NEAR(uv / vol, kU, 1e-4 * kU) << what;
+}
+
+// The vertical fluxes balance every cell of every water column, so that the columns take
+// nothing through the bed: each cell's vertical outflow (top less bottom face flux) is its net
+// horizontal inflow. At the ends of the channel the inflow and outflow of the discharge groups
+// enter too, which the face fluxes of the boundary faces do not carry: there the difference is
+// the group's flow through the cell's face, Q in proportion to the face area at the inflow
+// faces and Q in all at the outflow faces. The bed faces carry nothing.
+void expectColumnsBalance(const Model& m, const std::string& what) {
+    const Grid& g = m.grid;
+    const double* F = m.flow.Fflux.data();
+    double inflowArea = 0.0;
+    for (int c = 1; c < columnLevel(m).BlockFirstCell; ++c)
+        if (g.Ccellw[c] == 0) inflowArea += g.Farea[g.Csurfw[c]];
+    double out = 0.0;
+    for (int c = 1; c < columnLevel(m).BlockFirstCell; ++c) {
+        const double group = F[g.Csurft[c]] - F[g.Csurfb[c]] - horizontalInflow(m, c);
+        if (g.Ccellw[c] == 0) {
+            ASSERT_NEAR(group, kQ * g.Farea[g.Csurfw[c]] / inflowArea, 1e-6 * kQ) << what << ", inflow cell " << c;
+        } else if (g.Ccelle[c] == 0) {
+            out -= group;
+        } else {
+            ASSERT_NEAR(group, 0.0, 1e-6 * kQ) << what << ", cell " << c;
+        }
+        if (g.Ccellb[c] == 0) {
+            ASSERT_EQ(F[g.Csurfb[c]], 0.0) << what << ", bed cell " << c;
+        }
+    }
+    EXPECT_NEAR(out, kQ, 1e-6 * kQ) << what;
+}
+
+// The run ends at convergence with the column level and the grid cells carrying the inflow
+// through every cross-section. The grid cells take their horizontal velocities from the
+// pressure of their column under their own bed friction: U grows from the bed to the surface.
+TEST_F(HydrostaticChannel, ConvergesWithEveryCrossSectionCarryingTheInflow) {
     const Model& m = *run_->m;
     const std::string log = run_->dir.read("boogie");
     ASSERT_FALSE(run_->endCode) << log;
     EXPECT_NE(log.find("Solution converged\n"), std::string::npos) << log;
     EXPECT_EQ(m.it.FlowDiverged, 0);
-    for (const auto& [x, q] : sectionDischarges(m, true)) EXPECT_NEAR(q, kQ, 1e-5 * kQ) << "x = " << 0.1 * x;
+    expectEveryCrossSectionCarriesQ(m, "F 69 = 0");
     const Grid& g = m.grid;
     for (int top = 1; top < columnLevel(m).BlockFirstCell; ++top) {
         if (g.Ccellt[top] != 0 || g.Cxcenter[top] < 40.0 || g.Cxcenter[top] > 60.0) continue;
@@ -232,31 +283,54 @@ TEST_F(HydrostaticChannel, ConvergesWithTheColumnLevelCarryingTheInflow) {
     }
 }
 
-// The vertical fluxes of every water column carry away the net horizontal inflow of each cell
-// above the bed cell, from the surface down; the bed face keeps its flux, and W is the mean of
-// the two face fluxes. Away from the ends (whose inflow and outflow faces carry no face flux) the
-// net inflow of a whole column, which the walk leaves at the bed, is next to nothing.
+// The corrected flow of the grid cells is the mirror image of itself about the centre line of
+// the channel (U, W and the pressure alike, V opposite), to the round-off of the solvers' sweeps.
+TEST_F(HydrostaticChannel, FlowIsSymmetricAboutTheCentreLine) {
+    const Model& m = *run_->m;
+    const Grid& g = m.grid;
+    const FlowState& f = m.flow;
+    auto key = [](double x, double y, double z) {
+        return std::tuple{std::lround(x * 1000.0), std::lround(y * 1000.0), std::lround(z * 1000.0)};
+    };
+    std::map<std::tuple<long, long, long>, int> at;
+    for (int c = 1; c < columnLevel(m).BlockFirstCell; ++c) at[key(g.Cxcenter[c], g.Cycenter[c], g.Czcenter[c])] = c;
+    double asymmetry = 0.0, pressure = 0.0, pmin = 1e300, pmax = -1e300;
+    for (const auto& [xyz, c] : at) {
+        pmin = std::min(pmin, f.Cpres[c]);
+        pmax = std::max(pmax, f.Cpres[c]);
+        const auto mirror = at.find(key(g.Cxcenter[c], kWidth - g.Cycenter[c], g.Czcenter[c]));
+        ASSERT_NE(mirror, at.end()) << c;
+        const int o = mirror->second;
+        asymmetry = std::max({asymmetry, std::fabs(f.Cu[c] - f.Cu[o]), std::fabs(f.Cv[c] + f.Cv[o]),
+                              std::fabs(f.Cw[c] - f.Cw[o])});
+        pressure = std::max(pressure, std::fabs(f.Cpres[c] - f.Cpres[o]));
+    }
+    EXPECT_LT(asymmetry, 1e-4 * kU);
+    EXPECT_LT(pressure, 1e-5 * (pmax - pmin));
+}
+
+// From the surface down (F 69 fourth value 0) every cell's vertical fluxes carry away its net
+// inflow and W is the mean of its two face fluxes.
 TEST_F(HydrostaticChannel, VerticalFluxesFromContinuity) {
     const Model& m = *run_->m;
     const Grid& g = m.grid;
     const double* F = m.flow.Fflux.data();
-    double interior = 0.0;
-    for (int top = 1; top < columnLevel(m).BlockFirstCell; ++top) {
-        if (g.Ccellt[top] != 0) continue;
-        double column = 0.0;
-        for (int c = top; c > 0; c = g.Ccellb[c]) {
-            const double in = horizontalInflow(m, c);
-            column += in;
-            if (g.Ccellb[c] > 0) {
-                ASSERT_NEAR(F[g.Csurft[c]] - F[g.Csurfb[c]], in, 1e-9 * kQ) << c;
-            } else {
-                ASSERT_EQ(F[g.Csurfb[c]], 0.0) << c;
-            }
-            ASSERT_NEAR(m.flow.Cw[c], 0.0005 * (F[g.Csurft[c]] + F[g.Csurfb[c]]) / g.Farea[g.Csurft[c]], 1e-12) << c;
-        }
-        if (g.Cxcenter[top] > 20.0 && g.Cxcenter[top] < 80.0) interior = std::max(interior, std::fabs(column));
-    }
-    EXPECT_LT(interior, 1e-3 * kQ);
+    expectColumnsBalance(m, "F 69 = 0");
+    for (int c = 1; c < columnLevel(m).BlockFirstCell; ++c)
+        ASSERT_NEAR(m.flow.Cw[c], 0.0005 * (F[g.Csurft[c]] + F[g.Csurfb[c]]) / g.Farea[g.Csurft[c]], 1e-12) << c;
+}
+
+// Spreading each column's net inflow over its cells before the walk from the surface (F 69
+// fourth value 4) gives the same balanced columns and discharges; the spread once drove the run
+// into "Error in continuity", when the end columns lacked the groups' flow.
+TEST(ColumnDrivers, HydrostaticRunSpreadingTheColumnInflow) {
+    const auto run = runChannel("F 68 1\nF 69 0 0 0 4 0 0 0\n");
+    const Model& m = *run->m;
+    const std::string log = run->dir.read("boogie");
+    ASSERT_FALSE(run->endCode) << log;
+    EXPECT_NE(log.find("Solution converged\n"), std::string::npos) << log.substr(log.size() > 400 ? log.size() - 400 : 0);
+    expectEveryCrossSectionCarriesQ(m, "F 69 = 4");
+    expectColumnsBalance(m, "F 69 = 4");
 }
 
 // Runs that end on a failure, each after one outer step that sets the start fields: a pressure

@@ -517,4 +517,17 @@ void pressure_fluxes(Model& m) {
     }
 }
 
+void DischargeGroupFlows(Model& m) {
+    const double L = currentDischarges(m);
+    for (int gr = 1; gr <= 9; ++gr) {
+        const DischargeGroup& d = groupOf(m, gr);
+        if (faceCount(d) <= 0) continue;
+        const double Q = m.bc.DischargeNow[static_cast<std::size_t>(gr)], A = groupFaceArea(m, d);
+        if (d.DgInflow == 0)
+            outflowGroup(m, d, Q, A, L);
+        else if (d.DgInflow == 1)
+            inflowGroup(m, gr, d, Q, A);
+    }
+}
+
 }  // namespace vemto

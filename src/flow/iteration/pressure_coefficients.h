@@ -21,6 +21,11 @@ void pressure_coeff(Model& m);
 // discharge groups' faces, the hydrostatic outflow (F 181 with F 234) and the F 373 clamp.
 void pressure_fluxes(Model& m);
 
+// Adds to Csource the inflow and outflow of every discharge group with faces, as the pressure
+// correction of the grid cells takes them (the group discharges now, each group's inflow profile
+// or outflow rule), at the cells inside the groups' faces. Sets DischargeNow.
+void DischargeGroupFlows(Model& m);
+
 // Weight f of row r - 1 in the interpolation of the "timei" series at time t, r the first row
 // above t (rows 1 .. NoTimei - 1, at most NoTimei - 1): the value is f * row(r - 1) +
 // (1 - f) * row(r). Before the first row f is 1 (the first row's value holds), after the last 0.
