@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <utility>
 #include <vector>
 
 #include "flow/coefficients.h"
@@ -442,7 +443,6 @@ void runColumnDriver(Model& m, Kind kind) {
     IterationState& it = m.it;
     const EntryFields entry{m.eq.Cf, m.eq.Cold};
     startRun(m);
-    Columns columns(g);
     int largestEq = 0;
     for (; m.run.Iter <= p.iterGlobalMax; ++m.run.Iter) {
         const int iter = m.run.Iter;
@@ -456,8 +456,18 @@ void runColumnDriver(Model& m, Kind kind) {
 
         double R = 0.0;
         const bool hydrostatic = kind == Kind::Hydrostatic;
-        if (hydrostatic) columns.readOffsets(m.flow);
+        // Each column's correction is read before the column level moves its pressures; the
+        // columns are then listed anew, since a surface update in the depth-integrated iterations
+        // may have regenerated the grid and numbered its cells anew.
+        std::vector<double> offsets;
+        if (hydrostatic) {
+            Columns before(g);
+            before.readOffsets(m.flow);
+            offsets = std::move(before.offset);
+        }
         if (depthIntegratedIterations(m, entry, largestEq, &R) == Next::Stop) return;
+        Columns columns(g);
+        if (offsets.size() == columns.offset.size()) columns.offset = std::move(offsets);
         copyDown(m, kind, hydrostatic ? &columns : nullptr);
         gridRanges(g);
         double R3 = 0.0;
