@@ -45,6 +45,11 @@ struct Levels {
     std::vector<double> copy(const Array1<double>& a) const {
         return std::vector<double>(a.data(), a.data() + m.grid.NoCells + 1);
     }
+    // Sets U = 0.1 c on the grid's cells c; returns U of all cells.
+    std::vector<double> rampGridU() {
+        for (int c = 1; c <= level(1).BlockLastCell; ++c) m.flow.Cu[c] = 0.1 * c;
+        return copy(m.flow.Cu);
+    }
 };
 
 // A column of three cells holding U = 1, 2, 3: a column-level value equal to the column mean
@@ -170,8 +175,7 @@ TEST(MultiLevel, DivergedLevelIsNotProlongatedAndConvergenceEndsThePasses) {
         FlowState& f = m.flow;
         m.par.iterGlobalMax = 5;
         const int grid = l.level(1).BlockLastCell;
-        for (int c = 1; c <= grid; ++c) f.Cu[c] = 0.1 * c;
-        const auto before = l.copy(f.Cu);
+        const auto before = l.rampGridU();
         Recorder r;
         int coarseRuns = 0;
         r.act = [&](Model& x) {
@@ -223,11 +227,9 @@ TEST(MultiLevel, StopOfTheGridEndsThePasses) {
 TEST(MultiLevel, AfterTheFirstPassALevelCarriesOnlyItsChange) {
     Levels l(2, 3);
     Model& m = l.m;
-    FlowState& f = m.flow;
     m.par.iterGlobalMax = 3;
     const int grid = l.level(1).BlockLastCell;
-    for (int c = 1; c <= grid; ++c) f.Cu[c] = 0.1 * c;
-    const auto initial = l.copy(f.Cu);
+    const auto initial = l.rampGridU();
     std::vector<std::vector<double>> atGridStart;
     Recorder r;
     r.act = [&](Model& x) {
