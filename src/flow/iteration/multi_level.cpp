@@ -181,7 +181,7 @@ void WaterSolveLevels(Model& m, const std::function<void(Model&)>& solveLevel) {
         // grid: from then on each level carries down only what changed on it during the pass.
         // (Measured from the grid's means, every pass would hand the grid the difference between
         // the coarse levels' equations and the grid's again, and the grid could never converge.)
-        if (pass > 1) start.keep(m);
+        if (pass > 1 && levels >= 2) start.keep(m);
         bool finished = false;
         for (int L = levels; L >= 1; --L) {
             SelectLevel(m, L);
