@@ -12,7 +12,9 @@
 #include <tuple>
 #include <vector>
 
+#include "flow/iteration/pressure_coefficients.h"
 #include "grid/appended_levels.h"
+#include "grid/geometry.h"
 #include "grid/level_fixture.h"
 
 namespace vemto {
@@ -42,6 +44,11 @@ struct Levels {
     }
     std::vector<double> copy(const Array1<double>& a) const {
         return std::vector<double>(a.data(), a.data() + m.grid.NoCells + 1);
+    }
+    // Sets U = 0.1 c on the grid's cells c; returns U of all cells.
+    std::vector<double> rampGridU() {
+        for (int c = 1; c <= level(1).BlockLastCell; ++c) m.flow.Cu[c] = 0.1 * c;
+        return copy(m.flow.Cu);
     }
 };
 
@@ -168,8 +175,7 @@ TEST(MultiLevel, DivergedLevelIsNotProlongatedAndConvergenceEndsThePasses) {
         FlowState& f = m.flow;
         m.par.iterGlobalMax = 5;
         const int grid = l.level(1).BlockLastCell;
-        for (int c = 1; c <= grid; ++c) f.Cu[c] = 0.1 * c;
-        const auto before = l.copy(f.Cu);
+        const auto before = l.rampGridU();
         Recorder r;
         int coarseRuns = 0;
         r.act = [&](Model& x) {
@@ -213,6 +219,104 @@ TEST(MultiLevel, StopOfTheGridEndsThePasses) {
     EXPECT_EQ(r.visits.size(), 2u);
     EXPECT_EQ(m.it.FlowDiverged, 1);
     EXPECT_DOUBLE_EQ(m.flow.Cv[bed], 2.0);
+}
+
+// After the first pass a level carries down only what changed on it during the pass: a column
+// level that keeps its own solution passes nothing more to a grid that has moved to its own, and
+// a later change of the level reaches the grid in full.
+TEST(MultiLevel, AfterTheFirstPassALevelCarriesOnlyItsChange) {
+    Levels l(2, 3);
+    Model& m = l.m;
+    m.par.iterGlobalMax = 3;
+    const int grid = l.level(1).BlockLastCell;
+    const auto initial = l.rampGridU();
+    std::vector<std::vector<double>> atGridStart;
+    Recorder r;
+    r.act = [&](Model& x) {
+        x.it.ResMax = 0.5;
+        if (x.run.CurrentLevel == 2) {
+            // The column level's own solution: 5 in the first two passes, 6 in the third.
+            for (int c = x.grid.CellRangeFirst; c <= x.grid.CellRangeLast; ++c) x.flow.Cu[c] = x.run.Iter < 3 ? 5.0 : 6.0;
+            return;
+        }
+        atGridStart.push_back(l.copy(x.flow.Cu));
+        for (int c = 1; c <= grid; ++c) x.flow.Cu[c] = 1.0;  // the grid's own solution
+    };
+    WaterSolveLevels(m, r.run());
+    ASSERT_EQ(atGridStart.size(), 3u);
+    for (int c = l.level(2).BlockFirstCell; c <= l.level(2).BlockLastCell; ++c) {
+        const std::vector<int> col = l.column(c);
+        double mean = 0.0;
+        for (int q : col) mean += initial[q] / static_cast<double>(col.size());
+        for (int q : col) {
+            EXPECT_NEAR(atGridStart[0][q], initial[q] + 5.0 - mean, 1e-12) << q;
+            EXPECT_DOUBLE_EQ(atGridStart[1][q], 1.0) << q;
+            EXPECT_DOUBLE_EQ(atGridStart[2][q], 2.0) << q;
+        }
+    }
+}
+
+// On a coarse level a zero-gradient outflow group shares its discharge by the outflow velocities
+// of the level's cells that hold its faces, and the shares add up to the discharge whatever the
+// grid's velocities are; a level at rest shares it by area. An inflow group shares by area.
+TEST(MultiLevel, CoarseLevelGroupsCarryTheirWholeDischarge) {
+    Levels l(2, 3);
+    Model& m = l.m;
+    Grid& g = m.grid;
+    FlowState& f = m.flow;
+    metric(m);
+    const int grid = l.level(1).BlockLastCell;
+    DischargeGroup& out = m.bc.DischargeGroups[2];
+    DischargeGroup& in = m.bc.DischargeGroups[1];
+    out = DischargeGroup{};
+    in = DischargeGroup{};
+    out.DgInflow = 0;
+    out.DgZeroGradient = 1;
+    out.GroupQ = 3000.0;
+    in.GroupQ = 1000.0;
+    std::vector<double> outArea(static_cast<std::size_t>(g.NoCells) + 1, 0.0), inArea = outArea;
+    double outTotal = 0.0, inTotal = 0.0;
+    for (int c = 1; c <= grid; ++c) {
+        if (g.Ccelle[c] == 0) {
+            const int s = g.Csurfe[c];
+            ASSERT_GT(-g.Fsign[s] * g.FbedVecX[s], 0.5) << "east faces point out of the grid";
+            out.DgFaces.push_back(s);
+            outArea[static_cast<std::size_t>(g.CmgCell(c, 0))] += g.Farea[s];
+            outTotal += g.Farea[s];
+        }
+        if (g.Ccellw[c] == 0) {
+            in.DgFaces.push_back(g.Csurfw[c]);
+            inArea[static_cast<std::size_t>(g.CmgCell(c, 0))] += g.Farea[g.Csurfw[c]];
+            inTotal += g.Farea[g.Csurfw[c]];
+        }
+    }
+    out.DgNoFaces = static_cast<int>(out.DgFaces.size());
+    in.DgNoFaces = static_cast<int>(in.DgFaces.size());
+    ASSERT_GT(out.DgNoFaces, 0);
+    for (int s = 1; s <= g.NoSurfaces; ++s) f.Fflux[s] = 0.0;
+    SelectLevel(m, 2);
+    const int first = g.CellRangeFirst, last = g.CellRangeLast;
+    // Moving: the grid at 1 m/s, the column level at 1 + j m/s (as after the level's own run).
+    // At rest: no velocity anywhere.
+    for (bool moving : {true, false}) {
+        SCOPED_TRACE(moving);
+        for (int c = 1; c <= g.NoCells; ++c) {
+            f.Cu[c] = moving ? (c > grid ? 1.0 + g.Cj_level[c] : 1.0) : 0.0;
+            f.Cv[c] = 0.0;
+        }
+        double weight = 0.0;
+        for (int c = first; c <= last; ++c) weight += outArea[static_cast<std::size_t>(c)] * (moving ? f.Cu[c] : 1.0);
+        pressure_fluxes(m);
+        double sum = 0.0;
+        for (int c = first; c <= last; ++c) {
+            const double o = outArea[static_cast<std::size_t>(c)] * (moving ? f.Cu[c] : 1.0) / weight;
+            const double i = inArea[static_cast<std::size_t>(c)] / inTotal;
+            EXPECT_NEAR(m.eq.Csource[c], i * in.GroupQ - o * out.GroupQ, 1e-9 * out.GroupQ) << c;
+            sum += m.eq.Csource[c];
+        }
+        EXPECT_NEAR(sum, in.GroupQ - out.GroupQ, 1e-9 * out.GroupQ);
+    }
+    EXPECT_GT(outTotal, 0.0);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "runcontrol/initial_run.h"
 #include "support/test_support.h"
 
 namespace vemto::test {
@@ -16,7 +17,7 @@ struct ChannelRun {
     std::optional<int> endCode;  // the code the run ended the process with, if it did
 };
 
-// Runs examples/channel with `extra` appended to its "control".
-std::unique_ptr<ChannelRun> runChannel(const std::string& extra);
+// Runs examples/channel with `extra` appended to its "control", with the task routines `tasks`.
+std::unique_ptr<ChannelRun> runChannel(const std::string& extra, const TaskEntryPoints& tasks = systemTasks());
 
 }  // namespace vemto::test

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <vector>
 
 #include "flow/flow_drivers.h"
 #include "grid/appended_levels.h"
@@ -17,6 +18,10 @@ constexpr double kMinEpsilonLevels = 1e-15;
 // The flow variables carried between the levels, in the order they are carried.
 std::array<Array1<double>*, 6> levelVariables(Model& m) {
     FlowState& f = m.flow;
+    return {&f.Cu, &f.Cv, &f.Cw, &f.Cpres, &f.Ckinen, &f.Cepsilon};
+}
+std::array<const Array1<double>*, 6> levelVariables(const Model& m) {
+    const FlowState& f = m.flow;
     return {&f.Cu, &f.Cv, &f.Cw, &f.Cpres, &f.Ckinen, &f.Cepsilon};
 }
 
@@ -109,7 +114,7 @@ void RestrictToLevel(Model& m, int level) {
     }
 }
 
-void ProlongateFromLevel(Model& m, int level) {
+void ProlongateFromLevel(Model& m, int level, const LevelValues* start) {
     if (level < 2) return;
     const Grid& g = m.grid;
     const auto vars = levelVariables(m);
@@ -121,17 +126,35 @@ void ProlongateFromLevel(Model& m, int level) {
             if (k) v[q] = std::max(v[q], m.par.MinKinen);
             if (eps) v[q] = std::max(v[q], kMinEpsilonLevels);
         };
+        // The value the level's change is measured from: its value at the start of the pass, or
+        // the mean of the cells below it.
+        auto from = [&](int c, double mean) { return start ? start->at(n, c) : mean; };
         eachLevelCell(m, level, [&](int c) {
             std::array<int, 4> child{};
             if (level == 2) {
-                const double corr = v[c] - columnMean(g, v, c);
+                const double corr = v[c] - from(c, columnMean(g, v, c));
                 eachColumnCell(g, c, [&](int q) { add(q, corr); });
             } else if (children(g, c, child)) {
-                const double corr = v[c] - childMean(v, child);
+                const double corr = v[c] - from(c, childMean(v, child));
                 for (int q : child) add(q, corr);
             }
         });
     }
+}
+
+void LevelValues::keep(const Model& m) {
+    const Grid& g = m.grid;
+    first_ = recordAt(g, LevelRecord(m, 2)).BlockFirstCell;
+    const int last = std::min(recordAt(g, g.NoBlocks).BlockLastCell, g.NoCells);
+    const auto vars = levelVariables(m);
+    const std::size_t cells = last >= first_ ? static_cast<std::size_t>(last - first_ + 1) : 0;
+    for (std::size_t n = 0; n < vars.size(); ++n) values_[n].assign(vars[n]->data() + first_, vars[n]->data() + first_ + cells);
+}
+
+double LevelValues::at(std::size_t variable, int c) const {
+    const std::vector<double>& v = values_[variable];
+    const long i = static_cast<long>(c) - first_;
+    return i >= 0 && static_cast<std::size_t>(i) < v.size() ? v[static_cast<std::size_t>(i)] : 0.0;
 }
 
 void WaterSolveMultiLevel(Model& m) { WaterSolveLevels(m, WaterSolve); }
@@ -151,8 +174,14 @@ void WaterSolveLevels(Model& m, const std::function<void(Model&)>& solveLevel) {
         }
 
     const int passes = p.TransientSediment > 0 ? 20 : p.iterGlobalMax;
+    LevelValues start;
     for (int pass = 1; pass <= passes; ++pass) {
         if (p.TransientSediment == 0) m.run.Iter = pass;
+        // After the first pass the coarse levels hold their own solution, not the means of the
+        // grid: from then on each level carries down only what changed on it during the pass.
+        // (Measured from the grid's means, every pass would hand the grid the difference between
+        // the coarse levels' equations and the grid's again, and the grid could never converge.)
+        if (pass > 1 && levels >= 2) start.keep(m);
         bool finished = false;
         for (int L = levels; L >= 1; --L) {
             SelectLevel(m, L);
@@ -175,7 +204,7 @@ void WaterSolveLevels(Model& m, const std::function<void(Model&)>& solveLevel) {
                 // level below instead of its failed values.
                 RestrictToLevel(m, L);
             } else {
-                ProlongateFromLevel(m, L);
+                ProlongateFromLevel(m, L, pass > 1 ? &start : nullptr);
             }
         }
         if (finished) break;

@@ -237,29 +237,40 @@ double outwardRate(const Model& m, int s, int c) {
     return -g.Fsign[s] * (g.FareaX[s] * m.flow.Cu[c] + 1e-20 + g.FareaY[s] * m.flow.Cv[c]);
 }
 
-// Step 8, multi-level form: the faces' terms go to the parent cells of the current level.
+// Step 8, multi-level form: the faces' terms go to the cells of the current level that hold the
+// faces' cells. A zero-gradient outflow group shares its discharge by the outflow rates of those
+// cells, the same velocities in the sum and in each share, so that the shares add up to the
+// discharge; while no face has an outflow velocity (a level at rest) it shares it by area. Any
+// other sum would leave the level a net defect that no pressure correction can remove.
 void coarseLevelGroup(Model& m, const DischargeGroup& d, double Q, double A) {
     const Grid& g = m.grid;
     auto parent = [&](int c) {
         for (int k = 1; k < m.run.CurrentLevel && c >= 1; ++k) c = g.CmgCell(c, 0);
         return c;
     };
-    if (d.DgZeroGradient == 1 && d.DgInflow == 0) {
-        double T = 0.0;
-        for (int n = 0; n < faceCount(d); ++n) {
-            const int s = faceAt(d, n);
-            T += outflowNormal(m, s, faceCell(g, s)) * g.Farea[s];
-        }
-        for (int n = 0; n < faceCount(d); ++n) {
-            const int s = faceAt(d, n), c = parent(faceCell(g, s));
-            m.eq.Csource[c] -= g.Farea[s] * Q / (T + 1e-20) * outflowNormal(m, s, c);
-        }
-    } else if (d.DgZeroGradient == 0 || d.DgInflow == 1) {
-        const double sign = d.DgInflow == 1 ? 1.0 : d.DgInflow == 0 ? -1.0 : 0.0;
+    const double sign = d.DgInflow == 1 ? 1.0 : d.DgInflow == 0 ? -1.0 : 0.0;
+    auto byArea = [&] {
         for (int n = 0; n < faceCount(d); ++n) {
             const int s = faceAt(d, n);
             m.eq.Csource[parent(faceCell(g, s))] += sign * g.Farea[s] * Q / (1e-30 + A);
         }
+    };
+    if (d.DgZeroGradient == 1 && d.DgInflow == 0) {
+        double T = 0.0;
+        for (int n = 0; n < faceCount(d); ++n) {
+            const int s = faceAt(d, n);
+            T += outflowNormal(m, s, parent(faceCell(g, s))) * g.Farea[s];
+        }
+        if (!(T > 0.0)) {
+            byArea();
+            return;
+        }
+        for (int n = 0; n < faceCount(d); ++n) {
+            const int s = faceAt(d, n), c = parent(faceCell(g, s));
+            m.eq.Csource[c] -= g.Farea[s] * Q / T * outflowNormal(m, s, c);
+        }
+    } else if (d.DgZeroGradient == 0 || d.DgInflow == 1) {
+        byArea();
     }
 }
 
