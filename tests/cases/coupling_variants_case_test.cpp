@@ -64,17 +64,26 @@ protected:
     static void SetUpTestSuite() {
         simple_ = runChannel("").release();
         second_ = runChannel("F 171 3\n").release();
+        pressurePass_ = runChannel("F 171 2\n").release();
+        // The explicit velocity update solves no momentum equation; the turbulence equations
+        // need the smaller relaxation 0.2 (K 3) to follow its velocities.
+        explicit_ = runChannel("F 171 5\nK 3 0.8 0.8 0.8 0.2 0.2 0.2\n").release();
     }
     static void TearDownTestSuite() {
-        delete simple_;
-        delete second_;
-        simple_ = second_ = nullptr;
+        for (ChannelRun** run : {&simple_, &second_, &pressurePass_, &explicit_}) {
+            delete *run;
+            *run = nullptr;
+        }
     }
-    static ChannelRun* simple_;   // plain SIMPLE
-    static ChannelRun* second_;   // with the second pressure correction
+    static ChannelRun* simple_;        // plain SIMPLE
+    static ChannelRun* second_;        // with the second pressure correction
+    static ChannelRun* pressurePass_;  // pressure from the pseudo-velocities, then SIMPLE velocities
+    static ChannelRun* explicit_;      // pressure from the pseudo-velocities, explicit velocities
 };
 ChannelRun* CouplingVariants::simple_ = nullptr;
 ChannelRun* CouplingVariants::second_ = nullptr;
+ChannelRun* CouplingVariants::pressurePass_ = nullptr;
+ChannelRun* CouplingVariants::explicit_ = nullptr;
 
 // The second correction converges, in no more outer steps than plain SIMPLE (measured 1258
 // against 1753), to the same flow (measured: velocities within 2e-6 of the largest, pressures
@@ -92,10 +101,28 @@ TEST_F(CouplingVariants, SecondCorrectionConvergesAtLeastAsFastToTheSameFlow) {
     EXPECT_LE(dp, 2e-3);
 }
 
-// With the second correction every interior cross-section carries the inflow, the middle reach
-// moves at Q / A, and the pressure falls along the developed reach as in plain SIMPLE.
-TEST_F(CouplingVariants, SecondCorrectionKeepsSectionDischargesAndMeanVelocity) {
-    for (const ChannelRun* run : {simple_, second_}) {
+// The pressure pass converges to the flow of plain SIMPLE, followed by the SIMPLE velocities
+// (measured: 987 against 1753 outer steps) or by the explicit velocity update (measured: 2646
+// outer steps), within 1e-4 of the largest velocity and of the pressure range (measured:
+// velocities within 1.1e-5 and 7.5e-6, pressures within 1.5e-5 and 1.1e-5).
+TEST_F(CouplingVariants, PressurePassConvergesToTheSameFlow) {
+    const Model& a = *simple_->m;
+    for (const ChannelRun* run : {pressurePass_, explicit_}) {
+        const Model& b = *run->m;
+        ASSERT_FALSE(run->endCode) << run->dir.read("boogie");
+        EXPECT_NE(run->dir.read("boogie").find("Solution converged\n"), std::string::npos) << run->dir.read("boogie");
+        EXPECT_EQ(b.it.FlowDiverged, 0);
+        const auto [du, dp] = fieldDifference(a, b);
+        EXPECT_LE(du, 1e-4) << "F 171 = " << b.par.MomentumPath;
+        EXPECT_LE(dp, 1e-4) << "F 171 = " << b.par.MomentumPath;
+    }
+    EXPECT_LE(pressurePass_->m->run.Iter, a.run.Iter);
+}
+
+// With every variant every interior cross-section carries the inflow and the middle reach moves
+// at Q / A.
+TEST_F(CouplingVariants, EveryVariantKeepsSectionDischargesAndMeanVelocity) {
+    for (const ChannelRun* run : {simple_, second_, pressurePass_, explicit_}) {
         const Model& m = *run->m;
         const Grid& g = m.grid;
         std::map<int, double> section;
