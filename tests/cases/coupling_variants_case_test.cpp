@@ -11,6 +11,7 @@
 #include <sstream>
 #include <vector>
 
+#include "flow/iteration/coupling_variants.h"
 #include "runcontrol/initial_run.h"
 #include "support/channel_case.h"
 #include "support/test_support.h"
@@ -117,6 +118,33 @@ TEST_F(CouplingVariants, PressurePassConvergesToTheSameFlow) {
         EXPECT_LE(dp, 1e-4) << "F 171 = " << b.par.MomentumPath;
     }
     EXPECT_LE(pressurePass_->m->run.Iter, a.run.Iter);
+}
+
+// The flow of plain SIMPLE is a fixed point of the pressure pass: on the converged channel the
+// pressure it solves is the pressure it started from (up to the free level), so the variants
+// that take their pressure from it cannot settle anywhere else (measured: it moves by 6e-7 of
+// the pressure range; fluxes of the pseudo-velocities without the driver's pressure weighting
+// moved it by 8e-4, enough to hold the continuity residual at 2e-2).
+TEST_F(CouplingVariants, ConvergedFlowIsAFixedPointOfThePressurePass) {
+    Model& m = *simple_->m;
+    const Array1<double> pressure = m.flow.Cpres, u = m.flow.Cu;
+    const Array1<double> flux = m.flow.Fflux;
+    // Plain SIMPLE has no pseudo-velocity arrays: the pass gets its own.
+    m.flow.CuFlux = m.flow.CvFlux = m.flow.CwFlux = u;
+    CouplingPressurePass(m, 1);
+    double pmin = 1e300, pmax = -1e300, offset = 0.0, dp = 0.0;
+    const int n = m.grid.NoCells;
+    for (int c = 1; c <= n; ++c) {
+        pmin = std::min(pmin, pressure[c]);
+        pmax = std::max(pmax, pressure[c]);
+        offset += (m.flow.Cpres[c] - pressure[c]) / n;
+    }
+    for (int c = 1; c <= n; ++c) dp = std::max(dp, std::fabs(m.flow.Cpres[c] - offset - pressure[c]));
+    EXPECT_LE(dp, 2e-5 * (pmax - pmin)) << dp / (pmax - pmin);
+    // The pass changes no velocity; the fields are put back for the other tests.
+    for (int c = 1; c <= n; ++c) ASSERT_EQ(m.flow.Cu[c], u[c]) << c;
+    m.flow.Cpres = pressure;
+    m.flow.Fflux = flux;
 }
 
 // With every variant every interior cross-section carries the inflow and the middle reach moves
