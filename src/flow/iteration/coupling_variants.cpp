@@ -68,7 +68,8 @@ bool transientRun(const Model& m) { return m.par.TimeStep > 1e-8; }
 // with its own central coefficient (one point sweep of the momentum equation); the
 // pseudo-velocity is that velocity less CinvAp x the force of the current pressure, CinvAp
 // being the 1/ap of U that the explicit update and the pressure coefficients use for all three
-// components. For U this is (sum of the neighbour terms + source) x CinvAp.
+// components. For U (without a transient term added after CinvAp) this is (sum of the neighbour
+// terms + source) x CinvAp.
 void pseudoVelocity(Model& m, int eq, Array1<double>& predicted) {
     const Parameters& p = m.par;
     const Grid& g = m.grid;
@@ -106,6 +107,20 @@ void pseudoVelocity(Model& m, int eq, Array1<double>& predicted) {
         predicted[c] = (out[c] + force) / e.Cap[c];
         out[c] = predicted[c] - force * e.CinvAp[c];
     }
+}
+
+// Csource of every cell of the range += the net outflow a (p - p_nb) that the current pressure
+// drives through its faces in the pressure equation: the defect of the face fluxes without
+// their pressure-difference part.
+void withoutPressureDifferences(Model& m) {
+    const Grid& g = m.grid;
+    EquationSystem& e = m.eq;
+    const Stencil s = stencilOf(m);
+    const OwnValues P{m.flow.Cpres.data()};
+    Array1<double> outflow = e.Csource;
+    for (int c = g.CellRangeFirst; c <= g.CellRangeLast; ++c)
+        outflow[c] = e.Cap[c] * P.get(c) - (numerator7(s, P, c) - e.Csource[c]);
+    for (int c = g.CellRangeFirst; c <= g.CellRangeLast; ++c) e.Csource[c] += outflow[c];
 }
 
 void swapVelocities(FlowState& f, Array1<double>& u, Array1<double>& v, Array1<double>& w) {
@@ -152,13 +167,7 @@ void CouplingPressurePass(Model& m, int inner) {
     if (g.NoNestItems > 0) ComputeNestedSource(m);
     for (int c = first; c <= last; ++c)
         e.Cap[c] = std::max(e.Cae[c] + e.Caw[c] + e.Can[c] + e.Cas[c] + e.Cat[c] + e.Cab[c], 1e-10);
-    {
-        const Stencil s = stencilOf(m);
-        const OwnValues P{f.Cpres.data()};
-        Array1<double> implicit = e.Csource;
-        for (int c = first; c <= last; ++c) implicit[c] = e.Cap[c] * f.Cpres[c] - (numerator7(s, P, c) - e.Csource[c]);
-        for (int c = first; c <= last; ++c) e.Csource[c] += implicit[c];
-    }
+    withoutPressureDifferences(m);
     pressureCorrections(m, inner, false);
     solver(m);
 }
