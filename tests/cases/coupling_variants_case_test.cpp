@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <ostream>
 #include <sstream>
 #include <vector>
 
@@ -128,6 +129,7 @@ struct PressurePassCase {
     const char* extra;
     bool fewerSteps;  // in no more outer steps than plain SIMPLE
 };
+void PrintTo(const PressurePassCase& k, std::ostream* out) { *out << k.name; }
 class PressurePassChannel : public ::testing::TestWithParam<PressurePassCase> {};
 
 TEST_P(PressurePassChannel, ConvergesToTheFlowOfPlainSimple) {
