@@ -64,8 +64,13 @@ void pressureCorrections(Model& m, int inner, bool multigrid) {
 bool transientRun(const Model& m) { return m.par.TimeStep > 1e-8; }
 
 // Pseudo-velocity of equation eq (U, V or W) from the assembled equation without the pressure
-// force: (sum of the neighbour terms + source) / ap, with the 1/ap of U for all three.
-void pseudoVelocity(Model& m, int eq) {
+// force. `predicted` receives the velocity the relaxed equation gives at the current pressure
+// with its own central coefficient (one point sweep of the momentum equation); the
+// pseudo-velocity is that velocity less CinvAp x the force of the current pressure, CinvAp
+// being the 1/ap of U that the explicit update and the pressure coefficients use for all three
+// components. For U (without a transient term added after CinvAp) this is (sum of the neighbour
+// terms + source) x CinvAp.
+void pseudoVelocity(Model& m, int eq, Array1<double>& predicted) {
     const Parameters& p = m.par;
     const Grid& g = m.grid;
     EquationSystem& e = m.eq;
@@ -94,42 +99,40 @@ void pseudoVelocity(Model& m, int eq) {
     const Stencil s = stencilOf(m);
     const OwnValues phi{e.Cf.cells()};
     const bool far = usesFarTerms(m) && e.Caee.allocated();
-    for (int c = first; c <= last; ++c)
-        out[c] = (far ? numerator13(s, phi, c) : numerator7(s, phi, c)) * e.CinvAp[c];
-}
-
-// The face fluxes of the pseudo-velocities (held in Cu, Cv, Cw): at a face with a far cell on one
-// side only, the quadratic upwind-weighted value towards that side.
-void farSideFluxes(Model& m) {
-    const Grid& g = m.grid;
-    FlowState& f = m.flow;
-    for (int s = g.SurfRangeFirst; s <= g.SurfRangeLast; ++s) {
-        const int c1 = g.Fcell1[s], c2 = g.Fcell2[s];
-        if (c1 <= 0 || c2 <= 0) continue;
-        const int f1 = g.Fcell1far[s], f2 = g.Fcell2far[s];
-        int near, other, beyond;
-        if (f1 > 0 && f2 <= 0) {
-            near = c1, other = c2, beyond = f1;
-        } else if (f1 <= 0 && f2 > 0) {
-            near = c2, other = c1, beyond = f2;
-        } else {
-            continue;
-        }
-        auto face = [&](const Array1<double>& a) { return 0.75 * a[near] + 0.375 * a[other] - 0.125 * a[beyond]; };
-        f.Fflux[s] = 1000.0 * (face(f.Cu) * g.FareaX[s] + face(f.Cv) * g.FareaY[s] + face(f.Cw) * g.FareaZ[s]);
+    for (int c = first; c <= last; ++c) out[c] = far ? numerator13(s, phi, c) : numerator7(s, phi, c);
+    for (int c = first; c <= last; ++c) e.Csource[c] = 0.0;
+    PressureGradientSource(m, first, last);
+    for (int c = first; c <= last; ++c) {
+        const double force = e.Csource[c];
+        predicted[c] = (out[c] + force) / e.Cap[c];
+        out[c] = predicted[c] - force * e.CinvAp[c];
     }
 }
 
-void swapPseudoVelocities(FlowState& f) {
-    std::swap(f.Cu, f.CuFlux);
-    std::swap(f.Cv, f.CvFlux);
-    std::swap(f.Cw, f.CwFlux);
+// Csource of every cell of the range += the net outflow a (p - p_nb) that the current pressure
+// drives through its faces in the pressure equation: the defect of the face fluxes without
+// their pressure-difference part.
+void withoutPressureDifferences(Model& m) {
+    const Grid& g = m.grid;
+    EquationSystem& e = m.eq;
+    const Stencil s = stencilOf(m);
+    const OwnValues P{m.flow.Cpres.data()};
+    Array1<double> outflow = e.Csource;
+    for (int c = g.CellRangeFirst; c <= g.CellRangeLast; ++c)
+        outflow[c] = e.Cap[c] * P.get(c) - (numerator7(s, P, c) - e.Csource[c]);
+    for (int c = g.CellRangeFirst; c <= g.CellRangeLast; ++c) e.Csource[c] += outflow[c];
+}
+
+void swapVelocities(FlowState& f, Array1<double>& u, Array1<double>& v, Array1<double>& w) {
+    std::swap(f.Cu, u);
+    std::swap(f.Cv, v);
+    std::swap(f.Cw, w);
 }
 
 }  // namespace
 
 void CouplingPressurePass(Model& m, int inner) {
-    Parameters& p = m.par;
+    const Parameters& p = m.par;
     const Grid& g = m.grid;
     EquationSystem& e = m.eq;
     FlowState& f = m.flow;
@@ -141,26 +144,30 @@ void CouplingPressurePass(Model& m, int inner) {
     // The neighbour coefficients still hold those of the last equation solved.
     ClearNeighbourCoefficients(m, first, last);
     ComputeCoefficients(m, g.SurfRangeFirst, g.SurfRangeLast);
+    // W keeps its value when its equation is left out (W from continuity, F 69).
+    Array1<double> u = f.Cu, v = f.Cv, w = f.Cw;
     const int lastEq = p.VerticalFromContinuity != 0 ? 2 : 3;
-    for (int eq = 1; eq <= lastEq; ++eq) pseudoVelocity(m, eq);
+    for (int eq = 1; eq <= lastEq; ++eq) pseudoVelocity(m, eq, eq == 1 ? u : eq == 2 ? v : w);
 
-    // The pressure itself from the continuity of the pseudo-velocities' face fluxes, which carry
-    // no pressure-weighted part.
+    // The pressure itself from continuity. The face fluxes are those the driver forms for the
+    // velocities the momentum equations give at the current pressure, with its own pressure
+    // weighting, less the part a (p1 - p2) that the pressure equation carries implicitly: the
+    // fluxes of the pseudo-velocities. The pressure that balances them is the pressure whose
+    // momentum velocities have face fluxes without defect, so at convergence it is the pressure
+    // of plain SIMPLE.
     e.iEquation = 4;
     e.Cf = f.Cpres;
-    swapPseudoVelocities(f);
-    const double rhieChow = p.RhieChowRelax;
-    p.RhieChowRelax = 0.0;
-    if (m.it.FirstPassDone == 1) ComputeFaceFluxes(m, g.SurfRangeFirst, g.SurfRangeLast);
-    farSideFluxes(m);
-    p.RhieChowRelax = rhieChow;
-    swapPseudoVelocities(f);
-
+    if (m.it.FirstPassDone == 1) {
+        swapVelocities(f, u, v, w);
+        ComputeFaceFluxes(m, g.SurfRangeFirst, g.SurfRangeLast);
+        swapVelocities(f, u, v, w);
+    }
     pressure_coeff(m);
     pressure_fluxes(m);
     if (g.NoNestItems > 0) ComputeNestedSource(m);
     for (int c = first; c <= last; ++c)
         e.Cap[c] = std::max(e.Cae[c] + e.Caw[c] + e.Can[c] + e.Cas[c] + e.Cat[c] + e.Cab[c], 1e-10);
+    withoutPressureDifferences(m);
     pressureCorrections(m, inner, false);
     solver(m);
 }
@@ -183,11 +190,14 @@ void CouplingExplicitVelocities(Model& m, int inner) {
         const Array1<double>& pseudo = eq == 1 ? f.CuFlux : eq == 2 ? f.CvFlux : f.CwFlux;
         for (int c = first; c <= last; ++c) u[c] = pseudo[c] + e.Csource[c] * e.CinvAp[c];
     }
+    // The continuity residual of the new velocities: the defect of their face fluxes with the
+    // discharges of the groups, which the fluxes of the boundary faces do not carry.
     SelectEquation(m, 4);
     ComputeFaceFluxes(m, g.SurfRangeFirst, g.SurfRangeLast);
-    cellMassDefects(m);
+    pressure_fluxes(m);
     e.MaxResidual[4] = 0.0;
     ComputeResidual(m, first, last);
+    ContinuityTotals(m);
 }
 
 void CouplingSecondCorrection(Model& m, int inner) {

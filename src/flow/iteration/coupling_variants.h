@@ -10,10 +10,12 @@ struct Model;
 
 // F 171 = 2, 4, 5: the momentum equations assembled without their pressure force give the
 // pseudo-velocities CuFlux, CvFlux, CwFlux and CinvAp; the pressure equation built from their face
-// fluxes is solved for Cpres itself.
+// fluxes is solved for Cpres itself. The face fluxes are formed as the driver forms them (with its
+// pressure weighting), so the pressure of a converged flow is a fixed point of the pass.
 void CouplingPressurePass(Model& m, int inner);
 // F 171 = 5, after the pressure pass: U, V and W from the pseudo-velocities and the force of the
-// new pressure, then the continuity residual of their face fluxes (MaxResidual[4]).
+// new pressure, then the continuity residual of their face fluxes with the discharges of the
+// groups (MaxResidual[4]) and the continuity totals.
 void CouplingExplicitVelocities(Model& m, int inner);
 // F 171 = 3, after the pressure-correction step: the first p' goes into the pressure, a second
 // p' is solved from the continuity defect of the corrected fluxes, corrects velocities and
