@@ -25,6 +25,7 @@ constexpr double kQ = 10000.0;  // l/s, numerically kg/s
 constexpr double kWidth = 10.0, kDepth = 1.0;
 
 using test::ChannelRun;
+using test::channelSections;
 using test::runChannel;
 
 // The largest differences of the velocities and of the pressure between two runs, relative to
@@ -81,20 +82,11 @@ void expectConverged(const ChannelRun& run) {
 
 // Every interior cross-section carries the inflow and the middle reach moves at Q / A.
 void expectSectionDischargesAndMeanVelocity(const Model& m) {
-    const Grid& g = m.grid;
-    std::map<int, double> section;
-    double uv = 0.0, vol = 0.0;
-    for (int c = 1; c <= g.NoCells; ++c) {
-        if (g.Ccellw[c] > 0) section[g.Bi[g.Cbedcell[c]]] += m.flow.Fflux[g.Csurfw[c]];
-        if (g.Cxcenter[c] >= 40.0 && g.Cxcenter[c] <= 60.0) {
-            uv += m.flow.Cu[c] * g.Cvolume[c];
-            vol += g.Cvolume[c];
-        }
-    }
-    ASSERT_GE(section.size(), 10u);
-    for (const auto& [i, q] : section) EXPECT_NEAR(q, kQ, 1e-5 * kQ) << "section at i = " << i;
+    const auto s = channelSections(m);
+    ASSERT_GE(s.discharge.size(), 10u);
+    for (const auto& [i, q] : s.discharge) EXPECT_NEAR(q, kQ, 1e-5 * kQ) << "section at i = " << i;
     const double U = 0.001 * kQ / (kWidth * kDepth);
-    EXPECT_NEAR(uv / vol, U, 1e-3 * U);
+    EXPECT_NEAR(s.meanU, U, 1e-3 * U);
 }
 
 // The second correction converges, in no more outer steps than plain SIMPLE (measured 1258

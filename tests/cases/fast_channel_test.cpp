@@ -7,7 +7,6 @@
 
 #include <cmath>
 #include <filesystem>
-#include <map>
 #include <memory>
 
 #include "runcontrol/initial_run.h"
@@ -22,6 +21,7 @@ constexpr double kQ = 10000.0;  // l/s
 constexpr double kWidth = 10.0, kDepth = 1.0;
 
 using test::ChannelRun;
+using test::channelSections;
 using test::runChannel;
 
 class FastChannelFlow : public ::testing::Test {
@@ -58,26 +58,16 @@ TEST_F(FastChannelFlow, Converges) {
 // Every interior cross-section carries the inflow, and the middle reach (40 m to 60 m) has the
 // mean velocity Q / A.
 TEST_F(FastChannelFlow, DischargeOfEverySectionAndMeanVelocity) {
-    const Model& m = *fast_->m;
-    const Grid& g = m.grid;
-    std::map<int, double> section;
-    double uv = 0.0, vol = 0.0;
-    for (int c = 1; c <= g.NoCells; ++c) {
-        if (g.Ccellw[c] > 0) section[g.Bi[g.Cbedcell[c]]] += m.flow.Fflux[g.Csurfw[c]];
-        if (g.Cxcenter[c] >= 40.0 && g.Cxcenter[c] <= 60.0) {
-            uv += m.flow.Cu[c] * g.Cvolume[c];
-            vol += g.Cvolume[c];
-        }
-    }
-    ASSERT_GE(section.size(), 10u);
+    const auto s = channelSections(*fast_->m);
+    ASSERT_GE(s.discharge.size(), 10u);
     // The change of a pass of the coupled system falls below the convergence limit before the
     // continuity residual does, so the run stops when the summed cell defects are below 1e-3 of
     // the inflow: each section carries the inflow within that (measured 4.6e-4).
-    for (const auto& [i, q] : section) {
+    for (const auto& [i, q] : s.discharge) {
         EXPECT_NEAR(q, kQ, 1e-3 * kQ) << "section at i = " << i;
     }
     const double U = 0.001 * kQ / (kWidth * kDepth);
-    EXPECT_NEAR(uv / vol, U, 1e-3 * U);
+    EXPECT_NEAR(s.meanU, U, 1e-3 * U);
 }
 
 // Least-squares slope (Pa per m) of the bottom-cell pressures between 40 m and 80 m.

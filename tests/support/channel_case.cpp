@@ -16,4 +16,19 @@ std::unique_ptr<ChannelRun> runChannel(const std::string& extra, const TaskEntry
     return run;
 }
 
+ChannelSections channelSections(const Model& m) {
+    const Grid& g = m.grid;
+    ChannelSections out;
+    double uv = 0.0, vol = 0.0;
+    for (int c = 1; c <= g.NoCells; ++c) {
+        if (g.Ccellw[c] > 0) out.discharge[g.Bi[g.Cbedcell[c]]] += m.flow.Fflux[g.Csurfw[c]];
+        if (g.Cxcenter[c] >= 40.0 && g.Cxcenter[c] <= 60.0) {
+            uv += m.flow.Cu[c] * g.Cvolume[c];
+            vol += g.Cvolume[c];
+        }
+    }
+    out.meanU = vol > 0.0 ? uv / vol : 0.0;
+    return out;
+}
+
 }  // namespace vemto::test

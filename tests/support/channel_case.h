@@ -2,6 +2,7 @@
 // by extra data sets, and the run made as vemto-batch makes it, in this process.
 #pragma once
 
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -19,5 +20,14 @@ struct ChannelRun {
 
 // Runs examples/channel with `extra` appended to its "control", with the task routines `tasks`.
 std::unique_ptr<ChannelRun> runChannel(const std::string& extra, const TaskEntryPoints& tasks = systemTasks());
+
+// The discharge through every cross-section of the channel (the west faces of the cells of each
+// grid line i that have a west neighbour) and the mean velocity U of the middle reach, 40 m to
+// 60 m, weighted by cell volume.
+struct ChannelSections {
+    std::map<int, double> discharge;
+    double meanU = 0.0;
+};
+ChannelSections channelSections(const Model& m);
 
 }  // namespace vemto::test
