@@ -1,6 +1,9 @@
 // vemto-batch: runs the start-up worker in the current directory with the task letters of
 // "control" and ends with the exit code of the run.
+#include <unistd.h>
+
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <new>
 #include <string>
@@ -36,10 +39,22 @@ int run() {
     return vemto::batchExitCode(outcome);
 }
 
+// Waiting OpenMP threads sleep instead of spinning unless the user chose a wait policy: on a
+// machine whose other programs hold the cores, spinning threads make every parallel region wait
+// for its descheduled members (a threaded run many times slower than a serial one). The OpenMP
+// runtime reads its environment once, when the program is loaded, so the program starts itself
+// again with the variable set; when that cannot be done, the run goes on with the runtime's
+// default.
+void waitPassivelyUnlessChosen(char** argv) {
+    if (std::getenv("OMP_WAIT_POLICY") != nullptr) return;
+    if (setenv("OMP_WAIT_POLICY", "passive", 1) != 0) return;
+    execv("/proc/self/exe", argv);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    (void)argv;
+    waitPassivelyUnlessChosen(argv);
     if (argc > 1) {
         std::fprintf(stderr, "vemto-batch takes no options; it runs the case in the current directory\n");
         return 2;
