@@ -26,6 +26,7 @@ nx=${1:-100} ny=${2:-20} nz=${3:-20} iters=${4:-60} threads=${5:-1} runs=${6:-3}
 exe=$(realpath "${7:-$here/../../build/release/vemto-batch}")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+trap 'exit 143' TERM INT
 cells=$((nx * ny * nz))
 surfaces=$(((nx + 1) * ny * nz + nx * (ny + 1) * nz + nx * ny * (nz + 1)))
 points=$(((nx + 1) * (ny + 1) * (nz + 1)))
