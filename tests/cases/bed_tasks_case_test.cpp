@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "runcontrol/run_log.h"
 #include "support/test_support.h"
 
 namespace vemto {

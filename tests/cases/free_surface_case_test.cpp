@@ -1,88 +1,31 @@
-// The free-surface update in whole water-flow runs of the example channel (100 m x 10 m on 20 x 10
-// columns, 10 levels): a lake at rest keeps its level, a sloped channel with its outlet at the
-// normal depth keeps uniform flow under the computed surface, a dry reference cell stops the run,
-// and the uniform shift follows the time table of the reference level.
+// The free-surface update in short water-flow runs of the example channel (100 m x 10 m on 20 x 10
+// columns, 10 levels) without discharge: a lake at rest keeps its level, a dry reference cell
+// stops the run, and the uniform shift follows the time table of the reference level.
 #include <gtest/gtest.h>
 
-#include <cmath>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <map>
 #include <atomic>
+#include <cmath>
+#include <map>
 #include <memory>
-#include <sstream>
+#include <string>
 #include <thread>
 
 #include "flow/surface/free_surface.h"
 #include "flow/surface/level_correction.h"
-#include "runcontrol/initial_run.h"
-#include "runcontrol/run_log.h"
-#include "support/test_support.h"
+#include "support/case_run.h"
 
 namespace vemto {
 namespace {
 
+using test::CaseRun;
 using test::ScratchDir;
 
-constexpr double kLength = 100.0, kWidth = 10.0, kRoughness = 0.05;
 constexpr int kLevels = 11;  // grid lines in K of the example
 
-// The Strickler normal depth of the channel for discharge q (m3/s) and bed slope s, with the
-// hydraulic radius of bed and side walls.
-double normalDepth(double q, double s) {
-    const double M = 26.0 / std::pow(kRoughness, 1.0 / 6.0);
-    double h = 1.0;
-    for (int n = 0; n < 200; ++n) {
-        const double R = kWidth * h / (kWidth + 2.0 * h);
-        h = q / (kWidth * M * std::pow(R, 2.0 / 3.0) * std::sqrt(s));
-    }
-    return h;
-}
-
-std::string readAll(const std::filesystem::path& path) {
-    std::ifstream f(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
-}
-
-// A case directory from the example channel: the discharge of both groups (l/s), the bed sloping
-// down to -1 m at the outlet (x = 100 m) and the water depth over it, and data sets appended to
-// "control".
-void writeCase(const ScratchDir& dir, double q, double slope, double depth, const std::string& extra) {
-    const std::filesystem::path example = std::filesystem::path(VEMTO_EXAMPLES) / "channel";
-    std::istringstream in(readAll(example / "unstruc"));
-    std::string text, line;
-    while (std::getline(in, line)) {
-        std::istringstream fields(line);
-        std::vector<std::string> t;
-        for (std::string f; fields >> f;) t.push_back(f);
-        if (t.size() == 9 && t[7] == "10000.000000") {
-            t[7] = format("%lf", q);
-            line.clear();
-            for (const auto& f : t) line += f + " ";
-        } else if (t.size() == 5 && t[1] == "-1.000000") {
-            const double x = std::stod(t[3]), bed = -1.0 + slope * (kLength - x);
-            line = format("%s %lf %lf %s %s ", t[0].c_str(), bed, bed + depth, t[3].c_str(), t[4].c_str());
-        }
-        text += line + "\n";
-    }
-    dir.write("unstruc", text);
-    dir.write("control", readAll(example / "control") + extra);
-}
-
-struct CaseRun {
-    ScratchDir dir;
-    std::unique_ptr<Model> m = std::make_unique<Model>();
-    std::optional<int> endCode;
-};
-
-std::unique_ptr<CaseRun> runCase(double q, double slope, double depth, const std::string& extra) {
-    auto run = std::make_unique<CaseRun>();
-    writeCase(run->dir, q, slope, depth, extra);
-    run->m->run.dir = run->dir.path();
-    run->endCode = test::endCodeOf(*run->m, [](Model& m) { InitialRun(m); });
-    return run;
-}
+// The example channel as a lake: no discharge, a flat level at 0 m over a flat bed at -1 m, with
+// the data sets `extra` appended to "control".
+test::CaseSpec lake(const std::string& extra) { return {.extra = extra, .still = true}; }
+std::unique_ptr<CaseRun> runLake(const std::string& extra) { return test::runCase(lake(extra)); }
 
 // The water level of every grid point of the block.
 template <class F>
@@ -95,7 +38,7 @@ void forEachPoint(const Model& m, F&& f) {
 // A lake: no discharge, a flat level at 0 m over a flat bed at -1 m, 20 updates of the direct
 // correction (F 36 = 2 every outer step). The surface stays flat and the water at rest.
 TEST(FreeSurfaceCase, LakeAtRestKeepsItsLevel) {
-    const auto run = runCase(0.0, 0.0, 1.0, "F 36 2\nF 91 21 6\nF 105 1\nF 224 1e30\nK 1 20 50000\n");
+    const auto run = runLake("F 36 2\nF 91 21 6\nF 105 1\nF 224 1e30\nK 1 20 50000\n");
     const Model& m = *run->m;
     ASSERT_FALSE(run->endCode) << *run->endCode << run->dir.read("boogie");
     EXPECT_EQ(m.flow.NoSurfaceUpdates, 20);
@@ -104,42 +47,6 @@ TEST(FreeSurfaceCase, LakeAtRestKeepsItsLevel) {
     for (int c = 1; c <= m.grid.NoCells; ++c)
         vmax = std::max({vmax, std::fabs(m.flow.Cu[c]), std::fabs(m.flow.Cv[c]), std::fabs(m.flow.Cw[c])});
     EXPECT_LT(vmax, 1e-5);
-}
-
-// The example sloped_channel: uniform flow of 10 m3/s on a bed slope of 1e-3 with the outlet
-// level (the reference column at the east end) at the Strickler normal depth, the surface computed
-// by the direct correction every fifth outer step. In the middle reach the depth is the normal
-// depth and the surface runs parallel to the bed; every cross-section carries the inflow under the
-// computed surface.
-TEST(FreeSurfaceCase, UniformFlowOnASlopedChannel) {
-    constexpr double kQ = 10000.0, kSlope = 1e-3;
-    const double h0 = normalDepth(0.001 * kQ, kSlope);
-    auto run = std::make_unique<CaseRun>();
-    for (const auto& e : std::filesystem::directory_iterator(std::filesystem::path(VEMTO_EXAMPLES) / "sloped_channel"))
-        std::filesystem::copy_file(e.path(), run->dir.path() / e.path().filename());
-    run->m->run.dir = run->dir.path();
-    run->endCode = test::endCodeOf(*run->m, [](Model& m) { InitialRun(m); });
-    const Model& m = *run->m;
-    const Grid& g = m.grid;
-    ASSERT_TRUE(!run->endCode || *run->endCode == 0) << *run->endCode << run->dir.read("boogie");
-    EXPECT_GT(m.flow.NoSurfaceUpdates, 10);
-    double sx = 0, sy = 0, sxx = 0, sxy = 0, depthMax = 0.0;
-    int n = 0;
-    forEachPoint(m, [&](long i, long j, double z) {
-        const double x = g.GridX(i, j), depth = z - g.GridZ(i, j, 1);
-        if (x >= 40.0 && x <= 60.0) depthMax = std::max(depthMax, std::fabs(depth - h0));
-        if (x < 20.0 || x > 80.0) return;
-        sx += x, sy += z, sxx += x * x, sxy += x * z;
-        ++n;
-    });
-    const double slope = -(n * sxy - sx * sy) / (n * sxx - sx * sx);
-    EXPECT_LT(depthMax, 0.05 * h0) << "normal depth " << h0;
-    EXPECT_NEAR(slope, kSlope, 0.1 * kSlope);
-    std::map<int, double> section;
-    for (int c = 1; c <= g.NoCells; ++c)
-        if (g.Ccellw[c] > 0) section[g.Bi[g.Cbedcell[c]]] += m.flow.Fflux[g.Csurfw[c]];
-    ASSERT_GE(section.size(), 10u);
-    for (const auto& [i, q] : section) EXPECT_NEAR(q, kQ, 1e-3 * kQ) << "section at i = " << i;
 }
 
 // A reference column without cells (F 91 outside the block): the message and, in vemto-batch where
@@ -153,8 +60,7 @@ constexpr const char* kDryMessage =
 
 TEST(FreeSurfaceCase, DryReferenceCellEndsABatchRun) {
     ScratchDir dir;
-    writeCase(dir, 0.0, 0.0, 1.0, "F 36 2\nF 91 1 1\nF 105 1\nF 224 1e30\nK 1 3 50000\n");
-    const auto r = test::runBatch(dir.path());
+    const auto r = test::runCaseBatch(dir, lake("F 36 2\nF 91 1 1\nF 105 1\nF 224 1e30\nK 1 3 50000\n"));
     EXPECT_EQ(r.exitCode, -5) << r.stderrText;
     EXPECT_NE(dir.read("boogie").find(kDryMessage), std::string::npos) << dir.read("boogie");
 }
@@ -163,7 +69,7 @@ TEST(FreeSurfaceCase, DryReferenceCellEndsABatchRun) {
 // moving a level and without counting.
 TEST(FreeSurfaceCase, DryReferenceCellPausesUntilReleased) {
     CaseRun run;
-    writeCase(run.dir, 0.0, 0.0, 1.0, "F 36 2\nF 91 1 1\nF 105 1\nF 224 1e30\nK 1 3 50000\n");
+    test::makeCase(run.dir, lake("F 36 2\nF 91 1 1\nF 105 1\nF 224 1e30\nK 1 3 50000\n"));
     Model& m = *run.m;
     m.run.dir = run.dir.path();
     m.run.interactive = true;
@@ -189,7 +95,7 @@ TEST(FreeSurfaceCase, DryReferenceCellPausesUntilReleased) {
 // F 36 = 3: the time table moves the reference level by 0.1 m (halfway between 0 m and 0.2 m) and
 // every grid point follows by exactly that; the regenerated cells reach the new level.
 TEST(FreeSurfaceCase, UniformShiftFollowsTheTimeTable) {
-    const auto run = runCase(0.0, 0.0, 1.0, "F 36 3\nF 91 21 6\nF 105 1\nK 1 2 50000\n");
+    const auto run = runLake("F 36 3\nF 91 21 6\nF 105 1\nK 1 2 50000\n");
     Model& m = *run->m;
     ASSERT_FALSE(run->endCode) << *run->endCode << run->dir.read("boogie");
     const int before = m.flow.NoSurfaceUpdates;
@@ -218,7 +124,7 @@ TEST(FreeSurfaceCase, UniformShiftFollowsTheTimeTable) {
 // The regeneration rebuilds the grid in the arrays it has: a grid that does not fit them ends the
 // run with the capacity report of the grid build instead of writing past them.
 TEST(FreeSurfaceCase, RegenerationBeyondTheCapacityEndsTheRun) {
-    const auto run = runCase(0.0, 0.0, 1.0, "F 36 3\nF 91 21 6\nK 1 1 50000\n");
+    const auto run = runLake("F 36 3\nF 91 21 6\nK 1 1 50000\n");
     Model& m = *run->m;
     ASSERT_FALSE(run->endCode) << *run->endCode;
     m.par.MaxCeller = m.grid.NoCells;
@@ -232,7 +138,7 @@ TEST(FreeSurfaceCase, RegenerationBeyondTheCapacityEndsTheRun) {
 class LevelCorrection : public ::testing::Test {
 protected:
     void SetUp() override {
-        run_ = runCase(0.0, 0.0, 1.0, "F 36 2\nF 91 21 6\nF 143 3\nK 1 0 50000\n");
+        run_ = runLake("F 36 2\nF 91 21 6\nF 143 3\nK 1 0 50000\n");
         ASSERT_FALSE(run_->endCode) << *run_->endCode;
         Model& m = *run_->m;
         for (int c = 0; c <= m.grid.NoCells; ++c) m.flow.Cpres[c] = m.flow.Cu[c] = m.flow.Cv[c] = 0.0;
@@ -338,7 +244,7 @@ TEST_F(LevelCorrection, TrendVariantExtrapolatesThePressures) {
 // wave across a 5 m column.
 TEST(FreeSurfaceCase, BlockWiseUpdateKeepsALakeAtRest) {
     for (const char* option : {"F 36 1\n", "F 36 1\nF 179 0 0\n", "F 36 11\nF 179 0 0\nF 17 1\n"}) {
-        const auto run = runCase(0.0, 0.0, 1.0, std::string(option) + "F 105 1\nF 224 1e30\nK 1 20 50000\n");
+        const auto run = runLake(std::string(option) + "F 105 1\nF 224 1e30\nK 1 20 50000\n");
         const Model& m = *run->m;
         ASSERT_FALSE(run->endCode) << option << *run->endCode << run->dir.read("boogie");
         forEachPoint(m, [&](long i, long j, double z) { EXPECT_NEAR(z, 0.0, 1e-4) << option << i << " " << j; });

@@ -2,12 +2,10 @@
 // formats, the errors that stop the run, and the example case.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 
-#include "runcontrol/initial_run.h"
+#include "support/case_run.h"
 #include "support/grid_files_text.h"
-#include "support/test_support.h"
 
 namespace vemto {
 namespace {
@@ -135,8 +133,7 @@ TEST(GridFilesCase, ErrorsThatStopTheRun) {
 
 TEST(GridFilesCase, TheExampleChannelIsRead) {
     ScratchDir dir;
-    for (const auto& e : std::filesystem::directory_iterator(std::filesystem::path(VEMTO_EXAMPLES) / "channel"))
-        std::filesystem::copy_file(e.path(), dir.path() / e.path().filename());
+    test::makeCase(dir, {});
     // Only the grid: the letters U and X in place of the example's water-flow run.
     std::string control = dir.read("control");
     const std::size_t letters = control.find("F 2 UW\n");

@@ -3,24 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <memory>
+#include <string>
 #include <utility>
 
-#include "runcontrol/initial_run.h"
-#include "support/test_support.h"
+#include "support/case_run.h"
 
 namespace vemto {
 namespace {
 
 constexpr int kLevels = 11;  // grid lines in K of the example
-
-std::string readAll(const std::filesystem::path& path) {
-    std::ifstream f(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
-}
 
 // The example channel with both discharge groups at 0 l/s (a flat bed at -1 m under a flat level
 // at 0 m), 20 outer steps with a surface update at each, and the data sets `extra`.
@@ -35,17 +26,11 @@ TEST(LevelUpdateCase, LakeAtRestKeepsItsLevel) {
     };
     for (const auto& [extra, updates] : cases) {
         SCOPED_TRACE(extra);
-        test::ScratchDir dir;
-        const std::filesystem::path example = std::filesystem::path(VEMTO_EXAMPLES) / "channel";
-        std::string unstruc = readAll(example / "unstruc");
-        for (std::size_t at; (at = unstruc.find("10000.000000")) != std::string::npos;)
-            unstruc.replace(at, 12, "0.000000");
-        dir.write("unstruc", unstruc);
-        dir.write("control", readAll(example / "control") + "F 91 21 6\nF 105 1\nF 224 1e30\nK 1 20 50000\n" + extra);
-        auto m = std::make_unique<Model>();
-        m->run.dir = dir.path();
-        const auto end = test::endCodeOf(*m, [](Model& x) { InitialRun(x); });
-        ASSERT_TRUE(!end || *end == 0) << *end << dir.read("boogie");
+        const auto run =
+            test::runCase({.extra = std::string("F 91 21 6\nF 105 1\nF 224 1e30\nK 1 20 50000\n") + extra, .still = true});
+        const auto& end = run->endCode;
+        const auto& m = run->m;
+        ASSERT_TRUE(!end || *end == 0) << *end << run->log();
         EXPECT_GE(m->flow.NoSurfaceUpdates, updates);
         const BlockRecord& r = m->grid.Blocks[1];
         for (long i = r.BlockIFirst - 1; i <= r.BlockILast; ++i)

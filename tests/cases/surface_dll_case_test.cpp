@@ -4,40 +4,24 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 
 #include "hooks/extension_library.h"
 #include "hooks/freesurf_hook.h"
 #include "hooks/plugins/test_freesurfhook.h"
-#include "runcontrol/initial_run.h"
-#include "runcontrol/model.h"
-#include "support/test_support.h"
+#include "runcontrol/run_log.h"
+#include "support/case_run.h"
 
 namespace vemto {
 namespace {
 
 using test::ScratchDir;
 
-std::string readAll(const std::filesystem::path& path) {
-    std::ifstream f(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
-}
-
 // The example channel with no discharge (a lake 1 m deep at level 0), F 116 = 1 with the level
 // equation of F 36 = 4, a surface update in each of `steps` outer steps.
-void writeLake(const ScratchDir& dir, int steps) {
-    const std::filesystem::path example = std::filesystem::path(VEMTO_EXAMPLES) / "channel";
-    std::string unstruc = readAll(example / "unstruc");
-    const std::string from = " 10000.000000 ", to = " 0.000000 ";
-    for (std::size_t at = unstruc.find(from); at != std::string::npos; at = unstruc.find(from, at + to.size()))
-        unstruc.replace(at, from.size(), to);
-    dir.write("unstruc", unstruc);
-    dir.write("control", readAll(example / "control") +
-                             format("F 36 4\nF 116 1\nF 91 21 6\nF 105 1\nF 224 1e30\nK 1 %d 50000\n", steps));
+test::CaseSpec lake(int steps) {
+    return {.extra = format("F 36 4\nF 116 1\nF 91 21 6\nF 105 1\nF 224 1e30\nK 1 %d 50000\n", steps), .still = true};
 }
 
 // Equal coefficients from the library and no sources: every update keeps the surface flat at
@@ -51,12 +35,10 @@ TEST(SurfaceDllCase, LakeAtRestStaysAtRest) {
     ASSERT_TRUE(setRule != nullptr && calls != nullptr);
     setRule(kTestSurfaceConstant, 1.0, 0.0);
 
-    ScratchDir dir;
-    writeLake(dir, 20);
-    auto m = std::make_unique<Model>();
-    m->run.dir = dir.path();
-    const auto end = test::endCodeOf(*m, [](Model& model) { InitialRun(model); });
-    ASSERT_FALSE(end && *end != 0) << *end << "\n" << dir.read("boogie");
+    const auto run = test::runCase(lake(20));
+    const auto& end = run->endCode;
+    const auto& m = run->m;
+    ASSERT_FALSE(end && *end != 0) << *end << "\n" << run->log();
     const int K = m->par.NoGridLinesK;
     const BlockRecord& r = m->grid.Blocks[1];
     for (long i = r.BlockIFirst - 1; i <= r.BlockILast; ++i)
@@ -71,8 +53,7 @@ TEST(SurfaceDllCase, LakeAtRestStaysAtRest) {
 
 TEST(SurfaceDllCase, MissingLibraryStopsWithAMessage) {
     ScratchDir dir;
-    writeLake(dir, 2);
-    const auto r = test::runBatch(dir.path());
+    const auto r = test::runCaseBatch(dir, lake(2));
     EXPECT_EQ(r.exitCode, -1) << r.stderrText;
     const std::string log = dir.read("boogie");
     EXPECT_NE(log.find("Error: F 116 with F 36 = 4 takes the water levels from the free-surface extension library,\n"

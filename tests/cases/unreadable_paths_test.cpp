@@ -18,7 +18,7 @@ struct Ended {
     std::string log;
 };
 
-Ended runCase(const ScratchDir& dir) {
+Ended batchRun(const ScratchDir& dir) {
     const auto r = test::runBatch(dir.path());
     return {r.exitCode, dir.read("boogie")};
 }
@@ -49,8 +49,8 @@ TEST(UnreadablePaths, AFolderInPlaceOfAnInputFileReadsAsAMissingFile) {
             folder.write("unstruc", test::ChannelFile{}.text());
         }
         std::filesystem::create_directory(folder.path() / c.name);
-        const Ended expected = runCase(missing);
-        const Ended got = runCase(folder);
+        const Ended expected = batchRun(missing);
+        const Ended got = batchRun(folder);
         EXPECT_EQ(expected.code, c.code) << expected.log;
         EXPECT_EQ(got.code, expected.code);
         EXPECT_EQ(got.log, expected.log);

@@ -161,7 +161,8 @@ TecplotFile parseTecplot(const std::string& text, bool ordered) {
 }
 
 std::optional<VtkReport> readWithVtk(const std::filesystem::path& file) {
-    const std::filesystem::path script = std::filesystem::path(__FILE__).parent_path() / "vtk_check.py";
+    // The source folder of the tests by its absolute path: __FILE__ may be relative to the build.
+    const std::filesystem::path script = std::filesystem::path(VEMTO_TEST_SOURCES) / "output" / "vtk_check.py";
     for (const char* python : {"/usr/bin/python3", "python3"}) {
         const std::string command = std::string(python) + " '" + script.string() + "' '" + file.string() + "' 2>&1";
         std::FILE* pipe = popen(command.c_str(), "r");

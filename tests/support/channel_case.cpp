@@ -1,20 +1,6 @@
 #include "support/channel_case.h"
 
-#include <filesystem>
-
-#include "runcontrol/initial_run.h"
-
 namespace vemto::test {
-
-std::unique_ptr<ChannelRun> runChannel(const std::string& extra, const TaskEntryPoints& tasks) {
-    auto run = std::make_unique<ChannelRun>();
-    for (const auto& e : std::filesystem::directory_iterator(std::filesystem::path(VEMTO_EXAMPLES) / "channel"))
-        std::filesystem::copy_file(e.path(), run->dir.path() / e.path().filename());
-    run->dir.write("control", run->dir.read("control") + extra);
-    run->m->run.dir = run->dir.path();
-    run->endCode = endCodeOf(*run->m, [&tasks](Model& m) { InitialRun(m, tasks); });
-    return run;
-}
 
 ChannelSections channelSections(const Model& m) {
     const Grid& g = m.grid;
@@ -29,6 +15,20 @@ ChannelSections channelSections(const Model& m) {
     }
     out.meanU = vol > 0.0 ? uv / vol : 0.0;
     return out;
+}
+
+ReachSlope bottomPressureSlope(const Model& m) {
+    const Grid& g = m.grid;
+    double sx = 0, sy = 0, sxx = 0, sxy = 0;
+    int n = 0;
+    for (int c = 1; c <= g.NoCells; ++c) {
+        const double x = g.Cxcenter[c];
+        if (g.Ccellb[c] != 0 || x < 40.0 || x > 80.0) continue;
+        const double p = m.flow.Cpres[c];
+        sx += x, sy += p, sxx += x * x, sxy += x * p;
+        ++n;
+    }
+    return {(n * sxy - sx * sy) / (n * sxx - sx * sx), n};
 }
 
 }  // namespace vemto::test

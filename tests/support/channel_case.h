@@ -1,25 +1,12 @@
-// A whole run of the example channel: its files copied into a scratch folder, "control" extended
-// by extra data sets, and the run made as vemto-batch makes it, in this process.
+// The example channel (examples/channel): 100 m x 10 m, 1 m deep, 10 m3/s in at the west end and
+// out at the east end, roughness 0.05 m; the measures of its flow that the tests check.
 #pragma once
 
 #include <map>
-#include <memory>
-#include <optional>
-#include <string>
 
-#include "runcontrol/initial_run.h"
-#include "support/test_support.h"
+#include "runcontrol/model.h"
 
 namespace vemto::test {
-
-struct ChannelRun {
-    ScratchDir dir;
-    std::unique_ptr<Model> m = std::make_unique<Model>();
-    std::optional<int> endCode;  // the code the run ended the process with, if it did
-};
-
-// Runs examples/channel with `extra` appended to its "control", with the task routines `tasks`.
-std::unique_ptr<ChannelRun> runChannel(const std::string& extra, const TaskEntryPoints& tasks = systemTasks());
 
 // The discharge through every cross-section of the channel (the west faces of the cells of each
 // grid line i that have a west neighbour) and the mean velocity U of the middle reach, 40 m to
@@ -29,5 +16,13 @@ struct ChannelSections {
     double meanU = 0.0;
 };
 ChannelSections channelSections(const Model& m);
+
+// The least-squares slope (Pa per m) of the pressures of the bottom cells of the developed reach,
+// 40 m to 80 m, and the number of cells it is taken over.
+struct ReachSlope {
+    double slope = 0.0;
+    int cells = 0;
+};
+ReachSlope bottomPressureSlope(const Model& m);
 
 }  // namespace vemto::test

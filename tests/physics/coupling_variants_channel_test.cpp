@@ -5,28 +5,24 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <filesystem>
 #include <map>
 #include <memory>
 #include <ostream>
-#include <sstream>
-#include <vector>
+#include <string>
 
 #include "flow/iteration/coupling_variants.h"
-#include "runcontrol/initial_run.h"
+#include "support/case_run.h"
 #include "support/channel_case.h"
-#include "support/test_support.h"
 
 namespace vemto {
 namespace {
 
-
 constexpr double kQ = 10000.0;  // l/s, numerically kg/s
 constexpr double kWidth = 10.0, kDepth = 1.0;
 
-using test::ChannelRun;
+using test::CaseRun;
 using test::channelSections;
-using test::runChannel;
+using test::runCase;
 
 // The largest differences of the velocities and of the pressure between two runs, relative to
 // the largest velocity and the pressure range of the first. Under the fixed water surface the
@@ -46,35 +42,19 @@ std::pair<double, double> fieldDifference(const Model& a, const Model& b) {
     return {du / umax, dp / (pmax - pmin)};
 }
 
-// The continuity residuals (fourth residual) of the "Iter:" report lines of a log.
-std::vector<double> continuityResiduals(const std::string& log) {
-    std::vector<double> r;
-    std::istringstream lines(log);
-    std::string line;
-    while (std::getline(lines, line)) {
-        if (line.rfind("Iter: ", 0) != 0) continue;
-        const std::size_t at = line.find("Resid:");
-        std::istringstream values(line.substr(at + 6));
-        double v[6] = {};
-        for (double& x : v) values >> x;
-        r.push_back(v[3]);
-    }
-    return r;
-}
-
-// The channel runs of the tests, made once per test program on first use: ctest starts every
-// test in a process of its own, which then runs only the variants its test reads.
-const ChannelRun& channel(const std::string& extra) {
-    static std::map<std::string, std::unique_ptr<ChannelRun>> runs;
-    std::unique_ptr<ChannelRun>& run = runs[extra];
-    if (!run) run = runChannel(extra);
+// The channel runs of the tests, each made once per process on first use: ctest runs each suite
+// in a process of its own, which then runs only the variants its tests read.
+const CaseRun& channel(const std::string& extra) {
+    static std::map<std::string, std::unique_ptr<CaseRun>> runs;
+    std::unique_ptr<CaseRun>& run = runs[extra];
+    if (!run) run = runCase({.extra = extra});
     return *run;
 }
-const ChannelRun& simple() { return channel(""); }
-const ChannelRun& secondCorrection() { return channel("F 171 3\n"); }
+const CaseRun& simple() { return channel(""); }
+const CaseRun& secondCorrection() { return channel("F 171 3\n"); }
 
 // A converged run of the channel: it ended in convergence, not in divergence or at the step limit.
-void expectConverged(const ChannelRun& run) {
+void expectConverged(const CaseRun& run) {
     ASSERT_FALSE(run.endCode) << run.dir.read("boogie");
     EXPECT_NE(run.dir.read("boogie").find("Solution converged\n"), std::string::npos) << run.dir.read("boogie");
     EXPECT_EQ(run.m->it.FlowDiverged, 0);
@@ -126,7 +106,7 @@ class PressurePassChannel : public ::testing::TestWithParam<PressurePassCase> {}
 
 TEST_P(PressurePassChannel, ConvergesToTheFlowOfPlainSimple) {
     const Model& a = *simple().m;
-    const ChannelRun& run = channel(GetParam().extra);
+    const CaseRun& run = channel(GetParam().extra);
     expectConverged(run);
     const Model& b = *run.m;
     const auto [du, dp] = fieldDifference(a, b);
@@ -169,27 +149,6 @@ TEST(CouplingVariants, ConvergedFlowIsAFixedPointOfThePressurePass) {
     for (int c = 1; c <= n; ++c) ASSERT_EQ(m.flow.Cu[c], u[c]) << c;
     m.flow.Cpres = pressure;
     m.flow.Fflux = flux;
-}
-
-// Without a pressure correction (F 171 = 4) the continuity residual is taken anew in every inner
-// iteration from the face fluxes of the new velocities: each report line shows a residual of its
-// own, never the 0 that nothing would have set, and the continuity totals of the last iteration
-// are those of a channel whose inflow leaves at its end.
-TEST(CouplingVariantsCase, NoPressureCorrectionStillReportsItsContinuityResidual) {
-    const auto run = runChannel("F 171 4\nK 1 3 50000\n");
-    ASSERT_FALSE(run->endCode) << run->dir.read("boogie");
-    const std::vector<double> r = continuityResiduals(run->dir.read("boogie"));
-    ASSERT_EQ(r.size(), 3u) << run->dir.read("boogie");
-    for (double x : r) {
-        EXPECT_TRUE(std::isfinite(x));
-        EXPECT_GT(x, 0.0);
-    }
-    EXPECT_NE(r[0], r[1]);
-    EXPECT_NE(r[1], r[2]);
-    const Model& m = *run->m;
-    EXPECT_GT(m.eq.MaxResidual[4], 0.0);
-    EXPECT_LT(std::fabs(m.it.ContinuityDefect), 1e-6 * kQ);
-    EXPECT_GT(m.it.MaxCellDefect, 0.0);
 }
 
 }  // namespace

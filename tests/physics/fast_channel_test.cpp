@@ -6,40 +6,38 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <filesystem>
 #include <memory>
 
-#include "runcontrol/initial_run.h"
+#include "support/case_run.h"
 #include "support/channel_case.h"
-#include "support/test_support.h"
 
 namespace vemto {
 namespace {
 
-
 constexpr double kQ = 10000.0;  // l/s
 constexpr double kWidth = 10.0, kDepth = 1.0;
 
-using test::ChannelRun;
+using test::CaseRun;
 using test::channelSections;
-using test::runChannel;
+using test::runCase;
 
+// The runs with the fast and with the default driver, made once for the tests of the suite.
 class FastChannelFlow : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        fast_ = runChannel("F 170 1\n").release();
-        ordinary_ = runChannel("").release();
+        fast_ = runCase({.extra = "F 170 1\n"}).release();
+        ordinary_ = runCase().release();
     }
     static void TearDownTestSuite() {
         delete fast_;
         delete ordinary_;
         fast_ = ordinary_ = nullptr;
     }
-    static ChannelRun* fast_;
-    static ChannelRun* ordinary_;
+    static CaseRun* fast_;
+    static CaseRun* ordinary_;
 };
-ChannelRun* FastChannelFlow::fast_ = nullptr;
-ChannelRun* FastChannelFlow::ordinary_ = nullptr;
+CaseRun* FastChannelFlow::fast_ = nullptr;
+CaseRun* FastChannelFlow::ordinary_ = nullptr;
 
 // The run converges with its own report lines and writes its results.
 TEST_F(FastChannelFlow, Converges) {
@@ -52,7 +50,7 @@ TEST_F(FastChannelFlow, Converges) {
     EXPECT_EQ(m.it.FlowDiverged, 0);
     EXPECT_EQ(m.run.FlowRunning.load(), 0);
     EXPECT_LT(m.it.ResMax, 1e-3);
-    EXPECT_TRUE(std::filesystem::exists(fast_->dir.path() / "result"));
+    EXPECT_TRUE(fast_->dir.exists("result"));
 }
 
 // Every interior cross-section carries the inflow, and the middle reach (40 m to 60 m) has the
@@ -70,21 +68,6 @@ TEST_F(FastChannelFlow, DischargeOfEverySectionAndMeanVelocity) {
     EXPECT_NEAR(s.meanU, U, 1e-3 * U);
 }
 
-// Least-squares slope (Pa per m) of the bottom-cell pressures between 40 m and 80 m.
-double pressureSlope(const Model& m) {
-    const Grid& g = m.grid;
-    double sx = 0, sy = 0, sxx = 0, sxy = 0;
-    int n = 0;
-    for (int c = 1; c <= g.NoCells; ++c) {
-        const double x = g.Cxcenter[c];
-        if (g.Ccellb[c] != 0 || x < 40.0 || x > 80.0) continue;
-        const double p = m.flow.Cpres[c];
-        sx += x, sy += p, sxx += x * x, sxy += x * p;
-        ++n;
-    }
-    return (n * sxy - sx * sy) / (n * sxx - sx * sx);
-}
-
 // The pressure slope of the developed reach is the friction slope of Strickler's formula
 // (M = 26 / ks^(1/6), hydraulic radius of bed and side walls) that the default driver meets
 // driver, within 35 % (measured 28 % below; the default driver's 7 %).
@@ -92,7 +75,7 @@ TEST_F(FastChannelFlow, FrictionSlopeOfTheDevelopedReach) {
     const double U = 0.001 * kQ / (kWidth * kDepth), M = 26.0 / std::pow(0.05, 1.0 / 6.0);
     const double R = kWidth * kDepth / (kWidth + 2.0 * kDepth);
     const double S = U * U / (M * M * std::pow(R, 4.0 / 3.0));
-    EXPECT_NEAR(-pressureSlope(*fast_->m) / 9810.0, S, 0.35 * S);
+    EXPECT_NEAR(-test::bottomPressureSlope(*fast_->m).slope / 9810.0, S, 0.35 * S);
 }
 
 // The fields of the two drivers. The fast driver solves k and epsilon with the neighbour
@@ -115,7 +98,7 @@ TEST_F(FastChannelFlow, AgreesWithTheDefaultDriver) {
                        std::fabs(a.flow.Cw[c] - b.flow.Cw[c])});
     }
     EXPECT_LE(du / umax, 0.2);
-    const double sa = pressureSlope(a), sb = pressureSlope(b);
+    const double sa = test::bottomPressureSlope(a).slope, sb = test::bottomPressureSlope(b).slope;
     EXPECT_NEAR(sb, sa, 0.3 * std::fabs(sa));
 }
 

@@ -6,34 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <filesystem>
 #include <map>
-#include <memory>
 
-#include "runcontrol/initial_run.h"
-#include "support/test_support.h"
+#include "runcontrol/run_log.h"
+#include "support/case_run.h"
 
 namespace vemto {
 namespace {
-
-using test::ScratchDir;
-
-struct Run {
-    ScratchDir dir;
-    std::unique_ptr<Model> m = std::make_unique<Model>();
-    std::optional<int> endCode;
-};
-
-std::unique_ptr<Run> runSteps(int steps) {
-    auto run = std::make_unique<Run>();
-    const auto example = std::filesystem::path(VEMTO_EXAMPLES) / "transient_channel";
-    for (const auto& e : std::filesystem::directory_iterator(example))
-        std::filesystem::copy_file(e.path(), run->dir.path() / e.path().filename());
-    run->dir.write("control", run->dir.read("control") + format("K 1 %d 50000\n", steps));
-    run->m->run.dir = run->dir.path();
-    run->endCode = test::endCodeOf(*run->m, [](Model& m) { InitialRun(m); });
-    return run;
-}
 
 // The hydrograph of the example's "timei", in l/s.
 double hydrograph(double t) {
@@ -45,7 +24,8 @@ double hydrograph(double t) {
 TEST(TransientChannel, SectionsCarryTheDischargeOfTheirTime) {
     for (int steps : {15, 30, 45}) {
         SCOPED_TRACE(steps);
-        const auto run = runSteps(steps);
+        const auto run =
+            test::runCase({.from = test::examplePath("transient_channel"), .extra = format("K 1 %d 50000\n", steps)});
         ASSERT_FALSE(run->endCode) << *run->endCode << run->dir.read("boogie");
         const Model& m = *run->m;
         EXPECT_NEAR(m.run.SimTime, 10.0 * steps, 1e-9);

@@ -7,25 +7,22 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <filesystem>
 #include <map>
 #include <memory>
 
 #include "flow/flow_drivers.h"
 #include "flow/iteration/multi_level.h"
-#include "runcontrol/initial_run.h"
-#include "support/channel_case.h"
-#include "support/test_support.h"
+#include "runcontrol/run_log.h"
+#include "support/case_run.h"
 
 namespace vemto {
 namespace {
 
-
 constexpr double kQ = 10000.0;  // l/s
 constexpr double kWidth = 10.0, kDepth = 1.0;
 
-using test::ChannelRun;
-using test::runChannel;
+using test::CaseRun;
+using test::runCase;
 
 // The last cell of the grid itself (level 1), behind which the levels' cells follow.
 int lastGridCell(const Model& m) { return m.grid.Blocks[static_cast<std::size_t>(LevelRecord(m, 1))].BlockLastCell; }
@@ -71,20 +68,21 @@ std::map<long, double> sections(const Model& m, int first, int last) {
     return q;
 }
 
+// The run on the grid alone, made once for the level counts of the suite.
 class MultiLevelChannel : public ::testing::TestWithParam<int> {
 protected:
-    static void SetUpTestSuite() { single_ = runChannel("", countedTasks()).release(); }
+    static void SetUpTestSuite() { single_ = runCase({.tasks = countedTasks()}).release(); }
     static void TearDownTestSuite() {
         delete single_;
         single_ = nullptr;
     }
-    static ChannelRun* single_;
+    static CaseRun* single_;
 };
-ChannelRun* MultiLevelChannel::single_ = nullptr;
+CaseRun* MultiLevelChannel::single_ = nullptr;
 
 TEST_P(MultiLevelChannel, ConservesTheDischargeAndMatchesTheSingleLevelRun) {
     levelRuns.clear();
-    const auto run = runChannel(format("F 152 %d\n", GetParam()), countedTasks());
+    const auto run = runCase({.extra = format("F 152 %d\n", GetParam()), .tasks = countedTasks()});
     const Model& m = *run->m;
     const Model& a = *single_->m;
     const Grid& g = m.grid;

@@ -7,43 +7,23 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <filesystem>
 #include <map>
 #include <memory>
-#include <sstream>
 #include <tuple>
-#include <vector>
 
-#include "runcontrol/initial_run.h"
-#include "support/test_support.h"
+#include "runcontrol/run_log.h"
+#include "support/case_run.h"
+#include "support/channel_case.h"
 
 namespace vemto {
 namespace {
 
+using test::CaseRun;
+using test::runCase;
 using test::ScratchDir;
 
 constexpr double kQ = 10000.0;  // l/s, numerically kg/s
 constexpr double kWidth = 10.0, kDepth = 1.0, kRoughness = 0.05;
-
-struct ChannelRun {
-    ScratchDir dir;
-    std::unique_ptr<Model> m = std::make_unique<Model>();
-    std::optional<int> endCode;  // the end of the process, when the run ended it
-};
-
-// Runs the example in a scratch copy, with the extra data sets appended to "control" and the
-// given files of an earlier run copied in.
-std::unique_ptr<ChannelRun> runChannel(const std::string& extra = "", const ChannelRun* earlier = nullptr,
-                                       const std::vector<std::string>& files = {}) {
-    auto run = std::make_unique<ChannelRun>();
-    for (const auto& e : std::filesystem::directory_iterator(std::filesystem::path(VEMTO_EXAMPLES) / "channel"))
-        std::filesystem::copy_file(e.path(), run->dir.path() / e.path().filename());
-    for (const auto& name : files) run->dir.write(name, earlier->dir.read(name));
-    run->dir.write("control", run->dir.read("control") + extra);
-    run->m->run.dir = run->dir.path();
-    run->endCode = test::endCodeOf(*run->m, [](Model& m) { InitialRun(m); });
-    return run;
-}
 
 // The largest differences of the velocities and of the pressure between two runs, relative to
 // the largest velocity and pressure of the first.
@@ -59,40 +39,17 @@ std::pair<double, double> fieldDifference(const Model& a, const Model& b) {
     return {du / umax, dp / pmax};
 }
 
-// The column index i of a cell.
-int columnI(const Model& m, int c) { return m.grid.Bi[m.grid.Cbedcell[c]]; }
-
+// The converged serial run of the example, made once for the tests of the suite.
 class ChannelFlow : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { serial_ = runChannel().release(); }
+    static void SetUpTestSuite() { serial_ = runCase().release(); }
     static void TearDownTestSuite() {
         delete serial_;
         serial_ = nullptr;
     }
-    static ChannelRun* serial_;
+    static CaseRun* serial_;
 };
-ChannelRun* ChannelFlow::serial_ = nullptr;
-
-// vemto-batch prints one progress line per outer step of the water-flow run; outer steps without
-// inner iterations (F 33 second value 0) still end and report.
-TEST(ChannelBatch, OneProgressLinePerOuterStep) {
-    ScratchDir dir;
-    for (const auto& e : std::filesystem::directory_iterator(std::filesystem::path(VEMTO_EXAMPLES) / "channel"))
-        std::filesystem::copy_file(e.path(), dir.path() / e.path().filename());
-    dir.write("control", dir.read("control") + "F 33 1e-20 0\nK 1 3 50000\n");
-    const auto r = test::runBatch(dir.path());
-    EXPECT_EQ(r.exitCode, 0) << r.stderrText << dir.read("boogie");
-    // No convergence test has run: each line ends with the status text the grid build left.
-    std::istringstream lines(r.stdoutText);
-    std::string line;
-    int n = 0;
-    while (std::getline(lines, line)) {
-        ++n;
-        EXPECT_EQ(line.rfind(format("Iter %d  ResMax 0.00e+00  eq 0  ", n), 0), 0u) << line;
-    }
-    EXPECT_EQ(n, 3) << r.stdoutText;
-    EXPECT_TRUE(dir.read("boogie").ends_with("Relaxation: 0.800000 0.200000 0.500000 0.500000\n"));
-}
+CaseRun* ChannelFlow::serial_ = nullptr;
 
 // The run converges, writes its results at convergence and ends without an error.
 TEST_F(ChannelFlow, ConvergesAndWritesItsResults) {
@@ -115,7 +72,7 @@ TEST_F(ChannelFlow, ConvergesAndWritesItsResults) {
 // the fields do not jump.
 TEST_F(ChannelFlow, RestartFromTheResultFile) {
     const Model& a = *serial_->m;
-    const auto read = runChannel("F 2 UR\n", serial_, {"result"});
+    const auto read = runCase({.extra = "F 2 UR\n", .earlier = serial_, .files = {"result"}});
     ASSERT_FALSE(read->endCode) << read->dir.read("boogie");
     EXPECT_NE(read->dir.read("boogie").find(format("Have read %d cell values from result file\n", a.grid.NoCells)),
               std::string::npos);
@@ -125,8 +82,8 @@ TEST_F(ChannelFlow, RestartFromTheResultFile) {
     for (int s = 1; s <= a.grid.NoSurfaces; ++s)
         ASSERT_NEAR(read->m->flow.Fflux[s], a.flow.Fflux[s], 1e-8 * kQ) << s;
 
-    const auto cold = runChannel("K 1 1 50000\n");
-    const auto warm = runChannel("F 2 URW\nK 1 1 50000\n", serial_, {"result"});
+    const auto cold = runCase({.extra = "K 1 1 50000\n"});
+    const auto warm = runCase({.extra = "F 2 URW\nK 1 1 50000\n", .earlier = serial_, .files = {"result"}});
     ASSERT_FALSE(warm->endCode) << warm->dir.read("boogie");
     EXPECT_GT(cold->m->it.ResMax, 0.01);
     EXPECT_LT(warm->m->it.ResMax, 1e-3);
@@ -140,16 +97,13 @@ TEST_F(ChannelFlow, RestartFromTheResultFile) {
 // A result file of another grid stops the start-up run before the computation: vemto-batch ends
 // with a non-zero code and says why.
 TEST_F(ChannelFlow, ResultOfAnotherGridStopsTheRun) {
-    ScratchDir dir;
-    for (const auto& e : std::filesystem::directory_iterator(std::filesystem::path(VEMTO_EXAMPLES) / "channel"))
-        std::filesystem::copy_file(e.path(), dir.path() / e.path().filename());
     std::string text = serial_->dir.read("result");
     const std::size_t u = text.find("\nU ");
     ASSERT_NE(u, std::string::npos);
     text.insert(u + 3, "1");  // a point count ten times and more larger
-    dir.write("result", text);
-    dir.write("control", dir.read("control") + "F 2 URW\n");
-    const auto r = test::runBatch(dir.path());
+    ScratchDir dir;
+    const auto r = test::runCaseBatch(
+        dir, {.extra = "F 2 URW\n", .prepare = [&text](const ScratchDir& d) { d.write("result", text); }});
     EXPECT_EQ(r.exitCode, kExitReturnedEarly);
     EXPECT_NE(r.stderrText.find(" Error reading result file"), std::string::npos) << r.stderrText;
     const std::string log = dir.read("boogie");
@@ -161,11 +115,7 @@ TEST_F(ChannelFlow, ResultOfAnotherGridStopsTheRun) {
 // are below 1e-3, so the cells keep a small continuity defect after the last correction: the
 // sections carry the inflow to 1e-5 (measured 6e-6 with the example's 60 pressure sweeps).
 TEST_F(ChannelFlow, DischargeOfEveryCrossSection) {
-    const Model& m = *serial_->m;
-    const Grid& g = m.grid;
-    std::map<int, double> section;
-    for (int c = 1; c <= g.NoCells; ++c)
-        if (g.Ccellw[c] > 0) section[columnI(m, c)] += m.flow.Fflux[g.Csurfw[c]];
+    const auto section = test::channelSections(*serial_->m).discharge;
     ASSERT_GE(section.size(), 10u);
     for (const auto& [i, q] : section) EXPECT_NEAR(q, kQ, 1e-5 * kQ) << "section at i = " << i;
 }
@@ -212,44 +162,53 @@ TEST_F(ChannelFlow, MeanVelocityAndOneDimensionalFlow) {
 // The computed flow takes its wall friction from the log law of a rough wall over bed and side
 // walls, a law that Strickler's formula only fits in the mean: within 25 %.
 TEST_F(ChannelFlow, FrictionSlopeOfTheDevelopedReach) {
-    const Model& m = *serial_->m;
-    const Grid& g = m.grid;
-    // Least-squares slope of the bottom-cell pressures between 40 m and 80 m.
-    double sx = 0, sy = 0, sxx = 0, sxy = 0;
-    int n = 0;
-    for (int c = 1; c <= g.NoCells; ++c) {
-        const double x = g.Cxcenter[c];
-        if (g.Ccellb[c] != 0 || x < 40.0 || x > 80.0) continue;
-        const double p = m.flow.Cpres[c];
-        sx += x, sy += p, sxx += x * x, sxy += x * p;
-        ++n;
-    }
+    const auto [slope, n] = test::bottomPressureSlope(*serial_->m);  // Pa per m
     ASSERT_GT(n, 10);
-    const double slope = (n * sxy - sx * sy) / (n * sxx - sx * sx);  // Pa per m
     const double U = 0.001 * kQ / (kWidth * kDepth), M = 26.0 / std::pow(kRoughness, 1.0 / 6.0);
     const double R = kWidth * kDepth / (kWidth + 2.0 * kDepth);
     const double S = U * U / (M * M * std::pow(R, 4.0 / 3.0));
     EXPECT_NEAR(-slope / 9810.0, S, 0.25 * S);
 }
 
-// Four threads assemble the same equations as one: with the point solver kept on one thread
-// (ninth value of G 50) the threaded run reproduces the serial fields to round-off. With the
-// solver on the partitions too, the slices read the values at their borders from before or after
-// the other slices' updates, as the threads happen to run, so the run stops at another iterate
-// inside the convergence limit, a little different from run to run: within 1e-4 of the largest
-// value (measured 2.5e-6 to 1.4e-5 for the pressure, 1e-7 for the velocities).
+// Four threads assemble the same equations as one. With the point solver kept on one thread
+// (ninth value of G 50) the threaded run reproduces the serial run to round-off step by step:
+// compared after the first 100 outer steps from rest, while every field is still changing.
 TEST_F(ChannelFlow, ThreadedRunAgreesWithSerial) {
-    const Model& a = *serial_->m;
-    for (auto [extra, tolerance] : {std::pair{"F 206 4\nG 50 0 0 0 0 0 0 0 0 1 0\n", 1e-9}, {"F 206 4\n", 1e-4}}) {
-        const auto threaded = runChannel(extra);
-        const Model& b = *threaded->m;
-        EXPECT_FALSE(threaded->endCode) << extra;
-        EXPECT_NE(threaded->dir.read("boogie").find("Solution converged\n"), std::string::npos) << extra;
-        ASSERT_EQ(a.grid.NoCells, b.grid.NoCells);
-        const auto [du, dp] = fieldDifference(a, b);
-        EXPECT_LE(du, tolerance) << extra;
-        EXPECT_LE(dp, tolerance) << extra;
+    constexpr int kSteps = 100;
+    const std::string steps = format("K 1 %d 50000\n", kSteps);
+    const auto serial = runCase({.extra = steps});
+    const auto threaded = runCase({.extra = steps + "F 206 4\nG 50 0 0 0 0 0 0 0 0 1 0\n"});
+    for (const CaseRun* run : {serial.get(), threaded.get()}) {
+        EXPECT_FALSE(run->endCode) << run->log();
+        EXPECT_EQ(run->m->it.OuterStepCount, kSteps);
+        EXPECT_EQ(run->m->it.FlowDiverged, 0);
     }
+    const Model& a = *serial->m;
+    const Model& b = *threaded->m;
+    ASSERT_EQ(a.grid.NoCells, b.grid.NoCells);
+    const auto [du, dp] = fieldDifference(a, b);
+    EXPECT_LE(du, 1e-9);
+    EXPECT_LE(dp, 1e-9);
+}
+
+// With the point solver on the partitions too, the slices read the values at their borders from
+// before or after the other slices' updates, as the threads happen to run: the iterates take
+// another path than the serial ones (after 100 outer steps from rest they differ by some per
+// cent), a little different from run to run. The converged serial flow is the threaded run's
+// converged flow as well: started from the serial run's "result", the threaded run converges
+// again within a few outer steps and stays within 1e-4 of the largest value (measured 5e-7 for
+// the velocities, 2e-6 for the pressure).
+TEST_F(ChannelFlow, ThreadedSolverKeepsTheSerialFlow) {
+    const Model& a = *serial_->m;
+    const auto threaded = runCase({.extra = "F 2 URW\nF 206 4\nK 1 100 50000\n", .earlier = serial_, .files = {"result"}});
+    const Model& b = *threaded->m;
+    EXPECT_FALSE(threaded->endCode) << threaded->log();
+    EXPECT_TRUE(threaded->converged()) << threaded->log();
+    EXPECT_GT(b.it.OuterStepCount, 0);
+    ASSERT_EQ(a.grid.NoCells, b.grid.NoCells);
+    const auto [du, dp] = fieldDifference(a, b);
+    EXPECT_LE(du, 1e-4);
+    EXPECT_LE(dp, 1e-4);
 }
 
 }  // namespace

@@ -1,0 +1,77 @@
+// The example channel (examples/channel: 100 m x 10 m, 1 m deep, 10 m3/s) for a few outer steps:
+// the progress lines of vemto-batch, and the residual report of the coupling variant without a
+// pressure correction.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "runcontrol/run_log.h"
+#include "support/case_run.h"
+
+namespace vemto {
+namespace {
+
+using test::ScratchDir;
+
+constexpr double kQ = 10000.0;  // l/s, numerically kg/s
+
+// vemto-batch prints one progress line per outer step of the water-flow run; outer steps without
+// inner iterations (F 33 second value 0) still end and report.
+TEST(ChannelBatch, OneProgressLinePerOuterStep) {
+    ScratchDir dir;
+    const auto r = test::runCaseBatch(dir, {.extra = "F 33 1e-20 0\nK 1 3 50000\n"});
+    EXPECT_EQ(r.exitCode, 0) << r.stderrText << dir.read("boogie");
+    // No convergence test has run: each line ends with the status text the grid build left.
+    std::istringstream lines(r.stdoutText);
+    std::string line;
+    int n = 0;
+    while (std::getline(lines, line)) {
+        ++n;
+        EXPECT_EQ(line.rfind(format("Iter %d  ResMax 0.00e+00  eq 0  ", n), 0), 0u) << line;
+    }
+    EXPECT_EQ(n, 3) << r.stdoutText;
+    EXPECT_TRUE(dir.read("boogie").ends_with("Relaxation: 0.800000 0.200000 0.500000 0.500000\n"));
+}
+
+// The continuity residuals (fourth residual) of the "Iter:" report lines of a log.
+std::vector<double> continuityResiduals(const std::string& log) {
+    std::vector<double> r;
+    std::istringstream lines(log);
+    std::string line;
+    while (std::getline(lines, line)) {
+        if (line.rfind("Iter: ", 0) != 0) continue;
+        const std::size_t at = line.find("Resid:");
+        std::istringstream values(line.substr(at + 6));
+        double v[6] = {};
+        for (double& x : v) values >> x;
+        r.push_back(v[3]);
+    }
+    return r;
+}
+
+// Without a pressure correction (F 171 = 4) the continuity residual is taken anew in every inner
+// iteration from the face fluxes of the new velocities: each report line shows a residual of its
+// own, never the 0 that nothing would have set, and the continuity totals of the last iteration
+// are those of a channel whose inflow leaves at its end.
+TEST(CouplingVariantsCase, NoPressureCorrectionStillReportsItsContinuityResidual) {
+    const auto run = test::runCase({.extra = "F 171 4\nK 1 3 50000\n"});
+    ASSERT_FALSE(run->endCode) << run->log();
+    const std::vector<double> r = continuityResiduals(run->log());
+    ASSERT_EQ(r.size(), 3u) << run->log();
+    for (double x : r) {
+        EXPECT_TRUE(std::isfinite(x));
+        EXPECT_GT(x, 0.0);
+    }
+    EXPECT_NE(r[0], r[1]);
+    EXPECT_NE(r[1], r[2]);
+    const Model& m = *run->m;
+    EXPECT_GT(m.eq.MaxResidual[4], 0.0);
+    EXPECT_LT(std::fabs(m.it.ContinuityDefect), 1e-6 * kQ);
+    EXPECT_GT(m.it.MaxCellDefect, 0.0);
+}
+
+}  // namespace
+}  // namespace vemto

@@ -1,0 +1,64 @@
+#include "support/case_run.h"
+
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+#include "runcontrol/run_log.h"
+
+namespace vemto::test {
+
+std::filesystem::path examplePath(const std::string& name) { return std::filesystem::path(VEMTO_EXAMPLES) / name; }
+std::filesystem::path testCasePath(const std::string& name) { return std::filesystem::path(VEMTO_TEST_CASES) / name; }
+
+std::string readFile(const std::filesystem::path& path) {
+    std::ifstream f(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
+}
+
+std::string replaceAll(std::string text, const std::string& from, const std::string& to) {
+    for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+    return text;
+}
+
+std::string editGridPoints(const std::string& unstruc, const std::function<void(double, double&, double&)>& edit) {
+    std::istringstream in(unstruc);
+    std::string out;
+    for (std::string line; std::getline(in, line); out += line + "\n") {
+        std::istringstream fields(line);
+        std::vector<std::string> t;
+        for (std::string f; fields >> f;) t.push_back(f);
+        if (t.size() != 5) continue;
+        double bed = std::stod(t[1]), level = std::stod(t[2]);
+        edit(std::stod(t[3]), bed, level);
+        line = format("%s %lf %lf %s %s ", t[0].c_str(), bed, level, t[3].c_str(), t[4].c_str());
+    }
+    return out;
+}
+
+bool CaseRun::converged() const { return log().find("Solution converged\n") != std::string::npos; }
+
+void makeCase(const ScratchDir& dir, const CaseSpec& spec) {
+    for (const auto& e : std::filesystem::directory_iterator(spec.from))
+        if (e.is_regular_file()) std::filesystem::copy_file(e.path(), dir.path() / e.path().filename());
+    if (spec.still) dir.write("unstruc", replaceAll(dir.read("unstruc"), " 10000.000000 ", " 0.000000 "));
+    if (spec.prepare) spec.prepare(dir);
+    if (!spec.extra.empty()) dir.write("control", dir.read("control") + spec.extra);
+    for (const auto& name : spec.files) dir.write(name, spec.earlier->dir.read(name));
+}
+
+std::unique_ptr<CaseRun> runCase(const CaseSpec& spec) {
+    auto run = std::make_unique<CaseRun>();
+    makeCase(run->dir, spec);
+    run->m->run.dir = run->dir.path();
+    run->endCode = endCodeOf(*run->m, [&spec](Model& m) { InitialRun(m, spec.tasks); });
+    return run;
+}
+
+BatchResult runCaseBatch(const ScratchDir& dir, const CaseSpec& spec) {
+    makeCase(dir, spec);
+    return runBatch(dir.path());
+}
+
+}  // namespace vemto::test
