@@ -6,7 +6,7 @@
 #include <string>
 #include <thread>
 
-#include "runcontrol/initial_run.h"
+#include "model/initial_run.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include "flow/iteration/driver_services.h"
 #include "grid/geometry.h"
-#include "runcontrol/model.h"
+#include "model/model.h"
 
 namespace vemto {
 

@@ -14,7 +14,7 @@
 #include <tuple>
 #include <vector>
 
-#include "runcontrol/initial_run.h"
+#include "model/initial_run.h"
 #include "support/test_support.h"
 
 namespace vemto {

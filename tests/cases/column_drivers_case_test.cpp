@@ -17,7 +17,7 @@
 #include <tuple>
 
 #include "flow/flow_drivers.h"
-#include "runcontrol/initial_run.h"
+#include "model/initial_run.h"
 #include "support/test_support.h"
 
 namespace vemto {

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "flow/iteration/coupling_variants.h"
-#include "runcontrol/initial_run.h"
+#include "model/initial_run.h"
 #include "support/channel_case.h"
 #include "support/test_support.h"
 

@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <memory>
 
-#include "runcontrol/initial_run.h"
+#include "model/initial_run.h"
 #include "support/channel_case.h"
 #include "support/test_support.h"
 

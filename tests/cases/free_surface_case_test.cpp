@@ -16,7 +16,7 @@
 
 #include "flow/surface/free_surface.h"
 #include "flow/surface/level_correction.h"
-#include "runcontrol/initial_run.h"
+#include "model/initial_run.h"
 #include "runcontrol/run_log.h"
 #include "support/test_support.h"
 

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <string>
 
-#include "runcontrol/initial_run.h"
+#include "model/initial_run.h"
 #include "support/grid_files_text.h"
 #include "support/test_support.h"
 

@@ -9,7 +9,7 @@
 #include <memory>
 #include <utility>
 
-#include "runcontrol/initial_run.h"
+#include "model/initial_run.h"
 #include "support/test_support.h"
 
 namespace vemto {

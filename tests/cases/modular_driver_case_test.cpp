@@ -13,7 +13,7 @@
 #include <memory>
 
 #include "flow/flow_drivers.h"
-#include "runcontrol/initial_run.h"
+#include "model/initial_run.h"
 #include "support/test_support.h"
 
 namespace vemto {

@@ -13,7 +13,7 @@
 
 #include "flow/flow_drivers.h"
 #include "flow/iteration/multi_level.h"
-#include "runcontrol/initial_run.h"
+#include "model/initial_run.h"
 #include "support/channel_case.h"
 #include "support/test_support.h"
 

@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <memory>
 
-#include "runcontrol/initial_run.h"
+#include "model/initial_run.h"
 #include "support/test_support.h"
 
 namespace vemto {

@@ -18,8 +18,8 @@
 
 #include "flow/surface/free_surface.h"
 #include "flow/surface/surface_alternative.h"
-#include "runcontrol/initial_run.h"
-#include "runcontrol/model.h"
+#include "model/initial_run.h"
+#include "model/model.h"
 #include "runcontrol/run_log.h"
 #include "support/test_support.h"
 

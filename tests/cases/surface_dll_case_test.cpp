@@ -13,8 +13,8 @@
 #include "hooks/extension_library.h"
 #include "hooks/freesurf_hook.h"
 #include "hooks/plugins/test_freesurfhook.h"
-#include "runcontrol/initial_run.h"
-#include "runcontrol/model.h"
+#include "model/initial_run.h"
+#include "model/model.h"
 #include "support/test_support.h"
 
 namespace vemto {

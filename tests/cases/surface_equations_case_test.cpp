@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "runcontrol/initial_run.h"
-#include "runcontrol/model.h"
+#include "model/initial_run.h"
+#include "model/model.h"
 #include "support/test_support.h"
 
 namespace vemto {

@@ -2,7 +2,7 @@
 
 #include <filesystem>
 
-#include "runcontrol/initial_run.h"
+#include "model/initial_run.h"
 
 namespace vemto::test {
 

@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "runcontrol/initial_run.h"
+#include "model/initial_run.h"
 #include "support/test_support.h"
 
 namespace vemto::test {

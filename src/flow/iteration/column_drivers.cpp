@@ -20,7 +20,7 @@
 #include "output/concentration_files.h"
 #include "output/result_files.h"
 #include "output/timeo.h"
-#include "runcontrol/model.h"
+#include "model/model.h"
 #include "runcontrol/run_log.h"
 
 namespace vemto {

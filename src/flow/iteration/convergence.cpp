@@ -8,7 +8,7 @@
 #include "grid/geometry.h"
 #include "grid/grid_checks.h"
 #include "output/result_files.h"
-#include "runcontrol/model.h"
+#include "model/model.h"
 #include "runcontrol/run_log.h"
 #include "runcontrol/wirpen.h"
 

@@ -10,10 +10,11 @@
 #include "flow/iteration/momentum_step.h"
 #include "flow/iteration/pressure_step.h"
 #include "flow/iteration/turbulence_step.h"
+#include "grid/active_range.h"
 #include "grid/geometry.h"
 #include "grid/grid_checks.h"
 #include "grid/water_columns.h"
-#include "runcontrol/model.h"
+#include "model/model.h"
 #include "runcontrol/run_log.h"
 #include "sediment/morphology.h"
 

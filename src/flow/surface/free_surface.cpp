@@ -12,7 +12,7 @@
 #include "grid/grid_build.h"
 #include "grid/water_columns.h"
 #include "output/result_files.h"
-#include "runcontrol/model.h"
+#include "model/model.h"
 #include "runcontrol/run_log.h"
 #include "runcontrol/run_state.h"
 

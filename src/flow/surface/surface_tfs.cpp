@@ -13,7 +13,7 @@
 #include "grid/multigrid_levels.h"
 #include "grid/water_columns.h"
 #include "output/result_files.h"
-#include "runcontrol/model.h"
+#include "model/model.h"
 #include "runcontrol/run_state.h"
 
 namespace vemto {
