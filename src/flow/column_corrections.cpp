@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "flow/iteration/driver_services.h"
 #include "model/model.h"
 
 namespace vemto {

@@ -15,7 +15,6 @@
 #include "flow/surface/surface_alternative.h"
 #include "grid/surface_columns.h"
 #include "hooks/freesurf_hook.h"
-#include "output/result_files.h"
 #include "model/model.h"
 #include "runcontrol/run_log.h"
 #include "runcontrol/run_state.h"
@@ -90,7 +89,7 @@ SurfaceCoefficientsHook surfaceCoefficients(Model& m) {
 void writeResults(Model& m, const char* caption) {
     if (m.par.ResultFromIter == 0 || m.par.ResultFromIter >= m.run.Iter) return;
     m.run.ResultCaption.set(caption);
-    WriteResultFiles(m);
+    m.it.hooks.WriteResultFiles(m);
 }
 
 // The level equation of F 36 = 4 on the bottom cells of the water columns, solved in Cf, with
