@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "model/initial_run.h"
+#include "model/model.h"
 
 namespace {
 
