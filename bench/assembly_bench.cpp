@@ -8,7 +8,7 @@
 
 #include "flow/coefficients.h"
 #include "flow/face_fluxes.h"
-#include "runcontrol/model.h"
+#include "model/model.h"
 
 namespace {
 

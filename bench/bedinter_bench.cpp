@@ -11,7 +11,7 @@
 #include <string>
 
 #include "runcontrol/geodata.h"
-#include "runcontrol/model.h"
+#include "model/model.h"
 #include "runcontrol/thread_count.h"
 
 namespace {

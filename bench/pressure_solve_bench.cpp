@@ -15,7 +15,7 @@
 #include <random>
 
 #include "grid/multigrid_levels.h"
-#include "runcontrol/model.h"
+#include "model/model.h"
 #include "solvers/multigrid.h"
 #include "solvers/solver.h"
 

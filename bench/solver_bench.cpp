@@ -6,8 +6,8 @@
 #include <memory>
 #include <vector>
 
-#include "flow/partitions.h"
-#include "runcontrol/model.h"
+#include "solvers/partitions.h"
+#include "model/model.h"
 #include "solvers/gauss_seidel.h"
 #include "solvers/residuals.h"
 #include "solvers/solver.h"

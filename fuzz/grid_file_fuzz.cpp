@@ -14,8 +14,8 @@
 #include <string>
 #include <string_view>
 
-#include "runcontrol/initial_run.h"
-#include "runcontrol/model.h"
+#include "model/initial_run.h"
+#include "model/model.h"
 
 namespace {
 

@@ -9,7 +9,8 @@
 #include <string>
 #include <thread>
 
-#include "runcontrol/initial_run.h"
+#include "model/initial_run.h"
+#include "model/model.h"
 
 namespace {
 

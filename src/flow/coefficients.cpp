@@ -5,8 +5,8 @@
 
 #include "flow/face_coefficients.h"
 #include "flow/face_rules.h"
-#include "flow/partitions.h"
-#include "runcontrol/model.h"
+#include "solvers/partitions.h"
+#include "model/model.h"
 
 namespace vemto {
 

@@ -2,8 +2,7 @@
 
 #include <algorithm>
 
-#include "flow/iteration/driver_services.h"
-#include "runcontrol/model.h"
+#include "model/model.h"
 
 namespace vemto {
 

@@ -5,7 +5,7 @@
 
 #include "flow/coefficients.h"
 #include "flow/face_rules.h"
-#include "runcontrol/model.h"
+#include "model/model.h"
 #include "runcontrol/run_log.h"
 
 namespace vemto {

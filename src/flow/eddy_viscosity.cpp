@@ -5,9 +5,9 @@
 
 #include "flow/cell_areas.h"
 #include "flow/coefficients.h"
-#include "flow/partitions.h"
+#include "solvers/partitions.h"
 #include "hooks/eddy_hook.h"
-#include "runcontrol/model.h"
+#include "model/model.h"
 
 namespace vemto {
 

@@ -10,7 +10,7 @@
 #include "grid/cell_gradient.h"
 #include "grid/geometry.h"
 #include "grid/water_columns.h"
-#include "runcontrol/model.h"
+#include "model/model.h"
 #include "solvers/solver.h"
 
 namespace vemto {

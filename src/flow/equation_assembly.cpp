@@ -1,6 +1,6 @@
 #include "flow/equation_assembly.h"
 
-#include "runcontrol/model.h"
+#include "model/model.h"
 #include "solvers/coefficient_checks.h"
 #include "solvers/line_corrections.h"
 #include "solvers/multigrid.h"

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <string>
 
-#include "runcontrol/model.h"
+#include "model/model.h"
 #include "runcontrol/run_log.h"
 
 namespace vemto {

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "flow/partitions.h"
+#include "solvers/partitions.h"
 #include "grid/block_joins.h"
-#include "runcontrol/model.h"
+#include "model/model.h"
 
 namespace vemto {
 

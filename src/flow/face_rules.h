@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "runcontrol/model.h"
+#include "model/model.h"
 
 namespace vemto {
 

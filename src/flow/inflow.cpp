@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "runcontrol/model.h"
+#include "model/model.h"
 #include "runcontrol/run_log.h"
 
 namespace vemto {

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "hooks/nested_source_hook.h"
-#include "runcontrol/model.h"
+#include "model/model.h"
 
 namespace vemto {
 

@@ -8,7 +8,7 @@
 
 #include "flow/flow_drivers.h"
 #include "grid/geometry.h"
-#include "runcontrol/model.h"
+#include "model/model.h"
 
 namespace vemto {
 

@@ -1,6 +1,6 @@
 #include "flow/transient_term.h"
 
-#include "runcontrol/model.h"
+#include "model/model.h"
 
 namespace vemto {
 

@@ -4,7 +4,7 @@
 
 #include "flow/cell_areas.h"
 #include "hooks/eddy_hook.h"
-#include "runcontrol/model.h"
+#include "model/model.h"
 
 namespace vemto {
 

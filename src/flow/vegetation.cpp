@@ -6,7 +6,7 @@
 
 #include "hooks/plant_hook.h"
 #include "runcontrol/formatted_reader.h"
-#include "runcontrol/model.h"
+#include "model/model.h"
 #include "runcontrol/run_log.h"
 
 namespace vemto {

@@ -1,6 +1,6 @@
 #include "flow/vertical_fluxes.h"
 
-#include "runcontrol/model.h"
+#include "model/model.h"
 
 namespace vemto {
 

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "flow/wall_functions.h"
-#include "runcontrol/model.h"
+#include "model/model.h"
 
 namespace vemto {
 

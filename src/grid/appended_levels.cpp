@@ -7,7 +7,7 @@
 
 #include "grid/block_joins.h"
 #include "grid/cell_builder.h"
-#include "runcontrol/model.h"
+#include "model/model.h"
 
 namespace vemto {
 

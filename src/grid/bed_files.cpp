@@ -7,7 +7,7 @@
 #include "grid/water_columns.h"
 #include "runcontrol/formatted_reader.h"
 #include "grid/line_files.h"
-#include "runcontrol/model.h"
+#include "model/model.h"
 
 namespace vemto {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "grid/cell_builder.h"
-#include "runcontrol/model.h"
+#include "model/model.h"
 
 namespace vemto {
 

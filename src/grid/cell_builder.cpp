@@ -4,7 +4,7 @@
 #include <array>
 #include <cmath>
 
-#include "runcontrol/model.h"
+#include "model/model.h"
 
 namespace vemto {
 

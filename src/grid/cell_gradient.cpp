@@ -1,6 +1,6 @@
 #include "grid/cell_gradient.h"
 
-#include "runcontrol/model.h"
+#include "model/model.h"
 
 namespace vemto {
 

@@ -11,7 +11,7 @@
 #include "grid/layout_access.h"
 #include "grid/point_coordinates.h"
 #include "grid/wet_region.h"
-#include "runcontrol/model.h"
+#include "model/model.h"
 
 namespace vemto {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 
-#include "runcontrol/model.h"
+#include "model/model.h"
 
 namespace vemto {
 

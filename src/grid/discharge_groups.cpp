@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "runcontrol/model.h"
+#include "model/model.h"
 
 namespace vemto {
 

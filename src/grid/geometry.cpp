@@ -8,7 +8,7 @@
 #include "grid/geometry_diagnostics.h"
 #include "grid/nested_geometry.h"
 #include "grid/surface_flags.h"
-#include "runcontrol/model.h"
+#include "model/model.h"
 
 namespace vemto {
 

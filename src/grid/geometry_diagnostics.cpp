@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "runcontrol/formatted_reader.h"
-#include "runcontrol/model.h"
+#include "model/model.h"
 
 namespace vemto {
 

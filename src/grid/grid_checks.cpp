@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include "runcontrol/model.h"
+#include "model/model.h"
 
 namespace vemto {
 

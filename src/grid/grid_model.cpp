@@ -48,11 +48,4 @@ Array1<int>& surfacePointMap(Grid& g, int slot) {
     }
 }
 
-long cellArrayLength(int maxCeller) { return maxCeller; }
-long surfaceArrayLength(int maxFlater) { return static_cast<long>(maxFlater) + kSurfacesPerCell - 1; }
-long pointArrayLength(int maxPoints) { return static_cast<long>(maxPoints) + kPointsPerCell - 1; }
-long bedCellArrayLength(const Parameters& p) {
-    return (static_cast<long>(p.NoGridLinesI) + 3) * (static_cast<long>(p.NoGridLinesJ) + 3);
-}
-
 }  // namespace vemto

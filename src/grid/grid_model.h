@@ -14,10 +14,6 @@ namespace vemto {
 // Side codes shared by the neighbour slots, the surface slots and the surface side codes.
 enum SideCode : int { SideSouth = 1, SideEast = 2, SideNorth = 3, SideWest = 4, SideBottom = 5, SideTop = 6 };
 
-// One cell adds at most this many surfaces and points.
-inline constexpr int kSurfacesPerCell = 6;
-inline constexpr int kPointsPerCell = 8;
-
 // Records of the block table before it grows: records 0..99.
 inline constexpr int kBlockRecords = 100;
 
@@ -371,15 +367,5 @@ Array1<int>& surfaceMap(Grid& g, int side);
 // Cpoint1..Cpoint8 by corner number, Fpoint1..Fpoint4 by slot number.
 Array1<int>& cornerMap(Grid& g, int corner);
 Array1<int>& surfacePointMap(Grid& g, int slot);
-
-// Array lengths for the capacities of F 65. The builders stop as soon as a count reaches its
-// capacity minus one, testing after each cell; since one cell can still add six surfaces and eight
-// points after the last test passed, the surface and point arrays are one whole cell longer than
-// the capacity, so a builder never writes past an array.
-long cellArrayLength(int maxCeller);
-long surfaceArrayLength(int maxFlater);
-long pointArrayLength(int maxPoints);
-// Length of a per-water-column array: (NoGridLinesI + 3) x (NoGridLinesJ + 3).
-long bedCellArrayLength(const Parameters& p);
 
 }  // namespace vemto

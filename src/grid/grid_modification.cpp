@@ -1,12 +1,10 @@
-// Local grid modification during a water-flow run (F 395): the bed cell with the largest k
-// residual is deepened so that its corners lie at least a given depth below the water level.
+#include "grid/grid_modification.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "flow/iteration/driver_services.h"
 #include "grid/geometry.h"
-#include "runcontrol/model.h"
+#include "model/model.h"
 
 namespace vemto {
 

@@ -4,7 +4,7 @@
 #include <initializer_list>
 #include <memory>
 
-#include "runcontrol/model.h"
+#include "model/model.h"
 
 namespace vemto {
 

@@ -1,11 +1,11 @@
 #include "grid/koosurf.h"
-#include "grid/structured_grid.h"
+#include "runcontrol/structured_arrays.h"
 
 #include <algorithm>
 #include <optional>
 
 #include "runcontrol/formatted_reader.h"
-#include "runcontrol/model.h"
+#include "model/model.h"
 
 namespace vemto {
 

@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "grid/cell_builder.h"
-#include "runcontrol/model.h"
+#include "model/model.h"
 
 namespace vemto {
 

@@ -4,7 +4,7 @@
 #include <limits>
 
 #include "runcontrol/formatted_reader.h"
-#include "runcontrol/model.h"
+#include "model/model.h"
 
 namespace vemto {
 

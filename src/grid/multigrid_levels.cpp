@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstddef>
 
-#include "runcontrol/model.h"
+#include "model/model.h"
 
 namespace vemto {
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "hooks/finegrid_hook.h"
-#include "runcontrol/model.h"
+#include "model/model.h"
 
 namespace vemto {
 

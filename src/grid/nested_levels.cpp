@@ -4,7 +4,7 @@
 #include <cmath>
 #include <utility>
 
-#include "runcontrol/model.h"
+#include "model/model.h"
 
 namespace vemto {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "runcontrol/model.h"
+#include "model/model.h"
 #include "runcontrol/run_log.h"
 
 namespace vemto {

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "grid/layout_variants.h"
-#include "runcontrol/model.h"
+#include "model/model.h"
 
 namespace vemto {
 

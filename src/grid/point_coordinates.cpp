@@ -5,7 +5,7 @@
 #include <cmath>
 #include <utility>
 
-#include "runcontrol/model.h"
+#include "model/model.h"
 
 namespace vemto {
 

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "flow/iteration/run_setup.h"
+#include "grid/active_range.h"
 #include "grid/cell_builder.h"
 #include "grid/grid_build.h"
-#include "runcontrol/model.h"
+#include "model/model.h"
 
 namespace vemto {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 
-#include "runcontrol/model.h"
+#include "model/model.h"
 
 namespace vemto {
 

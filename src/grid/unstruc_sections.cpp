@@ -1,6 +1,6 @@
 #include "grid/unstruc_sections.h"
 
-#include "runcontrol/model.h"
+#include "model/model.h"
 
 namespace vemto {
 

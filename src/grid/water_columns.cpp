@@ -6,7 +6,7 @@
 
 #include "grid/discharge_groups.h"
 #include "grid/new_grid_transfer.h"
-#include "runcontrol/model.h"
+#include "model/model.h"
 #include "grid/nested_levels.h"
 
 namespace vemto {

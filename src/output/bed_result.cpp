@@ -9,9 +9,9 @@
 #include "grid/grid_build.h"
 #include "grid/water_columns.h"
 #include "output/numbered_files.h"
-#include "output/text_file.h"
+#include "runcontrol/text_file.h"
 #include "runcontrol/formatted_reader.h"
-#include "runcontrol/model.h"
+#include "model/model.h"
 
 namespace vemto {
 

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "output/numbered_files.h"
-#include "output/text_file.h"
-#include "runcontrol/model.h"
+#include "runcontrol/text_file.h"
+#include "model/model.h"
 
 namespace vemto {
 namespace {

@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <string>
 
-#include "output/text_file.h"
-#include "runcontrol/model.h"
+#include "runcontrol/text_file.h"
+#include "model/model.h"
 
 namespace vemto {
 

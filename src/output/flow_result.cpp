@@ -13,9 +13,9 @@
 
 #include "output/bed_result.h"
 #include "output/numbered_files.h"
-#include "output/text_file.h"
+#include "runcontrol/text_file.h"
 #include "runcontrol/formatted_reader.h"
-#include "runcontrol/model.h"
+#include "model/model.h"
 
 namespace vemto {
 

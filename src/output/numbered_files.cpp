@@ -1,7 +1,7 @@
 #include "output/numbered_files.h"
 
 #include "runcontrol/formatted_reader.h"
-#include "runcontrol/model.h"
+#include "model/model.h"
 
 namespace vemto {
 

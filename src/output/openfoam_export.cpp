@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "output/text_file.h"
-#include "runcontrol/model.h"
+#include "runcontrol/text_file.h"
+#include "model/model.h"
 
 namespace vemto {
 

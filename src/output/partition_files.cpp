@@ -6,10 +6,10 @@
 #include <optional>
 #include <vector>
 
-#include "grid/structured_grid.h"
-#include "output/text_file.h"
+#include "runcontrol/structured_arrays.h"
+#include "runcontrol/text_file.h"
 #include "runcontrol/formatted_reader.h"
-#include "runcontrol/model.h"
+#include "model/model.h"
 
 namespace vemto {
 

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "output/numbered_files.h"
-#include "output/text_file.h"
+#include "runcontrol/text_file.h"
 #include "runcontrol/formatted_reader.h"
-#include "runcontrol/model.h"
+#include "model/model.h"
 
 namespace vemto {
 namespace {

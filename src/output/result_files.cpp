@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "runcontrol/model.h"
+#include "model/model.h"
 
 namespace vemto {
 

@@ -6,7 +6,7 @@
 #include "output/bed_result.h"
 #include "output/cell_tables.h"
 #include "output/concentration_files.h"
-#include "output/control_new.h"
+#include "runcontrol/control_new.h"
 #include "output/flow_result.h"
 #include "output/paraview_files.h"
 #include "output/partition_files.h"

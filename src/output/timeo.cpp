@@ -4,8 +4,8 @@
 #include <cmath>
 #include <vector>
 
-#include "output/text_file.h"
-#include "runcontrol/model.h"
+#include "runcontrol/text_file.h"
+#include "model/model.h"
 
 namespace vemto {
 namespace {

@@ -4,9 +4,9 @@
 #include <cmath>
 #include <string>
 
-#include "grid/structured_grid.h"
+#include "runcontrol/structured_arrays.h"
 #include "runcontrol/formatted_reader.h"
-#include "runcontrol/model.h"
+#include "model/model.h"
 #include "runcontrol/model_arrays.h"
 #include "runcontrol/thread_count.h"
 

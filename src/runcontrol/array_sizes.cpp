@@ -4,8 +4,6 @@
 #include <cmath>
 #include <cstddef>
 
-#include "grid/grid_model.h"
-
 namespace vemto {
 
 ArraySizes arraySizes(const Parameters& p) {
@@ -68,6 +66,13 @@ ArraySizes arraySizes(const Parameters& p) {
         if (p.EqScheme[e] == 1) z.secondOrder = true;
     z.transient = p.TimeStep > 1e-8;
     return z;
+}
+
+long cellArrayLength(int maxCeller) { return maxCeller; }
+long surfaceArrayLength(int maxFlater) { return static_cast<long>(maxFlater) + kSurfacesPerCell - 1; }
+long pointArrayLength(int maxPoints) { return static_cast<long>(maxPoints) + kPointsPerCell - 1; }
+long bedCellArrayLength(const Parameters& p) {
+    return (static_cast<long>(p.NoGridLinesI) + 3) * (static_cast<long>(p.NoGridLinesJ) + 3);
 }
 
 }  // namespace vemto

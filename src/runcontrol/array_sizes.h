@@ -6,6 +6,10 @@
 
 namespace vemto {
 
+// One cell adds at most this many surfaces and points.
+inline constexpr int kSurfacesPerCell = 6;
+inline constexpr int kPointsPerCell = 8;
+
 // An index range lo..hi of one array dimension, in 64 bits so that no size computation overflows
 // before its limit is tested.
 struct IndexRange {
@@ -74,5 +78,15 @@ struct ArraySizes {
 };
 
 ArraySizes arraySizes(const Parameters& p);
+
+// Array lengths for the capacities of F 65. The builders stop as soon as a count reaches its
+// capacity minus one, testing after each cell; since one cell can still add six surfaces and eight
+// points after the last test passed, the surface and point arrays are one whole cell longer than
+// the capacity, so a builder never writes past an array.
+long cellArrayLength(int maxCeller);
+long surfaceArrayLength(int maxFlater);
+long pointArrayLength(int maxPoints);
+// Length of a per-water-column array: (NoGridLinesI + 3) x (NoGridLinesJ + 3).
+long bedCellArrayLength(const Parameters& p);
 
 }  // namespace vemto

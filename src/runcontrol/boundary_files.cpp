@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "runcontrol/formatted_reader.h"
-#include "runcontrol/model.h"
+#include "model/model.h"
 
 namespace vemto {
 namespace {

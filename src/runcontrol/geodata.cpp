@@ -6,9 +6,9 @@
 #include <optional>
 #include <string>
 
-#include "output/text_file.h"
+#include "runcontrol/text_file.h"
 #include "runcontrol/formatted_reader.h"
-#include "runcontrol/model.h"
+#include "model/model.h"
 
 namespace vemto {
 

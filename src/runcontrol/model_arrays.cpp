@@ -15,7 +15,7 @@
 #include <unistd.h>
 #endif
 
-#include "runcontrol/model.h"
+#include "model/model.h"
 #include "runcontrol/run_log.h"
 
 namespace vemto {

@@ -1,6 +1,6 @@
 #include "runcontrol/not_available.h"
 
-#include "runcontrol/model.h"
+#include "model/model.h"
 
 namespace vemto {
 

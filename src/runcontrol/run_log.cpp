@@ -7,7 +7,7 @@
 #include <omp.h>
 #endif
 
-#include "runcontrol/model.h"
+#include "model/model.h"
 
 namespace vemto {
 

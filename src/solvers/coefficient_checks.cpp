@@ -3,7 +3,7 @@
 #include <atomic>
 #include <string>
 
-#include "runcontrol/model.h"
+#include "model/model.h"
 #include "solvers/failure_code.h"
 
 namespace vemto {

@@ -3,7 +3,7 @@
 #include <array>
 #include <cmath>
 
-#include "runcontrol/model.h"
+#include "model/model.h"
 #include "runcontrol/run_log.h"
 #include "solvers/failure_code.h"
 

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <vector>
 
-#include "runcontrol/model.h"
+#include "model/model.h"
 #include "solvers/stencil.h"
 
 namespace vemto {

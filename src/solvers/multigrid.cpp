@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 
-#include "flow/partitions.h"
+#include "solvers/partitions.h"
 #include "solvers/line_corrections.h"
 #include "solvers/stencil.h"
 

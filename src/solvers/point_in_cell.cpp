@@ -1,6 +1,6 @@
 #include "solvers/point_in_cell.h"
 
-#include "runcontrol/model.h"
+#include "model/model.h"
 
 namespace vemto {
 

@@ -2,8 +2,8 @@
 
 #include <cassert>
 
-#include "flow/partitions.h"
-#include "runcontrol/model.h"
+#include "solvers/partitions.h"
+#include "model/model.h"
 #include "solvers/coupled_solver.h"
 #include "solvers/gauss_n.h"
 #include "solvers/gauss_seidel.h"

@@ -6,7 +6,7 @@
 #include <atomic>
 #include <cstddef>
 
-#include "runcontrol/model.h"
+#include "model/model.h"
 
 namespace vemto {
 

@@ -1,6 +1,6 @@
 #include "solvers/surface_boundary.h"
 
-#include "runcontrol/model.h"
+#include "model/model.h"
 
 namespace vemto {
 

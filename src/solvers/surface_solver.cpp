@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "flow/surface/surface_coefficients.h"
-#include "flow/surface/surface_columns.h"
-#include "runcontrol/model.h"
+#include "solvers/surface_value_checks.h"
+#include "grid/surface_columns.h"
+#include "model/model.h"
 #include "solvers/multigrid.h"
 
 namespace vemto {

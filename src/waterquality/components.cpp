@@ -5,5 +5,6 @@
 namespace vemto {
 
 void SolveComponents(Model& m) { notAvailable(m, "SolveComponents"); }
+void ComputeComponentSources(Model& m) { notAvailable(m, "ComputeComponentSources"); }
 
 }  // namespace vemto

@@ -6,5 +6,7 @@ namespace vemto {
 struct Model;
 
 void SolveComponents(Model& m);
+// The sources of the component being solved (called by the flow drivers).
+void ComputeComponentSources(Model& m);
 
 }  // namespace vemto

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "grid/grid_checks.h"
-#include "runcontrol/initial_run.h"
+#include "model/initial_run.h"
 #include "support/test_support.h"
 
 namespace vemto {

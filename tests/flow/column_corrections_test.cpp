@@ -3,7 +3,7 @@
 #include "flow/column_corrections.h"
 #include "flow/flow_fixture.h"
 #include "flow/froude_limit.h"
-#include "flow/iteration/driver_services.h"
+#include "flow/column_corrections.h"
 #include "flow/vertical_fluxes.h"
 
 namespace vemto {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "flow/face_interpolation.h"
-#include "flow/partitions.h"
+#include "solvers/partitions.h"
 #include "grid/multigrid_levels.h"
 #include "solvers/solver_fixture.h"
 

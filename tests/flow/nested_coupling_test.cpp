@@ -11,7 +11,7 @@
 #include <memory>
 #include <tuple>
 
-#include "runcontrol/model.h"
+#include "model/model.h"
 
 namespace vemto {
 namespace {

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "flow/flow_fixture.h"
-#include "flow/partitions.h"
+#include "solvers/partitions.h"
 #include "flow/pressure_gradient.h"
 
 namespace vemto {

@@ -4,6 +4,7 @@
 
 #include "flow/flow_fixture.h"
 #include "flow/iteration/run_setup.h"
+#include "grid/active_range.h"
 
 namespace vemto {
 namespace {

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "flow/flow_fixture.h"
-#include "flow/partitions.h"
+#include "solvers/partitions.h"
 #include "flow/wall_laws.h"
 
 namespace vemto {

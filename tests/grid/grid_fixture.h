@@ -5,7 +5,7 @@
 #include <functional>
 #include <vector>
 
-#include "runcontrol/model.h"
+#include "model/model.h"
 
 namespace vemto::test {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "flow/iteration/driver_services.h"
+#include "grid/grid_modification.h"
 #include "grid/channel_fixture.h"
 #include "grid/geometry.h"
 #include "grid/grid_build.h"

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "runcontrol/model.h"
+#include "model/model.h"
 #include "support/test_support.h"
 #include "support/grid_maps.h"
 

@@ -1,6 +1,7 @@
 // The structured-grid arrays: which exist with which index ranges for the data sets that decide
 // them, the memory line, the limits of G 1, and the plan cell areas.
 #include "grid/structured_grid.h"
+#include "runcontrol/structured_arrays.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "runcontrol/model.h"
+#include "model/model.h"
 #include "support/test_support.h"
 
 namespace vemto::test {

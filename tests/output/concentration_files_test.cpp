@@ -6,7 +6,7 @@
 #include <string>
 
 #include "output/series_fixture.h"
-#include "runcontrol/model.h"
+#include "model/model.h"
 
 namespace vemto {
 namespace {

@@ -1,4 +1,4 @@
-#include "output/control_new.h"
+#include "runcontrol/control_new.h"
 
 #include <gtest/gtest.h>
 

@@ -9,7 +9,7 @@
 
 #include "grid/channel_fixture.h"
 #include "grid/geometry.h"
-#include "runcontrol/model.h"
+#include "model/model.h"
 #include "support/test_support.h"
 
 namespace vemto {

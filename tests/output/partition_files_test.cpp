@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "grid/koosurf.h"
-#include "runcontrol/model.h"
+#include "model/model.h"
 #include "support/grid_maps.h"
 #include "support/test_support.h"
 

@@ -12,7 +12,7 @@
 
 #include "grid/grid_fixture.h"
 #include "output/series_fixture.h"
-#include "runcontrol/model.h"
+#include "model/model.h"
 
 namespace vemto {
 namespace {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "output/series_fixture.h"
-#include "runcontrol/model.h"
+#include "model/model.h"
 
 namespace vemto {
 namespace {

@@ -1,6 +1,6 @@
 // The state file "alldata": a channel's grid, cell values, plan fields and bed layers written from
 // the file's format and read back by letter B, and the files that are refused.
-#include "runcontrol/alldata_reader.h"
+#include "output/alldata_reader.h"
 
 #include <gtest/gtest.h>
 

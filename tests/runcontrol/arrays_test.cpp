@@ -8,7 +8,7 @@
 #include <string>
 #include <utility>
 
-#include "runcontrol/model.h"
+#include "model/model.h"
 #include "support/test_support.h"
 
 namespace vemto {

@@ -1,4 +1,4 @@
-#include "runcontrol/initial_run.h"
+#include "model/initial_run.h"
 
 #include <gtest/gtest.h>
 

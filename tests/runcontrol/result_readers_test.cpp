@@ -1,7 +1,7 @@
 // The stored concentrations and bed fractions: "compres", "con2res" and "fracres" written from
 // their format and read back, their failures, and letter O stopping the worker on a missing or
 // foreign "fracres".
-#include "runcontrol/result_readers.h"
+#include "output/result_readers.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <optional>
 #include <string>
 
-#include "runcontrol/initial_run.h"
+#include "model/initial_run.h"
 #include "support/test_support.h"
 
 namespace vemto {

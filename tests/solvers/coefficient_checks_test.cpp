@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "flow/equation_assembly.h"
-#include "flow/partitions.h"
+#include "solvers/partitions.h"
 #include "solvers/failure_code.h"
 #include "solvers/solver_fixture.h"
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "runcontrol/model.h"
+#include "model/model.h"
 #include "runcontrol/model_arrays.h"
 #include "solvers/point_in_cell.h"
 

@@ -4,7 +4,7 @@
 
 #include <map>
 
-#include "runcontrol/model.h"
+#include "model/model.h"
 
 namespace vemto::test {
 

@@ -42,7 +42,7 @@ std::string channelKoordina(double water) {
 
 }  // namespace vemto::test
 
-#include "runcontrol/model.h"
+#include "model/model.h"
 
 namespace vemto::test {
 

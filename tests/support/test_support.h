@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "runcontrol/model.h"
+#include "model/model.h"
 
 namespace vemto::test {
 

@@ -5,7 +5,7 @@
 
 #include "flow/inflow.h"
 #include "flow/wall_functions.h"
-#include "runcontrol/model.h"
+#include "model/model.h"
 
 namespace vemto {
 

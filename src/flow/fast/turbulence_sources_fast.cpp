@@ -3,7 +3,7 @@
 #include <array>
 
 #include "flow/wall_functions.h"
-#include "runcontrol/model.h"
+#include "model/model.h"
 
 namespace vemto {
 

@@ -24,11 +24,11 @@
 #include "flow/pressure_gradient.h"
 #include "flow/surface/free_surface.h"
 #include "flow/vertical_fluxes.h"
+#include "grid/active_range.h"
 #include "grid/geometry.h"
 #include "grid/multigrid_levels.h"
 #include "grid/water_columns.h"
-#include "output/result_files.h"
-#include "runcontrol/model.h"
+#include "model/model.h"
 #include "runcontrol/run_log.h"
 #include "solvers/coupled_solver.h"
 #include "solvers/line_corrections.h"
@@ -264,7 +264,7 @@ After reportAndTest(Model& m, int k, FastRun& run) {
     if (k == p.InnerIterMax && ((p.ResultInterval != 0 && multipleOf(iter + 1, p.ResultInterval)) ||
                                 (p.ResultFromIter != 0 && iter > p.ResultFromIter))) {
         m.run.ResultCaption.set("Written from watersolve_fast");
-        WriteResultFiles(m);
+        m.it.hooks.WriteResultFiles(m);
     }
     restoreFields(m, run);
     openLogOrEnd(m);
@@ -290,7 +290,7 @@ After reportAndTest(Model& m, int k, FastRun& run) {
 
     if (R < 0.001 && !transientRun(m)) {
         stopRun(m, "Solution converged\n", "Solution converged  ", false);
-        WriteResultFiles(m);
+        m.it.hooks.WriteResultFiles(m);
         return After::Return;
     }
     if (std::isnan(R) || R > p.DivergenceLimit) {

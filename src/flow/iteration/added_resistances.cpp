@@ -4,7 +4,7 @@
 #include <atomic>
 #include <cmath>
 
-#include "runcontrol/model.h"
+#include "model/model.h"
 
 namespace vemto {
 

@@ -17,10 +17,7 @@
 #include "flow/iteration/pressure_step.h"
 #include "flow/iteration/turbulence_step.h"
 #include "grid/geometry.h"
-#include "output/concentration_files.h"
-#include "output/result_files.h"
-#include "output/timeo.h"
-#include "runcontrol/model.h"
+#include "model/model.h"
 #include "runcontrol/run_log.h"
 
 namespace vemto {
@@ -430,7 +427,7 @@ bool hydrostaticPhase(Model& m, const EntryFields& entry, Columns& cols, double*
         // The component step writes "compres" by P 9 outside the sediment loop; inside it here.
         ComponentTransportStep(m, p.InnerIterMax);
         if (p.TransientSediment != 0 && p.CompresPeriod != 0 && multipleOf(m.run.Iter, p.CompresPeriod))
-            WriteCompres(m);
+            m.it.hooks.WriteCompres(m);
         gridRanges(m.grid);
         entry.restore(m);
     }
@@ -475,17 +472,17 @@ void runColumnDriver(Model& m, Kind kind) {
             m.run.FlowRunning = 0;
             return;
         }
-        if (p.ResultInterval != 0 && multipleOf(iter, p.ResultInterval)) WriteResultFiles(m);
+        if (p.ResultInterval != 0 && multipleOf(iter, p.ResultInterval)) m.it.hooks.WriteResultFiles(m);
         if (m.bc.NoTimeoRecords > 0 && p.TransientSediment == 0 && m.run.SimTime >= m.bc.TimeoRecords[1].TimeoStart &&
             (multipleOf(iter, p.TimeoPeriod) || iter == 2))
-            WriteTimeo(m);
+            m.it.hooks.WriteTimeo(m);
         if (it.OuterStepReport) it.OuterStepReport(m);
         // A steady run ends when the depth-integrated equations (and, in the hydrostatic run, the
         // three-dimensional velocities) meet the convergence limit of F 54.
         if (!transientRun(m) && R < p.ConvergenceLimit && R3 < p.ConvergenceLimit) {
             stopRun(m, "Solution converged\n", "Solution converged  ", false);
             m.run.ResultCaption.set("Written from watersolver due to convergence");
-            WriteResultFiles(m);
+            m.it.hooks.WriteResultFiles(m);
             return;
         }
     }

@@ -4,11 +4,9 @@
 #include <array>
 #include <cmath>
 
-#include "flow/iteration/driver_services.h"
 #include "grid/geometry.h"
 #include "grid/grid_checks.h"
-#include "output/result_files.h"
-#include "runcontrol/model.h"
+#include "model/model.h"
 #include "runcontrol/run_log.h"
 #include "runcontrol/wirpen.h"
 
@@ -118,11 +116,11 @@ void report(Model& m, int inner) {
 void serveExportRequest(Model& m) {
     int request = m.run.ExportRequest.load();
     switch (request) {
-    case 1: WriteResult(m, 0); break;
-    case 2: WriteTecplot2D(m, 0, 1); break;
-    case 3: WriteTecplot3D(m, 0); break;
-    case 4: WriteParaView3D(m, 0); break;
-    case 5: WriteParaView2D(m, 0, 1); break;
+    case 1: m.it.hooks.WriteResult(m, 0); break;
+    case 2: m.it.hooks.WriteTecplot2D(m, 0, 1); break;
+    case 3: m.it.hooks.WriteTecplot3D(m, 0); break;
+    case 4: m.it.hooks.WriteParaView3D(m, 0); break;
+    case 5: m.it.hooks.WriteParaView2D(m, 0, 1); break;
     default: break;
     }
     if (request > 0) m.run.ExportRequest.compare_exchange_strong(request, 0);
@@ -217,7 +215,7 @@ int CheckConvergence(Model& m, int inner) {
         m.run.log.close();
         m.run.FlowRunning = 0;
         m.run.ResultCaption.set("Written from watersolver due to convergence");
-        WriteResultFiles(m);
+        m.it.hooks.WriteResultFiles(m);
         return 1;
     }
 
@@ -257,7 +255,7 @@ int CheckConvergence(Model& m, int inner) {
         setStatus(m, "Stopped for debug info    ");
         m.run.FlowRunning = 0;
         it.FlowDiverged = 1;
-        WriteResultFiles(m);
+        m.it.hooks.WriteResultFiles(m);
         return 1;
     }
 
@@ -296,8 +294,8 @@ void ReportDivergence(Model& m) {
 
     if (p.DebugFileLevel > 0) {
         p.DebugFileLevel = 2;
-        WriteUnstruc(m);
-        WriteResultFiles(m);
+        m.it.hooks.WriteUnstruc(m);
+        m.it.hooks.WriteResultFiles(m);
     }
     if (p.NoPlanVariables == 0) {
         for (char letter : {'y', 'v', 'm', 'p', 's', 'u', 'w', 'i', 'z'})
@@ -308,7 +306,7 @@ void ReportDivergence(Model& m) {
             p.PlanVariables[static_cast<std::size_t>(p.NoPlanVariables++)] = PlanVariable{1, 0, letter};
     }
     p.ResultFileCode = 91;
-    WriteResultFiles(m);
+    m.it.hooks.WriteResultFiles(m);
     CheckGridLinks(m);
 }
 

@@ -17,7 +17,7 @@
 #include "flow/iteration/step_partitions.h"
 #include "flow/pressure_gradient.h"
 #include "flow/transient_term.h"
-#include "runcontrol/model.h"
+#include "model/model.h"
 #include "solvers/line_corrections.h"
 #include "solvers/multigrid.h"
 #include "solvers/residuals.h"

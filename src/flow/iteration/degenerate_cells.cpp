@@ -3,7 +3,7 @@
 #include <array>
 #include <string>
 
-#include "runcontrol/model.h"
+#include "model/model.h"
 #include "runcontrol/run_log.h"
 
 namespace vemto {

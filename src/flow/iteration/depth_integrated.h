@@ -3,7 +3,7 @@
 // of the column level.
 #pragma once
 
-#include "runcontrol/model.h"
+#include "model/model.h"
 
 namespace vemto {
 

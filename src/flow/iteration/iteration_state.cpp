@@ -5,7 +5,7 @@
 #include <chrono>
 #endif
 
-#include "runcontrol/model.h"
+#include "model/model.h"
 
 namespace vemto {
 

@@ -8,6 +8,8 @@
 #include <functional>
 #include <vector>
 
+#include "flow/iteration/driver_hooks.h"
+
 namespace vemto {
 
 struct Model;
@@ -77,6 +79,10 @@ struct IterationState {
     // ends inside it (vemto-batch prints the progress line from it).
     std::function<void(Model&)> OuterStepReport;
     // --- end of the default driver and convergence test ---
+
+    // --- Routines of sediment/, waterquality/ and output/ that the drivers call (registered) ---
+    DriverHooks hooks;
+    // --- end of the registered routines ---
 };
 
 // Records the wall clock into OmpTimer[index].

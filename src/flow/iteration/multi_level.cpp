@@ -6,7 +6,7 @@
 
 #include "flow/flow_drivers.h"
 #include "grid/appended_levels.h"
-#include "runcontrol/model.h"
+#include "model/model.h"
 
 namespace vemto {
 

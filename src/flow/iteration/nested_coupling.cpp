@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "runcontrol/model.h"
+#include "model/model.h"
 
 namespace vemto {
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "flow/partitions.h"
-#include "runcontrol/model.h"
+#include "solvers/partitions.h"
+#include "model/model.h"
 
 namespace vemto {
 

@@ -13,13 +13,11 @@
 #include "flow/iteration/section_fluxes.h"
 #include "flow/iteration/simple_corrections.h"
 #include "flow/nested_source.h"
-#include "flow/partitions.h"
+#include "solvers/partitions.h"
 #include "flow/surface/free_surface.h"
 #include "flow/vertical_fluxes.h"
-#include "output/result_files.h"
-#include "runcontrol/model.h"
+#include "model/model.h"
 #include "runcontrol/run_log.h"
-#include "sediment/slide_freeze.h"
 #include "solvers/line_corrections.h"
 #include "solvers/multigrid.h"
 #include "solvers/residuals.h"
@@ -231,7 +229,7 @@ void writeResults(Model& m, const char* caption, int inner) {
     const int from = m.par.ResultFromIter;
     if (from == 0 || !(from < m.run.Iter)) return;
     m.run.ResultCaption.set(format(caption, inner));
-    WriteResultFiles(m);
+    m.it.hooks.WriteResultFiles(m);
 }
 
 }  // namespace
@@ -354,7 +352,7 @@ void SimplePressure(Model& m, int inner, StepDriver d) {
         if (inlineForm && specialBlockInRange(m)) topPressures(m, g.GwFirstCell, g.GwLastCell);
     }
     const bool slideRun = inlineForm ? m.run.SlideRunFlag > 0 : p.SlideSwitch > 0;
-    if (slideRun && p.SlideFreeze > 0) FreezeSlide(m);
+    if (slideRun && p.SlideFreeze > 0) m.it.hooks.FreezeSlide(m);
     if (g.NoNestItems > 0 && p.NestWeight > 1e-8) BlendNestedPartners(m);
 
     ContinuityTotals(m);

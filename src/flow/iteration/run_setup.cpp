@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "runcontrol/model.h"
+#include "model/model.h"
 #include "runcontrol/run_log.h"
 
 namespace vemto {
@@ -338,45 +338,6 @@ void InitWaterFlow(Model& m) {
     levelRoughness(m);
     if (p.SurfTrendOn > 0 && m.it.FlowStarted == 0) clearTrendSums(m);
     m.run.log.close();
-}
-
-void SetActiveCellRange(Model& m) {
-    const Parameters& p = m.par;
-    Grid& g = m.grid;
-    if (p.NoLevels != 0) return;
-    const int L = std::clamp(g.NoBlocks, 0, static_cast<int>(g.Blocks.size()) - 1);
-    const BlockRecord& last = g.Blocks[static_cast<std::size_t>(L)];
-    if (L >= 1 && last.BlockSpecial > 0 && (p.NoComputeBlocks != 0 || p.TransientSediment != 0)) {
-        const BlockRecord& b = g.Blocks[static_cast<std::size_t>(L - 1)];
-        g.CellRangeFirst = 1;
-        g.CellRangeLast = b.BlockLastCell;
-        g.SurfRangeFirst = 1;
-        g.SurfRangeLast = b.BlockLastSurface;
-        return;
-    }
-    if (p.NoComputeBlocks == 0) {
-        if (p.TransientSediment == 0 || last.BlockSpecial == 0) {
-            g.CellRangeFirst = 1;
-            g.CellRangeLast = g.NoCells;
-            g.SurfRangeFirst = 1;
-            g.SurfRangeLast = g.NoSurfaces;
-        }
-        return;
-    }
-    int cf = g.NoCells, cl = 1, sf = g.NoSurfaces, sl = 1;
-    const int n = std::min({p.NoComputeBlocks, ParamsG::kMaxComputeBlocks, g.NoBlocks});
-    for (int b = 1; b <= n; ++b) {
-        if (p.ComputeBlocks[static_cast<std::size_t>(b)] <= 0) continue;
-        const BlockRecord& r = g.Blocks[static_cast<std::size_t>(b)];
-        cf = std::min(cf, r.BlockFirstCell);
-        cl = std::max(cl, r.BlockLastCell);
-        sf = std::min(sf, r.BlockFirstSurface);
-        sl = std::max(sl, r.BlockLastSurface);
-    }
-    g.CellRangeFirst = cf;
-    g.CellRangeLast = cl;
-    g.SurfRangeFirst = sf;
-    g.SurfRangeLast = sl;
 }
 
 }  // namespace vemto

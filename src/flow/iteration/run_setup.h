@@ -1,5 +1,5 @@
 // The set-up of a water-flow run: inflow turbulence of the discharge groups, residual references,
-// working relaxation factors, start fields and roughness; the cell and surface ranges of the run.
+// working relaxation factors, start fields and roughness.
 #pragma once
 
 #include <array>
@@ -11,8 +11,6 @@ struct Model;
 // Prepares the process-wide state for a water-flow computation (start fields only on the first
 // run after "control" was read).
 void InitWaterFlow(Model& m);
-// Sets CellRangeFirst..CellRangeLast and SurfRangeFirst..SurfRangeLast for the run.
-void SetActiveCellRange(Model& m);
 
 // The value of a vertical profile of n points (level, value), given from the top down, at level
 // zc: linear between the two points around zc; above the first point the first value, below the

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "runcontrol/model.h"
+#include "model/model.h"
 
 namespace vemto {
 

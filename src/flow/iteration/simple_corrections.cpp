@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "flow/iteration/pressure_coefficients.h"
-#include "flow/partitions.h"
-#include "runcontrol/model.h"
+#include "solvers/partitions.h"
+#include "model/model.h"
 #include "runcontrol/run_log.h"
 
 namespace vemto {

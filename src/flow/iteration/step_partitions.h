@@ -3,8 +3,8 @@
 // order, so a river's physics does not depend on the core count.
 #pragma once
 
-#include "flow/partitions.h"
-#include "runcontrol/model.h"
+#include "solvers/partitions.h"
+#include "model/model.h"
 #include "runcontrol/run_log.h"
 
 namespace vemto {

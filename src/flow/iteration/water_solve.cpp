@@ -6,22 +6,29 @@
 #include <thread>
 
 #include "flow/coefficients.h"
+#include "flow/column_corrections.h"
 #include "flow/eddy_viscosity.h"
 #include "flow/face_fluxes.h"
 #include "flow/inflow.h"
 #include "flow/iteration/convergence.h"
-#include "flow/iteration/driver_services.h"
+#include "flow/iteration/coupling_variants.h"
+#include "flow/iteration/degenerate_cells.h"
 #include "flow/iteration/momentum_step.h"
 #include "flow/iteration/pressure_step.h"
 #include "flow/iteration/run_setup.h"
 #include "flow/iteration/turbulence_step.h"
+#include "flow/nested_source.h"
+#include "flow/surface/column_surface.h"
+#include "flow/surface/free_surface.h"
+#include "flow/surface/surface_tfs.h"
+#include "grid/active_range.h"
 #include "grid/geometry.h"
 #include "grid/grid_checks.h"
+#include "grid/grid_modification.h"
+#include "grid/multigrid_levels.h"
 #include "grid/water_columns.h"
-#include "output/result_files.h"
-#include "runcontrol/model.h"
+#include "model/model.h"
 #include "runcontrol/run_log.h"
-#include "sediment/morphology.h"
 #include "solvers/solver.h"
 
 namespace vemto {
@@ -155,10 +162,10 @@ void AddRunSums(Model& m, int inner, double R) {
 void SlideModelOfBlock(Model& m) {
     const int block = m.grid.GwGridOn > 0 ? 2 : 1;
     switch (m.par.SlideModel) {
-    case 0: SlideModel0(m, block); break;
-    case 1: SlideModel1(m, block); break;
-    case 2: SlideModel2(m, block); break;
-    case 3: SlideModel3(m, block); break;
+    case 0: m.it.hooks.SlideModel0(m, block); break;
+    case 1: m.it.hooks.SlideModel1(m, block); break;
+    case 2: m.it.hooks.SlideModel2(m, block); break;
+    case 3: m.it.hooks.SlideModel3(m, block); break;
     default: break;
     }
 }
@@ -176,7 +183,7 @@ void BeginOuterStep(Model& m) {
     if (transientRun(m)) KeepOldTimeLevel(m);
     if (m.bc.NoTimeoRecords > 0 && !sedimentLoop && m.run.SimTime >= m.bc.TimeoRecords[1].TimeoStart &&
         (multipleOf(iter, p.TimeoPeriod) || iter == 2))
-        WriteTimeo(m);
+        m.it.hooks.WriteTimeo(m);
 }
 
 void KeepOldTimeLevel(Model& m) {
@@ -210,8 +217,8 @@ namespace {
 
 // The sand slide with its groundwater and time-step companions.
 void sandSlideStep(Model& m) {
-    if (m.par.GroundwaterMode == 2) Groundwater(m);
-    SandSlide(m);
+    if (m.par.GroundwaterMode == 2) m.it.hooks.Groundwater(m);
+    m.it.hooks.SandSlide(m);
     if (m.par.OptionF336 == 1) ReduceTimeStepSlide(m);
 }
 
@@ -278,7 +285,7 @@ void ComponentTransportStep(Model& m, int k) {
         }
         if (g.NoNestItems > 0) ComputeNestedSource(m);
         e.iEquation = 8 + comp;
-        ComputeComponentSources(m);
+        m.it.hooks.ComputeComponentSources(m);
         if (transientRun(m) && m.wq.CcomponentOld.contains(comp, g.NoCells)) {
             e.Cold = CellField(m.wq.CcomponentOld, comp);
             for (int c = g.CellRangeFirst; c <= g.CellRangeLast; ++c) {
@@ -293,7 +300,7 @@ void ComponentTransportStep(Model& m, int k) {
     }
     if (p.TransientSediment == 0 && p.CompresPeriod != 0 && k == p.InnerIterMax &&
         multipleOf(m.run.Iter, p.CompresPeriod))
-        WriteCompres(m);
+        m.it.hooks.WriteCompres(m);
 }
 
 namespace {
@@ -421,7 +428,7 @@ void endRun(Model& m) {
     if (p.MpiNumber > 0) {
         if (p.OptionF316 == 8) ClampPressure(m);
         if (p.TransientSediment == 0) {
-            WriteResultFiles(m);
+            m.it.hooks.WriteResultFiles(m);
             return;
         }
     }
@@ -488,7 +495,7 @@ void WaterSolve(Model& m) {
         const double R = it.PrevInnerResidual;
         if ((p.ResultInterval > 0 && multipleOf(m.run.Iter + 1, p.ResultInterval)) ||
             (p.ResultFromIter > 0 && m.run.Iter > p.ResultFromIter))
-            WriteResultFiles(m);
+            m.it.hooks.WriteResultFiles(m);
         AddRunSums(m, inner, R);
         if (p.SurfTrendOn > 0) WaterLevelTrendSums(m);
         freeSurfaceCalls(m, R);

@@ -4,18 +4,22 @@
 #include <cmath>
 
 #include "flow/flow_drivers.h"
+#include "flow/column_corrections.h"
 #include "flow/iteration/convergence.h"
 #include "flow/iteration/degenerate_cells.h"
-#include "flow/iteration/driver_services.h"
 #include "flow/iteration/momentum_step.h"
 #include "flow/iteration/pressure_step.h"
 #include "flow/iteration/turbulence_step.h"
+#include "flow/surface/column_surface.h"
+#include "flow/surface/free_surface.h"
+#include "flow/surface/surface_tfs.h"
+#include "grid/active_range.h"
 #include "grid/geometry.h"
 #include "grid/grid_checks.h"
+#include "grid/multigrid_levels.h"
 #include "grid/water_columns.h"
-#include "runcontrol/model.h"
+#include "model/model.h"
 #include "runcontrol/run_log.h"
-#include "sediment/morphology.h"
 
 namespace vemto {
 
@@ -85,7 +89,7 @@ void slideHooks(Model& m, int k) {
     const Parameters& p = m.par;
     if (m.run.SlideRunFlag != 1) return;
     if (p.SlideSwitch > 1 && (k > 1 || m.run.Iter == 1)) SlideModelOfBlock(m);
-    if (p.SlideModel == 4 && k == 1) SandSlide(m);
+    if (p.SlideModel == 4 && k == 1) m.it.hooks.SandSlide(m);
 }
 
 // The degenerate-cell count and dump on the last inner iteration of an outer step.
@@ -178,7 +182,7 @@ void endRun(Model& m) {
     if (p.MpiNumber > 0) {
         if (p.OptionF316 == 8) ClampPressure(m);
         if (p.TransientSediment == 0) {
-            WriteResultFiles(m);
+            m.it.hooks.WriteResultFiles(m);
             return;
         }
     }
@@ -217,7 +221,7 @@ void WaterSolveNew(Model& m) {
         const double R = it.PrevInnerResidual;
         if ((p.ResultInterval != 0 && multipleOf(m.run.Iter + 1, p.ResultInterval)) ||
             (p.ResultFromIter != 0 && m.run.Iter > p.ResultFromIter))
-            WriteResultFiles(m);
+            m.it.hooks.WriteResultFiles(m);
         AddRunSums(m, inner, R);
         if (p.SurfTrendOn > 0) WaterLevelTrendSums(m);
         freeSurfaceSchedule(m, R);

@@ -8,8 +8,8 @@
 #include "flow/surface/level_equations.h"
 #include "flow/surface/level_updates.h"
 #include "flow/surface/surface_coefficients.h"
-#include "flow/surface/surface_columns.h"
-#include "runcontrol/model.h"
+#include "grid/surface_columns.h"
+#include "model/model.h"
 
 namespace vemto {
 

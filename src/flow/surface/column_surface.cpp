@@ -5,15 +5,13 @@
 #include <cmath>
 
 #include "flow/face_fluxes.h"
-#include "flow/iteration/driver_services.h"
 #include "flow/surface/free_surface.h"
-#include "flow/surface/surface_columns.h"
+#include "grid/surface_columns.h"
 #include "grid/geometry.h"
 #include "grid/grid_build.h"
 #include "grid/multigrid_levels.h"
 #include "grid/water_columns.h"
-#include "output/result_files.h"
-#include "runcontrol/model.h"
+#include "model/model.h"
 #include "runcontrol/run_log.h"
 
 namespace vemto {
@@ -201,7 +199,7 @@ void SurfaceFromCellLevels(Model& m) {
         BuildMultigridLevels(m);
     if (p.ResultFromIter != 0 && p.ResultFromIter < m.run.Iter) {
         m.run.ResultCaption.set("Written from surface, after grid update");
-        WriteResultFiles(m);
+        m.it.hooks.WriteResultFiles(m);
     }
     m.it.SurfaceChanged = 1;
 }

@@ -20,8 +20,9 @@ double SurfaceTimeSource(const Model& m, int k, double F);
 // supercritical columns.
 double SurfacePointWeight(const Model& m, int c, long i, long j);
 
+// The column surface of F 36 = 50: moves the grid points by the level changes of the columns.
+void SurfaceFromCellLevels(Model& m);
 // ColumnHydraulics(m, first, last) and SurfaceColumnCoefficients(m) are declared with the
-// free-surface update (flow/surface/free_surface.h), SurfaceFromCellLevels(m) with the drivers'
-// services (flow/iteration/driver_services.h).
+// free-surface update (flow/surface/free_surface.h).
 
 }  // namespace vemto

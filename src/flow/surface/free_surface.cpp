@@ -4,15 +4,15 @@
 #include <cmath>
 #include <cstdio>
 
+#include "flow/column_corrections.h"
 #include "flow/face_fluxes.h"
-#include "flow/iteration/driver_services.h"
 #include "flow/surface/level_correction.h"
 #include "flow/surface/surface_alternative.h"
 #include "grid/geometry.h"
 #include "grid/grid_build.h"
+#include "grid/multigrid_levels.h"
 #include "grid/water_columns.h"
-#include "output/result_files.h"
-#include "runcontrol/model.h"
+#include "model/model.h"
 #include "runcontrol/run_log.h"
 #include "runcontrol/run_state.h"
 
@@ -121,7 +121,7 @@ void uniformShift(Model& m, const SurfaceReference& ref) {
 void writeResults(Model& m, const char* caption) {
     if (m.par.ResultFromIter == 0 || m.par.ResultFromIter >= m.run.Iter) return;
     m.run.ResultCaption.set(caption);
-    WriteResultFiles(m);
+    m.it.hooks.WriteResultFiles(m);
 }
 
 void clearTrend(Model& m) {

@@ -9,11 +9,12 @@
 #include "flow/surface/level_updates.h"
 #include "flow/surface/stage_sections.h"
 #include "flow/surface/surface_coefficients.h"
-#include "flow/surface/surface_columns.h"
+#include "grid/surface_columns.h"
 #include "hooks/freesurf_hook.h"
-#include "runcontrol/model.h"
+#include "model/model.h"
 #include "runcontrol/run_log.h"
 #include "solvers/surface_solver.h"
+#include "solvers/surface_value_checks.h"
 
 namespace vemto {
 

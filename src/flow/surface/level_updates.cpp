@@ -5,8 +5,8 @@
 
 #include "flow/surface/free_surface.h"
 #include "flow/surface/level_correction.h"
-#include "flow/surface/surface_columns.h"
-#include "runcontrol/model.h"
+#include "grid/surface_columns.h"
+#include "model/model.h"
 #include "runcontrol/run_log.h"
 #include "runcontrol/run_state.h"
 #include "solvers/solver.h"

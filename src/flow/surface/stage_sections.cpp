@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "flow/surface/level_correction.h"
-#include "runcontrol/model.h"
+#include "model/model.h"
 
 namespace vemto {
 

@@ -4,21 +4,21 @@
 #include <cmath>
 #include <cstdio>
 
-#include "flow/iteration/driver_services.h"
+#include "flow/column_corrections.h"
 #include "flow/surface/alternative_equations.h"
 #include "flow/surface/free_surface.h"
 #include "flow/surface/level_correction.h"
 #include "flow/surface/level_updates.h"
 #include "flow/surface/stage_sections.h"
 #include "flow/surface/surface_coefficients.h"
-#include "flow/surface/surface_columns.h"
 #include "grid/multigrid_levels.h"
-#include "output/result_files.h"
-#include "runcontrol/model.h"
+#include "grid/surface_columns.h"
+#include "model/model.h"
 #include "runcontrol/run_log.h"
 #include "runcontrol/run_state.h"
 #include "solvers/line_corrections.h"
 #include "solvers/surface_solver.h"
+#include "solvers/surface_value_checks.h"
 
 namespace vemto {
 

@@ -13,10 +13,9 @@
 #include "flow/surface/level_correction.h"
 #include "flow/surface/level_updates.h"
 #include "flow/surface/surface_alternative.h"
-#include "flow/surface/surface_columns.h"
+#include "grid/surface_columns.h"
 #include "hooks/freesurf_hook.h"
-#include "output/result_files.h"
-#include "runcontrol/model.h"
+#include "model/model.h"
 #include "runcontrol/run_log.h"
 #include "runcontrol/run_state.h"
 #include "solvers/solver.h"
@@ -90,7 +89,7 @@ SurfaceCoefficientsHook surfaceCoefficients(Model& m) {
 void writeResults(Model& m, const char* caption) {
     if (m.par.ResultFromIter == 0 || m.par.ResultFromIter >= m.run.Iter) return;
     m.run.ResultCaption.set(caption);
-    WriteResultFiles(m);
+    m.it.hooks.WriteResultFiles(m);
 }
 
 // The level equation of F 36 = 4 on the bottom cells of the water columns, solved in Cf, with

@@ -5,15 +5,13 @@
 #include <cmath>
 
 #include "flow/face_fluxes.h"
-#include "flow/iteration/driver_services.h"
 #include "flow/surface/free_surface.h"
 #include "flow/surface/level_correction.h"
 #include "grid/geometry.h"
 #include "grid/grid_build.h"
 #include "grid/multigrid_levels.h"
 #include "grid/water_columns.h"
-#include "output/result_files.h"
-#include "runcontrol/model.h"
+#include "model/model.h"
 #include "runcontrol/run_state.h"
 
 namespace vemto {
@@ -441,7 +439,7 @@ void Tfs::slideCoupling() {
 void writeResults(Model& m, const char* caption) {
     if (m.par.ResultFromIter == 0 || m.par.ResultFromIter >= m.run.Iter) return;
     m.run.ResultCaption.set(caption);
-    WriteResultFiles(m);
+    m.it.hooks.WriteResultFiles(m);
 }
 
 void Tfs::regenerate() {

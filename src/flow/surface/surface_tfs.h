@@ -10,7 +10,8 @@ struct Model;
 // F 361. Points are updated in place, so a later point sees the new levels of earlier ones.
 void SurfaceLineProfile(Model& m, int b);
 
-// surface_tfs(m, mode, block) is declared with the drivers' services; SmoothSurfaceLevels with
-// the free-surface update.
+// The free-surface update of block `block` (mode: every caller passes 0).
+void surface_tfs(Model& m, int mode, int block);
+// SmoothSurfaceLevels is declared with the free-surface update.
 
 }  // namespace vemto

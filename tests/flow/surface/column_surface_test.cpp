@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "flow/flow_fixture.h"
-#include "flow/iteration/driver_services.h"
+#include "flow/surface/column_surface.h"
 #include "flow/surface/column_surface.h"
 #include "flow/surface/free_surface.h"
 

@@ -8,6 +8,7 @@
 #include "flow/flow_fixture.h"
 #include "flow/surface/surface_coefficients.h"
 #include "hooks/freesurf_hook.h"
+#include "solvers/surface_value_checks.h"
 
 namespace vemto {
 namespace {

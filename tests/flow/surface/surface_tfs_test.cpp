@@ -6,7 +6,7 @@
 #include <cmath>
 #include <vector>
 
-#include "flow/iteration/driver_services.h"
+#include "flow/surface/surface_tfs.h"
 #include "flow/surface/free_surface.h"
 #include "flow/surface/surface_fixture.h"
 #include "flow/surface/surface_tfs.h"

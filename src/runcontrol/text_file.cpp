@@ -1,8 +1,8 @@
-#include "output/text_file.h"
+#include "runcontrol/text_file.h"
 
 #include <cstdarg>
 
-#include "runcontrol/model.h"
+#include "model/model.h"
 
 namespace vemto {
 

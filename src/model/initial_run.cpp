@@ -1,4 +1,4 @@
-#include "runcontrol/initial_run.h"
+#include "model/initial_run.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -7,15 +7,16 @@
 #include <string_view>
 
 #include "flow/flow_drivers.h"
+#include "grid/active_range.h"
 #include "grid/grid_build.h"
 #include "output/result_files.h"
-#include "runcontrol/alldata_reader.h"
+#include "output/alldata_reader.h"
 #include "runcontrol/control_reader.h"
 #include "runcontrol/geodata.h"
 #include "grid/grid_files.h"
 #include "grid/koosurf.h"
 #include "runcontrol/model_arrays.h"
-#include "runcontrol/result_readers.h"
+#include "output/result_readers.h"
 #include "runcontrol/thread_count.h"
 #include "runcontrol/timei.h"
 #include "sediment/bed_concentration.h"

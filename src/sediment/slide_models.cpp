@@ -1,4 +1,4 @@
-#include "flow/iteration/driver_services.h"
+#include "sediment/slide_models.h"
 
 #include "runcontrol/not_available.h"
 
@@ -8,6 +8,5 @@ void SlideModel0(Model& m, int) { notAvailable(m, "SlideModel0"); }
 void SlideModel1(Model& m, int) { notAvailable(m, "SlideModel1"); }
 void SlideModel2(Model& m, int) { notAvailable(m, "SlideModel2"); }
 void SlideModel3(Model& m, int) { notAvailable(m, "SlideModel3"); }
-void ComputeComponentSources(Model& m) { notAvailable(m, "ComputeComponentSources"); }
 
 }  // namespace vemto

@@ -1,4 +1,4 @@
-#include "output/control_new.h"
+#include "runcontrol/control_new.h"
 
 #include <algorithm>
 #include <array>
@@ -7,9 +7,9 @@
 #include <string>
 #include <system_error>
 
-#include "output/text_file.h"
+#include "runcontrol/text_file.h"
 #include "runcontrol/formatted_reader.h"
-#include "runcontrol/model.h"
+#include "model/model.h"
 #include "runcontrol/run_log.h"
 
 namespace vemto {

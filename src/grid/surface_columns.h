@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstddef>
 
-#include "runcontrol/model.h"
+#include "model/model.h"
 
 namespace vemto::columns {
 

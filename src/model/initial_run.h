@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "runcontrol/model.h"
-
 namespace vemto {
+
+struct Model;
 
 // The routines that the task letters start. The defaults are the system's own; tests replace
 // them to record the order of the tasks.

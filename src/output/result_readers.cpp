@@ -1,4 +1,4 @@
-#include "runcontrol/result_readers.h"
+#include "output/result_readers.h"
 
 #include <optional>
 #include <string>
@@ -6,7 +6,7 @@
 
 #include "grid/water_columns.h"
 #include "runcontrol/formatted_reader.h"
-#include "runcontrol/model.h"
+#include "model/model.h"
 
 namespace vemto {
 

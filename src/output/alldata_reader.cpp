@@ -1,4 +1,4 @@
-#include "runcontrol/alldata_reader.h"
+#include "output/alldata_reader.h"
 
 #include <optional>
 
@@ -6,9 +6,10 @@
 #include "grid/discharge_groups.h"
 #include "grid/geometry.h"
 #include "grid/structured_grid.h"
+#include "runcontrol/structured_arrays.h"
 #include "grid/unstruc_sections.h"
 #include "runcontrol/formatted_reader.h"
-#include "runcontrol/model.h"
+#include "model/model.h"
 #include "runcontrol/model_arrays.h"
 
 namespace vemto {

@@ -18,6 +18,9 @@
 namespace vemto {
 
 struct Model {
+    // Registers the routines of the higher rooms that the flow drivers call (m.it.hooks).
+    Model();
+
     RunState run;          // directory, log, status texts, progress and pause flags
     Parameters par;        // the parameter set of "control"
     Grid grid;             // the unstructured grid

@@ -1,0 +1,10 @@
+#include "waterquality/wq_hooks.h"
+
+#include "model/model.h"
+#include "waterquality/components.h"
+
+namespace vemto {
+
+void registerWaterQualityHooks(Model& m) { m.it.hooks.ComputeComponentSources = ComputeComponentSources; }
+
+}  // namespace vemto

@@ -1,0 +1,12 @@
+// The registration of the water-quality routines that the flow drivers call
+// (flow/iteration/driver_hooks.h).
+#pragma once
+
+namespace vemto {
+
+struct Model;
+
+// Sets the component sources in m.it.hooks.
+void registerWaterQualityHooks(Model& m);
+
+}  // namespace vemto
