@@ -87,7 +87,7 @@ double kEpsilon(const Parameters& p, double coef, double k, double e) {
     return std::min(p.MaxGamma, p.MinGamma + p.ArtEddyVisc + coef * k * k / (e + 1e-20));
 }
 
-// Step 1: the base value of Cgamma by the turbulence model.
+// The base value of Cgamma by the turbulence model.
 void baseValue(Model& m, int first, int last, int wholeFirst, int wholeLast) {
     const Grid& g = m.grid;
     const Parameters& p = m.par;
@@ -129,7 +129,7 @@ void baseValue(Model& m, int first, int last, int wholeFirst, int wholeLast) {
     }
 }
 
-// Step 3: damping by the Richardson number of a temperature-stratified column.
+// Damping by the Richardson number of a temperature-stratified column.
 void stratification(Model& m, int first, int last) {
     const Grid& g = m.grid;
     const Parameters& p = m.par;
@@ -160,7 +160,7 @@ void stratification(Model& m, int first, int last) {
     }
 }
 
-// The block whose cells get the slide viscosity in step 4, 0 for none.
+// The block whose cells get the slide viscosity during a slide run, 0 for none.
 int slideBlock(const Model& m) {
     const Grid& g = m.grid;
     if (m.run.SlideRunFlag.load() == 1 && g.NoBlocks > 0 &&
@@ -170,7 +170,7 @@ int slideBlock(const Model& m) {
     return 0;
 }
 
-// Step 4 for the block cells within first..last.
+// The slide viscosity |SlideParam| for the cells of the slide block within first..last.
 void slideRunViscosity(Model& m, int first, int last) {
     const int b = slideBlock(m);
     if (b == 0) return;
@@ -179,7 +179,7 @@ void slideRunViscosity(Model& m, int first, int last) {
     for (int c = std::max(first, r.BlockFirstCell); c <= std::min(last, r.BlockLastCell); ++c) m.flow.Cgamma[c] = value;
 }
 
-// Step 5 for models 8 to 13: the vertical value of each water column whose bottom cell lies in
+// Models 8 to 13: the vertical value of each water column whose bottom cell lies in
 // first..last.
 void nearBedVertical(Model& m, int first, int last) {
     const Grid& g = m.grid;
@@ -260,7 +260,7 @@ void nearBedVertical(Model& m, int first, int last) {
     }
 }
 
-// Step 8: bed-form, Froude and rheology terms of each water column of the current cell range.
+// Bed-form, Froude and rheology terms of each water column of the current cell range.
 void columnTerms(Model& m) {
     const Grid& g = m.grid;
     const Parameters& p = m.par;
@@ -308,7 +308,7 @@ void columnTerms(Model& m) {
     }
 }
 
-// Step 9: the viscosity of the slide blocks.
+// The viscosity of the slide blocks.
 void slideBlockViscosity(Model& m) {
     Grid& g = m.grid;
     const Parameters& p = m.par;

@@ -92,7 +92,7 @@ double profileSource(const Model& m, const DischargeGroup& d, int s, double mflu
     }
 }
 
-// Step 4.1: the cyclic profile averaged over the outflow end (the last i line) of block 1, by
+// The cyclic profile averaged over the outflow end (the last i line) of block 1, by
 // level counted upward from the bed cell (1 = bed cell), the level of the inflow faces.
 void averageOutflowProfile(Model& m) {
     Grid& g = m.grid;
@@ -127,7 +127,7 @@ void averageOutflowProfile(Model& m) {
         logf(m, "U, K, E (%d) = %lf %lf %lf\n", static_cast<int>(n), bc.CyclicU[n], bc.CyclicK[n], bc.CyclicEps[n]);
 }
 
-// Step 4.2: the cyclic profile at the inflow groups. A group with a negative discharge is
+// The cyclic profile at the inflow groups. A group with a negative discharge is
 // treated as outflow: its flux would make a negative coefficient.
 void imposeCyclic(Model& m) {
     const Grid& g = m.grid;
@@ -157,7 +157,7 @@ void imposeCyclic(Model& m) {
     }
 }
 
-// Step 5, "inflow" table: group 1 takes its values per column and level from the table.
+// The "inflow" table profile: group 1 takes its values per column and level from the table.
 void imposeTable(Model& m) {
     const Grid& g = m.grid;
     BoundaryState& bc = m.bc;
@@ -201,7 +201,7 @@ int receivingCell(const Model& m, int s, int up) {
     return c;
 }
 
-// The uniform profile (step 5, and step 8 on a coarse level `up` levels above the grid's).
+// The uniform profile, on the grid or on a coarse level `up` levels above the grid's.
 void imposeUniform(Model& m, int up, bool noMomentum) {
     BoundaryState& bc = m.bc;
     const Grid& g = m.grid;

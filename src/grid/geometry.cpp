@@ -407,7 +407,7 @@ void connectingSurfaces(Model& m) {
     }
 }
 
-// Step 10: every water column of the grid's blocks, each from its bottom cell upward, ending
+// Every water column of the grid's blocks, each from its bottom cell upward, ending
 // with a 0 entry. Calls add(cell) for each entry in list order.
 template <class Add>
 void forEachColumnCell(const Grid& g, Add&& add) {

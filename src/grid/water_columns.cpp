@@ -161,7 +161,7 @@ int storedFaces(const DischargeGroup& d) { return std::clamp(d.DgNoFaces, 0, sta
 
 bool listEmpty(const DischargeGroup& d) { return d.GroupBedCells.empty() || d.GroupBedCells[0] == 0; }
 
-// Step 11: the bed cells of the columns whose lowest cell carries a face of the group.
+// The bed cells of the columns whose lowest cell carries a face of the group.
 void groupBedCellLists(Model& m) {
     Grid& g = m.grid;
     auto& groups = m.bc.DischargeGroups;
@@ -186,7 +186,7 @@ void groupBedCellLists(Model& m) {
     }
 }
 
-// Step 13: the geometry of the present grid, for the transfer at the next regeneration.
+// The geometry of the present grid, for the transfer at the next regeneration.
 void keepOldGeometry(Model& m) {
     Grid& g = m.grid;
     const int option = m.par.OldGridCopy;

@@ -76,7 +76,9 @@ std::array<Array1<double>*, kVars> oldVariables(Model& m) {
     return {&f.CuOld, &f.CvOld, &f.CwOld, &f.CkOld, &f.CepsOld};
 }
 
-// Run start, steps 1 to 7.
+// Run start: metric, water columns, run set-up and ranges, the first face fluxes, an empty
+// "timeo", the simulated time of a transient run and the multigrid levels; returns the number
+// of outer iterations.
 int startRun(Model& m) {
     const Parameters& p = m.par;
     Grid& g = m.grid;
@@ -107,7 +109,7 @@ int startRun(Model& m) {
     return N;
 }
 
-// Inner step 2: the ranges of the run; with nested-grid coupling they end at the last block that
+// Inner iteration: the ranges of the run; with nested-grid coupling they end at the last block that
 // is neither a nested block of level 1 nor an extra record.
 void innerRanges(Model& m) {
     Grid& g = m.grid;
@@ -127,7 +129,7 @@ void innerRanges(Model& m) {
     }
 }
 
-// Inner steps 4 to 12: the coupled system of U, V, W, k and epsilon, assembled, relaxed, solved
+// Inner iteration: the coupled system of U, V, W, k and epsilon, assembled, relaxed, solved
 // and copied back.
 void coupledStep(Model& m) {
     const Parameters& p = m.par;
@@ -196,7 +198,7 @@ void coupledStep(Model& m) {
     }
 }
 
-// Inner steps 15 to 24 (after the face fluxes): the pressure correction, its solve and the
+// Inner iteration, after the face fluxes: the pressure correction, its solve and the
 // SIMPLE corrections.
 void pressureStep(Model& m, int k) {
     const Parameters& p = m.par;
@@ -256,7 +258,7 @@ void stopRun(Model& m, const char* line, const char* status, bool diverged) {
     m.run.log.close();
 }
 
-// Inner step 26: results, report and the end-of-iteration tests.
+// End of an inner iteration: results, report and the end-of-iteration tests.
 After reportAndTest(Model& m, int k, FastRun& run) {
     const Parameters& p = m.par;
     IterationState& it = m.it;

@@ -129,7 +129,7 @@ int columnCells(const Grid& g, int bottom) {
     return n;
 }
 
-// Step 2, F 271: the storage of the moving column surface.
+// The storage of the moving column surface (F 271).
 void columnStorage(Model& m) {
     const Grid& g = m.grid;
     const FlowState& f = m.flow;
@@ -141,7 +141,7 @@ void columnStorage(Model& m) {
     }
 }
 
-// Step 3, F 36 > 0 with F 287 = 7: the storage of the last level change of the grid points.
+// The storage of the last level change of the grid points (F 36 > 0 with F 287 = 7).
 void gridPointStorage(Model& m) {
     const Grid& g = m.grid;
     const Parameters& p = m.par;
@@ -164,7 +164,7 @@ void gridPointStorage(Model& m) {
     }
 }
 
-// Step 4, F 284: storage in the central coefficient.
+// The storage in the central coefficient (F 284).
 void centralStorage(Model& m) {
     const Grid& g = m.grid;
     const Parameters& p = m.par;
@@ -237,7 +237,7 @@ double outwardRate(const Model& m, int s, int c) {
     return -g.Fsign[s] * (g.FareaX[s] * m.flow.Cu[c] + 1e-20 + g.FareaY[s] * m.flow.Cv[c]);
 }
 
-// Step 8, multi-level form: the faces' terms go to the cells of the current level that hold the
+// Multi-level form of the group terms: the faces' terms go to the cells of the current level that hold the
 // faces' cells. A zero-gradient outflow group shares its discharge by the outflow rates of those
 // cells, the same velocities in the sum and in each share, so that the shares add up to the
 // discharge; while no face has an outflow velocity (a level at rest) it shares it by area. Any
@@ -422,7 +422,7 @@ void inflowGroup(Model& m, int gr, const DischargeGroup& d, double Q, double A) 
     }
 }
 
-// Step 10: outflow cells held at the hydrostatic pressure (F 234 = 1) or without defect (2).
+// Outflow cells held at the hydrostatic pressure (F 234 = 1) or without defect (2).
 void hydrostaticOutflow(Model& m) {
     const Grid& g = m.grid;
     const int option = m.par.OptionF234;

@@ -56,7 +56,7 @@ bool surfaceHookDue(const Model& m, int inner) {
     return m.it.PrevInnerResidual < 1e6 && m.par.FreeSurfaceK2 == 1 && inner == m.par.InnerIterMax;
 }
 
-// Step 2: the face mass fluxes, the face loop on the partitions of the surface range.
+// The face mass fluxes, the face loop on the partitions of the surface range.
 void faceFluxes(Model& m) {
     const Grid& g = m.grid;
     forEachPartition(g.SurfRangeFirst, g.SurfRangeLast, regionParts(m, 3),
@@ -147,7 +147,7 @@ void isolatedCells(Model& m) {
     }
 }
 
-// Step 8: the central coefficient, the residual and p' = 0. The same terms and floors apply
+// The central coefficient, the residual and p' = 0. The same terms and floors apply
 // whatever the thread count; the element-wise parts and the residual run on the partitions, the
 // in-order sweeps on this thread.
 void centralCoefficient(Model& m, StepDriver d) {
@@ -192,7 +192,7 @@ void centralCoefficient(Model& m, StepDriver d) {
     for (int c = first; c <= last; ++c) pc[c] = 0.0;
 }
 
-// Step 9: multigrid and block corrections by the K 5 code of equation 4, then the point solver
+// Multigrid and block corrections by the K 5 code of equation 4, then the point solver
 // unless F 258 is set.
 void solvePressureCorrection(Model& m, int inner) {
     const int code = m.par.EqBlockCorr[4];
@@ -204,7 +204,7 @@ void solvePressureCorrection(Model& m, int inner) {
     if (m.par.CorrectionRelax == 0) solver(m);
 }
 
-// Step 10, F 235 = 6: p' of the degenerate cells smoothed towards their horizontal neighbours.
+// F 235 = 6: p' of the degenerate cells smoothed towards their horizontal neighbours.
 void smoothDegenerate(Model& m) {
     const Grid& g = m.grid;
     double* pc = m.eq.Cf.cells();
@@ -215,7 +215,7 @@ void smoothDegenerate(Model& m) {
             pc[c] = 0.75 * pc[c] + 0.125 * (at(g.Ccells[c]) + at(g.Ccelln[c]) + at(g.Ccelle[c]) + at(g.Ccellw[c]));
 }
 
-// Step 21: the pressure of a top cell on the line through the centre of the cell below and zero
+// The pressure of a top cell on the line through the centre of the cell below and zero
 // at the water surface.
 void topPressures(Model& m, int first, int last) {
     const Grid& g = m.grid;

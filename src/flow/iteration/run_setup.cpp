@@ -35,7 +35,7 @@ struct References {
     bool turbulenceSet = false;   // the k and epsilon references were written
 };
 
-// Step 3: the inflow turbulence of the groups and the references they give.
+// The inflow turbulence of the groups and the references they give.
 void inflowReferences(Model& m, References& r) {
     const Parameters& p = m.par;
     auto& norm = m.eq.ResidualNorm;
@@ -69,7 +69,7 @@ void inflowReferences(Model& m, References& r) {
     }
 }
 
-// Step 4: the wind shear at the water surface.
+// The wind shear at the water surface.
 void windReferences(Model& m, References& r) {
     const Parameters& p = m.par;
     const Grid& g = m.grid;
@@ -123,7 +123,7 @@ void addHydrostaticColumn(Model& m, int t) {
     }
 }
 
-// Step 7: the start fields of the first run.
+// The start fields of the first run.
 void startFields(Model& m, const References& r) {
     const Parameters& p = m.par;
     const Grid& g = m.grid;
@@ -172,7 +172,7 @@ void startFields(Model& m, const References& r) {
     }
 }
 
-// Steps 11 to 13: the initial profiles of the density and the water-quality components.
+// The initial profiles of the density and the water-quality components.
 void componentProfiles(Model& m) {
     const Parameters& p = m.par;
     const Grid& g = m.grid;
@@ -210,7 +210,7 @@ void componentProfiles(Model& m) {
     }
 }
 
-// Step 14: the roughness of the cells.
+// The roughness of the cells.
 void roughness(Model& m) {
     Parameters& p = m.par;
     Grid& g = m.grid;
@@ -237,7 +237,7 @@ void roughness(Model& m) {
     }
 }
 
-// Step 15: the roughness of the column level and the coarse levels of a multi-level run.
+// The roughness of the column level and the coarse levels of a multi-level run.
 void levelRoughness(Model& m) {
     const Parameters& p = m.par;
     Grid& g = m.grid;
@@ -263,7 +263,7 @@ void levelRoughness(Model& m) {
     }
 }
 
-// Step 16: the water-level trend sums of the first run.
+// The water-level trend sums of the first run.
 void clearTrendSums(Model& m) {
     Grid& g = m.grid;
     m.it.SurfTrendCount = 0;

@@ -58,7 +58,8 @@ void reportOuterStep(Model& m) {
     if (m.it.OuterStepReport) m.it.OuterStepReport(m);
 }
 
-// Run start, steps 1 to 10.
+// Run start: checks, metric, water columns, run set-up and ranges, the first face fluxes, the
+// slide state and an empty "timeo".
 void startRun(Model& m) {
     const Parameters& p = m.par;
     Grid& g = m.grid;
@@ -215,7 +216,7 @@ void sandSlideStep(Model& m) {
     if (m.par.OptionF336 == 1) ReduceTimeStepSlide(m);
 }
 
-// Inner iteration, step 3: the slide hooks of a slide run.
+// Inner iteration: the slide hooks of a slide run.
 void slideHooks(Model& m, int k) {
     const Parameters& p = m.par;
     if (m.run.SlideRunFlag != 1) return;
@@ -298,7 +299,7 @@ void ComponentTransportStep(Model& m, int k) {
 
 namespace {
 
-// Inner iteration, steps 14 to 16: degenerate-cell counts, their dump and the grid modification.
+// Inner iteration: degenerate-cell counts, their dump and the grid modification.
 void afterResidual(Model& m, int k, double R) {
     const Parameters& p = m.par;
     Grid& g = m.grid;
@@ -344,7 +345,7 @@ void WaterLevelTrendSums(Model& m) {
 
 namespace {
 
-// Step end, step 5: the free-surface calls by F 36.
+// End of an outer step: the free-surface calls by F 36.
 void freeSurfaceCalls(Model& m, double R) {
     const Parameters& p = m.par;
     const int F = p.FreeSurfaceOption, iter = m.run.Iter;

@@ -263,7 +263,7 @@ struct LevelEquation {
         }
     }
 
-    // Step 3: the column assembly at every bottom cell of the flagged blocks, the row and line of
+    // The column assembly at every bottom cell of the flagged blocks, the row and line of
     // columns before each block included.
     void assemble() {
         for (int bl = 1; bl <= columns::lastBlock(g); ++bl) {
@@ -284,7 +284,7 @@ struct LevelEquation {
         }
     }
 
-    // Step 4: the reference column and the bottom cells of the reference groups' faces fixed to
+    // The reference column and the bottom cells of the reference groups' faces fixed to
     // the change that brings them to the reference level.
     void fixReference(const SurfaceReference& ref) {
         const double zRef = f.SurfRefLevel;
