@@ -8,14 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "grid/cell_index.h"
 #include "runcontrol/model.h"
 
 namespace vemto {
 
 namespace {
-
-bool isCell(const Grid& g, long c) { return c >= 1 && c <= g.NoCells; }
-bool isSurface(const Grid& g, long s) { return s >= 1 && s <= g.NoSurfaces; }
 
 // The block's columns and grid points must lie inside the structured arrays; a record of an
 // appended level may hold no plan range at all.

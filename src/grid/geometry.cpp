@@ -5,6 +5,7 @@
 #include <cmath>
 #include <string>
 
+#include "grid/cell_index.h"
 #include "grid/geometry_diagnostics.h"
 #include "grid/nested_geometry.h"
 #include "grid/surface_flags.h"
@@ -30,9 +31,6 @@ constexpr std::array<int, 8> kEdgeOrder = {1, 5, 2, 6, 3, 7, 4, 8};
 using Corners = std::array<Vec3, 9>;
 
 [[noreturn]] void brokenGrid(Model& m, const std::string& text) { failWith(m, text, -1); }
-
-bool isCell(const Grid& g, long c) { return c >= 1 && c <= g.NoCells; }
-bool isSurface(const Grid& g, long s) { return s >= 1 && s <= g.NoSurfaces; }
 
 // The counts must fit the arrays that the passes write: a grid read from a file or left by an
 // earlier failure could claim more than the arrays hold.

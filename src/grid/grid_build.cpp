@@ -5,6 +5,7 @@
 
 #include "grid/appended_levels.h"
 #include "grid/block_joins.h"
+#include "grid/blocks.h"
 #include "grid/cell_builder.h"
 #include "grid/column_layouts.h"
 #include "grid/depth_thresholds.h"
@@ -35,9 +36,6 @@ int lowestCell(const Grid& g, long i, long j) {
     const double v = g.GridZ(i, j, 0);
     return (v >= 1.0 && v <= static_cast<double>(g.Ccellt.hi())) ? static_cast<int>(v) : 0;
 }
-
-// Last usable record of the block table.
-int lastBlock(const Grid& g) { return std::min<int>(g.NoBlocks, static_cast<int>(g.Blocks.size()) - 1); }
 
 bool badLevel(double z) { return !(z >= -1000.0 && z <= 10000.0); }
 

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "flow/iteration/driver_services.h"
+#include "grid/cell_index.h"
 #include "grid/geometry.h"
 #include "runcontrol/model.h"
 
@@ -20,8 +21,6 @@ void lowerPoint(Model& m, int p, long i, long j, double d) {
     if (p <= 0 || p > g.Pz.hi() || !g.GridZ.contains(i, j, nk)) return;
     g.Pz[p] = std::fmin(g.Pz[p], g.GridZ(i, j, nk) - d);
 }
-
-bool isCell(const Grid& g, int c) { return c > 0 && c <= g.NoCells; }
 
 }  // namespace
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "grid/cell_index.h"
 #include "runcontrol/model.h"
 #include "runcontrol/run_log.h"
 
@@ -29,8 +30,6 @@ std::vector<FieldPair> carriedFields(Model& m) {
         if (p.now->allocated() && p.old->allocated()) made.push_back(p);
     return made;
 }
-
-bool isCell(const Grid& g, int c) { return c >= 1 && c <= g.NoCells; }
 
 // The sizes whose concentrations the transfer carries (both fields exist for them).
 int carriedSizes(const Model& m) {

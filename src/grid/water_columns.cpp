@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <string>
 
+#include "grid/blocks.h"
+#include "grid/cell_index.h"
 #include "grid/discharge_groups.h"
 #include "grid/new_grid_transfer.h"
 #include "runcontrol/model.h"
@@ -13,15 +15,8 @@ namespace vemto {
 
 namespace {
 
-bool isCell(const Grid& g, long c) { return c >= 1 && c <= g.NoCells; }
-bool isSurface(const Grid& g, long s) { return s >= 1 && s <= g.NoSurfaces; }
-
 // Records of the three-dimensional grid's own blocks: these have water columns.
 bool hasColumns(const BlockRecord& b) { return b.BlockExtra == 0 && b.BlockLevel == 0; }
-
-const BlockRecord& block(const Grid& g, int b) { return g.Blocks[static_cast<std::size_t>(b)]; }
-
-int lastBlock(const Grid& g) { return std::min(g.NoBlocks, static_cast<int>(g.Blocks.size()) - 1); }
 
 void requireArrays(Model& m) {
     const Grid& g = m.grid;

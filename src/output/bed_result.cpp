@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "grid/blocks.h"
 #include "grid/geometry.h"
 #include "grid/grid_build.h"
 #include "grid/water_columns.h"
@@ -19,8 +20,6 @@ namespace {
 
 // The blocks whose grid points the file holds: the blocks of the structured grid itself.
 bool structuredBlock(const BlockRecord& r) { return r.BlockLevel == 0 && r.BlockExtra == 0; }
-
-int lastBlock(const Grid& g) { return std::min(g.NoBlocks, static_cast<int>(g.Blocks.size()) - 1); }
 
 // The bed layers of a water-column line in file order: every layer from the top index down in the
 // multi-layer bed, else the active layer 1 and, unless the file says H (top layer only), layer 0.

@@ -5,14 +5,13 @@
 #include <cmath>
 #include <string>
 
+#include "grid/cell_index.h"
 #include "output/numbered_files.h"
 #include "output/text_file.h"
 #include "runcontrol/model.h"
 
 namespace vemto {
 namespace {
-
-bool isCell(const Grid& g, int c) { return c >= 1 && c <= g.NoCells; }
 
 double valueAt(const Array1<double>& a, int n) { return a.contains(n) ? a[n] : 0.0; }
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "grid/cell_index.h"
 #include "output/numbered_files.h"
 #include "output/text_file.h"
 #include "runcontrol/formatted_reader.h"
@@ -26,8 +27,6 @@ struct Stencil {
     std::array<double, 4> weight{};
 };
 using Cells = std::array<int, 4>;
-
-bool isCell(const Grid& g, int c) { return c >= 1 && c <= g.NoCells; }
 
 int topOf(const Grid& g, int c) {
     for (int steps = 0; isCell(g, c) && isCell(g, g.Ccellt[c]) && steps < g.NoCells; ++steps) c = g.Ccellt[c];

@@ -22,8 +22,9 @@ void ensureLength(Array1<double>& a, long n) {
     a.allocate(0, std::max<long>(n, a.allocated() ? a.hi() : 0));
 }
 
-// The lowest cell of column (i, j), 0 when it has none.
-int bottomCell(const Grid& g, int i, int j) {
+// The lowest cell of column (i, j) as GridZ level 0 stores it, 0 when it has none. Unlike the
+// grid's bottomCell it does not test the number against NoCells.
+int storedBottomCell(const Grid& g, int i, int j) {
     if (!g.GridZ.contains(i, j, 0)) return 0;
     const int b = static_cast<int>(g.GridZ(i, j, 0));
     return b > 0 ? b : 0;
@@ -51,7 +52,7 @@ void addColumn(const Model& m, Lines dir, int i, int j, bool lowInside, bool hig
     const Grid& g = m.grid;
     const EquationSystem& e = m.eq;
     const double* phi = e.Cf.cells();
-    for (int c = bottomCell(g, i, j); c > 0; c = g.Ccellt[c]) {
+    for (int c = storedBottomCell(g, i, j); c > 0; c = g.Ccellt[c]) {
         if (!(e.Cap[c] < kFixedCap)) continue;
         double a = e.Cap[c] - e.Cat[c] - e.Cab[c];
         if (dir == Lines::J) {
@@ -73,7 +74,7 @@ void addColumn(const Model& m, Lines dir, int i, int j, bool lowInside, bool hig
 void addToColumn(Model& m, int i, int j, double corr) {
     const Grid& g = m.grid;
     double* phi = m.eq.Cf.cells();
-    for (int c = bottomCell(g, i, j); c > 0; c = g.Ccellt[c]) phi[c] += corr;
+    for (int c = storedBottomCell(g, i, j); c > 0; c = g.Ccellt[c]) phi[c] += corr;
 }
 
 // One step of the recurrence of the line correction at index n.
@@ -279,7 +280,7 @@ void BlockColumnTDMA(Model& m) {
         if (b.BlockLevel != 0 || b.BlockIFirst > b.BlockILast) continue;
         for (int i = b.BlockILast; i >= b.BlockIFirst; --i)
             for (int j = b.BlockJFirst; j <= b.BlockJLast; ++j) {
-                const int bottom = bottomCell(g, i, j);
+                const int bottom = storedBottomCell(g, i, j);
                 if (bottom == 0) continue;
                 int top = bottom;
                 while (g.Ccellt[top] > 0) top = g.Ccellt[top];
@@ -308,7 +309,7 @@ void BlockCorrectionSections(Model& m) {
     for (int s = b.BlockIFirst; s <= b.BlockILast; ++s) {
         double A = 0.0, W = 0.0, E = 0.0, R = 0.0;
         for (int j = b.BlockJFirst; j <= b.BlockJLast; ++j) {
-            const int c = bottomCell(g, s, j);
+            const int c = storedBottomCell(g, s, j);
             if (c == 0) continue;
             A += e.Cap[c] - e.Can[c] - e.Cas[c];
             W += e.Caw[c];
@@ -326,7 +327,7 @@ void BlockCorrectionSections(Model& m) {
     for (int s = b.BlockILast; s >= b.BlockIFirst; --s) {
         c = c * P[s + 1] + Q[s + 1];
         for (int j = b.BlockJFirst; j <= b.BlockJLast; ++j)
-            if (const int cell = bottomCell(g, s, j); cell > 0) phi[cell] += c;
+            if (const int cell = storedBottomCell(g, s, j); cell > 0) phi[cell] += c;
     }
 }
 
