@@ -7,6 +7,7 @@
 #include "flow/face_rules.h"
 #include "flow/partitions.h"
 #include "runcontrol/model.h"
+#include "runcontrol/run_kind.h"
 
 namespace vemto {
 
@@ -174,7 +175,7 @@ void CoefficientLoop(Model& m, int first, int last) {
 void CoefficientFinalSteps(Model& m) {
     const Parameters& p = m.par;
     const double v = p.TimeWeighting;
-    if (p.TimeStep > 1e-8 && v > 1e-8) {
+    if (transientRun(p) && v > 1e-8) {
         EquationSystem& e = m.eq;
         forEachPartition(1, m.grid.NoCells, p.NoThreads, [&e, v](int a, int b) {
             for (Array1<double>* c : {&e.Cae, &e.Caw, &e.Cas, &e.Can, &e.Cat, &e.Cab})

@@ -8,9 +8,11 @@
 #include "flow/face_fluxes.h"
 #include "flow/flow_drivers.h"
 #include "grid/cell_gradient.h"
+#include "grid/cell_index.h"
 #include "grid/geometry.h"
 #include "grid/water_columns.h"
 #include "runcontrol/model.h"
+#include "runcontrol/run_kind.h"
 #include "solvers/solver.h"
 
 namespace vemto {
@@ -23,8 +25,6 @@ constexpr int kReportCell = 950;
 // A denominator below this in magnitude gives a ratio of 0 instead of an infinite one.
 constexpr double kTinyStress = 1e-20;
 
-bool isCell(const Grid& g, int c) { return c > 0 && c <= g.NoCells; }
-int cellOrZero(const Grid& g, int c) { return isCell(g, c) ? c : 0; }
 double surfaceValue(const Array1<double>& a, int s) { return s > 0 ? a[s] : 0.0; }
 double ratio(double a, double b) { return std::fabs(b) < kTinyStress ? 0.0 : a / b; }
 
@@ -226,7 +226,7 @@ void ComputeElasticStresses(Model& m) {
         return;
     }
 
-    const bool transient = p.TimeStep > 1e-8 && f.CuOld.allocated();
+    const bool transient = transientRun(p) && f.CuOld.allocated();
     for (int c = 0; c <= g.NoCells; ++c) {
         f.Cu[c] = f.Cv[c] = f.Cw[c] = 0.0;
         f.Cstress(0, c) = f.Cstress(1, c) = f.Cstress(2, c) = 0.0;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "flow/group_discharges.h"
+#include "runcontrol/group_faces.h"
 #include "runcontrol/model.h"
 #include "runcontrol/run_log.h"
 
@@ -10,43 +12,21 @@ namespace vemto {
 
 namespace {
 
-DischargeGroup& groupOf(Model& m, int g) { return m.bc.DischargeGroups[static_cast<std::size_t>(g)]; }
-
-// The faces of a group in list order (the stored ones only).
-int faceCount(const DischargeGroup& d) { return std::clamp(d.DgNoFaces, 0, static_cast<int>(d.DgFaces.size())); }
-int faceAt(const DischargeGroup& d, int n) { return d.DgFaces[static_cast<std::size_t>(n)]; }
-int levelAt(const DischargeGroup& d, int n) {
-    return static_cast<std::size_t>(n) < d.DgFaceLevel.size() ? d.DgFaceLevel[static_cast<std::size_t>(n)] : 0;
-}
-
 // The cell inside a face: Fcell1, or Fcell2 where the face has no Fcell1.
 int faceCell(const Grid& g, int s) { return g.Fcell1[s] != 0 ? g.Fcell1[s] : g.Fcell2[s]; }
 
 void markOutflow(Model& m, int g) {
-    const DischargeGroup& d = groupOf(m, g);
+    const DischargeGroup& d = groupOf(m.bc, g);
     for (int n = 0; n < faceCount(d); ++n) m.bc.Cgroup[faceCell(m.grid, faceAt(d, n))] = -g;
 }
 
-// Step 1: the discharges at the current time, given or from the "timei" series.
-void currentDischarges(Model& m) {
-    BoundaryState& bc = m.bc;
-    if (bc.TimeiActive == 0 || bc.NoTimei < 1) {
-        for (int g = 1; g <= 9; ++g) bc.DischargeNow[static_cast<std::size_t>(g)] = groupOf(m, g).GroupQ;
-        return;
-    }
-    for (int g = 1; g <= 9; ++g) {
-        if (g > 2 && groupOf(m, g).DgNoFaces <= 0) continue;
-        bc.DischargeNow[static_cast<std::size_t>(g)] = 1000.0 * TimeiGroupFlow(m, g);
-    }
-}
-
-// Step 2: outflow groups take their discharge from the water balance by F 287.
+// Outflow groups take their discharge from the water balance by F 287.
 void waterBalance(Model& m) {
     const Parameters& p = m.par;
     const int type = p.VolumeBalanceType;
     if (type < 2 || type > 7) return;
     for (int g = 1; g <= 9; ++g) {
-        const DischargeGroup& d = groupOf(m, g);
+        const DischargeGroup& d = groupOf(m.bc, g);
         if (d.DgNoFaces <= 0 || d.DgInflow != 0) continue;
         double& Q = m.bc.DischargeNow[static_cast<std::size_t>(g)];
         const double B = BalanceDischarge(m, g);
@@ -66,7 +46,7 @@ void waterBalance(Model& m) {
 // True when an inflow group with a positive discharge has no area to spread it over: it is left out of
 // the inflow for this step, with a log line.
 bool withoutArea(Model& m, int g, double Q) {
-    const DischargeGroup& d = groupOf(m, g);
+    const DischargeGroup& d = groupOf(m.bc, g);
     if (d.DgInflow != 1 || !(Q > 0.0) || (d.DgNoFaces > 0 && d.GroupArea > 0.0)) return false;
     logf(m, "Discharge group %d has a discharge of %lf l/s but no inflow area: left out of the inflow\n", g, Q);
     return true;
@@ -133,7 +113,7 @@ void imposeCyclic(Model& m) {
     const Grid& g = m.grid;
     BoundaryState& bc = m.bc;
     for (int gr = 1; gr <= 9; ++gr) {
-        const DischargeGroup& d = groupOf(m, gr);
+        const DischargeGroup& d = groupOf(m.bc, gr);
         if (d.DgNoFaces <= 0) continue;
         if (d.DgInflow == 0 || (d.DgInflow == 1 && d.GroupQ < 0.0)) {
             markOutflow(m, gr);
@@ -161,12 +141,11 @@ void imposeCyclic(Model& m) {
 void imposeTable(Model& m) {
     const Grid& g = m.grid;
     BoundaryState& bc = m.bc;
-    for (int gr = 1; gr <= 9; ++gr) {
-        const DischargeGroup& d = groupOf(m, gr);
+    forEachGroup(m.bc, [&](int gr, const DischargeGroup& d) {
         if (d.DgNoFaces > 0 && (d.DgInflow == 0 || bc.DischargeNow[static_cast<std::size_t>(gr)] < 0.0))
             markOutflow(m, gr);
-    }
-    const DischargeGroup& d = groupOf(m, 1);
+    });
+    const DischargeGroup& d = groupOf(m.bc, 1);
     if (d.DgNoFaces <= 0 || d.DgInflow != 1 || !(bc.DischargeNow[1] > 0.0) || withoutArea(m, 1, bc.DischargeNow[1]))
         return;
     const double mflux = d.GroupQ / (d.GroupArea + 1e-30);
@@ -206,7 +185,7 @@ void imposeUniform(Model& m, int up, bool noMomentum) {
     BoundaryState& bc = m.bc;
     const Grid& g = m.grid;
     for (int gr = 1; gr <= 9; ++gr) {
-        const DischargeGroup& d = groupOf(m, gr);
+        const DischargeGroup& d = groupOf(m.bc, gr);
         if (d.DgNoFaces <= 0) {
             withoutArea(m, gr, bc.DischargeNow[static_cast<std::size_t>(gr)]);
             continue;
@@ -236,7 +215,7 @@ void imposeLogarithmic(Model& m) {
     const Parameters& p = m.par;
     const double ks = p.LogInflowRoughness;
     for (int gr = 1; gr <= 9; ++gr) {
-        const DischargeGroup& d = groupOf(m, gr);
+        const DischargeGroup& d = groupOf(m.bc, gr);
         if (d.DgNoFaces <= 0) continue;
         const double Q = bc.DischargeNow[static_cast<std::size_t>(gr)];
         if (d.DgInflow == 0 || Q < 0.0) {
@@ -326,7 +305,7 @@ void InflowBoundaryConditions(Model& m) {
     const Parameters& p = m.par;
     BoundaryState& bc = m.bc;
     const RunState& run = m.run;
-    currentDischarges(m);
+    DischargesNowExtrapolated(m);
     waterBalance(m);
     for (int c = 1; c <= g.NoCells; ++c) bc.Cgroup[c] = 0;
 

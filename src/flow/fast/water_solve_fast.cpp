@@ -29,6 +29,7 @@
 #include "grid/water_columns.h"
 #include "output/result_files.h"
 #include "runcontrol/model.h"
+#include "runcontrol/run_kind.h"
 #include "runcontrol/run_log.h"
 #include "solvers/coupled_solver.h"
 #include "solvers/line_corrections.h"
@@ -41,11 +42,6 @@ namespace vemto {
 namespace {
 
 constexpr int kVars = 5;
-
-// n is a multiple of the period when the remainder is below 0.001; a period of 0 never matches.
-bool multipleOf(double n, double period) { return period != 0.0 && std::fabs(std::fmod(n, period)) < 0.001; }
-
-bool transientRun(const Model& m) { return m.par.TimeStep > 1e-8; }
 
 // What the driver does after an inner iteration.
 enum class After { Next, LeaveInner, Return };
@@ -102,7 +98,7 @@ int startRun(Model& m) {
     int N = p.iterGlobalMax;
     if (p.NoLevels > 0) N = 300;
     else if (sedimentLoop) N = 1;
-    if (!sedimentLoop && transientRun(m)) m.run.SimTime = 0.0;
+    if (!sedimentLoop && transientRun(m.par)) m.run.SimTime = 0.0;
     const auto lastBlock = static_cast<std::size_t>(std::max(g.NoBlocks, 0));
     if (p.MultigridOn > 0 && lastBlock < g.Blocks.size() && g.Blocks[lastBlock].BlockExtra == 0)
         BuildMultigridLevels(m);
@@ -156,7 +152,7 @@ void coupledStep(Model& m) {
     PressureGradientSourceFast(m);
     MarkBoundaryCells(m);
 
-    if (transientRun(m)) {
+    if (transientRun(m.par)) {
         const auto old = oldVariables(m);
         for (int c = first; c <= last; ++c) {
             const double t = 1000.0 * g.Cvolume[c] / p.TimeStep;
@@ -290,7 +286,7 @@ After reportAndTest(Model& m, int k, FastRun& run) {
     }
     setStatus(m, format("%d ResMax: %8.2e for eq: %d", iter, R, run.maxEq));
 
-    if (R < 0.001 && !transientRun(m)) {
+    if (R < 0.001 && !transientRun(m.par)) {
         stopRun(m, "Solution converged\n", "Solution converged  ", false);
         WriteResultFiles(m);
         return After::Return;
@@ -309,7 +305,7 @@ After reportAndTest(Model& m, int k, FastRun& run) {
     if (multipleOf(iter, p.IterMaxSecond) && p.SurfUpdateSwitch > 0 && R < p.SurfUpdateResidual &&
         p.FreeSurfaceOption == 0 && p.FreeSurfaceK2 == 1)
         surface(m);
-    if (transientRun(m) && R < p.ConvergenceLimit) return After::LeaveInner;
+    if (transientRun(m.par) && R < p.ConvergenceLimit) return After::LeaveInner;
     return After::Next;
 }
 

@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "flow/group_discharges.h"
 #include "flow/partitions.h"
+#include "runcontrol/group_faces.h"
 #include "runcontrol/model.h"
+#include "runcontrol/run_kind.h"
 
 namespace vemto {
 
@@ -104,12 +107,6 @@ void splitFaces(Model& m) {
         }
 }
 
-const DischargeGroup& groupOf(const Model& m, int g) { return m.bc.DischargeGroups[static_cast<std::size_t>(g)]; }
-int faceCount(const DischargeGroup& d) { return std::clamp(d.DgNoFaces, 0, static_cast<int>(d.DgFaces.size())); }
-int faceAt(const DischargeGroup& d, int n) { return d.DgFaces[static_cast<std::size_t>(n)]; }
-int levelAt(const DischargeGroup& d, int n) {
-    return static_cast<std::size_t>(n) < d.DgFaceLevel.size() ? d.DgFaceLevel[static_cast<std::size_t>(n)] : 0;
-}
 int faceCell(const Grid& g, int s) { return g.Fcell1[s] != 0 ? g.Fcell1[s] : g.Fcell2[s]; }
 double groupFaceArea(const Model& m, const DischargeGroup& d) {
     double A = 0.0;
@@ -192,32 +189,15 @@ void centralStorage(Model& m) {
     }
 }
 
-// Step 5: the discharges of the groups now; returns the reference level L of the series.
-double currentDischarges(Model& m) {
-    BoundaryState& bc = m.bc;
-    if (bc.TimeiActive == 0) {
-        for (int g = 1; g <= 9; ++g) bc.DischargeNow[static_cast<std::size_t>(g)] = groupOf(m, g).GroupQ;
-        return 0.0;
-    }
-    int r = 0;
-    const double f = TimeSeriesWeight(m, m.run.SimTime, r);
-    auto at = [&](auto&& row) { return r >= 1 ? f * row(r - 1) + (1.0 - f) * row(r) : row(r); };
-    for (int g = 1; g <= 9; ++g) {
-        if (g > 2 && groupOf(m, g).DgNoFaces <= 0) continue;
-        bc.DischargeNow[static_cast<std::size_t>(g)] = 1000.0 * at([&](int k) { return bc.TimeiFlow(k, g); });
-    }
-    return at([&](int k) { return bc.TimeiLevel[k]; });
-}
-
-// Step 6.
+// ContinuitySourceSum: the discharges of the groups with faces, inflow added and outflow
+// subtracted; 0 in an MPI run.
 void continuitySourceSum(Model& m) {
     double sum = 0.0;
-    for (int g = 1; g <= 9; ++g) {
-        const DischargeGroup& d = groupOf(m, g);
+    forEachGroup(m.bc, [&](int g, const DischargeGroup& d) {
         const double Q = m.bc.DischargeNow[static_cast<std::size_t>(g)];
-        if (d.DgNoFaces <= 0 || !(Q > 1e-8)) continue;
+        if (d.DgNoFaces <= 0 || !(Q > 1e-8)) return;
         sum += d.DgInflow != 0 ? Q : -Q;
-    }
+    });
     m.flow.ContinuitySourceSum = m.par.MpiNumber != 0 ? 0.0 : sum;
 }
 
@@ -428,7 +408,7 @@ void hydrostaticOutflow(Model& m) {
     const int option = m.par.OptionF234;
     if (option != 1 && option != 2) return;
     for (int gr = 1; gr <= 9; ++gr) {
-        const DischargeGroup& d = groupOf(m, gr);
+        const DischargeGroup& d = groupOf(m.bc, gr);
         if (d.DgInflow != 0 || d.DgNoFaces <= 0) continue;
         for (int n = 0; n < faceCount(d); ++n) {
             const int c = faceCell(g, faceAt(d, n));
@@ -481,9 +461,9 @@ void pressure_fluxes(Model& m) {
 
     if (p.SurfaceStorageOff > 0) columnStorage(m);
     if (p.FreeSurfaceOption > 0 && p.VolumeBalanceType == 7) gridPointStorage(m);
-    if (p.FreeSurfaceOption > 0 && p.TimeStep > 1e-8) centralStorage(m);
+    if (p.FreeSurfaceOption > 0 && transientRun(p)) centralStorage(m);
 
-    const double L = currentDischarges(m);
+    const double L = DischargesNowHeldWithLevel(m);
     continuitySourceSum(m);
 
     const bool columnLevel = first >= 1 && first <= last && g.Ckind[first] == 1;
@@ -494,9 +474,8 @@ void pressure_fluxes(Model& m) {
                      c <= g.Blocks[static_cast<std::size_t>(bl)].BlockLastCell; ++c)
                     e.Csource[c] = 0.0;
 
-    for (int gr = 1; gr <= 9; ++gr) {
-        const DischargeGroup& d = groupOf(m, gr);
-        if (faceCount(d) <= 0) continue;
+    forEachGroup(m.bc, [&](int gr, const DischargeGroup& d) {
+        if (faceCount(d) <= 0) return;
         const double Q = m.bc.DischargeNow[static_cast<std::size_t>(gr)], A = groupFaceArea(m, d);
         if (m.run.CurrentLevel > 1)
             coarseLevelGroup(m, d, Q, A);
@@ -504,7 +483,7 @@ void pressure_fluxes(Model& m) {
             outflowGroup(m, d, Q, A, L);
         else if (d.DgInflow == 1)
             inflowGroup(m, gr, d, Q, A);
-    }
+    });
 
     if (columnLevel) {
         int k = first;
@@ -529,16 +508,15 @@ void pressure_fluxes(Model& m) {
 }
 
 void DischargeGroupFlows(Model& m) {
-    const double L = currentDischarges(m);
-    for (int gr = 1; gr <= 9; ++gr) {
-        const DischargeGroup& d = groupOf(m, gr);
-        if (faceCount(d) <= 0) continue;
+    const double L = DischargesNowHeldWithLevel(m);
+    forEachGroup(m.bc, [&](int gr, const DischargeGroup& d) {
+        if (faceCount(d) <= 0) return;
         const double Q = m.bc.DischargeNow[static_cast<std::size_t>(gr)], A = groupFaceArea(m, d);
         if (d.DgInflow == 0)
             outflowGroup(m, d, Q, A, L);
         else if (d.DgInflow == 1)
             inflowGroup(m, gr, d, Q, A);
-    }
+    });
 }
 
 }  // namespace vemto

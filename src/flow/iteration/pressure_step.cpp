@@ -18,6 +18,7 @@
 #include "flow/vertical_fluxes.h"
 #include "output/result_files.h"
 #include "runcontrol/model.h"
+#include "runcontrol/run_kind.h"
 #include "runcontrol/run_log.h"
 #include "sediment/slide_freeze.h"
 #include "solvers/line_corrections.h"
@@ -48,8 +49,6 @@ const BlockRecord* specialBlockInRange(const Model& m) {
 }
 
 // Periodic actions: n is a multiple of p when the remainder is below 0.001; p = 0 never matches.
-bool multipleOf(double n, double p) { return p != 0.0 && std::fabs(std::fmod(n, p)) < 0.001; }
-
 // The surface hooks of the default driver allow a call on the last inner iteration while the
 // residual of the previous one is below 1e6.
 bool surfaceHookDue(const Model& m, int inner) {
@@ -274,10 +273,6 @@ void SimplePressure(Model& m, int inner, StepDriver d) {
     m.it.LeftForSurface = 0;
 
     m.eq.iEquation = 4;
-    if (!inlineForm && p.NoThreads > 0) {
-        m.it.CellPartSize = partitionSize(g.CellRangeFirst, g.CellRangeLast, p.NoThreads);
-        m.it.SurfPartSize = partitionSize(g.SurfRangeFirst, g.SurfRangeLast, p.NoThreads);
-    }
 
     faceFluxes(m);
     stampTimer(m, 10);

@@ -3,20 +3,21 @@
 #include <algorithm>
 #include <cmath>
 
+#include "flow/iteration/relaxation.h"
+#include "runcontrol/group_faces.h"
 #include "runcontrol/model.h"
+#include "runcontrol/run_kind.h"
 #include "runcontrol/run_log.h"
 
 namespace vemto {
 
 namespace {
 
-DischargeGroup& groupOf(Model& m, int g) { return m.bc.DischargeGroups[static_cast<std::size_t>(g)]; }
-
-// Step 1: the area of the faces of every group with a discharge.
+// The area of the faces of every group with a discharge.
 void groupAreas(Model& m) {
     const Grid& gr = m.grid;
     for (int g = 0; g <= 9; ++g) {
-        DischargeGroup& d = groupOf(m, g);
+        DischargeGroup& d = groupOf(m.bc, g);
         if (!(std::fabs(d.GroupQ) > 1e-20)) continue;
         const int n = std::clamp(d.DgNoFaces, 0, static_cast<int>(d.DgFaces.size()));
         double a = 0.0;
@@ -41,7 +42,7 @@ void inflowReferences(Model& m, References& r) {
     auto& norm = m.eq.ResidualNorm;
     if (p.MpiNumber != 0) {
         if (p.InitFlowMode == 0) r.k0 = r.eps0 = 0.01;
-        DischargeGroup& d = groupOf(m, 1);
+        DischargeGroup& d = groupOf(m.bc, 1);
         d.GroupKinen = r.k0;
         d.GroupEpsilon = r.eps0;
         norm[5] = r.k0 * d.GroupQ;
@@ -51,7 +52,7 @@ void inflowReferences(Model& m, References& r) {
         return;
     }
     for (int g = 0; g <= 9; ++g) {
-        DischargeGroup& d = groupOf(m, g);
+        DischargeGroup& d = groupOf(m.bc, g);
         const double Q = d.GroupQ, A = d.GroupArea;
         if (d.DgInflow != 1 || !(std::fabs(Q) > 1e-20)) continue;
         const double U = 0.001 * Q / (A + 1e-5);
@@ -98,19 +99,6 @@ void windReferences(Model& m, References& r) {
         }
     }
     r.turbulenceSet = true;
-}
-
-// Step 5: the working relaxation factors from K 3; a factor outside its bounds is replaced by the
-// lower bound without a message.
-void relaxationFactors(Model& m) {
-    const auto& a = m.par.EqRelax;
-    FlowState& f = m.flow;
-    auto bounded = [](double v, double low) { return v > low && v < 2.0 ? v : low; };
-    f.RelaxVel = bounded(a[1], 0.001);
-    f.InvRelaxVel = 1.0 / f.RelaxVel;
-    f.RelaxPres = bounded(a[4], 0.001);
-    f.RelaxK = bounded(a[5], 0.01);
-    f.RelaxEps = bounded(a[6], 0.01);
 }
 
 // Adds 9810 x depth to the pressure of every cell of the column that starts at top cell t.
@@ -188,7 +176,7 @@ void componentProfiles(Model& m) {
         const int comp = prof.Component;
         if (!settable(C, comp)) continue;
         const int n = std::min(prof.NoPoints, static_cast<int>(prof.Pairs.size()));
-        const bool old = m.par.TimeStep > 1e-8 && settable(Cold, comp);
+        const bool old = transientRun(m.par) && settable(Cold, comp);
         for (int c = 1; c <= g.NoCells; ++c) {
             const double v = ProfileValue(prof.Pairs.data(), n, g.Czcenter[c]);
             C(comp, c) = v;
@@ -306,7 +294,7 @@ void InitWaterFlow(Model& m) {
     r.eps0 = p.InitFlowParam2;
     inflowReferences(m, r);
     windReferences(m, r);
-    relaxationFactors(m);
+    RelaxationFromK3(m, RelaxationSet::All, true);
 
     openLogOrEnd(m);
     if (m.it.FlowStarted == 0) startFields(m, r);

@@ -13,6 +13,7 @@
 #include "flow/iteration/driver_services.h"
 #include "flow/iteration/momentum_step.h"
 #include "flow/iteration/pressure_step.h"
+#include "flow/iteration/relaxation.h"
 #include "flow/iteration/run_setup.h"
 #include "flow/iteration/turbulence_step.h"
 #include "grid/geometry.h"
@@ -20,6 +21,7 @@
 #include "grid/water_columns.h"
 #include "output/result_files.h"
 #include "runcontrol/model.h"
+#include "runcontrol/run_kind.h"
 #include "runcontrol/run_log.h"
 #include "sediment/morphology.h"
 #include "solvers/solver.h"
@@ -27,22 +29,6 @@
 namespace vemto {
 
 namespace {
-
-// n is a multiple of the period when the remainder is below 0.001; a period of 0 never matches.
-bool multipleOf(double n, double period) { return period != 0.0 && std::fabs(std::fmod(n, period)) < 0.001; }
-
-bool transientRun(const Model& m) { return m.par.TimeStep > 1e-8; }
-
-// The working relaxation factors from K 3 (undoes the halving of a flush).
-void relaxationFromK3(Model& m) {
-    const auto& a = m.par.EqRelax;
-    FlowState& f = m.flow;
-    f.RelaxVel = a[1];
-    f.InvRelaxVel = 1.0 / a[1];
-    f.RelaxPres = a[4];
-    f.RelaxK = a[5];
-    f.RelaxEps = a[6];
-}
 
 // The pointers of the current equation as the driver found them.
 struct EntryFields {
@@ -174,7 +160,7 @@ void BeginOuterStep(Model& m) {
                               multipleOf(iter, p.ResidualPrintPeriod);
         m.it.QuietIter = reported ? 0 : 1;
     }
-    if (transientRun(m)) KeepOldTimeLevel(m);
+    if (transientRun(m.par)) KeepOldTimeLevel(m);
     if (m.bc.NoTimeoRecords > 0 && !sedimentLoop && m.run.SimTime >= m.bc.TimeoRecords[1].TimeoStart &&
         (multipleOf(iter, p.TimeoPeriod) || iter == 2))
         WriteTimeo(m);
@@ -280,7 +266,7 @@ void ComponentTransportStep(Model& m, int k) {
         if (g.NoNestItems > 0) ComputeNestedSource(m);
         e.iEquation = 8 + comp;
         ComputeComponentSources(m);
-        if (transientRun(m) && m.wq.CcomponentOld.contains(comp, g.NoCells)) {
+        if (transientRun(m.par) && m.wq.CcomponentOld.contains(comp, g.NoCells)) {
             e.Cold = CellField(m.wq.CcomponentOld, comp);
             for (int c = g.CellRangeFirst; c <= g.CellRangeLast; ++c) {
                 const double t = 1000.0 * g.Cvolume[c] / p.TimeStep;
@@ -426,7 +412,7 @@ void endRun(Model& m) {
             return;
         }
     }
-    relaxationFromK3(m);
+    RelaxationFromK3(m, RelaxationSet::All, false);
     p.FluxInterpOption = p.FluxOptionSaved;
     m.run.FlowRunning = 0;
 }
@@ -449,7 +435,7 @@ void WaterSolve(Model& m) {
     int N = p.iterGlobalMax;
     if (p.NoLevels > 0) N = 300;
     else if (p.TransientSediment > 0) N = 1;
-    if (!sedimentLoop && transientRun(m)) m.run.SimTime = 0.0;
+    if (!sedimentLoop && transientRun(m.par)) m.run.SimTime = 0.0;
     const auto lastBlock = static_cast<std::size_t>(std::max(m.grid.NoBlocks, 0));
     if (p.MultigridOn > 0 && lastBlock < m.grid.Blocks.size() && m.grid.Blocks[lastBlock].BlockExtra == 0)
         BuildMultigridLevels(m);
@@ -458,12 +444,7 @@ void WaterSolve(Model& m) {
 
     for (int n = 1; n <= N; ++n) {
         if (!sedimentLoop && p.NoLevels == 0) m.run.Iter = n;
-        relaxationFromK3(m);
-        if (p.NoThreads > 0) {
-            const Grid& g = m.grid;
-            it.CellPartSize = (g.CellRangeLast - g.CellRangeFirst + 1) / p.NoThreads;
-            it.SurfPartSize = (g.SurfRangeLast - g.SurfRangeFirst + 1) / p.NoThreads;
-        }
+        RelaxationFromK3(m, RelaxationSet::All, false);
         BeginOuterStep(m);
         if (p.SlideModel == 5 && !sedimentLoop) sandSlideStep(m);
 
@@ -482,7 +463,7 @@ void WaterSolve(Model& m) {
             if (multipleOf(m.run.Iter, p.IterMaxSecond) && p.SurfUpdateSwitch >= 1 && R < p.SurfUpdateResidual &&
                 p.FreeSurfaceOption == 0 && p.FreeSurfaceK2 == 1)
                 surface(m);
-            if (transientRun(m) && R < p.ConvergenceLimit && p.MpiNumber == 0) break;
+            if (transientRun(m.par) && R < p.ConvergenceLimit && p.MpiNumber == 0) break;
         }
 
         // Step end.
