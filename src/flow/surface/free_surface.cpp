@@ -8,6 +8,8 @@
 #include "flow/iteration/driver_services.h"
 #include "flow/surface/level_correction.h"
 #include "flow/surface/surface_alternative.h"
+#include "flow/surface/surface_blocks.h"
+#include "grid/blocks.h"
 #include "grid/geometry.h"
 #include "grid/grid_build.h"
 #include "grid/water_columns.h"
@@ -20,21 +22,6 @@ namespace vemto {
 
 
 namespace {
-
-int lastBlock(const Grid& g) { return std::min<int>(g.NoBlocks, static_cast<int>(g.Blocks.size()) - 1); }
-
-const BlockRecord& block(const Grid& g, int b) { return g.Blocks[static_cast<std::size_t>(b)]; }
-
-bool flagged(const Model& m, int b) {
-    return block(m.grid, b).BlockLevel == 0 && m.par.BlockSurfaceFlag[static_cast<std::size_t>(b)] == 1;
-}
-
-// The lowest cell of column (i, j), 0 when it has none or lies outside the grid.
-int bottomCell(const Grid& g, long i, long j) {
-    if (!g.GridZ.contains(i, j, 0)) return 0;
-    const double v = g.GridZ(i, j, 0);
-    return (v >= 1.0 && v <= static_cast<double>(g.NoCells)) ? static_cast<int>(v) : 0;
-}
 
 int topOfColumn(const Model& m, long i, long j) { return TopCellOf(m, bottomCell(m.grid, i, j)); }
 
@@ -55,17 +42,12 @@ double columnSum(const Model& m) {
     const Grid& g = m.grid;
     const int K = m.par.NoGridLinesK;
     double sum = 0.0;
-    for (int b = 1; b <= lastBlock(g); ++b) {
-        if (!flagged(m, b)) continue;
-        const BlockRecord& r = block(g, b);
-        for (long i = r.BlockIFirst - 1; i <= r.BlockILast; ++i)
-            for (long j = r.BlockJFirst - 1; j <= r.BlockJLast; ++j) {
-                const int c = bottomCell(g, i, j);
-                if (c == 0 || !g.GridZ.contains(i - 1, j - 1, K)) continue;
-                sum += (g.GridZ(i, j, K) + g.GridZ(i - 1, j, K) + g.GridZ(i, j - 1, K) + g.GridZ(i - 1, j - 1, K)) *
-                       g.Barea[g.Cbedcell[c]];
-            }
-    }
+    forFlaggedPoints(m, g, [&](long i, long j) {
+        const int c = bottomCell(g, i, j);
+        if (c == 0 || !g.GridZ.contains(i - 1, j - 1, K)) return;
+        sum += (g.GridZ(i, j, K) + g.GridZ(i - 1, j, K) + g.GridZ(i, j - 1, K) + g.GridZ(i - 1, j - 1, K)) *
+               g.Barea[g.Cbedcell[c]];
+    });
     return sum;
 }
 
@@ -128,16 +110,11 @@ void clearTrend(Model& m) {
     Grid& g = m.grid;
     m.it.SurfTrendCount = 0;
     if (!g.SurfTrendN.allocated()) return;
-    for (int b = 1; b <= lastBlock(g); ++b) {
-        if (!flagged(m, b)) continue;
-        const BlockRecord& r = block(g, b);
-        for (long i = r.BlockIFirst; i <= r.BlockILast; ++i)
-            for (long j = r.BlockJFirst; j <= r.BlockJLast; ++j) {
-                if (!g.SurfTrendN.contains(i, j)) continue;
-                g.SurfTrendN(i, j) = g.SurfTrendSumN(i, j) = g.SurfTrendSumN2(i, j) = 0;
-                g.SurfTrendSumP(i, j) = g.SurfTrendSumNP(i, j) = 0.0;
-            }
-    }
+    forFlaggedColumns(m, g, [&](long i, long j) {
+        if (!g.SurfTrendN.contains(i, j)) return;
+        g.SurfTrendN(i, j) = g.SurfTrendSumN(i, j) = g.SurfTrendSumN2(i, j) = 0;
+        g.SurfTrendSumP(i, j) = g.SurfTrendSumNP(i, j) = 0.0;
+    });
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 #include <array>
 #include <cmath>
 
+#include "flow/surface/surface_blocks.h"
+#include "grid/blocks.h"
 #include "runcontrol/model.h"
 
 namespace vemto {
@@ -11,20 +13,6 @@ namespace vemto {
 namespace {
 
 constexpr double kPressureHead = 1.01937e-4;  // m per Pa
-
-bool flagged(const Model& m, int b) {
-    const BlockRecord& r = m.grid.Blocks[static_cast<std::size_t>(b)];
-    return r.BlockLevel == 0 && m.par.BlockSurfaceFlag[static_cast<std::size_t>(b)] == 1;
-}
-
-int lastBlock(const Grid& g) { return std::min<int>(g.NoBlocks, static_cast<int>(g.Blocks.size()) - 1); }
-
-// The lowest cell of column (i, j), 0 when the column has no cells or lies outside the grid.
-int bottomCell(const Grid& g, long i, long j) {
-    if (!g.GridZ.contains(i, j, 0)) return 0;
-    const double v = g.GridZ(i, j, 0);
-    return (v >= 1.0 && v <= static_cast<double>(g.NoCells)) ? static_cast<int>(v) : 0;
-}
 
 // A neighbour map read through a possibly missing cell: 0 for no cell or a negative number.
 int via(const Array1<int>& map, int c) {
@@ -37,26 +25,21 @@ int via(const Array1<int>& map, int c) {
 void trendPressures(Model& m) {
     Grid& g = m.grid;
     if (!g.SurfTrendN.allocated()) return;
-    for (int b = 1; b <= lastBlock(g); ++b) {
-        if (!flagged(m, b)) continue;
-        const BlockRecord& r = g.Blocks[static_cast<std::size_t>(b)];
-        for (long i = r.BlockIFirst; i <= r.BlockILast; ++i)
-            for (long j = r.BlockJFirst; j <= r.BlockJLast; ++j) {
-                if (!g.SurfTrendN.contains(i, j)) continue;
-                const double N = g.SurfTrendN(i, j);
-                if (N <= 1.0) continue;
-                const double Sp = g.SurfTrendSumP(i, j), Sn = g.SurfTrendSumN(i, j);
-                const double Snn = g.SurfTrendSumN2(i, j), Snp = g.SurfTrendSumNP(i, j);
-                if (m.par.SurfTrendOn == 2) {
-                    g.SurfTrendSumP(i, j) = Sp / N;
-                } else {
-                    // Samples that all carry one number have no slope: their mean holds.
-                    const double varN = (Snn - Sn * Sn / N) / (N - 1.0);
-                    const double slope = varN != 0.0 ? ((Snp - Sp * Sn / N) / (N - 1.0)) / varN : 0.0;
-                    g.SurfTrendSumP(i, j) = Sp / N + (m.it.SurfTrendCount - Sn / N) * slope;
-                }
-            }
-    }
+    forFlaggedColumns(m, g, [&](long i, long j) {
+        if (!g.SurfTrendN.contains(i, j)) return;
+        const double N = g.SurfTrendN(i, j);
+        if (N <= 1.0) return;
+        const double Sp = g.SurfTrendSumP(i, j), Sn = g.SurfTrendSumN(i, j);
+        const double Snn = g.SurfTrendSumN2(i, j), Snp = g.SurfTrendSumNP(i, j);
+        if (m.par.SurfTrendOn == 2) {
+            g.SurfTrendSumP(i, j) = Sp / N;
+        } else {
+            // Samples that all carry one number have no slope: their mean holds.
+            const double varN = (Snn - Sn * Sn / N) / (N - 1.0);
+            const double slope = varN != 0.0 ? ((Snp - Sp * Sn / N) / (N - 1.0)) / varN : 0.0;
+            g.SurfTrendSumP(i, j) = Sp / N + (m.it.SurfTrendCount - Sn / N) * slope;
+        }
+    });
 }
 
 // Completes the missing corners of a grid point across block joins: two passes, SW, NW, NE, SE.

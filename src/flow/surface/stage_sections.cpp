@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "flow/surface/level_correction.h"
+#include "grid/blocks.h"
 #include "runcontrol/model.h"
 
 namespace vemto {
@@ -13,13 +14,6 @@ namespace {
 
 constexpr double kPressureHead = 1.01937e-4;  // m per Pa
 constexpr double kFixed = 1e30;                // central coefficient of a fixed section level
-
-// The lowest cell of column (i, j), 0 when it has none or lies outside the grid.
-int bottomCell(const Grid& g, long i, long j) {
-    if (!g.GridZ.contains(i, j, 0)) return 0;
-    const double v = g.GridZ(i, j, 0);
-    return (v >= 1.0 && v <= static_cast<double>(g.NoCells)) ? static_cast<int>(v) : 0;
-}
 
 double surfaceLevel(const Grid& g, int t) { return g.Czcenter[t] + g.Ckdist[t]; }
 

@@ -8,6 +8,7 @@
 #include "flow/iteration/driver_services.h"
 #include "flow/surface/free_surface.h"
 #include "flow/surface/level_correction.h"
+#include "grid/blocks.h"
 #include "grid/geometry.h"
 #include "grid/grid_build.h"
 #include "grid/multigrid_levels.h"
@@ -21,15 +22,6 @@ namespace vemto {
 namespace {
 
 constexpr double kLeastDepth = 0.02;  // m, at grid points and at the outlet
-
-int lastBlock(const Grid& g) { return std::min<int>(g.NoBlocks, static_cast<int>(g.Blocks.size()) - 1); }
-
-// The lowest cell of column (i, j), 0 when it has none or lies outside the grid.
-int bottomCell(const Grid& g, long i, long j) {
-    if (!g.GridZ.contains(i, j, 0)) return 0;
-    const double v = g.GridZ(i, j, 0);
-    return (v >= 1.0 && v <= static_cast<double>(g.NoCells)) ? static_cast<int>(v) : 0;
-}
 
 bool hasCells(const Grid& g, long i, long j) { return bottomCell(g, i, j) > 0; }
 
