@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "flow/group_discharges.h"
+#include "grid/cell_index.h"
 #include "runcontrol/group_faces.h"
 #include "runcontrol/model.h"
 #include "runcontrol/run_log.h"
@@ -12,12 +13,9 @@ namespace vemto {
 
 namespace {
 
-// The cell inside a face: Fcell1, or Fcell2 where the face has no Fcell1.
-int faceCell(const Grid& g, int s) { return g.Fcell1[s] != 0 ? g.Fcell1[s] : g.Fcell2[s]; }
-
 void markOutflow(Model& m, int g) {
     const DischargeGroup& d = groupOf(m.bc, g);
-    for (int n = 0; n < faceCount(d); ++n) m.bc.Cgroup[faceCell(m.grid, faceAt(d, n))] = -g;
+    for (int n = 0; n < faceCount(d); ++n) m.bc.Cgroup[faceCellUnchecked(m.grid, faceAt(d, n))] = -g;
 }
 
 // Outflow groups take their discharge from the water balance by F 287.
@@ -122,7 +120,7 @@ void imposeCyclic(Model& m) {
         if (d.DgInflow != 1 || withoutArea(m, gr, d.GroupQ)) continue;
         const double mflux = d.GroupQ / (d.GroupArea + 1e-30);
         for (int n = 0; n < faceCount(d); ++n) {
-            const int s = faceAt(d, n), cell = faceCell(g, s);
+            const int s = faceAt(d, n), cell = faceCellUnchecked(g, s);
             const double A = g.Farea[s];
             const std::size_t L = static_cast<std::size_t>(std::max(levelAt(d, n), 0));
             auto value = [&](const std::vector<double>& t) { return L < t.size() ? t[L] : 0.0; };
@@ -153,7 +151,7 @@ void imposeTable(Model& m) {
     const int maxK = std::min(bc.InflowMaxK, kInflowLevels - 1);
     int i = 1;
     for (int n = 0; n < faceCount(d); ++n) {
-        const int s = faceAt(d, n), cell = faceCell(g, s);
+        const int s = faceAt(d, n), cell = faceCellUnchecked(g, s);
         if (g.Ccellt[cell] == 0) ++i;
         if (i > maxI) break;
         inflowTerm(m, cell, 1, mflux * g.Farea[s]);
@@ -174,7 +172,7 @@ void imposeTable(Model& m) {
 // `up` levels coarser.
 int receivingCell(const Model& m, int s, int up) {
     const Grid& g = m.grid;
-    int c = faceCell(g, s);
+    int c = faceCellUnchecked(g, s);
     if (!g.CmgCell.allocated()) return c;
     for (int l = 0; l < up && c >= 1; ++l) c = g.CmgCell(c, 0);
     return c;
@@ -227,7 +225,7 @@ void imposeLogarithmic(Model& m) {
         double zb0 = 100000.0;
         bool bed = false;
         for (int n = 0; n < faces; ++n) {
-            const int c = faceCell(g, faceAt(d, n));
+            const int c = faceCellUnchecked(g, faceAt(d, n));
             if (g.Ccellb[c] != 0) continue;
             bed = true;
             zb0 = std::min(zb0, g.Czcenter[c] - g.Ckdist[c]);
@@ -235,7 +233,7 @@ void imposeLogarithmic(Model& m) {
         if (!bed) {
             const double mflux = Q / (d.GroupArea + 1e-30), u = 0.001 * mflux;
             for (int n = 0; n < faces; ++n) {
-                const int s = faceAt(d, n), cell = faceCell(g, s);
+                const int s = faceAt(d, n), cell = faceCellUnchecked(g, s);
                 inflowTerm(m, cell, gr, mflux * g.Farea[s]);
                 m.eq.Csource[cell] += profileSource(m, d, s, mflux, u);
             }
@@ -243,7 +241,7 @@ void imposeLogarithmic(Model& m) {
         }
         double zb = zb0;
         auto logOf = [&](int n) {
-            const int c = faceCell(g, faceAt(d, n));
+            const int c = faceCellUnchecked(g, faceAt(d, n));
             if (p.LogInflowOption == 2 && g.Ccellb[c] == 0) zb = g.Czcenter[c] - g.Ckdist[c];
             return std::max(1e-7, std::log(30.0 * (g.Czcenter[c] - zb) / ks));
         };
@@ -257,7 +255,7 @@ void imposeLogarithmic(Model& m) {
             mflux = cf * logOf(n);
             u = 0.001 * mflux;
             A = g.Farea[s];
-            cell = faceCell(g, s);
+            cell = faceCellUnchecked(g, s);
             inflowTerm(m, cell, gr, mflux * A);
             m.eq.Csource[cell] += profileSource(m, d, s, mflux, u);
         }

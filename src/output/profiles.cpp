@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "grid/cell_index.h"
+#include "grid/column_walk.h"
 #include "output/numbered_files.h"
 #include "output/text_file.h"
 #include "runcontrol/formatted_reader.h"
@@ -27,11 +28,6 @@ struct Stencil {
     std::array<double, 4> weight{};
 };
 using Cells = std::array<int, 4>;
-
-int topOf(const Grid& g, int c) {
-    for (int steps = 0; isCell(g, c) && isCell(g, g.Ccellt[c]) && steps < g.NoCells; ++steps) c = g.Ccellt[c];
-    return isCell(g, c) ? c : 0;
-}
 
 // The cell below c, 0 below the bottom cell.
 int below(const Grid& g, int c) { return isCell(g, c) && isCell(g, g.Ccellb[c]) ? g.Ccellb[c] : 0; }
@@ -70,7 +66,7 @@ std::optional<Stencil> findStencil(const Model& m, double x, double y) {
 // The four cells of the stencil moved up to the tops of their columns.
 Cells topCells(const Grid& g, const Stencil& st) {
     Cells cur{};
-    for (std::size_t q = 0; q < 4; ++q) cur[q] = topOf(g, st.cell[q]);
+    for (std::size_t q = 0; q < 4; ++q) cur[q] = topCellOf(g, st.cell[q]);
     return cur;
 }
 

@@ -5,6 +5,7 @@
 
 #include "flow/group_discharges.h"
 #include "flow/partitions.h"
+#include "grid/cell_index.h"
 #include "runcontrol/group_faces.h"
 #include "runcontrol/model.h"
 #include "runcontrol/run_kind.h"
@@ -107,7 +108,6 @@ void splitFaces(Model& m) {
         }
 }
 
-int faceCell(const Grid& g, int s) { return g.Fcell1[s] != 0 ? g.Fcell1[s] : g.Fcell2[s]; }
 double groupFaceArea(const Model& m, const DischargeGroup& d) {
     double A = 0.0;
     for (int n = 0; n < faceCount(d); ++n) A += m.grid.Farea[faceAt(d, n)];
@@ -232,21 +232,21 @@ void coarseLevelGroup(Model& m, const DischargeGroup& d, double Q, double A) {
     auto byArea = [&] {
         for (int n = 0; n < faceCount(d); ++n) {
             const int s = faceAt(d, n);
-            m.eq.Csource[parent(faceCell(g, s))] += sign * g.Farea[s] * Q / (1e-30 + A);
+            m.eq.Csource[parent(faceCellUnchecked(g, s))] += sign * g.Farea[s] * Q / (1e-30 + A);
         }
     };
     if (d.DgZeroGradient == 1 && d.DgInflow == 0) {
         double T = 0.0;
         for (int n = 0; n < faceCount(d); ++n) {
             const int s = faceAt(d, n);
-            T += outflowNormal(m, s, parent(faceCell(g, s))) * g.Farea[s];
+            T += outflowNormal(m, s, parent(faceCellUnchecked(g, s))) * g.Farea[s];
         }
         if (!(T > 0.0)) {
             byArea();
             return;
         }
         for (int n = 0; n < faceCount(d); ++n) {
-            const int s = faceAt(d, n), c = parent(faceCell(g, s));
+            const int s = faceAt(d, n), c = parent(faceCellUnchecked(g, s));
             m.eq.Csource[c] -= g.Farea[s] * Q / T * outflowNormal(m, s, c);
         }
     } else if (d.DgZeroGradient == 0 || d.DgInflow == 1) {
@@ -264,7 +264,7 @@ void criticalOutflow(Model& m, const DischargeGroup& d, double Q, double L) {
         double top = 0.0, bed = 0.0;
         int nBed = 0;
         for (int n = 0; n < faceCount(d); ++n) {
-            const int c = faceCell(g, faceAt(d, n));
+            const int c = faceCellUnchecked(g, faceAt(d, n));
             if (g.Ccellt[c] == 0) top += g.Czcenter[c] + g.Ckdist[c];
             if (g.Ccellb[c] == 0) {
                 bed += g.Czcenter[c] - g.Ckdist[c];
@@ -277,7 +277,7 @@ void criticalOutflow(Model& m, const DischargeGroup& d, double Q, double L) {
         double level = 0.0;
         int nTop = 0;
         for (int n = 0; n < faceCount(d); ++n) {
-            const int c = faceCell(g, faceAt(d, n));
+            const int c = faceCellUnchecked(g, faceAt(d, n));
             if (g.Ccellt[c] != 0) continue;
             level += g.Czcenter[c] + g.Ckdist[c];
             ++nTop;
@@ -285,7 +285,7 @@ void criticalOutflow(Model& m, const DischargeGroup& d, double Q, double L) {
         deep = nTop > 0 && level / nTop > L;
     }
     for (int n = 0; n < faceCount(d); ++n) {
-        const int s = faceAt(d, n), c = faceCell(g, s);
+        const int s = faceAt(d, n), c = faceCellUnchecked(g, s);
         const double uniform = g.Farea[s] * u0, q = outwardRate(m, s, c);
         m.eq.Csource[c] -= 1000.0 * (deep ? std::max(uniform, q) : std::min(uniform, q));
     }
@@ -298,7 +298,7 @@ void stageOutflow(Model& m, const DischargeGroup& d, double A) {
     double v = 0.0;
     if (Q != 0.0) {
         const double Ap = A + 1e-20;
-        const int cf = faceCell(g, faceAt(d, 0)), cl = faceCell(g, faceAt(d, faceCount(d) - 1));
+        const int cf = faceCellUnchecked(g, faceAt(d, 0)), cl = faceCellUnchecked(g, faceAt(d, faceCount(d) - 1));
         const double W = g.Cjdist[cl] + g.Cjdist[cf] + 1e-20 + std::hypot(g.Cxcenter[cl] - g.Cxcenter[cf], g.Cycenter[cl] - g.Cycenter[cf]);
         const double x = std::sqrt(9.81 * Ap / W) * 1000.0 / Q;
         const double k = x > 3.0 ? 1.316 : x < 0.3 ? 0.74 : std::pow(x, 0.25);
@@ -306,7 +306,7 @@ void stageOutflow(Model& m, const DischargeGroup& d, double A) {
     }
     for (int n = 0; n < faceCount(d); ++n) {
         const int s = faceAt(d, n);
-        m.eq.Csource[faceCell(g, s)] -= v * g.Farea[s];
+        m.eq.Csource[faceCellUnchecked(g, s)] -= v * g.Farea[s];
     }
 }
 
@@ -317,7 +317,7 @@ void outflowGroup(Model& m, const DischargeGroup& d, double Q, double A, double 
     const bool surfaceRules = fs == 1 || (fs >= 15 && fs <= 18);
     if (surfaceRules && p.OptionF180 == 3) {
         for (int n = 0; n < faceCount(d); ++n) {
-            const int s = faceAt(d, n), c = faceCell(g, s);
+            const int s = faceAt(d, n), c = faceCellUnchecked(g, s);
             m.eq.Csource[c] -= std::max(0.0, -g.Fsign[s] * 1000.0 * g.Farea[s] *
                                                  (g.FbedVecX[s] * m.flow.Cu[c] + g.FbedVecY[s] * m.flow.Cv[c]));
         }
@@ -329,17 +329,17 @@ void outflowGroup(Model& m, const DischargeGroup& d, double Q, double A, double 
         double T = 0.0;
         for (int n = 0; n < faceCount(d); ++n) {
             const int s = faceAt(d, n);
-            T += std::max(0.0, outwardRate(m, s, faceCell(g, s)));
+            T += std::max(0.0, outwardRate(m, s, faceCellUnchecked(g, s)));
         }
         const double r = Q / (T + 1e-40), vA = Q / (1e-30 + d.GroupArea), w = p.StorageWeight;
         for (int n = 0; n < faceCount(d); ++n) {
-            const int s = faceAt(d, n), c = faceCell(g, s);
+            const int s = faceAt(d, n), c = faceCellUnchecked(g, s);
             m.eq.Csource[c] -= w * r * std::max(0.0, outwardRate(m, s, c)) + (1.0 - w) * vA * g.Farea[s];
         }
     } else if (d.DgZeroGradient == 0) {
         for (int n = 0; n < faceCount(d); ++n) {
             const int s = faceAt(d, n);
-            m.eq.Csource[faceCell(g, s)] -= g.Farea[s] * Q / (1e-30 + A);
+            m.eq.Csource[faceCellUnchecked(g, s)] -= g.Farea[s] * Q / (1e-30 + A);
         }
     }
 }
@@ -360,14 +360,14 @@ void inflowGroup(Model& m, int gr, const DischargeGroup& d, double Q, double A) 
     if (p.LogInflowOption > 0 && Q > 0.0) {
         double B = 1e20;
         for (int n = 0; n < nf; ++n) {
-            const int c = faceCell(g, faceAt(d, n));
+            const int c = faceCellUnchecked(g, faceAt(d, n));
             if (g.Ccellb[c] == 0) B = std::min(B, g.Czcenter[c] - g.Ckdist[c]);
         }
         double z0 = B;
         const double ks = p.LogInflowRoughness;
         weightedInflow(m, Q, [&](auto&& use) {
             for (int n = nf - 1; n >= 0; --n) {
-                const int s = faceAt(d, n), c = faceCell(g, s);
+                const int s = faceAt(d, n), c = faceCellUnchecked(g, s);
                 if (p.LogInflowOption == 2 && g.Ccellb[c] == 0) z0 = g.Czcenter[c] - g.Ckdist[c];
                 use(c, std::max(1e-7, std::log(30.0 * (g.Czcenter[c] - z0) / ks)) * g.Farea[s]);
             }
@@ -378,14 +378,14 @@ void inflowGroup(Model& m, int gr, const DischargeGroup& d, double Q, double A) 
                 const int s = faceAt(d, n), L = levelAt(d, n);
                 // A level outside the profile carries no inflow.
                 const double u = L >= 0 && static_cast<std::size_t>(L) < bc.CyclicU.size() ? bc.CyclicU[static_cast<std::size_t>(L)] : 0.0;
-                use(faceCell(g, s), u * g.Farea[s]);
+                use(faceCellUnchecked(g, s), u * g.Farea[s]);
             }
         });
     } else if (gr == 1 && bc.InflowMaxI > 0) {
         weightedInflow(m, d.GroupQ, [&](auto&& use) {
             int i = 1;
             for (int n = 0; n < nf; ++n) {
-                const int s = faceAt(d, n), c = faceCell(g, s);
+                const int s = faceAt(d, n), c = faceCellUnchecked(g, s);
                 if (g.Ccellt[c] == 0) ++i;
                 if (i > bc.InflowMaxI || i >= kInflowIndexes) break;
                 const int k = levelAt(d, n) + 1;
@@ -397,7 +397,7 @@ void inflowGroup(Model& m, int gr, const DischargeGroup& d, double Q, double A) 
     } else {
         for (int n = 0; n < nf; ++n) {
             const int s = faceAt(d, n);
-            m.eq.Csource[faceCell(g, s)] += g.Farea[s] * Q / (1e-30 + A);
+            m.eq.Csource[faceCellUnchecked(g, s)] += g.Farea[s] * Q / (1e-30 + A);
         }
     }
 }
@@ -411,7 +411,7 @@ void hydrostaticOutflow(Model& m) {
         const DischargeGroup& d = groupOf(m.bc, gr);
         if (d.DgInflow != 0 || d.DgNoFaces <= 0) continue;
         for (int n = 0; n < faceCount(d); ++n) {
-            const int c = faceCell(g, faceAt(d, n));
+            const int c = faceCellUnchecked(g, faceAt(d, n));
             m.eq.Csource[c] = 0.0;
             if (option != 1) continue;
             double above = 0.0;

@@ -10,6 +10,7 @@
 #include "flow/surface/surface_alternative.h"
 #include "flow/surface/surface_blocks.h"
 #include "grid/blocks.h"
+#include "grid/cell_index.h"
 #include "grid/geometry.h"
 #include "grid/grid_build.h"
 #include "grid/water_columns.h"
@@ -26,13 +27,6 @@ namespace {
 int topOfColumn(const Model& m, long i, long j) { return TopCellOf(m, bottomCell(m.grid, i, j)); }
 
 double waterLevel(const Grid& g, int c) { return g.Czcenter[c] + g.Ckdist[c]; }
-
-// The cell of a discharge-group face: Fcell1, or Fcell2 when Fcell1 is 0.
-int faceCell(const Grid& g, int s) {
-    if (s <= 0 || s > g.NoSurfaces) return 0;
-    const int c = g.Fcell1[s] > 0 ? g.Fcell1[s] : g.Fcell2[s];
-    return (c > 0 && c <= g.NoCells) ? c : 0;
-}
 
 bool isTopCell(const Grid& g, int c) { return c > 0 && g.Ccellt[c] <= 0; }
 

@@ -6,6 +6,7 @@
 
 #include "flow/surface/surface_blocks.h"
 #include "grid/blocks.h"
+#include "grid/column_walk.h"
 #include "runcontrol/model.h"
 
 namespace vemto {
@@ -13,12 +14,6 @@ namespace vemto {
 namespace {
 
 constexpr double kPressureHead = 1.01937e-4;  // m per Pa
-
-// A neighbour map read through a possibly missing cell: 0 for no cell or a negative number.
-int via(const Array1<int>& map, int c) {
-    if (c <= 0 || !map.contains(c)) return 0;
-    return std::max(map[c], 0);
-}
 
 // The trend pressure of every water column of the flagged blocks, kept in SurfTrendSumP: the mean
 // (F 143 = 2) or the least-squares line over the sample number at the current sample (F 143 = 1).
@@ -71,10 +66,7 @@ void completeCorners(const Grid& g, std::array<int, 4>& c) {
 }  // namespace
 
 int TopCellOf(const Model& m, int c) {
-    const Grid& g = m.grid;
-    if (c <= 0 || c > g.NoCells) return 0;
-    for (int guard = 0; guard < g.NoCells && g.Ccellt[c] > 0 && g.Ccellt[c] <= g.NoCells; ++guard) c = g.Ccellt[c];
-    return c;
+    return topCellOf(m.grid, c);
 }
 
 int PointCornerCells(const Model& m, long i, long j, std::array<int, 4>& c) {

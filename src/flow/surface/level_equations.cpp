@@ -22,7 +22,6 @@ namespace {
 constexpr double kFixed = 1e20;            // central coefficient that fixes a value
 constexpr double kPressureHead = 1.01937e-4;  // m per Pa
 
-using columns::bottomOf;
 using columns::faceCell;
 using columns::via;
 
@@ -271,7 +270,7 @@ struct LevelEquation {
     // the change that brings them to the reference level.
     void fixReference(const SurfaceReference& ref) {
         const double zRef = f.SurfRefLevel;
-        if (const int c = bottomOf(g, ref.iSurfLocal)) {
+        if (const int c = bottomCellOf(g, ref.iSurfLocal)) {
             e.Csource[c] = (zRef - waterLevel(g, ref.iSurfLocal)) * kFixed;
             e.Cap[c] = kFixed;
         }

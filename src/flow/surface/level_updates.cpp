@@ -122,7 +122,7 @@ void dischargeSources(Model& m) {
             const double q = 0.001 * m.bc.DischargeNow[static_cast<std::size_t>(grp)] / (1e-30 + d.GroupArea);
             for (int k = 0; k < faceCount(d); ++k) {
                 const int s = d.DgFaces[static_cast<std::size_t>(k)];
-                const int b = bottomOf(g, faceCell(g, s));
+                const int b = bottomCellOf(g, faceCell(g, s));
                 if (b == 0) continue;
                 const double rate = g.Farea[s] * q / g.FareaZ[g.Csurfb[b]];
                 m.eq.Csource[b] += inflow == 1 ? rate : -rate;
@@ -355,7 +355,7 @@ void forGroupTopColumns(Model& m, int grp, F&& f) {
     for (int k = 0; k < faceCount(d); ++k) {
         const int c = faceCell(g, d.DgFaces[static_cast<std::size_t>(k)]);
         if (c == 0 || g.Ccellt[c] > 0) continue;
-        const int b = bottomOf(g, c);
+        const int b = bottomCellOf(g, c);
         const int bed = g.Cbedcell[b];
         if (!g.Bi.contains(bed)) continue;
         f(b, static_cast<long>(g.Bi[bed]), static_cast<long>(g.Bj[bed]));
@@ -504,7 +504,7 @@ void FixSurfaceCells(Model& m, int refCell, double level) {
             fix(m, c, std::max(critical, level));
         }
     });
-    fix(m, bottomOf(g, refCell), level);
+    fix(m, bottomCellOf(g, refCell), level);
     SolveSurfaceEquation(m, 42);
 
     forFlaggedPoints(m, g, [&](long i, long j) {

@@ -26,7 +26,6 @@ namespace {
 
 using columns::block;
 using columns::bottomCell;
-using columns::bottomOf;
 using columns::faceCell;
 using columns::faceCount;
 using columns::flagged;
@@ -283,7 +282,7 @@ void FillOutflowEdge(Model& m, double z) {
     for (int k = 0; k < faceCount(*d); ++k) {
         const int c = faceCell(g, faceAt(*d, k));
         if (!isTopCell(g, c)) continue;
-        const int b = bottomOf(g, c);
+        const int b = bottomCellOf(g, c);
         const int bed = g.Cbedcell[b];
         const long i = g.Bi[bed], j = g.Bj[bed];
         if (g.Ccelle[b] <= 0) set(i, j), set(i, j - 1);
