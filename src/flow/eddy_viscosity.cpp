@@ -6,6 +6,7 @@
 #include "flow/cell_areas.h"
 #include "flow/coefficients.h"
 #include "flow/partitions.h"
+#include "grid/blocks.h"
 #include "hooks/eddy_hook.h"
 #include "runcontrol/model.h"
 
@@ -174,7 +175,7 @@ int slideBlock(const Model& m) {
 void slideRunViscosity(Model& m, int first, int last) {
     const int b = slideBlock(m);
     if (b == 0) return;
-    const BlockRecord& r = m.grid.Blocks[static_cast<std::size_t>(b)];
+    const BlockRecord& r = block(m.grid, b);
     const double value = std::fabs(m.par.SlideParam);
     for (int c = std::max(first, r.BlockFirstCell); c <= std::min(last, r.BlockLastCell); ++c) m.flow.Cgamma[c] = value;
 }
@@ -315,7 +316,7 @@ void slideBlockViscosity(Model& m) {
     FlowState& f = m.flow;
     const BedState& bed = m.bed;
     for (int k = 1; k <= g.NoBlocks; ++k) {
-        const BlockRecord& r = g.Blocks[static_cast<std::size_t>(k)];
+        const BlockRecord& r = block(g, k);
         if (r.BlockSpecial != 1) continue;
         double S = 10000000.0;
         if (p.SlideParam > 0.0) {

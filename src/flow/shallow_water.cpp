@@ -7,6 +7,7 @@
 #include <initializer_list>
 
 #include "flow/flow_drivers.h"
+#include "grid/blocks.h"
 #include "grid/geometry.h"
 #include "runcontrol/model.h"
 
@@ -211,7 +212,7 @@ bool ShallowWaterStart(Model& m) {
     // The geometry of the block, as every flow driver computes it at its start: a grid just
     // built has none yet.
     metric(m);
-    const BlockRecord& r = g.Blocks[static_cast<std::size_t>(g.NoBlocks)];
+    const BlockRecord& r = block(g, g.NoBlocks);
     g.CellRangeFirst = r.BlockFirstCell;
     g.CellRangeLast = r.BlockLastCell;
     g.SurfRangeFirst = r.BlockFirstSurface;

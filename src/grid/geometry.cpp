@@ -1,3 +1,4 @@
+#include "grid/blocks.h"
 #include "grid/geometry.h"
 
 #include <algorithm>
@@ -412,7 +413,7 @@ void forEachColumnCell(const Grid& g, Add&& add) {
     if (!g.GridZ.allocated()) return;
     const long iLast = g.GridZ.hi1(), jLast = g.GridZ.hi2();
     for (int b = 1; b <= g.NoBlocks && b < static_cast<int>(g.Blocks.size()); ++b) {
-        const BlockRecord& r = g.Blocks[static_cast<std::size_t>(b)];
+        const BlockRecord& r = block(g, b);
         if (r.BlockExtra != 0) continue;
         for (long i = std::max(0, r.BlockIFirst); i <= std::min<long>(r.BlockILast, iLast); ++i)
             for (long j = std::max(0, r.BlockJFirst); j <= std::min<long>(r.BlockJLast, jLast); ++j) {

@@ -81,7 +81,7 @@ void scanDepths(Model& m) {
     const int nk = m.par.NoGridLinesK;
     double scan = 0.0;
     for (int b = 1; b <= lastBlock(g); ++b) {
-        const BlockRecord& r = g.Blocks[static_cast<std::size_t>(b)];
+        const BlockRecord& r = block(g, b);
         if (r.BlockExtra != 0 || r.BlockLevel != 0) continue;
         for (long i = r.BlockIFirst - 1; i <= r.BlockILast; ++i)
             for (long j = r.BlockJFirst - 1; j <= r.BlockJLast; ++j) {
@@ -173,7 +173,7 @@ bool nestedItems(Model& m) {
     g.NoNestItems = 0;
     const long capacity = std::min<long>(p.MaxNestItems - 1, g.NestItemBlock.hi());
     for (int b = 1; b <= lastBlock(g); ++b) {
-        const BlockRecord& r = g.Blocks[static_cast<std::size_t>(b)];
+        const BlockRecord& r = block(g, b);
         if (r.BlockNestLevel <= 0) continue;
         for (int i = r.BlockIFirst; i <= r.BlockILast; ++i)
             for (int j = r.BlockJFirst; j <= r.BlockJLast; ++j) {
@@ -228,7 +228,7 @@ void provisionalColumns(Model& m) {
     if (m.run.Iter < 2) {
         int n = 0;
         for (int b = 1; b <= lastBlock(g); ++b) {
-            const BlockRecord& r = g.Blocks[static_cast<std::size_t>(b)];
+            const BlockRecord& r = block(g, b);
             for (int i = r.BlockIFirst; i <= r.BlockILast; ++i)
                 for (int j = r.BlockJFirst; j <= r.BlockJLast; ++j) {
                     ++n;

@@ -1,3 +1,4 @@
+#include "grid/blocks.h"
 #include "grid/slide_block.h"
 
 #include <algorithm>
@@ -98,7 +99,7 @@ private:
 
 bool SlideBlock::fits() {
     if (a_ < 1 || a_ + 1 >= static_cast<int>(g_.Blocks.size()) || nk_ < 3) return false;
-    const BlockRecord& s = g_.Blocks[static_cast<std::size_t>(a_)];
+    const BlockRecord& s = block(g_, a_);
     o_ = s.BlockJLast - s.BlockJFirst + 3;
     IF_ = s.BlockIFirst;
     IL_ = s.BlockILast;
@@ -129,7 +130,7 @@ void SlideBlock::blockTable() {
 
 // The slide surface at the copy's grid points from the slide computations.
 void SlideBlock::slideSurface() {
-    const BlockRecord& s = g_.Blocks[static_cast<std::size_t>(a_)];
+    const BlockRecord& s = block(g_, a_);
     auto mean = [&](long i, long j, bool labelled, int& count, int& labels) {
         double sum = 0.0;
         count = labels = 0;
@@ -181,7 +182,7 @@ void SlideBlock::slideSurfaceNoCheck() {
 // Plan positions and top from the source; the slide surface no higher than the top,
 // mirrored to the source point; the copy bed.
 void SlideBlock::gridPoints() {
-    const BlockRecord& s = g_.Blocks[static_cast<std::size_t>(a_)];
+    const BlockRecord& s = block(g_, a_);
     for (long i = IF_ - 1; i <= IL_; ++i)
         for (long j = s.BlockJFirst - 1; j <= s.BlockJLast; ++j) {
             const long cj = j + o_;
@@ -409,7 +410,7 @@ int SlideBlock::run() {
         return -1;
     }
     blockTable();
-    const BlockRecord& s = g_.Blocks[static_cast<std::size_t>(a_)];
+    const BlockRecord& s = block(g_, a_);
     if (checked_) {
         g_.NoCells = s.BlockLastCell;
         g_.NoSurfaces = s.BlockLastSurface;

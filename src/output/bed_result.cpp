@@ -75,7 +75,7 @@ void WriteBedResult(Model& m) {
     f.printf("K %d %d %d %d %d %22.17lf %d\n", p.NoGridLinesI, p.NoGridLinesJ, K, p.NoSizes, g.NoBedCells, g.MaxDepth,
              g.NoCells);
     for (int b = 1; b <= lastBlock(g); ++b) {
-        const BlockRecord& r = g.Blocks[static_cast<std::size_t>(b)];
+        const BlockRecord& r = block(g, b);
         if (!structuredBlock(r)) continue;
         for (long i = r.BlockIFirst - 1; i <= r.BlockILast; ++i)
             for (long j = r.BlockJFirst - 1; j <= r.BlockJLast; ++j)
@@ -132,7 +132,7 @@ int ReadBedResult(Model& m) {
     // Everything is read and checked before anything of the model changes.
     std::vector<PointLine> points;
     for (int b = 1; b <= lastBlock(g); ++b) {
-        const BlockRecord& r = g.Blocks[static_cast<std::size_t>(b)];
+        const BlockRecord& r = block(g, b);
         if (!structuredBlock(r)) continue;
         for (long i = r.BlockIFirst - 1; i <= r.BlockILast; ++i)
             for (long j = r.BlockJFirst - 1; j <= r.BlockJLast; ++j) {

@@ -1,3 +1,4 @@
+#include "grid/blocks.h"
 #include "output/cell_tables.h"
 
 #include <algorithm>
@@ -49,7 +50,7 @@ void writeFembo(Model& m, const std::string& name, int code) {
 void writeMiddleLineColumns(const Model& m, TextFile& f) {
     const Grid& g = m.grid;
     for (int bl = 1; bl <= g.NoBlocks; ++bl) {
-        const BlockRecord& r = g.Blocks[static_cast<std::size_t>(bl)];
+        const BlockRecord& r = block(g, bl);
         if (r.BlockSpecial != 1) continue;
         const int j = (r.BlockJFirst + r.BlockJLast) / 2;
         for (int i = r.BlockIFirst; i <= r.BlockILast; ++i) {

@@ -1,3 +1,4 @@
+#include "grid/blocks.h"
 #include "output/profiles.h"
 
 #include <algorithm>
@@ -166,7 +167,7 @@ bool writeLevels(const Model& m, TextFile& f, double x, double y) {
     bool found = false;
     double best = kFar;
     for (int b = 1; b <= g.NoBlocks; ++b) {
-        const BlockRecord& r = g.Blocks[static_cast<std::size_t>(b)];
+        const BlockRecord& r = block(g, b);
         if (r.BlockSpecial != 0) continue;
         for (int i = r.BlockIFirst; i <= r.BlockILast; ++i)
             for (int j = r.BlockJFirst; j <= r.BlockJLast; ++j) {

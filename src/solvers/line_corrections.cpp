@@ -1,3 +1,4 @@
+#include "grid/blocks.h"
 #include "solvers/line_corrections.h"
 
 #include <algorithm>
@@ -108,7 +109,7 @@ void correctBlockLine(Model& m, const BlockRecord& b, Lines dir, int n, double c
 std::vector<int> treatedBlocks(const Grid& g) {
     std::vector<int> r;
     for (int k = 1; k <= g.NoBlocks && k < static_cast<int>(g.Blocks.size()); ++k) {
-        const BlockRecord& b = g.Blocks[static_cast<std::size_t>(k)];
+        const BlockRecord& b = block(g, k);
         if (b.BlockExtra == 0 && b.BlockBedActive == 1) r.push_back(k);
     }
     return r;
@@ -120,7 +121,7 @@ void blockLinesSeparate(Model& m, const std::vector<int>& blocks, Lines dir) {
     double* P = m.eq.BlockCorrWork2.data();
     double* Q = m.eq.BlockCorrWork1.data();
     for (int k : blocks) {
-        const BlockRecord& b = g.Blocks[static_cast<std::size_t>(k)];
+        const BlockRecord& b = block(g, k);
         const int lo = dir == Lines::J ? b.BlockJFirst : b.BlockIFirst;
         const int hi = dir == Lines::J ? b.BlockJLast : b.BlockILast;
         if (lo > hi || lo < 1) continue;
@@ -142,12 +143,12 @@ void joinedJLines(Model& m, const std::vector<int>& blocks) {
     P[1] = Q[1] = 0.0;
     int n = 1;
     for (int k : blocks) {
-        const BlockRecord& b = g.Blocks[static_cast<std::size_t>(k)];
+        const BlockRecord& b = block(g, k);
         for (int j = b.BlockJFirst; j <= b.BlockJLast; ++j) recurrence(P, Q, ++n, blockLine(m, b, Lines::J, j));
     }
     double c = 0.0;
     for (auto it = blocks.rbegin(); it != blocks.rend(); ++it) {
-        const BlockRecord& b = g.Blocks[static_cast<std::size_t>(*it)];
+        const BlockRecord& b = block(g, *it);
         for (int j = b.BlockJLast; j >= b.BlockJFirst; --j, --n) {
             c = c * P[n] + Q[n];
             correctBlockLine(m, b, Lines::J, j, c);
@@ -164,7 +165,7 @@ void joinedILines(Model& m, const std::vector<int>& blocks) {
     int imin = blocks.empty() ? 2 : g.Blocks[static_cast<std::size_t>(blocks[0])].BlockIFirst;
     int imax = 2, jmin = imin;
     for (int k : blocks) {
-        const BlockRecord& b = g.Blocks[static_cast<std::size_t>(k)];
+        const BlockRecord& b = block(g, k);
         imax = std::max(imax, b.BlockILast);
         imin = std::min(imin, b.BlockIFirst);
         jmin = std::min(jmin, b.BlockJFirst);
@@ -173,7 +174,7 @@ void joinedILines(Model& m, const std::vector<int>& blocks) {
     const int jTop = g.Blocks[static_cast<std::size_t>(g.NoBlocks)].BlockJLast;
     auto gridBlocks = [&](int i, auto&& f) {
         for (int k = 1; k <= g.NoBlocks; ++k) {
-            const BlockRecord& b = g.Blocks[static_cast<std::size_t>(k)];
+            const BlockRecord& b = block(g, k);
             if (b.BlockExtra == 0 && i >= b.BlockIFirst && i <= b.BlockILast) f(b);
         }
     };
@@ -232,12 +233,12 @@ void BlockCorrection(Model& m) {
     if (blocks.empty()) return;
     long lines = 2;
     for (int k : blocks) {
-        const BlockRecord& b = g.Blocks[static_cast<std::size_t>(k)];
+        const BlockRecord& b = block(g, k);
         lines = std::max<long>({lines, b.BlockILast + 1L, b.BlockJLast + 1L});
     }
     long joined = 1;
     for (int k : blocks) {
-        const BlockRecord& b = g.Blocks[static_cast<std::size_t>(k)];
+        const BlockRecord& b = block(g, k);
         joined += std::max(b.BlockJLast - b.BlockJFirst + 1, 0);
     }
     for (int k = 1; k <= g.NoBlocks; ++k) lines = std::max<long>(lines, g.Blocks[static_cast<std::size_t>(k)].BlockILast + 1L);
@@ -276,7 +277,7 @@ void BlockColumnTDMA(Model& m) {
     ensureTdma(m, g.NoCells);
     double* phi = m.eq.Cf.cells();
     for (int k = 1; k <= g.NoBlocks && k < static_cast<int>(g.Blocks.size()); ++k) {
-        const BlockRecord& b = g.Blocks[static_cast<std::size_t>(k)];
+        const BlockRecord& b = block(g, k);
         if (b.BlockLevel != 0 || b.BlockIFirst > b.BlockILast) continue;
         for (int i = b.BlockILast; i >= b.BlockIFirst; --i)
             for (int j = b.BlockJFirst; j <= b.BlockJLast; ++j) {

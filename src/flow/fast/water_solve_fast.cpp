@@ -24,6 +24,7 @@
 #include "flow/pressure_gradient.h"
 #include "flow/surface/free_surface.h"
 #include "flow/vertical_fluxes.h"
+#include "grid/blocks.h"
 #include "grid/geometry.h"
 #include "grid/multigrid_levels.h"
 #include "grid/water_columns.h"
@@ -115,9 +116,9 @@ void innerRanges(Model& m) {
     g.CellRangeLast = g.NoCells;
     g.SurfRangeLast = g.NoSurfaces;
     if (g.NoNestItems <= 0) return;
-    const int n = std::min(g.NoBlocks, static_cast<int>(g.Blocks.size()) - 1);
+    const int n = lastBlock(g);
     for (int b = n; b >= 1; --b) {
-        const BlockRecord& r = g.Blocks[static_cast<std::size_t>(b)];
+        const BlockRecord& r = block(g, b);
         if (r.BlockNestLevel == 1 || r.BlockExtra != 0) continue;
         g.CellRangeLast = r.BlockLastCell;
         g.SurfRangeLast = r.BlockLastSurface;

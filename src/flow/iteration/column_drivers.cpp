@@ -16,6 +16,7 @@
 #include "flow/iteration/pressure_coefficients.h"
 #include "flow/iteration/pressure_step.h"
 #include "flow/iteration/turbulence_step.h"
+#include "grid/blocks.h"
 #include "grid/geometry.h"
 #include "output/concentration_files.h"
 #include "output/result_files.h"
@@ -54,7 +55,7 @@ void columnLevelRanges(Grid& g) {
 
 // Every cell and surface but those of the column level.
 void gridRanges(Grid& g) {
-    const BlockRecord& r = g.Blocks[static_cast<std::size_t>(g.NoBlocks - 1)];
+    const BlockRecord& r = block(g, g.NoBlocks - 1);
     g.CellRangeFirst = 1;
     g.CellRangeLast = r.BlockLastCell;
     g.SurfRangeFirst = 1;

@@ -9,6 +9,7 @@
 #include "flow/momentum_sources.h"
 #include "flow/pressure_gradient.h"
 #include "flow/transient_term.h"
+#include "grid/blocks.h"
 #include "runcontrol/run_kind.h"
 #include "runcontrol/run_log.h"
 #include "solvers/residuals.h"
@@ -197,7 +198,7 @@ bool SolveDepthIntegrated(Model& m, int mode) {
         if (mode == 2)
             for (int b = 1; b <= g.NoBlocks - 1; ++b) {
                 if (!IsGridBlock(g, b)) continue;
-                const BlockRecord& r = g.Blocks[static_cast<std::size_t>(b)];
+                const BlockRecord& r = block(g, b);
                 ClearCentralAndSource(m, r.BlockFirstCell, r.BlockLastCell);
             }
         InflowBoundaryConditions(m);

@@ -5,6 +5,7 @@
 
 #include "flow/group_discharges.h"
 #include "flow/partitions.h"
+#include "grid/blocks.h"
 #include "grid/cell_index.h"
 #include "runcontrol/group_faces.h"
 #include "runcontrol/model.h"
@@ -146,7 +147,7 @@ void gridPointStorage(Model& m) {
     if (period == 0.0 || !g.GridPointFields.allocated()) return;
     auto G = [&](int i, int j) { return g.GridPointFields.contains(4, i, j) ? g.GridPointFields(4, i, j) : 0.0; };
     for (int bl = 1; bl <= g.NoBlocks; ++bl) {
-        const BlockRecord& b = g.Blocks[static_cast<std::size_t>(bl)];
+        const BlockRecord& b = block(g, bl);
         if (b.BlockLevel != 0 || p.BlockSurfaceFlag[static_cast<std::size_t>(bl)] != 1) continue;
         for (int i = b.BlockIFirst - 1; i <= b.BlockILast; ++i)
             for (int j = b.BlockJFirst - 1; j <= b.BlockJLast; ++j) {
@@ -202,7 +203,7 @@ void continuitySourceSum(Model& m) {
 }
 
 bool ownBlock(const Grid& g, int bl) {
-    const BlockRecord& b = g.Blocks[static_cast<std::size_t>(bl)];
+    const BlockRecord& b = block(g, bl);
     return b.BlockNestLevel == 0 && b.BlockExtra == 0;
 }
 
@@ -489,7 +490,7 @@ void pressure_fluxes(Model& m) {
         int k = first;
         for (int bl = 1; bl <= g.NoBlocks - 1; ++bl) {
             if (!ownBlock(g, bl)) continue;
-            const BlockRecord& b = g.Blocks[static_cast<std::size_t>(bl)];
+            const BlockRecord& b = block(g, bl);
             for (int c = b.BlockFirstCell; c <= b.BlockLastCell; ++c) {
                 if (g.Ccellt[c] != 0) continue;
                 double sum = 0.0;

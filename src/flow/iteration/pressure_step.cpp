@@ -16,6 +16,7 @@
 #include "flow/partitions.h"
 #include "flow/surface/free_surface.h"
 #include "flow/vertical_fluxes.h"
+#include "grid/blocks.h"
 #include "output/result_files.h"
 #include "runcontrol/model.h"
 #include "runcontrol/run_kind.h"
@@ -44,7 +45,7 @@ bool surfaceBoundaryOption(const Model& m) { return m.par.FreeSurfaceOption >= 1
 const BlockRecord* specialBlockInRange(const Model& m) {
     const Grid& g = m.grid;
     if (g.NoBlocks < 1) return nullptr;
-    const BlockRecord& b = g.Blocks[static_cast<std::size_t>(g.NoBlocks)];
+    const BlockRecord& b = block(g, g.NoBlocks);
     return b.BlockSpecial > 0 && g.CellRangeLast > b.BlockFirstCell ? &b : nullptr;
 }
 

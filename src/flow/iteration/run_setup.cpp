@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "flow/iteration/relaxation.h"
+#include "grid/blocks.h"
 #include "runcontrol/group_faces.h"
 #include "runcontrol/model.h"
 #include "runcontrol/run_kind.h"
@@ -186,7 +187,7 @@ void componentProfiles(Model& m) {
     if (p.DensityFlowOn == 1 && settable(C, 0)) {
         if (p.InitFlowVariant == 1) {
             for (int b = 1; b <= g.NoBlocks; ++b) {
-                const BlockRecord& r = g.Blocks[static_cast<std::size_t>(b)];
+                const BlockRecord& r = block(g, b);
                 const int half = r.BlockFirstCell + (r.BlockLastCell - r.BlockFirstCell) / 2;
                 for (int c = std::max(r.BlockFirstCell, 1); c <= std::min(r.BlockLastCell, g.NoCells); ++c)
                     C(0, c) = c <= half ? 10.0 : 20.0;
@@ -257,7 +258,7 @@ void clearTrendSums(Model& m) {
     m.it.SurfTrendCount = 0;
     if (!g.SurfTrendN.allocated()) return;
     for (int b = 1; b <= g.NoBlocks; ++b) {
-        const BlockRecord& r = g.Blocks[static_cast<std::size_t>(b)];
+        const BlockRecord& r = block(g, b);
         if (r.BlockExtra != 0) continue;
         for (int i = r.BlockIFirst; i <= r.BlockILast; ++i)
             for (int j = r.BlockJFirst; j <= r.BlockJLast; ++j) {
@@ -333,9 +334,9 @@ void SetActiveCellRange(Model& m) {
     Grid& g = m.grid;
     if (p.NoLevels != 0) return;
     const int L = std::clamp(g.NoBlocks, 0, static_cast<int>(g.Blocks.size()) - 1);
-    const BlockRecord& last = g.Blocks[static_cast<std::size_t>(L)];
+    const BlockRecord& last = block(g, L);
     if (L >= 1 && last.BlockSpecial > 0 && (p.NoComputeBlocks != 0 || p.TransientSediment != 0)) {
-        const BlockRecord& b = g.Blocks[static_cast<std::size_t>(L - 1)];
+        const BlockRecord& b = block(g, L - 1);
         g.CellRangeFirst = 1;
         g.CellRangeLast = b.BlockLastCell;
         g.SurfRangeFirst = 1;
@@ -355,7 +356,7 @@ void SetActiveCellRange(Model& m) {
     const int n = std::min({p.NoComputeBlocks, ParamsG::kMaxComputeBlocks, g.NoBlocks});
     for (int b = 1; b <= n; ++b) {
         if (p.ComputeBlocks[static_cast<std::size_t>(b)] <= 0) continue;
-        const BlockRecord& r = g.Blocks[static_cast<std::size_t>(b)];
+        const BlockRecord& r = block(g, b);
         cf = std::min(cf, r.BlockFirstCell);
         cl = std::max(cl, r.BlockLastCell);
         sf = std::min(sf, r.BlockFirstSurface);

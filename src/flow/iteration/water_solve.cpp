@@ -16,6 +16,7 @@
 #include "flow/iteration/relaxation.h"
 #include "flow/iteration/run_setup.h"
 #include "flow/iteration/turbulence_step.h"
+#include "grid/blocks.h"
 #include "grid/geometry.h"
 #include "grid/grid_checks.h"
 #include "grid/water_columns.h"
@@ -310,7 +311,7 @@ void WaterLevelTrendSums(Model& m) {
     const int n = ++m.it.SurfTrendCount;
     if (!g.SurfTrendN.allocated() || !g.GridZ.allocated()) return;
     for (int b = 1; b <= g.NoBlocks; ++b) {
-        const BlockRecord& r = g.Blocks[static_cast<std::size_t>(b)];
+        const BlockRecord& r = block(g, b);
         if (r.BlockLevel != 0) continue;
         for (int i = r.BlockIFirst; i <= r.BlockILast; ++i)
             for (int j = r.BlockJFirst; j <= r.BlockJLast; ++j) {

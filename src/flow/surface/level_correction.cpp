@@ -135,7 +135,7 @@ void DirectLevelCorrection(Model& m, SurfaceReference& ref) {
 
     for (int b = 1; b <= lastBlock(g); ++b) {
         if (!flagged(m, b)) continue;
-        const BlockRecord& r = g.Blocks[static_cast<std::size_t>(b)];
+        const BlockRecord& r = block(g, b);
         const int first = trend ? 1 : 0;
         for (long i = r.BlockIFirst - 1 + first; i <= r.BlockILast; ++i)
             for (long j = r.BlockJFirst - 1 + first; j <= r.BlockJLast; ++j) {

@@ -71,10 +71,10 @@ void SurfaceReferenceLevel(Model& m) {
     const int r = bottomCell(g, p.iPres, p.jPres);
     const int r2 = p.RefCell2 != 0 ? bottomCell(g, m.bc.iPres2, m.bc.jPres2) : 0;
     const bool columnPressure = (p.SurfPressureOption == 6 || p.SurfPressureOption == 7) && f.Bpressure.allocated();
-    const int blocks = std::min<int>(g.NoBlocks, static_cast<int>(g.Blocks.size()) - 1);
+    const int blocks = lastBlock(g);
 
     for (int b = 1; b <= blocks; ++b) {
-        const BlockRecord& rec = g.Blocks[static_cast<std::size_t>(b)];
+        const BlockRecord& rec = block(g, b);
         if (rec.BlockLevel != 0 || p.BlockSurfaceFlag[static_cast<std::size_t>(b)] != 1) continue;
         for (long i = rec.BlockIFirst - 1; i <= rec.BlockILast; ++i)
             for (long j = rec.BlockJFirst - 1; j <= rec.BlockJLast; ++j) {

@@ -501,7 +501,7 @@ void SurfaceLineProfile(Model& m, int blockNo) {
     Grid& g = m.grid;
     const Parameters& p = m.par;
     if (blockNo < 1 || blockNo > lastBlock(g)) return;
-    const BlockRecord& r = g.Blocks[static_cast<std::size_t>(blockNo)];
+    const BlockRecord& r = block(g, blockNo);
     const int K = p.NoGridLinesK;
     if (m.flow.Bfroude.allocated()) m.flow.Bfroude[0] = 0.0;
     auto z = [&](long i, long j) -> double& { return g.GridZ(i, j, K); };
@@ -613,7 +613,7 @@ void SmoothSurfaceLevels(Model& m) {
     const int K = p.NoGridLinesK;
     const double c = p.SmoothFactor;
     for (int b = 1; b <= lastBlock(g); ++b) {
-        const BlockRecord& r = g.Blocks[static_cast<std::size_t>(b)];
+        const BlockRecord& r = block(g, b);
         if (r.BlockLevel != 0 || p.BlockSurfaceFlag[static_cast<std::size_t>(b)] != 1) continue;
         const long IF = r.BlockIFirst, IL = r.BlockILast, JF = r.BlockJFirst, JL = r.BlockJLast;
         if (!g.GridZ.contains(IF - 1, JF - 1, K + 1) || !g.GridZ.contains(IL, JL, K + 1)) continue;
