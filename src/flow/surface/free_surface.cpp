@@ -137,6 +137,18 @@ void RegenerateGridUnderSurface(Model& m, int first, int last) {
     ComputeFaceFluxes(m, g.SurfRangeFirst, g.SurfRangeLast);
 }
 
+void SettleMovedLevels(Model& m) {
+    const Parameters& p = m.par;
+    const Grid& g = m.grid;
+    FlowState& f = m.flow;
+    if (p.SmoothOption > 0) SmoothSurfaceLevels(m);
+    if (p.WetAreaOption > 0) PointLevelsFromCells(m);
+    if (p.SurfRelaxOption > 0) SurfaceLevelsRelax(m);
+    RegenerateAfterSurfaceUpdate(m);
+    if (p.SurfaceStorageOff > 0 && g.NoBedCells > 0 && f.Bsurflevel.allocated())
+        for (int b = 1; b <= g.NoBedCells; ++b) f.Bsurflevel[b] = 0.0;
+}
+
 void RegenerateAfterSurfaceUpdate(Model& m) {
     FlowState& f = m.flow;
     Grid& g = m.grid;
@@ -284,19 +296,12 @@ void surface(Model& m) {
     FillOutflowEdge(m, f.SurfRefLevel);
     if (p.SurfResetOption != 0) SetSurfaceLevels(m, f.SurfRefLevel);
     if (p.NestLevelOption == 3 || p.NestLevelOption == 5) SetNestedWaterLevels(m);
-    if (p.SurfLevelRangeSet == 1 && g.NoBlocks >= 1) {
-        const BlockRecord& r = block(g, 1);
-        for (long i = r.BlockIFirst - 1; i <= r.BlockILast; ++i)
-            for (long j = r.BlockJFirst - 1; j <= r.BlockJLast; ++j)
-                if (g.GridZ.contains(i, j, K))
-                    g.GridZ(i, j, K) = std::max(p.SurfLevelMin, std::min(p.SurfLevelMax, g.GridZ(i, j, K)));
-    }
-    if (p.SmoothOption > 0) SmoothSurfaceLevels(m);
-    if (p.WetAreaOption > 0) PointLevelsFromCells(m);
-    if (p.SurfRelaxOption > 0) SurfaceLevelsRelax(m);
-    RegenerateAfterSurfaceUpdate(m);
-    if (p.SurfaceStorageOff > 0 && g.NoBedCells > 0 && f.Bsurflevel.allocated())
-        for (int b = 1; b <= g.NoBedCells; ++b) f.Bsurflevel[b] = 0.0;
+    if (p.SurfLevelRangeSet == 1 && g.NoBlocks >= 1)
+        forEachGridPoint(block(g, 1), [&](long i, long j) {
+            if (g.GridZ.contains(i, j, K))
+                g.GridZ(i, j, K) = std::max(p.SurfLevelMin, std::min(p.SurfLevelMax, g.GridZ(i, j, K)));
+        });
+    SettleMovedLevels(m);
     if (p.VolumeBalanceType > 0) f.SurfVolumeChange = 0.25 * (V0 - columnSum(m));
     m.it.SurfaceChanged = 1;
     if (p.SurfPressureMode == -1)

@@ -388,12 +388,7 @@ void surfaceAlternative(Model& m) {
     if (f.SurfaceGroup > 0 && g.Bi.allocated()) SurfaceFillEdgePoints(m);
     if (p.SurfResetOption != 0) SetSurfaceLevels(m, f.ZRef);
     if (p.NestLevelOption == 5 || p.NestLevelOption == 3) SetNestedWaterLevels(m);
-    if (p.SmoothOption > 0) SmoothSurfaceLevels(m);
-    if (p.WetAreaOption > 0) PointLevelsFromCells(m);
-    if (p.SurfRelaxOption > 0) SurfaceLevelsRelax(m);
-    RegenerateAfterSurfaceUpdate(m);
-    if (p.SurfaceStorageOff > 0 && g.NoBedCells > 0 && f.Bsurflevel.allocated())
-        for (int b = 1; b <= g.NoBedCells; ++b) f.Bsurflevel[b] = 0.0;
+    SettleMovedLevels(m);
     if (p.VolumeBalanceType > 0) f.SurfVolumeChange = V0 - SurfaceColumnSum(m);
     m.it.SurfaceChanged = 1;
     if (p.SurfPressureMode != 0) SurfacePressureByOption(m);
