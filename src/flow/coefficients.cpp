@@ -5,8 +5,9 @@
 
 #include "flow/face_coefficients.h"
 #include "flow/face_rules.h"
-#include "solvers/partitions.h"
 #include "model/model.h"
+#include "runcontrol/run_kind.h"
+#include "solvers/partitions.h"
 
 namespace vemto {
 
@@ -174,7 +175,7 @@ void CoefficientLoop(Model& m, int first, int last) {
 void CoefficientFinalSteps(Model& m) {
     const Parameters& p = m.par;
     const double v = p.TimeWeighting;
-    if (p.TimeStep > 1e-8 && v > 1e-8) {
+    if (transientRun(p) && v > 1e-8) {
         EquationSystem& e = m.eq;
         forEachPartition(1, m.grid.NoCells, p.NoThreads, [&e, v](int a, int b) {
             for (Array1<double>* c : {&e.Cae, &e.Caw, &e.Cas, &e.Can, &e.Cat, &e.Cab})

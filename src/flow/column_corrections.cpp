@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "grid/blocks.h"
 #include "model/model.h"
 
 namespace vemto {
@@ -83,10 +84,10 @@ void BlockCouplingSource(Model& m) {
     const CellField& f = e.Cf;
     const double gf = m.par.BlockCouplingFactor;
     if (!g.CnestPartner.allocated()) return;
-    const int blocks = std::min<int>(g.NoBlocks, static_cast<int>(g.Blocks.size()) - 1);
+    const int blocks = lastBlock(g);
     auto forCells = [&](auto wanted, auto fn) {
         for (int b = 1; b <= blocks; ++b) {
-            const BlockRecord& r = g.Blocks[static_cast<std::size_t>(b)];
+            const BlockRecord& r = block(g, b);
             if (!gridBlock(r) || !wanted(r)) continue;
             for (int c = std::max(r.BlockFirstCell, 1); c <= std::min(r.BlockLastCell, g.NoCells); ++c) fn(c);
         }

@@ -5,6 +5,7 @@
 
 #include "flow/cell_areas.h"
 #include "flow/coefficients.h"
+#include "grid/blocks.h"
 #include "solvers/partitions.h"
 #include "hooks/eddy_hook.h"
 #include "model/model.h"
@@ -87,7 +88,7 @@ double kEpsilon(const Parameters& p, double coef, double k, double e) {
     return std::min(p.MaxGamma, p.MinGamma + p.ArtEddyVisc + coef * k * k / (e + 1e-20));
 }
 
-// Step 1: the base value of Cgamma by the turbulence model.
+// The base value of Cgamma by the turbulence model.
 void baseValue(Model& m, int first, int last, int wholeFirst, int wholeLast) {
     const Grid& g = m.grid;
     const Parameters& p = m.par;
@@ -129,7 +130,7 @@ void baseValue(Model& m, int first, int last, int wholeFirst, int wholeLast) {
     }
 }
 
-// Step 3: damping by the Richardson number of a temperature-stratified column.
+// Damping by the Richardson number of a temperature-stratified column.
 void stratification(Model& m, int first, int last) {
     const Grid& g = m.grid;
     const Parameters& p = m.par;
@@ -160,7 +161,7 @@ void stratification(Model& m, int first, int last) {
     }
 }
 
-// The block whose cells get the slide viscosity in step 4, 0 for none.
+// The block whose cells get the slide viscosity during a slide run, 0 for none.
 int slideBlock(const Model& m) {
     const Grid& g = m.grid;
     if (m.run.SlideRunFlag.load() == 1 && g.NoBlocks > 0 &&
@@ -170,16 +171,16 @@ int slideBlock(const Model& m) {
     return 0;
 }
 
-// Step 4 for the block cells within first..last.
+// The slide viscosity |SlideParam| for the cells of the slide block within first..last.
 void slideRunViscosity(Model& m, int first, int last) {
     const int b = slideBlock(m);
     if (b == 0) return;
-    const BlockRecord& r = m.grid.Blocks[static_cast<std::size_t>(b)];
+    const BlockRecord& r = block(m.grid, b);
     const double value = std::fabs(m.par.SlideParam);
     for (int c = std::max(first, r.BlockFirstCell); c <= std::min(last, r.BlockLastCell); ++c) m.flow.Cgamma[c] = value;
 }
 
-// Step 5 for models 8 to 13: the vertical value of each water column whose bottom cell lies in
+// Models 8 to 13: the vertical value of each water column whose bottom cell lies in
 // first..last.
 void nearBedVertical(Model& m, int first, int last) {
     const Grid& g = m.grid;
@@ -260,7 +261,7 @@ void nearBedVertical(Model& m, int first, int last) {
     }
 }
 
-// Step 8: bed-form, Froude and rheology terms of each water column of the current cell range.
+// Bed-form, Froude and rheology terms of each water column of the current cell range.
 void columnTerms(Model& m) {
     const Grid& g = m.grid;
     const Parameters& p = m.par;
@@ -308,14 +309,14 @@ void columnTerms(Model& m) {
     }
 }
 
-// Step 9: the viscosity of the slide blocks.
+// The viscosity of the slide blocks.
 void slideBlockViscosity(Model& m) {
     Grid& g = m.grid;
     const Parameters& p = m.par;
     FlowState& f = m.flow;
     const BedState& bed = m.bed;
     for (int k = 1; k <= g.NoBlocks; ++k) {
-        const BlockRecord& r = g.Blocks[static_cast<std::size_t>(k)];
+        const BlockRecord& r = block(g, k);
         if (r.BlockSpecial != 1) continue;
         double S = 10000000.0;
         if (p.SlideParam > 0.0) {

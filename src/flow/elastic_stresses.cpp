@@ -8,9 +8,11 @@
 #include "flow/face_fluxes.h"
 #include "flow/flow_drivers.h"
 #include "grid/cell_gradient.h"
+#include "grid/cell_index.h"
 #include "grid/geometry.h"
 #include "grid/water_columns.h"
 #include "model/model.h"
+#include "runcontrol/run_kind.h"
 #include "solvers/solver.h"
 
 namespace vemto {
@@ -23,8 +25,6 @@ constexpr int kReportCell = 950;
 // A denominator below this in magnitude gives a ratio of 0 instead of an infinite one.
 constexpr double kTinyStress = 1e-20;
 
-bool isCell(const Grid& g, int c) { return c > 0 && c <= g.NoCells; }
-int cellOrZero(const Grid& g, int c) { return isCell(g, c) ? c : 0; }
 double surfaceValue(const Array1<double>& a, int s) { return s > 0 ? a[s] : 0.0; }
 double ratio(double a, double b) { return std::fabs(b) < kTinyStress ? 0.0 : a / b; }
 
@@ -68,7 +68,7 @@ double verticalModulus(const Parameters& p, int eq) {
     return eq == 3 ? E / (1.0 - nu * nu) : E / (2.0 + nu);
 }
 
-// Step 2.2: the coefficients of the open sides, the bed that holds the column, and Cap.
+// The coefficients of the open sides, the bed that holds the column, and Cap.
 void closeCoefficients(Model& m, int eq) {
     const Grid& g = m.grid;
     EquationSystem& e = m.eq;
@@ -85,7 +85,7 @@ void closeCoefficients(Model& m, int eq) {
     }
 }
 
-// Step 2.3: the weight (W) and the lateral effect of the vertical stress (U, V).
+// The weight (W) and the lateral effect of the vertical stress (U, V).
 void addSources(Model& m, int eq) {
     const Grid& g = m.grid;
     EquationSystem& e = m.eq;
@@ -104,7 +104,7 @@ void addSources(Model& m, int eq) {
     }
 }
 
-// Step 2.5: the face stresses of the x displacement from the coefficients of its equation.
+// The face stresses of the x displacement from the coefficients of its equation.
 void faceStresses(Model& m) {
     const Grid& g = m.grid;
     const EquationSystem& e = m.eq;
@@ -137,7 +137,7 @@ void faceStresses(Model& m) {
          f.Cstress(2, c));
 }
 
-// Step 3: the stresses of every cell by the form of F 259.
+// The stresses of every cell by the form of F 259.
 void cellStresses(Model& m) {
     const Grid& g = m.grid;
     FlowState& f = m.flow;
@@ -170,7 +170,7 @@ void cellStresses(Model& m) {
     }
 }
 
-// Step 4: the slide indicator of every cell, column by column from the top down.
+// The slide indicator of every cell, column by column from the top down.
 void slideIndicator(Model& m) {
     const Grid& g = m.grid;
     const FlowState& f = m.flow;
@@ -188,7 +188,7 @@ void slideIndicator(Model& m) {
     }
 }
 
-// Step 5: pause point 4, the iteration in the routine text, and a single-outer-step request
+// Pause point 4, the iteration in the routine text, and a single-outer-step request
 // turned into a stop at the next iteration.
 void endOfIteration(Model& m, int it) {
     pausePoint(m, 4, "PauseFlag = 4");
@@ -226,7 +226,7 @@ void ComputeElasticStresses(Model& m) {
         return;
     }
 
-    const bool transient = p.TimeStep > 1e-8 && f.CuOld.allocated();
+    const bool transient = transientRun(p) && f.CuOld.allocated();
     for (int c = 0; c <= g.NoCells; ++c) {
         f.Cu[c] = f.Cv[c] = f.Cw[c] = 0.0;
         f.Cstress(0, c) = f.Cstress(1, c) = f.Cstress(2, c) = 0.0;

@@ -6,6 +6,7 @@
 #include "flow/coefficients.h"
 #include "flow/face_rules.h"
 #include "model/model.h"
+#include "runcontrol/run_kind.h"
 
 namespace vemto {
 
@@ -121,7 +122,7 @@ void SedimentFaceCoefficients(Model& m, int first, int last) {
         if (c2 > 0) set(sides, g.Ftype2[s], c2, std::max(F, 0.0) + D);
     }
     const double v = p.TimeWeighting;
-    if (p.TimeStep > 1e-8 && v > 1e-8)
+    if (transientRun(p) && v > 1e-8)
         for (Array1<double>* a : {&e.Cae, &e.Caw, &e.Can, &e.Cas, &e.Cat, &e.Cab})
             for (int c = 1; c <= g.NoCells; ++c) (*a)[c] *= 1.0 - v;
     if (p.SplitFaceFlag > 0) SplitFaceCoefficients(m);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "grid/blocks.h"
 #include "model/model.h"
 
 namespace vemto {
@@ -11,7 +12,7 @@ namespace {
 
 // The block of the groundwater and sand-slide computations: the first one flagged, else block 1.
 const BlockRecord& groundwaterBlock(const Grid& g) {
-    const int blocks = std::min<int>(g.NoBlocks, static_cast<int>(g.Blocks.size()) - 1);
+    const int blocks = lastBlock(g);
     for (int b = 1; b <= blocks; ++b)
         if (g.Blocks[static_cast<std::size_t>(b)].BlockSpecial == 1) return g.Blocks[static_cast<std::size_t>(b)];
     return g.Blocks[1];

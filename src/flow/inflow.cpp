@@ -3,50 +3,28 @@
 #include <algorithm>
 #include <cmath>
 
+#include "flow/group_discharges.h"
+#include "grid/cell_index.h"
 #include "model/model.h"
+#include "runcontrol/group_faces.h"
 #include "runcontrol/run_log.h"
 
 namespace vemto {
 
 namespace {
 
-DischargeGroup& groupOf(Model& m, int g) { return m.bc.DischargeGroups[static_cast<std::size_t>(g)]; }
-
-// The faces of a group in list order (the stored ones only).
-int faceCount(const DischargeGroup& d) { return std::clamp(d.DgNoFaces, 0, static_cast<int>(d.DgFaces.size())); }
-int faceAt(const DischargeGroup& d, int n) { return d.DgFaces[static_cast<std::size_t>(n)]; }
-int levelAt(const DischargeGroup& d, int n) {
-    return static_cast<std::size_t>(n) < d.DgFaceLevel.size() ? d.DgFaceLevel[static_cast<std::size_t>(n)] : 0;
-}
-
-// The cell inside a face: Fcell1, or Fcell2 where the face has no Fcell1.
-int faceCell(const Grid& g, int s) { return g.Fcell1[s] != 0 ? g.Fcell1[s] : g.Fcell2[s]; }
-
 void markOutflow(Model& m, int g) {
-    const DischargeGroup& d = groupOf(m, g);
-    for (int n = 0; n < faceCount(d); ++n) m.bc.Cgroup[faceCell(m.grid, faceAt(d, n))] = -g;
+    const DischargeGroup& d = groupOf(m.bc, g);
+    for (int n = 0; n < faceCount(d); ++n) m.bc.Cgroup[faceCellUnchecked(m.grid, faceAt(d, n))] = -g;
 }
 
-// Step 1: the discharges at the current time, given or from the "timei" series.
-void currentDischarges(Model& m) {
-    BoundaryState& bc = m.bc;
-    if (bc.TimeiActive == 0 || bc.NoTimei < 1) {
-        for (int g = 1; g <= 9; ++g) bc.DischargeNow[static_cast<std::size_t>(g)] = groupOf(m, g).GroupQ;
-        return;
-    }
-    for (int g = 1; g <= 9; ++g) {
-        if (g > 2 && groupOf(m, g).DgNoFaces <= 0) continue;
-        bc.DischargeNow[static_cast<std::size_t>(g)] = 1000.0 * TimeiGroupFlow(m, g);
-    }
-}
-
-// Step 2: outflow groups take their discharge from the water balance by F 287.
+// Outflow groups take their discharge from the water balance by F 287.
 void waterBalance(Model& m) {
     const Parameters& p = m.par;
     const int type = p.VolumeBalanceType;
     if (type < 2 || type > 7) return;
     for (int g = 1; g <= 9; ++g) {
-        const DischargeGroup& d = groupOf(m, g);
+        const DischargeGroup& d = groupOf(m.bc, g);
         if (d.DgNoFaces <= 0 || d.DgInflow != 0) continue;
         double& Q = m.bc.DischargeNow[static_cast<std::size_t>(g)];
         const double B = BalanceDischarge(m, g);
@@ -66,7 +44,7 @@ void waterBalance(Model& m) {
 // True when an inflow group with a positive discharge has no area to spread it over: it is left out of
 // the inflow for this step, with a log line.
 bool withoutArea(Model& m, int g, double Q) {
-    const DischargeGroup& d = groupOf(m, g);
+    const DischargeGroup& d = groupOf(m.bc, g);
     if (d.DgInflow != 1 || !(Q > 0.0) || (d.DgNoFaces > 0 && d.GroupArea > 0.0)) return false;
     logf(m, "Discharge group %d has a discharge of %lf l/s but no inflow area: left out of the inflow\n", g, Q);
     return true;
@@ -92,7 +70,7 @@ double profileSource(const Model& m, const DischargeGroup& d, int s, double mflu
     }
 }
 
-// Step 4.1: the cyclic profile averaged over the outflow end (the last i line) of block 1, by
+// The cyclic profile averaged over the outflow end (the last i line) of block 1, by
 // level counted upward from the bed cell (1 = bed cell), the level of the inflow faces.
 void averageOutflowProfile(Model& m) {
     Grid& g = m.grid;
@@ -127,13 +105,13 @@ void averageOutflowProfile(Model& m) {
         logf(m, "U, K, E (%d) = %lf %lf %lf\n", static_cast<int>(n), bc.CyclicU[n], bc.CyclicK[n], bc.CyclicEps[n]);
 }
 
-// Step 4.2: the cyclic profile at the inflow groups. A group with a negative discharge is
+// The cyclic profile at the inflow groups. A group with a negative discharge is
 // treated as outflow: its flux would make a negative coefficient.
 void imposeCyclic(Model& m) {
     const Grid& g = m.grid;
     BoundaryState& bc = m.bc;
     for (int gr = 1; gr <= 9; ++gr) {
-        const DischargeGroup& d = groupOf(m, gr);
+        const DischargeGroup& d = groupOf(m.bc, gr);
         if (d.DgNoFaces <= 0) continue;
         if (d.DgInflow == 0 || (d.DgInflow == 1 && d.GroupQ < 0.0)) {
             markOutflow(m, gr);
@@ -142,7 +120,7 @@ void imposeCyclic(Model& m) {
         if (d.DgInflow != 1 || withoutArea(m, gr, d.GroupQ)) continue;
         const double mflux = d.GroupQ / (d.GroupArea + 1e-30);
         for (int n = 0; n < faceCount(d); ++n) {
-            const int s = faceAt(d, n), cell = faceCell(g, s);
+            const int s = faceAt(d, n), cell = faceCellUnchecked(g, s);
             const double A = g.Farea[s];
             const std::size_t L = static_cast<std::size_t>(std::max(levelAt(d, n), 0));
             auto value = [&](const std::vector<double>& t) { return L < t.size() ? t[L] : 0.0; };
@@ -157,16 +135,15 @@ void imposeCyclic(Model& m) {
     }
 }
 
-// Step 5, "inflow" table: group 1 takes its values per column and level from the table.
+// The "inflow" table profile: group 1 takes its values per column and level from the table.
 void imposeTable(Model& m) {
     const Grid& g = m.grid;
     BoundaryState& bc = m.bc;
-    for (int gr = 1; gr <= 9; ++gr) {
-        const DischargeGroup& d = groupOf(m, gr);
+    forEachGroup(m.bc, [&](int gr, const DischargeGroup& d) {
         if (d.DgNoFaces > 0 && (d.DgInflow == 0 || bc.DischargeNow[static_cast<std::size_t>(gr)] < 0.0))
             markOutflow(m, gr);
-    }
-    const DischargeGroup& d = groupOf(m, 1);
+    });
+    const DischargeGroup& d = groupOf(m.bc, 1);
     if (d.DgNoFaces <= 0 || d.DgInflow != 1 || !(bc.DischargeNow[1] > 0.0) || withoutArea(m, 1, bc.DischargeNow[1]))
         return;
     const double mflux = d.GroupQ / (d.GroupArea + 1e-30);
@@ -174,7 +151,7 @@ void imposeTable(Model& m) {
     const int maxK = std::min(bc.InflowMaxK, kInflowLevels - 1);
     int i = 1;
     for (int n = 0; n < faceCount(d); ++n) {
-        const int s = faceAt(d, n), cell = faceCell(g, s);
+        const int s = faceAt(d, n), cell = faceCellUnchecked(g, s);
         if (g.Ccellt[cell] == 0) ++i;
         if (i > maxI) break;
         inflowTerm(m, cell, 1, mflux * g.Farea[s]);
@@ -195,18 +172,18 @@ void imposeTable(Model& m) {
 // `up` levels coarser.
 int receivingCell(const Model& m, int s, int up) {
     const Grid& g = m.grid;
-    int c = faceCell(g, s);
+    int c = faceCellUnchecked(g, s);
     if (!g.CmgCell.allocated()) return c;
     for (int l = 0; l < up && c >= 1; ++l) c = g.CmgCell(c, 0);
     return c;
 }
 
-// The uniform profile (step 5, and step 8 on a coarse level `up` levels above the grid's).
+// The uniform profile, on the grid or on a coarse level `up` levels above the grid's.
 void imposeUniform(Model& m, int up, bool noMomentum) {
     BoundaryState& bc = m.bc;
     const Grid& g = m.grid;
     for (int gr = 1; gr <= 9; ++gr) {
-        const DischargeGroup& d = groupOf(m, gr);
+        const DischargeGroup& d = groupOf(m.bc, gr);
         if (d.DgNoFaces <= 0) {
             withoutArea(m, gr, bc.DischargeNow[static_cast<std::size_t>(gr)]);
             continue;
@@ -236,7 +213,7 @@ void imposeLogarithmic(Model& m) {
     const Parameters& p = m.par;
     const double ks = p.LogInflowRoughness;
     for (int gr = 1; gr <= 9; ++gr) {
-        const DischargeGroup& d = groupOf(m, gr);
+        const DischargeGroup& d = groupOf(m.bc, gr);
         if (d.DgNoFaces <= 0) continue;
         const double Q = bc.DischargeNow[static_cast<std::size_t>(gr)];
         if (d.DgInflow == 0 || Q < 0.0) {
@@ -248,7 +225,7 @@ void imposeLogarithmic(Model& m) {
         double zb0 = 100000.0;
         bool bed = false;
         for (int n = 0; n < faces; ++n) {
-            const int c = faceCell(g, faceAt(d, n));
+            const int c = faceCellUnchecked(g, faceAt(d, n));
             if (g.Ccellb[c] != 0) continue;
             bed = true;
             zb0 = std::min(zb0, g.Czcenter[c] - g.Ckdist[c]);
@@ -256,7 +233,7 @@ void imposeLogarithmic(Model& m) {
         if (!bed) {
             const double mflux = Q / (d.GroupArea + 1e-30), u = 0.001 * mflux;
             for (int n = 0; n < faces; ++n) {
-                const int s = faceAt(d, n), cell = faceCell(g, s);
+                const int s = faceAt(d, n), cell = faceCellUnchecked(g, s);
                 inflowTerm(m, cell, gr, mflux * g.Farea[s]);
                 m.eq.Csource[cell] += profileSource(m, d, s, mflux, u);
             }
@@ -264,7 +241,7 @@ void imposeLogarithmic(Model& m) {
         }
         double zb = zb0;
         auto logOf = [&](int n) {
-            const int c = faceCell(g, faceAt(d, n));
+            const int c = faceCellUnchecked(g, faceAt(d, n));
             if (p.LogInflowOption == 2 && g.Ccellb[c] == 0) zb = g.Czcenter[c] - g.Ckdist[c];
             return std::max(1e-7, std::log(30.0 * (g.Czcenter[c] - zb) / ks));
         };
@@ -278,7 +255,7 @@ void imposeLogarithmic(Model& m) {
             mflux = cf * logOf(n);
             u = 0.001 * mflux;
             A = g.Farea[s];
-            cell = faceCell(g, s);
+            cell = faceCellUnchecked(g, s);
             inflowTerm(m, cell, gr, mflux * A);
             m.eq.Csource[cell] += profileSource(m, d, s, mflux, u);
         }
@@ -326,7 +303,7 @@ void InflowBoundaryConditions(Model& m) {
     const Parameters& p = m.par;
     BoundaryState& bc = m.bc;
     const RunState& run = m.run;
-    currentDischarges(m);
+    DischargesNowExtrapolated(m);
     waterBalance(m);
     for (int c = 1; c <= g.NoCells; ++c) bc.Cgroup[c] = 0;
 

@@ -3,14 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
+#include "grid/blocks.h"
 #include "hooks/nested_source_hook.h"
 #include "model/model.h"
 
 namespace vemto {
 
 namespace {
-
-int blockCount(const Grid& g) { return std::min<int>(g.NoBlocks, static_cast<int>(g.Blocks.size()) - 1); }
 
 // Volume flux (m3/s) of the velocity (u, v, w) through surface s, positive into the nested block:
 // the area vector points from Fcell1 to Fcell2, so a nested cell on the Fcell1 side (no Fcell2)
@@ -66,8 +65,8 @@ void continuity(Model& m) {
     const FlowState& f = m.flow;
     const int mode = m.par.NestSideMode;
     std::vector<double>& M = m.flow.NestGridArrays;
-    for (int b = 1; b <= blockCount(g); ++b) {
-        const BlockRecord& r = g.Blocks[static_cast<std::size_t>(b)];
+    for (int b = 1; b <= lastBlock(g); ++b) {
+        const BlockRecord& r = block(g, b);
         if (r.BlockNestLevel <= 0 || r.BlockExtra == 2) continue;
         const bool plain = r.BlockNestLevel == 1 || mode == 0;
         double in = 0.0, out = 0.0;
@@ -125,7 +124,7 @@ void ComputeNestedSource(Model& m) {
     const int eq = e.iEquation;
     const auto items = static_cast<std::size_t>(std::max(g.NoNestItems, 0)) + 1;
     if (f.NestGridArrays.size() < items) f.NestGridArrays.resize(items, 0.0);
-    const auto blocks = static_cast<std::size_t>(std::max(blockCount(g), 0)) + 1;
+    const auto blocks = static_cast<std::size_t>(std::max(lastBlock(g), 0)) + 1;
     if (f.NestSourceBuffer.size() < blocks) f.NestSourceBuffer.resize(blocks, 0);
     for (std::size_t b = 1; b < blocks; ++b) f.NestSourceBuffer[b] = g.Blocks[b].BlockNestLevel > 0 ? 1 : 0;
     // Without the library installed, "F 126" runs the own coupling.

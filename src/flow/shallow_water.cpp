@@ -7,6 +7,7 @@
 #include <initializer_list>
 
 #include "flow/flow_drivers.h"
+#include "grid/blocks.h"
 #include "grid/geometry.h"
 #include "model/model.h"
 
@@ -59,7 +60,7 @@ void resetInflowLevels(Model& m) {
         }
 }
 
-// Step 1: the face values. The outflow faces copy the west face of their cell once every other
+// The face values. The outflow faces copy the west face of their cell once every other
 // face has its new values, so that the result does not depend on the surface numbering.
 void faceStep(Model& m, double dt) {
     Grid& g = m.grid;
@@ -105,7 +106,7 @@ void faceStep(Model& m, double dt) {
     }
 }
 
-// Step 2: the cell update. The area vectors point from Fcell1 to Fcell2 (west to east, south to
+// The cell update. The area vectors point from Fcell1 to Fcell2 (west to east, south to
 // north), so the east and north faces count outward and the west and south faces inward.
 void cellStep(Model& m, double dt) {
     Grid& g = m.grid;
@@ -147,7 +148,7 @@ int diagonal(const Array1<int>& a, const Array1<int>& b, int c) {
     return 0;
 }
 
-// Step 3: every upper corner point gets the mean new depth of the cells around it; then the
+// Every upper corner point gets the mean new depth of the cells around it; then the
 // floors, after all means, so that no later mean undoes a floor on a shared point.
 void pointStep(Model& m) {
     Grid& g = m.grid;
@@ -211,7 +212,7 @@ bool ShallowWaterStart(Model& m) {
     // The geometry of the block, as every flow driver computes it at its start: a grid just
     // built has none yet.
     metric(m);
-    const BlockRecord& r = g.Blocks[static_cast<std::size_t>(g.NoBlocks)];
+    const BlockRecord& r = block(g, g.NoBlocks);
     g.CellRangeFirst = r.BlockFirstCell;
     g.CellRangeLast = r.BlockLastCell;
     g.SurfRangeFirst = r.BlockFirstSurface;

@@ -177,8 +177,9 @@ private:
         return std::max(p_.MinUplus2, 2.5 * (1.0 + 2.5 * w.cs) * L);
     }
 
-    // u+ of the transitional laws for ks+ and y+, von Karman constant kappa (steps 1 to 4; the
-    // caller applies the lower bound 0.025).
+    // u+ of the transitional laws for ks+ and y+, von Karman constant kappa: the smooth law below
+    // ks+ = 2.25, the rough law above 90 and the transitional law between, each at a y+ of at least
+    // 11.7 and scaled by y+ / 11.7 below it (the caller applies the lower bound 0.025).
     static double transitional(double yp, double ksplus, double kappa) {
         const double ys = std::max(yp, 11.7);
         double u;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "grid/blocks.h"
 #include "model/model.h"
 
 namespace vemto {
@@ -11,9 +12,9 @@ void SetActiveCellRange(Model& m) {
     Grid& g = m.grid;
     if (p.NoLevels != 0) return;
     const int L = std::clamp(g.NoBlocks, 0, static_cast<int>(g.Blocks.size()) - 1);
-    const BlockRecord& last = g.Blocks[static_cast<std::size_t>(L)];
+    const BlockRecord& last = block(g, L);
     if (L >= 1 && last.BlockSpecial > 0 && (p.NoComputeBlocks != 0 || p.TransientSediment != 0)) {
-        const BlockRecord& b = g.Blocks[static_cast<std::size_t>(L - 1)];
+        const BlockRecord& b = block(g, L - 1);
         g.CellRangeFirst = 1;
         g.CellRangeLast = b.BlockLastCell;
         g.SurfRangeFirst = 1;
@@ -33,7 +34,7 @@ void SetActiveCellRange(Model& m) {
     const int n = std::min({p.NoComputeBlocks, ParamsG::kMaxComputeBlocks, g.NoBlocks});
     for (int b = 1; b <= n; ++b) {
         if (p.ComputeBlocks[static_cast<std::size_t>(b)] <= 0) continue;
-        const BlockRecord& r = g.Blocks[static_cast<std::size_t>(b)];
+        const BlockRecord& r = block(g, b);
         cf = std::min(cf, r.BlockFirstCell);
         cl = std::max(cl, r.BlockLastCell);
         sf = std::min(sf, r.BlockFirstSurface);

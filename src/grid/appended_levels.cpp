@@ -14,7 +14,7 @@ namespace vemto {
 namespace {
 
 // The block record n, the table grown when an appended level needs a record past its end.
-BlockRecord& record(Grid& g, int n) {
+BlockRecord& grownRecord(Grid& g, int n) {
     if (n >= static_cast<int>(g.Blocks.size())) g.Blocks.resize(static_cast<std::size_t>(n) + 1);
     return g.Blocks[static_cast<std::size_t>(n)];
 }
@@ -46,9 +46,9 @@ void logOrStatus(Model& m, const std::string& text) {
 // The record one past the last, set up for a copy level: a copy record left by an earlier build
 // is dropped first. Returns the new record's number (not yet counted in NoBlocks).
 int setUpCopyRecord(Grid& g) {
-    if (g.NoBlocks >= 1 && record(g, g.NoBlocks).BlockExtra == 1) --g.NoBlocks;
+    if (g.NoBlocks >= 1 && grownRecord(g, g.NoBlocks).BlockExtra == 1) --g.NoBlocks;
     const int n = g.NoBlocks + 1;
-    BlockRecord& r = record(g, n);
+    BlockRecord& r = grownRecord(g, n);
     r.BlockFirstCell = g.NoCells + 1;
     r.BlockFirstSurface = g.NoSurfaces + 1;
     r.BlockFirstPoint = g.NoPoints;
@@ -60,7 +60,7 @@ int setUpCopyRecord(Grid& g) {
 // Counts the record of an appended level and makes its cells the active range.
 void closeLevelRecord(Grid& g, int n) {
     g.NoBlocks = n;
-    BlockRecord& r = record(g, n);
+    BlockRecord& r = grownRecord(g, n);
     r.BlockLastCell = g.NoCells;
     r.BlockLastSurface = g.NoSurfaces;
     r.BlockLastPoint = g.NoPoints;
@@ -73,7 +73,7 @@ void closeLevelRecord(Grid& g, int n) {
 void joinOpenSides(Model& m, int n) {
     Grid& g = m.grid;
     if (g.NoConnections <= 0) return;
-    for (int c = record(g, n).BlockFirstCell; c <= record(g, n).BlockLastCell; ++c) {
+    for (int c = grownRecord(g, n).BlockFirstCell; c <= grownRecord(g, n).BlockLastCell; ++c) {
         if (g.Ccellt[c] != 0) continue;
         if (g.Ccells[c] == 0) ConnectUnmatchedSide(m, g.Cpoint1[c], g.Cpoint2[c], c, SideSouth);
         if (g.Ccelle[c] == 0) ConnectUnmatchedSide(m, g.Cpoint2[c], g.Cpoint3[c], c, SideEast);
@@ -209,7 +209,7 @@ void setNeighbours(Grid& g, int w, int south, int east, int north, int west) {
 // A new record of a column level, one past the last.
 int columnLevelRecord(Grid& g, int level) {
     const int n = g.NoBlocks + 1;
-    BlockRecord& r = record(g, n);
+    BlockRecord& r = grownRecord(g, n);
     r.BlockFirstCell = g.NoCells + 1;
     r.BlockFirstSurface = g.NoSurfaces + 1;
     r.BlockFirstPoint = g.NoPoints;
@@ -223,7 +223,7 @@ int columnLevelRecord(Grid& g, int level) {
 void twoDimensionalColumnLevel(Model& m, int noLevels) {
     Grid& g = m.grid;
     for (int b = 1; b <= g.FileNoBlocks; ++b) {
-        const BlockRecord blk = record(g, b);
+        const BlockRecord blk = grownRecord(g, b);
         if (blk.BlockLevel != 0) continue;
         for (int j = blk.BlockJFirst; j <= blk.BlockJLast; ++j)
             for (int i = blk.BlockIFirst; i <= blk.BlockILast; ++i) {
@@ -259,7 +259,7 @@ void coarseColumnLevel(Model& m, int k, int n) {
     const int s = static_cast<int>(std::pow(2.0, k - 2)), h = static_cast<int>(std::pow(2.0, k - 3));
     auto eachCoarseColumn = [&](auto&& visit) {
         for (int b = 1; b < n; ++b) {
-            const BlockRecord blk = record(g, b);
+            const BlockRecord blk = grownRecord(g, b);
             if (blk.BlockLevel != 0) continue;
             for (int i = blk.BlockIFirst; i <= blk.BlockILast; i += s)
                 for (int j = blk.BlockJFirst; j <= blk.BlockJLast; j += s) visit(i, j);
@@ -329,7 +329,7 @@ void MakeNestedBlock(Model& m) {
     Grid& g = m.grid;
     const Parameters& p = m.par;
     const int a = p.NestRangeIFirst, b = p.NestRangeILast, c = p.NestRangeJFirst, d = p.NestRangeJLast;
-    const int P = record(g, g.NoBlocks).BlockJLast;
+    const int P = grownRecord(g, g.NoBlocks).BlockJLast;
     const int I0 = 2, I1 = 3 * (b - a) + 10, J0 = P + 2, J1 = P + 3 * (d - c) + 10;
 
     // The block's grid points run to line I1 and J1, and the main-grid points it reads from
@@ -345,7 +345,7 @@ void MakeNestedBlock(Model& m) {
 
     // 1. The record, behind all blocks in J.
     const int n = g.NoBlocks + 1;
-    BlockRecord& r = record(g, n);
+    BlockRecord& r = grownRecord(g, n);
     r.BlockNestLevel = 2;
     r.BlockIFirst = I0;
     r.BlockILast = I1;
@@ -468,7 +468,7 @@ void Build2DLevel(Model& m) {
             if (g.GridCellIndex.contains(i, j, 1)) g.GridCellIndex(i, j, 1) = 0;
     int next = g.NoCells;
     for (int b = 1; b <= g.NoBlocks; ++b) {
-        const BlockRecord blk = record(g, b);
+        const BlockRecord blk = grownRecord(g, b);
         for (int j = blk.BlockJFirst; j <= blk.BlockJLast; ++j)
             for (int i = blk.BlockIFirst; i <= blk.BlockILast; ++i) {
                 if (lowestCell(g, i, j) <= 0) continue;
@@ -501,8 +501,8 @@ void BuildShallowWaterBlock(Model& m) {
     Grid& g = m.grid;
     const int nk = m.par.NoGridLinesK;
     const int n = setUpCopyRecord(g);
-    const BlockRecord first = record(g, 1);
-    BlockRecord& r = record(g, n);
+    const BlockRecord first = grownRecord(g, 1);
+    BlockRecord& r = grownRecord(g, n);
     r.BlockIFirst = first.BlockIFirst;
     r.BlockILast = first.BlockILast;
     r.BlockJFirst = first.BlockJFirst;

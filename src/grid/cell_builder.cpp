@@ -62,7 +62,7 @@ void ensureRoom(Model& m, int cell) {
     if (!fits) arraysTooSmall(m, cell);
 }
 
-// Step 1 of both builders: the corners given by the attached surfaces; a corner given by several
+// Both builders: the corners given by the attached surfaces; a corner given by several
 // surfaces keeps the last one read.
 Corners gatherCorners(Grid& g) {
     Corners corner{};

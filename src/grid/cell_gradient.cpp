@@ -1,13 +1,11 @@
 #include "grid/cell_gradient.h"
 
+#include "grid/cell_index.h"
 #include "model/model.h"
 
 namespace vemto {
 
 namespace {
-
-bool isCell(const Grid& g, long c) { return c > 0 && c <= g.NoCells; }
-int cellOrZero(const Grid& g, long c) { return isCell(g, c) ? static_cast<int>(c) : 0; }
 
 double areaOf(const Array1<double>& area, int s) { return s > 0 && s <= area.hi() ? area[s] : 0.0; }
 

@@ -1,3 +1,4 @@
+#include "grid/blocks.h"
 #include "grid/depth_thresholds.h"
 
 #include <algorithm>
@@ -11,7 +12,7 @@ void ComputeF94Parameters(Model& m) {
     Grid& g = m.grid;
     double largest = 0.0;
     const Array2<double>& area = g.GridCellArea;
-    const int last = std::min<int>(g.NoBlocks, static_cast<int>(g.Blocks.size()) - 1);
+    const int last = lastBlock(g);
     if (area.allocated())
         for (int b = 1; b <= last; ++b) {
             const BlockRecord& r = g.Blocks[b];

@@ -1,3 +1,4 @@
+#include "grid/blocks.h"
 #include "grid/discharge_groups.h"
 
 #include <algorithm>
@@ -8,14 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "grid/cell_index.h"
 #include "model/model.h"
 
 namespace vemto {
 
 namespace {
-
-bool isCell(const Grid& g, long c) { return c >= 1 && c <= g.NoCells; }
-bool isSurface(const Grid& g, long s) { return s >= 1 && s <= g.NoSurfaces; }
 
 // The block's columns and grid points must lie inside the structured arrays; a record of an
 // appended level may hold no plan range at all.
@@ -112,7 +111,7 @@ struct NearestSide {
 NearestSide nearestSide(const Grid& g, double x, double y) {
     NearestSide best;
     for (int b = 1; b <= g.NoBlocks && b < static_cast<int>(g.Blocks.size()); ++b) {
-        const BlockRecord& r = g.Blocks[static_cast<std::size_t>(b)];
+        const BlockRecord& r = block(g, b);
         if (r.BlockLastCell < 1 || r.BlockSpecial != 0 || !planRangeFits(g, r)) continue;
         // Twice the plan area of the block's last plan cell; the tolerance in force after the
         // loop is that of the last block scanned.
@@ -283,7 +282,7 @@ void referenceFromGroup(Model& m) {
     const double x2 = d.DgPointX[static_cast<std::size_t>(n + 1)], y2 = d.DgPointY[static_cast<std::size_t>(n + 1)];
     const double tol = 0.0001 * (std::fabs(x - x2) + std::fabs(y - y2));
     for (int b = 1; b <= g.NoBlocks && b < static_cast<int>(g.Blocks.size()); ++b) {
-        const BlockRecord& r = g.Blocks[static_cast<std::size_t>(b)];
+        const BlockRecord& r = block(g, b);
         if (r.BlockLevel != 0 || !planRangeFits(g, r)) continue;
         // The first matching face of each side; a later match replaces an earlier one.
         for (int side : {SideEast, SideWest, SideNorth, SideSouth})

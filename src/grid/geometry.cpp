@@ -1,3 +1,4 @@
+#include "grid/blocks.h"
 #include "grid/geometry.h"
 
 #include <algorithm>
@@ -5,6 +6,7 @@
 #include <cmath>
 #include <string>
 
+#include "grid/cell_index.h"
 #include "grid/geometry_diagnostics.h"
 #include "grid/nested_geometry.h"
 #include "grid/surface_flags.h"
@@ -30,9 +32,6 @@ constexpr std::array<int, 8> kEdgeOrder = {1, 5, 2, 6, 3, 7, 4, 8};
 using Corners = std::array<Vec3, 9>;
 
 [[noreturn]] void brokenGrid(Model& m, const std::string& text) { failWith(m, text, -1); }
-
-bool isCell(const Grid& g, long c) { return c >= 1 && c <= g.NoCells; }
-bool isSurface(const Grid& g, long s) { return s >= 1 && s <= g.NoSurfaces; }
 
 // The counts must fit the arrays that the passes write: a grid read from a file or left by an
 // earlier failure could claim more than the arrays hold.
@@ -407,14 +406,14 @@ void connectingSurfaces(Model& m) {
     }
 }
 
-// Step 10: every water column of the grid's blocks, each from its bottom cell upward, ending
+// Every water column of the grid's blocks, each from its bottom cell upward, ending
 // with a 0 entry. Calls add(cell) for each entry in list order.
 template <class Add>
 void forEachColumnCell(const Grid& g, Add&& add) {
     if (!g.GridZ.allocated()) return;
     const long iLast = g.GridZ.hi1(), jLast = g.GridZ.hi2();
     for (int b = 1; b <= g.NoBlocks && b < static_cast<int>(g.Blocks.size()); ++b) {
-        const BlockRecord& r = g.Blocks[static_cast<std::size_t>(b)];
+        const BlockRecord& r = block(g, b);
         if (r.BlockExtra != 0) continue;
         for (long i = std::max(0, r.BlockIFirst); i <= std::min<long>(r.BlockILast, iLast); ++i)
             for (long j = std::max(0, r.BlockJFirst); j <= std::min<long>(r.BlockJLast, jLast); ++j) {

@@ -5,6 +5,7 @@
 
 #include "grid/appended_levels.h"
 #include "grid/block_joins.h"
+#include "grid/blocks.h"
 #include "grid/cell_builder.h"
 #include "grid/column_layouts.h"
 #include "grid/depth_thresholds.h"
@@ -38,12 +39,9 @@ int lowestCell(const Grid& g, long i, long j) {
     return (v >= 1.0 && v <= static_cast<double>(g.Ccellt.hi())) ? static_cast<int>(v) : 0;
 }
 
-// Last usable record of the block table.
-int lastBlock(const Grid& g) { return std::min<int>(g.NoBlocks, static_cast<int>(g.Blocks.size()) - 1); }
-
 bool badLevel(double z) { return !(z >= -1000.0 && z <= 10000.0); }
 
-// Step 2: the arrays. False when they cannot be made.
+// The arrays. False when they cannot be made.
 bool makeArrays(Model& m) {
     Grid& g = m.grid;
     const double made = g.Ccells.allocated() ? 0.0 : InitializeArrays(m);
@@ -54,7 +52,7 @@ bool makeArrays(Model& m) {
     return made >= -0.01;
 }
 
-// Step 4: the maps the build fills start empty.
+// The maps the build fills start empty.
 void reset(Model& m) {
     Grid& g = m.grid;
     const Parameters& p = m.par;
@@ -79,13 +77,13 @@ void reset(Model& m) {
     for (Array1<int>* a : {&g.Fcell1, &g.Fcell2, &g.Fcell1far, &g.Fcell2far, &g.Fjoined}) a->fill(0);
 }
 
-// Step 5: the largest water depth of the grid points of the grid's blocks.
+// The largest water depth of the grid points of the grid's blocks.
 void scanDepths(Model& m) {
     Grid& g = m.grid;
     const int nk = m.par.NoGridLinesK;
     double scan = 0.0;
     for (int b = 1; b <= lastBlock(g); ++b) {
-        const BlockRecord& r = g.Blocks[static_cast<std::size_t>(b)];
+        const BlockRecord& r = block(g, b);
         if (r.BlockExtra != 0 || r.BlockLevel != 0) continue;
         for (long i = r.BlockIFirst - 1; i <= r.BlockILast; ++i)
             for (long j = r.BlockJFirst - 1; j <= r.BlockJLast; ++j) {
@@ -107,7 +105,7 @@ void scanDepths(Model& m) {
     if (m.par.FixedMaxDepth > 0.0) g.MaxDepth = m.par.FixedMaxDepth;
 }
 
-// Step 6: the lowest cells of the previous grid are kept for the layouts.
+// The lowest cells of the previous grid are kept for the layouts.
 void keepOldColumns(Model& m) {
     Grid& g = m.grid;
     for (long i = 0; i <= m.par.NoGridLinesI; ++i)
@@ -120,7 +118,7 @@ void keepOldColumns(Model& m) {
         }
 }
 
-// Step 8: every block laid out and built. 0, or the negative result of a full array.
+// Every block laid out and built. 0, or the negative result of a full array.
 int layOutBlocks(Model& m) {
     Grid& g = m.grid;
     const Parameters& p = m.par;
@@ -149,7 +147,7 @@ int layOutBlocks(Model& m) {
     return 0;
 }
 
-// Step 11: the neighbours of the lowest cell of the column, for cells without a neighbour.
+// The neighbours of the lowest cell of the column, for cells without a neighbour.
 void columnTopLinks(Model& m) {
     Grid& g = m.grid;
     if (m.par.PressureGradType != 20 || !g.CcelleBed.allocated()) return;
@@ -169,7 +167,7 @@ void columnTopLinks(Model& m) {
     }
 }
 
-// Step 12: the cells of nested blocks and the items of their open outer sides. False when the
+// The cells of nested blocks and the items of their open outer sides. False when the
 // item list is full.
 bool nestedItems(Model& m) {
     Grid& g = m.grid;
@@ -177,7 +175,7 @@ bool nestedItems(Model& m) {
     g.NoNestItems = 0;
     const long capacity = std::min<long>(p.MaxNestItems - 1, g.NestItemBlock.hi());
     for (int b = 1; b <= lastBlock(g); ++b) {
-        const BlockRecord& r = g.Blocks[static_cast<std::size_t>(b)];
+        const BlockRecord& r = block(g, b);
         if (r.BlockNestLevel <= 0) continue;
         for (int i = r.BlockIFirst; i <= r.BlockILast; ++i)
             for (int j = r.BlockJFirst; j <= r.BlockJLast; ++j) {
@@ -204,7 +202,7 @@ bool nestedItems(Model& m) {
     return true;
 }
 
-// Step 13: the active ranges and the joins across block sides.
+// The active ranges and the joins across block sides.
 void rangesAndJoins(Model& m) {
     Grid& g = m.grid;
     g.NoConnectSurfaces = 0;
@@ -225,14 +223,14 @@ void rangesAndJoins(Model& m) {
     if (m.par.BlockJoinMode > 0) ConnectBlockSides(m);
 }
 
-// Step 14: a first water-column map for the depth rules of the first iterations.
+// A first water-column map for the depth rules of the first iterations.
 void provisionalColumns(Model& m) {
     Grid& g = m.grid;
     if (!g.Cbedcell.allocated()) return;
     if (m.run.Iter < 2) {
         int n = 0;
         for (int b = 1; b <= lastBlock(g); ++b) {
-            const BlockRecord& r = g.Blocks[static_cast<std::size_t>(b)];
+            const BlockRecord& r = block(g, b);
             for (int i = r.BlockIFirst; i <= r.BlockILast; ++i)
                 for (int j = r.BlockJFirst; j <= r.BlockJLast; ++j) {
                     ++n;
@@ -254,7 +252,7 @@ void provisionalColumns(Model& m) {
     if (g.GridZ.contains(0, 0, nk)) g.GridZ(0, 0, nk) = 0.0;
 }
 
-// Step 18: cells in a dead end of the grid get damped.
+// Cells in a dead end of the grid get damped.
 void deadEndMarks(Model& m) {
     Grid& g = m.grid;
     const Array1<int>& group = m.bc.Cgroup;
@@ -270,7 +268,7 @@ void deadEndMarks(Model& m) {
         }
 }
 
-// Step 19: the cells of the output time series from their columns and levels.
+// The cells of the output time series from their columns and levels.
 void timeSeriesCells(Model& m) {
     Grid& g = m.grid;
     BoundaryState& bc = m.bc;
@@ -314,7 +312,7 @@ double verticalToHorizontalRatio(const Model& m, long i, long j) {
     return horizontal > 0.0 ? vertical / horizontal : 0.0;
 }
 
-// Step 20: the sums of the F 358 window.
+// The sums of the F 358 window.
 void windowSums(Model& m) {
     Grid& g = m.grid;
     const Parameters& p = m.par;

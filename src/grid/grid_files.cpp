@@ -1,3 +1,4 @@
+#include "grid/blocks.h"
 #include "grid/grid_files.h"
 
 #include <algorithm>
@@ -124,7 +125,7 @@ void readGridPointRows(UnstrucReader& u, Model& m, PlanExtent& extent) {
     Grid& g = m.grid;
     const int nk = m.par.NoGridLinesK;
     for (int b = 1; b <= g.FileNoBlocks; ++b) {
-        const BlockRecord& r = g.Blocks[static_cast<std::size_t>(b)];
+        const BlockRecord& r = block(g, b);
         extent = PlanExtent{};
         for (int i = r.BlockIFirst - 1; i <= r.BlockILast; ++i)
             for (int j = r.BlockJFirst - 1; j <= r.BlockJLast; ++j) {
@@ -172,7 +173,7 @@ void smoothUncoveredPoints(Model& m, int passes) {
     auto empty = [&](int i, int j) { return g.GridZ(i, j, 0) == 0.0; };
     for (int pass = 0; pass < passes; ++pass)
         for (int b = 1; b <= g.NoBlocks; ++b) {
-            const BlockRecord& r = g.Blocks[static_cast<std::size_t>(b)];
+            const BlockRecord& r = block(g, b);
             for (int i = r.BlockIFirst + 1; i <= r.BlockILast - 1; ++i)
                 for (int j = r.BlockJFirst + 1; j <= r.BlockJLast - 1; ++j) {
                     if (!empty(i, j) || !empty(i + 1, j) || !empty(i, j + 1) || !empty(i + 1, j + 1)) continue;

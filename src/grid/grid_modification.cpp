@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "grid/cell_index.h"
 #include "grid/geometry.h"
 #include "model/model.h"
 
@@ -18,8 +19,6 @@ void lowerPoint(Model& m, int p, long i, long j, double d) {
     if (p <= 0 || p > g.Pz.hi() || !g.GridZ.contains(i, j, nk)) return;
     g.Pz[p] = std::fmin(g.Pz[p], g.GridZ(i, j, nk) - d);
 }
-
-bool isCell(const Grid& g, int c) { return c > 0 && c <= g.NoCells; }
 
 }  // namespace
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstddef>
 
+#include "grid/blocks.h"
 #include "model/model.h"
 
 namespace vemto {
@@ -13,8 +14,6 @@ namespace {
 // The blocks whose columns the levels cover: the grid's own blocks with an active bed that are
 // not the slide block.
 bool multigridBlock(const BlockRecord& b) { return b.BlockExtra == 0 && b.BlockBedActive == 1 && b.BlockSpecial == 0; }
-
-BlockRecord& record(Grid& g, int r) { return g.Blocks[static_cast<std::size_t>(r)]; }
 
 // Hands out the level cell numbers behind the grid's cells.
 struct CellCounter {

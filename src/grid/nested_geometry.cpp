@@ -5,6 +5,8 @@
 #include <cmath>
 #include <vector>
 
+#include "grid/blocks.h"
+#include "grid/cell_index.h"
 #include "hooks/finegrid_hook.h"
 #include "model/model.h"
 
@@ -15,11 +17,6 @@ namespace {
 struct Vec3 {
     double x = 0.0, y = 0.0, z = 0.0;
 };
-
-const BlockRecord& block(const Grid& g, int b) { return g.Blocks[static_cast<std::size_t>(b)]; }
-int lastBlock(const Grid& g) { return std::min<int>(g.NoBlocks, static_cast<int>(g.Blocks.size()) - 1); }
-
-bool isCell(const Grid& g, long c) { return c > 0 && c <= g.NoCells && c <= g.Ccellt.hi(); }
 
 // The lowest cell of column (i, j), kept in GridZ level 0; 0 when none.
 int lowestCell(const Grid& g, long i, long j) {
@@ -57,7 +54,7 @@ int nearestInColumn(const Grid& g, int from, double z, Next&& next) {
     int best = from;
     double bestDist = std::fabs(g.Czcenter[from] - z);
     int c = next(from);
-    for (int steps = 0; isCell(g, c) && steps < g.NoCells; ++steps, c = next(c)) {
+    for (int steps = 0; isMappedCell(g, c) && steps < g.NoCells; ++steps, c = next(c)) {
         const double d = std::fabs(g.Czcenter[c] - z);
         if (d < bestDist) {
             bestDist = d;
@@ -115,14 +112,15 @@ void itemEntries(Model& m, int k) {
         }
         for (int e = 0; e <= 3; ++e) {
             const int top = g.NestEntryCell(k, e);
-            if (isCell(g, top)) g.NestEntryCell(k, e) = nearestInColumn(g, top, f.z, [&](int c) { return g.Ccellb[c]; });
+            if (isMappedCell(g, top))
+                g.NestEntryCell(k, e) = nearestInColumn(g, top, f.z, [&](int c) { return g.Ccellb[c]; });
         }
     }
 
     for (int e = 0; e <= 3; ++e) {
         const int c = g.NestEntryCell(k, e);
         Vec3 u;
-        if (c > 0 && isCell(g, c)) {
+        if (c > 0 && isMappedCell(g, c)) {
             const double dx = g.Cxcenter[c] - f.x, dy = g.Cycenter[c] - f.y, dz = g.Czcenter[c] - f.z;
             const double len = std::sqrt(dx * dx + 1e-20 + dy * dy + dz * dz);
             u = {dx / len, dy / len, dz / len};
@@ -171,10 +169,12 @@ void partnersByColumn(Model& m) {
         const int p = g.Bparent.allocated() && n <= g.Bparent.hi() ? g.Bparent[n] : 0;
         const int pc = columnBottom(g, p), nc = columnBottom(g, n);
         if (nc <= 0) continue;
-        const int cn = isCell(g, pc) ? g.Ccelln[pc] : 0, ce = isCell(g, pc) ? g.Ccelle[pc] : 0;
-        int cne = isCell(g, cn) ? g.Ccelle[cn] : 0;
-        if (cne == 0 && isCell(g, ce)) cne = g.Ccelln[ce];
-        auto dist = [&](int c) { return isCell(g, c) ? planDistance2(g, c, g.Cxcenter[nc], g.Cycenter[nc]) : 1e30; };
+        const int cn = isMappedCell(g, pc) ? g.Ccelln[pc] : 0, ce = isMappedCell(g, pc) ? g.Ccelle[pc] : 0;
+        int cne = isMappedCell(g, cn) ? g.Ccelle[cn] : 0;
+        if (cne == 0 && isMappedCell(g, ce)) cne = g.Ccelln[ce];
+        auto dist = [&](int c) {
+            return isMappedCell(g, c) ? planDistance2(g, c, g.Cxcenter[nc], g.Cycenter[nc]) : 1e30;
+        };
         int best = pc;
         double bestDist = dist(pc);
         for (int cand : {cn, ce, cne})
@@ -182,8 +182,8 @@ void partnersByColumn(Model& m) {
                 bestDist = dist(cand);
                 best = cand;
             }
-        if (!isCell(g, best)) continue;
-        for (int c = nc, steps = 0; isCell(g, c) && steps < g.NoCells; c = g.Ccellt[c], ++steps)
+        if (!isMappedCell(g, best)) continue;
+        for (int c = nc, steps = 0; isMappedCell(g, c) && steps < g.NoCells; c = g.Ccellt[c], ++steps)
             g.CnestPartner[c] = nearestInColumn(g, best, g.Czcenter[c], [&](int q) { return g.Ccellt[q]; });
     }
 }

@@ -4,14 +4,13 @@
 #include <cmath>
 #include <utility>
 
+#include "grid/blocks.h"
 #include "model/model.h"
 
 namespace vemto {
 
 namespace {
 
-int lastBlock(const Grid& g) { return std::min<int>(g.NoBlocks, static_cast<int>(g.Blocks.size()) - 1); }
-const BlockRecord& block(const Grid& g, int b) { return g.Blocks[static_cast<std::size_t>(b)]; }
 // The grid's own blocks; the records of appended levels are left out.
 bool ownBlock(const Grid& g, int b) { return block(g, b).BlockExtra == 0; }
 

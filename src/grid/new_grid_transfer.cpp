@@ -1,3 +1,4 @@
+#include "grid/blocks.h"
 #include "grid/new_grid_transfer.h"
 
 #include <algorithm>
@@ -5,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "grid/cell_index.h"
 #include "model/model.h"
 #include "runcontrol/run_log.h"
 
@@ -29,8 +31,6 @@ std::vector<FieldPair> carriedFields(Model& m) {
         if (p.now->allocated() && p.old->allocated()) made.push_back(p);
     return made;
 }
-
-bool isCell(const Grid& g, int c) { return c >= 1 && c <= g.NoCells; }
 
 // The sizes whose concentrations the transfer carries (both fields exist for them).
 int carriedSizes(const Model& m) {
@@ -353,11 +353,11 @@ void InterpolateToNewGrid(Model& m) {
 
     // 6. The slide blocks.
     if (p.SlideSwitch > 0) {
-        const int blocks = std::min<int>(g.NoBlocks, static_cast<int>(g.Blocks.size()) - 1);
+        const int blocks = lastBlock(g);
         const bool states = bed.CslideState.allocated() && bed.CslideRatio.allocated();
         if (m.run.Iter > 0 && bed.BslideLevel.allocated() && states) {
             for (int b = 1; b <= blocks; ++b) {
-                const BlockRecord& r = g.Blocks[static_cast<std::size_t>(b)];
+                const BlockRecord& r = block(g, b);
                 if (r.BlockSpecial <= 0) continue;
                 for (int i = r.BlockIFirst; i <= r.BlockILast; ++i)
                     for (int j = r.BlockJFirst; j <= r.BlockJLast; ++j) {
@@ -428,7 +428,7 @@ void InterpolateToNewGrid(Model& m) {
     if (p.InterpOption339 > 0 && g.NoBedCells > 0 && g.BinterpMark.allocated() && g.NoBlocks >= 2 &&
         g.Blocks[2].BlockLastBedCell > 1) {
         for (int b = 1; b <= 2; ++b) {
-            const BlockRecord& r = g.Blocks[static_cast<std::size_t>(b)];
+            const BlockRecord& r = block(g, b);
             for (int n = std::max(r.BlockFirstBedCell, 1); n <= std::min(r.BlockLastBedCell, g.NoBedCells); ++n)
                 g.BinterpMark[n] = b == 1 || !isCell(g, g.Bcellb[n]) ? 0 : g.Ccellt[g.Bcellb[n]];
         }

@@ -1,3 +1,4 @@
+#include "grid/blocks.h"
 #include "grid/other_layouts.h"
 
 #include <algorithm>
@@ -12,7 +13,7 @@ int SplitFaceLayout(Model& m, int b) {
     if (b < 1 || b >= static_cast<int>(g.Blocks.size())) return 0;
     if (const int full = LayOutSplitFaceBlock(m, b); full < 0) return full;
     // The split-face lists are made once the last block record that gets cells is built.
-    const int last = std::min<int>(g.NoBlocks, static_cast<int>(g.Blocks.size()) - 1);
+    const int last = lastBlock(g);
     for (int later = b + 1; later <= last; ++later)
         if (g.Blocks[static_cast<std::size_t>(later)].BlockExtra != 1) return 0;
     MakeSplitFaceLists(m);

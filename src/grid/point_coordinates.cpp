@@ -1,3 +1,4 @@
+#include "grid/blocks.h"
 #include "grid/point_coordinates.h"
 
 #include <algorithm>
@@ -132,7 +133,7 @@ public:
     // 1 skipped), j outer and i inner; with `inner` only the columns off the block's outer lines.
     template <class F>
     void forEachColumn(bool inner, F&& f) {
-        const int last = std::min<int>(g_.NoBlocks, static_cast<int>(g_.Blocks.size()) - 1);
+        const int last = lastBlock(g_);
         for (int b = 1; b <= last; ++b) {
             const BlockRecord& r = g_.Blocks[b];
             if (r.BlockExtra == 1) continue;
@@ -509,7 +510,7 @@ void SetPointCoordinates(Model& m) {
     Grid& g = m.grid;
     const int nk = r.nk();
     if (m.par.MinDepthRule == 2) {
-        const int last = std::min<int>(g.NoBlocks, static_cast<int>(g.Blocks.size()) - 1);
+        const int last = lastBlock(g);
         for (int b = 1; b <= last; ++b) {
             const BlockRecord& k = g.Blocks[b];
             if (k.BlockExtra == 1) continue;

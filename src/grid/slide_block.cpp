@@ -1,3 +1,4 @@
+#include "grid/blocks.h"
 #include "grid/slide_block.h"
 
 #include <algorithm>
@@ -98,7 +99,7 @@ private:
 
 bool SlideBlock::fits() {
     if (a_ < 1 || a_ + 1 >= static_cast<int>(g_.Blocks.size()) || nk_ < 3) return false;
-    const BlockRecord& s = g_.Blocks[static_cast<std::size_t>(a_)];
+    const BlockRecord& s = block(g_, a_);
     o_ = s.BlockJLast - s.BlockJFirst + 3;
     IF_ = s.BlockIFirst;
     IL_ = s.BlockILast;
@@ -117,7 +118,7 @@ bool SlideBlock::fits() {
     return true;
 }
 
-// Step 1: the slide record takes its place after the source block.
+// The slide record takes its place after the source block.
 void SlideBlock::blockTable() {
     if (g_.Blocks[static_cast<std::size_t>(a_ + 1)].BlockSpecial == 1) {
         if (g_.NoBlocks == a_) g_.NoBlocks = a_ + 1;
@@ -127,9 +128,9 @@ void SlideBlock::blockTable() {
     }
 }
 
-// Step 4: the slide surface at the copy's grid points from the slide computations.
+// The slide surface at the copy's grid points from the slide computations.
 void SlideBlock::slideSurface() {
-    const BlockRecord& s = g_.Blocks[static_cast<std::size_t>(a_)];
+    const BlockRecord& s = block(g_, a_);
     auto mean = [&](long i, long j, bool labelled, int& count, int& labels) {
         double sum = 0.0;
         count = labels = 0;
@@ -161,7 +162,7 @@ void SlideBlock::slideSurface() {
         for (long i : {static_cast<long>(IF_ - 1), static_cast<long>(IL_)}) field5(i, j) = std::max(z(i, j - o_, 1), field3(i, j));
 }
 
-// Step 4 of the simpler builder: every copy grid point takes the mean slide level of the columns
+// The simpler builder: every copy grid point takes the mean slide level of the columns
 // around it that have cells.
 void SlideBlock::slideSurfaceNoCheck() {
     for (long i = IF_ - 1; i <= IL_; ++i)
@@ -178,10 +179,10 @@ void SlideBlock::slideSurfaceNoCheck() {
         }
 }
 
-// Step 5: plan positions and top from the source; the slide surface no higher than the top,
+// Plan positions and top from the source; the slide surface no higher than the top,
 // mirrored to the source point; the copy bed.
 void SlideBlock::gridPoints() {
-    const BlockRecord& s = g_.Blocks[static_cast<std::size_t>(a_)];
+    const BlockRecord& s = block(g_, a_);
     for (long i = IF_ - 1; i <= IL_; ++i)
         for (long j = s.BlockJFirst - 1; j <= s.BlockJLast; ++j) {
             const long cj = j + o_;
@@ -200,7 +201,7 @@ void SlideBlock::gridPoints() {
     if (checked_) g_.SlideSurfaceReady = 1;
 }
 
-// Step 6: the level counts of the copy's grid points.
+// The level counts of the copy's grid points.
 void SlideBlock::levels() {
     const double scale = (checked_ ? 7.0 : 1.0) * p_.DepthScale192 / (g_.MaxDepth + 1e-10);
     const int cap = checked_ ? nk_ - 3 : nk_ - 2;
@@ -224,7 +225,7 @@ void SlideBlock::levels() {
         }
 }
 
-// Steps 7 and 8: the cell counts of the copy's columns; removed columns get none.
+// The cell counts of the copy's columns; removed columns get none.
 void SlideBlock::columns() {
     for (long j = JF_; j <= JL_; ++j)
         for (long i = IF_; i <= IL_; ++i) {
@@ -249,7 +250,7 @@ void SlideBlock::columns() {
     }
 }
 
-// Step 9: cell numbers, columns j outer and i inner. A removed column gets no number, so no
+// Cell numbers, columns j outer and i inner. A removed column gets no number, so no
 // neighbour names a cell that is not built.
 void SlideBlock::number() {
     int next = g_.NoCells;
@@ -312,7 +313,7 @@ void SlideBlock::givenSurfaces(int i, int j) {
     if (nb[SideBottom] > 0) sf[SideBottom] = g_.Csurft[nb[SideBottom]];
 }
 
-// Step 10.2: the bottom cell, from the copy bed up to the slide surface.
+// The bottom cell, from the copy bed up to the slide surface.
 void SlideBlock::addBottomCell(int i, int j) {
     planCorners(i, j);
     for (int c = 1; c <= 4; ++c) {
@@ -342,7 +343,7 @@ double SlideBlock::cornerLevel(int i, int j, int c, int P, int f, bool upper) {
     return w * low + (1.0 - w) * top;
 }
 
-// Steps 10.3 to 10.7: upper cell f of the n cells of column (i, j). 0, or the result of full
+// Upper cell f of the n cells of column (i, j). 0, or the result of full
 // arrays.
 int SlideBlock::addUpperCell(int i, int j, int n, int f) {
     const int L = nk_ - n + f;
@@ -384,7 +385,7 @@ int SlideBlock::addUpperCell(int i, int j, int n, int f) {
     return GridArraysFull(m_) ? full() : 0;
 }
 
-// Step 10: the cells of the copy, columns j outer and i inner, each tested against the
+// The cells of the copy, columns j outer and i inner, each tested against the
 // capacities after it is built.
 int SlideBlock::buildCells() {
     for (int j = JF_; j <= JL_; ++j)
@@ -409,7 +410,7 @@ int SlideBlock::run() {
         return -1;
     }
     blockTable();
-    const BlockRecord& s = g_.Blocks[static_cast<std::size_t>(a_)];
+    const BlockRecord& s = block(g_, a_);
     if (checked_) {
         g_.NoCells = s.BlockLastCell;
         g_.NoSurfaces = s.BlockLastSurface;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "grid/blocks.h"
 #include "grid/layout_access.h"
 #include "grid/layout_variants.h"
 
@@ -168,11 +169,11 @@ int LayOutSplitFaceBlock(Model& m, int b) {
 
 void MakeSplitFaceLists(Model& m) {
     Grid& g = m.grid;
-    const int last = std::min<int>(g.NoBlocks, static_cast<int>(g.Blocks.size()) - 1);
+    const int last = lastBlock(g);
     const Array3<int>& index = g.GridCellIndex;
     auto cellsOf = [&](long i, long j) { return g.GridNoCells.contains(i, j) ? g.GridNoCells(i, j) : 0; };
     for (int b = 1; b <= last; ++b) {
-        const BlockRecord& r = g.Blocks[static_cast<std::size_t>(b)];
+        const BlockRecord& r = block(g, b);
         if (r.BlockExtra == 1) continue;
         for (int j = r.BlockJFirst; j <= r.BlockJLast; ++j)
             for (int i = r.BlockIFirst; i <= r.BlockILast; ++i) {

@@ -1,3 +1,4 @@
+#include "grid/blocks.h"
 #include "grid/structured_grid.h"
 
 #include <algorithm>
@@ -10,9 +11,9 @@ namespace vemto {
 void ComputeGridCellAreas(Model& m) {
     Grid& g = m.grid;
     if (!g.GridCellArea.allocated() || !g.GridX.allocated() || !g.GridY.allocated()) return;
-    const int blocks = std::min<int>(g.NoBlocks, static_cast<int>(g.Blocks.size()) - 1);
+    const int blocks = lastBlock(g);
     for (int b = 1; b <= blocks; ++b) {
-        const BlockRecord& r = g.Blocks[static_cast<std::size_t>(b)];
+        const BlockRecord& r = block(g, b);
         if (r.BlockLevel != 0) continue;  // appended levels share the plan of the grid
         // A cell needs its four corners inside the grid-point arrays.
         const long iFirst = std::max<long>(r.BlockIFirst, g.GridX.lo1() + 1);

@@ -3,14 +3,12 @@
 #include <algorithm>
 #include <cstddef>
 
+#include "grid/cell_index.h"
 #include "model/model.h"
 
 namespace vemto {
 
 namespace {
-
-bool isCell(const Grid& g, long c) { return c >= 1 && c <= g.NoCells; }
-bool isSurface(const Grid& g, long s) { return s >= 1 && s <= g.NoSurfaces; }
 
 // The first rule that applies gives the flag; a cell number of 0 or less is an empty side.
 int flowFlag(const Grid& g, const Parameters& p, int s) {

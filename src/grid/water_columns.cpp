@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <string>
 
+#include "grid/blocks.h"
+#include "grid/cell_index.h"
 #include "grid/discharge_groups.h"
 #include "grid/new_grid_transfer.h"
 #include "model/model.h"
@@ -13,15 +15,8 @@ namespace vemto {
 
 namespace {
 
-bool isCell(const Grid& g, long c) { return c >= 1 && c <= g.NoCells; }
-bool isSurface(const Grid& g, long s) { return s >= 1 && s <= g.NoSurfaces; }
-
 // Records of the three-dimensional grid's own blocks: these have water columns.
 bool hasColumns(const BlockRecord& b) { return b.BlockExtra == 0 && b.BlockLevel == 0; }
-
-const BlockRecord& block(const Grid& g, int b) { return g.Blocks[static_cast<std::size_t>(b)]; }
-
-int lastBlock(const Grid& g) { return std::min(g.NoBlocks, static_cast<int>(g.Blocks.size()) - 1); }
 
 void requireArrays(Model& m) {
     const Grid& g = m.grid;
@@ -161,7 +156,7 @@ int storedFaces(const DischargeGroup& d) { return std::clamp(d.DgNoFaces, 0, sta
 
 bool listEmpty(const DischargeGroup& d) { return d.GroupBedCells.empty() || d.GroupBedCells[0] == 0; }
 
-// Step 11: the bed cells of the columns whose lowest cell carries a face of the group.
+// The bed cells of the columns whose lowest cell carries a face of the group.
 void groupBedCellLists(Model& m) {
     Grid& g = m.grid;
     auto& groups = m.bc.DischargeGroups;
@@ -186,7 +181,7 @@ void groupBedCellLists(Model& m) {
     }
 }
 
-// Step 13: the geometry of the present grid, for the transfer at the next regeneration.
+// The geometry of the present grid, for the transfer at the next regeneration.
 void keepOldGeometry(Model& m) {
     Grid& g = m.grid;
     const int option = m.par.OldGridCopy;

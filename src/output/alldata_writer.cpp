@@ -1,3 +1,4 @@
+#include "grid/blocks.h"
 #include "output/alldata_writer.h"
 
 #include <string>
@@ -38,7 +39,7 @@ void writeColumns(TextFile& f, const Model& m, int blocks) {
     const long nk = p.NoGridLinesK;
     const Array3<double>& layers = m.bed.BSedDistrib;
     for (int b = 1; b <= blocks && static_cast<std::size_t>(b) < g.Blocks.size(); ++b) {
-        const BlockRecord& r = g.Blocks[static_cast<std::size_t>(b)];
+        const BlockRecord& r = block(g, b);
         for (long i = r.BlockIFirst - 1L; i <= r.BlockILast; ++i)
             for (long j = r.BlockJFirst - 1L; j <= r.BlockJLast; ++j) {
                 auto z = [&](long k) { return g.GridZ.contains(i, j, k) ? g.GridZ(i, j, k) : 0.0; };

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "grid/blocks.h"
 #include "grid/geometry.h"
 #include "grid/grid_build.h"
 #include "grid/water_columns.h"
@@ -19,8 +20,6 @@ namespace {
 
 // The blocks whose grid points the file holds: the blocks of the structured grid itself.
 bool structuredBlock(const BlockRecord& r) { return r.BlockLevel == 0 && r.BlockExtra == 0; }
-
-int lastBlock(const Grid& g) { return std::min(g.NoBlocks, static_cast<int>(g.Blocks.size()) - 1); }
 
 // The bed layers of a water-column line in file order: every layer from the top index down in the
 // multi-layer bed, else the active layer 1 and, unless the file says H (top layer only), layer 0.
@@ -76,7 +75,7 @@ void WriteBedResult(Model& m) {
     f.printf("K %d %d %d %d %d %22.17lf %d\n", p.NoGridLinesI, p.NoGridLinesJ, K, p.NoSizes, g.NoBedCells, g.MaxDepth,
              g.NoCells);
     for (int b = 1; b <= lastBlock(g); ++b) {
-        const BlockRecord& r = g.Blocks[static_cast<std::size_t>(b)];
+        const BlockRecord& r = block(g, b);
         if (!structuredBlock(r)) continue;
         for (long i = r.BlockIFirst - 1; i <= r.BlockILast; ++i)
             for (long j = r.BlockJFirst - 1; j <= r.BlockJLast; ++j)
@@ -133,7 +132,7 @@ int ReadBedResult(Model& m) {
     // Everything is read and checked before anything of the model changes.
     std::vector<PointLine> points;
     for (int b = 1; b <= lastBlock(g); ++b) {
-        const BlockRecord& r = g.Blocks[static_cast<std::size_t>(b)];
+        const BlockRecord& r = block(g, b);
         if (!structuredBlock(r)) continue;
         for (long i = r.BlockIFirst - 1; i <= r.BlockILast; ++i)
             for (long j = r.BlockJFirst - 1; j <= r.BlockJLast; ++j) {

@@ -1,3 +1,4 @@
+#include "grid/blocks.h"
 #include "output/cell_tables.h"
 
 #include <algorithm>
@@ -5,6 +6,8 @@
 #include <cmath>
 #include <string>
 
+#include "grid/cell_index.h"
+#include "grid/column_walk.h"
 #include "output/numbered_files.h"
 #include "runcontrol/text_file.h"
 #include "model/model.h"
@@ -12,14 +15,7 @@
 namespace vemto {
 namespace {
 
-bool isCell(const Grid& g, int c) { return c >= 1 && c <= g.NoCells; }
-
 double valueAt(const Array1<double>& a, int n) { return a.contains(n) ? a[n] : 0.0; }
-
-int topOf(const Grid& g, int c) {
-    for (int steps = 0; isCell(g, c) && isCell(g, g.Ccellt[c]) && steps < g.NoCells; ++steps) c = g.Ccellt[c];
-    return isCell(g, c) ? c : 0;
-}
 
 // The lowest cells of the current cell range, the bed cells of their water columns.
 template <class F>
@@ -54,14 +50,14 @@ void writeFembo(Model& m, const std::string& name, int code) {
 void writeMiddleLineColumns(const Model& m, TextFile& f) {
     const Grid& g = m.grid;
     for (int bl = 1; bl <= g.NoBlocks; ++bl) {
-        const BlockRecord& r = g.Blocks[static_cast<std::size_t>(bl)];
+        const BlockRecord& r = block(g, bl);
         if (r.BlockSpecial != 1) continue;
         const int j = (r.BlockJFirst + r.BlockJLast) / 2;
         for (int i = r.BlockIFirst; i <= r.BlockILast; ++i) {
             const int c0 = g.GridZ.contains(i, j, 0) ? static_cast<int>(g.GridZ(i, j, 0)) : 0;
             const int c = isCell(g, c0) ? c0 : 0;
             const int b = g.Cbedcell[c];
-            const int t = topOf(g, c);
+            const int t = topCellOf(g, c);
             f.printf("%lf %lf %lf %lf\n", g.Cxcenter[t], g.Czcenter[t] + g.Ckdist[t], valueAt(m.bed.BslideLevel, b),
                      valueAt(m.bed.Bgroundwater, b));
         }
@@ -162,7 +158,7 @@ int WriteSlopingAreaFraction(Model& m) {
     const FlowState& fl = m.flow;
     double sloping = 0.0, other = 0.0;
     forBedCellsOfRange(g, [&](int c) {
-        const int t = topOf(g, c);
+        const int t = topCellOf(g, c);
         const int s = g.Csurfb[c];
         if (s < 1 || s > g.NoSurfaces) return;
         const double u = fl.Cu[t], v = fl.Cv[t];
@@ -186,7 +182,7 @@ int WriteSectionDischarge(Model& m) {
         const int i = r.BlockILast / 2 - 1, j = r.BlockJLast / 2 - 1;
         int c = g.GridZ.contains(i, j, 0) ? static_cast<int>(g.GridZ(i, j, 0)) : 0;
         if (isCell(g, c)) {
-            c = topOf(g, c);
+            c = topCellOf(g, c);
             for (int n = 0; isCell(g, g.Ccells[c]) && n < g.NoCells; ++n) c = g.Ccells[c];
             for (int n = 0; isCell(g, c) && n < g.NoCells; ++n, c = g.Ccelln[c])
                 for (int q = c, k = 0; isCell(g, q) && k < g.NoCells; q = g.Ccellb[q], ++k) {

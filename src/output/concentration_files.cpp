@@ -1,3 +1,4 @@
+#include "grid/blocks.h"
 #include "output/concentration_files.h"
 
 #include <string>
@@ -110,7 +111,7 @@ void WriteFracres(Model& m, int) {
     const bool twoLayers = p.TransientSediment < 3 || p.NoBedLayers == 2;
     const int margin = twoLayers ? 0 : 1;
     for (int bl = 1; bl <= g.NoBlocks; ++bl) {
-        const BlockRecord& r = g.Blocks[static_cast<std::size_t>(bl)];
+        const BlockRecord& r = block(g, bl);
         for (int i = r.BlockIFirst - margin; i <= r.BlockILast; ++i)
             for (int j = r.BlockJFirst - margin; j <= r.BlockJLast; ++j) {
                 const int b = bedCellOf(m, i, j);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "grid/cell_index.h"
 #include "model/model.h"
 
 namespace vemto {
@@ -19,8 +20,6 @@ double at(const Array2<double>& a, long i, long j) { return a.contains(i, j) ? a
 double at(const Array3<double>& a, long i, long j, long k) { return a.contains(i, j, k) ? a(i, j, k) : 0.0; }
 
 int link(const Array1<int>& map, int c) { return map.contains(c) ? map[c] : 0; }
-
-bool isCell(const Grid& g, int c) { return c >= 1 && c <= g.NoCells; }
 
 // The lowest and the highest cell of c's column. A walk never takes more steps than there are
 // cells, so a broken link cannot trap it.

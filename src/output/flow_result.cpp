@@ -77,7 +77,7 @@ struct LogClosed {
     ~LogClosed() { m.run.log.close(); }
 };
 
-// Step 4.3's report of a "U" line that does not fit the grid.
+// The report of a "U" line whose counts do not fit the grid.
 void sizeReport(Model& m, const std::array<int, 6>& file, const std::array<int, 6>& grid) {
     logText(m, "Error reading result file, array size is not the same as in the grid\n");
     logf(m, "Number of cells in grid is %d, and number of cells in result file is %d\n", grid[1], file[1]);

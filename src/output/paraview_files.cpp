@@ -1,3 +1,4 @@
+#include "grid/blocks.h"
 #include "output/paraview_files.h"
 
 #include <cmath>
@@ -103,7 +104,7 @@ std::string paraView2DName(const Model& m, int numbered, int block) {
 // when the nested-block display is 1 (block 1 when there is none), else block 1.
 int paraView2DBlock(const Model& m, int block) {
     const Grid& g = m.grid;
-    const int blocks = std::min(g.NoBlocks, static_cast<int>(g.Blocks.size()) - 1);
+    const int blocks = lastBlock(g);
     if (block > 0 && block <= blocks) return block;
     int chosen = 1;
     if (m.par.NestedBlockDisplay == 1)

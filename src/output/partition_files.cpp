@@ -1,3 +1,4 @@
+#include "grid/blocks.h"
 #include "output/partition_files.h"
 
 #include <algorithm>
@@ -294,7 +295,7 @@ void WriteBedroughT(Model& m) {
         endProcess(m, -4);
     }
     for (int b = 1; b <= g.NoBlocks; ++b) {
-        const BlockRecord& r = g.Blocks[static_cast<std::size_t>(b)];
+        const BlockRecord& r = block(g, b);
         if (r.BlockExtra > 0) break;
         for (int i = r.BlockIFirst; i <= r.BlockILast; ++i)
             for (int j = r.BlockJFirst; j <= r.BlockJLast; ++j) {

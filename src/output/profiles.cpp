@@ -1,3 +1,4 @@
+#include "grid/blocks.h"
 #include "output/profiles.h"
 
 #include <algorithm>
@@ -7,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "grid/cell_index.h"
+#include "grid/column_walk.h"
 #include "output/numbered_files.h"
 #include "runcontrol/text_file.h"
 #include "runcontrol/formatted_reader.h"
@@ -26,13 +29,6 @@ struct Stencil {
     std::array<double, 4> weight{};
 };
 using Cells = std::array<int, 4>;
-
-bool isCell(const Grid& g, int c) { return c >= 1 && c <= g.NoCells; }
-
-int topOf(const Grid& g, int c) {
-    for (int steps = 0; isCell(g, c) && isCell(g, g.Ccellt[c]) && steps < g.NoCells; ++steps) c = g.Ccellt[c];
-    return isCell(g, c) ? c : 0;
-}
 
 // The cell below c, 0 below the bottom cell.
 int below(const Grid& g, int c) { return isCell(g, c) && isCell(g, g.Ccellb[c]) ? g.Ccellb[c] : 0; }
@@ -71,7 +67,7 @@ std::optional<Stencil> findStencil(const Model& m, double x, double y) {
 // The four cells of the stencil moved up to the tops of their columns.
 Cells topCells(const Grid& g, const Stencil& st) {
     Cells cur{};
-    for (std::size_t q = 0; q < 4; ++q) cur[q] = topOf(g, st.cell[q]);
+    for (std::size_t q = 0; q < 4; ++q) cur[q] = topCellOf(g, st.cell[q]);
     return cur;
 }
 
@@ -171,7 +167,7 @@ bool writeLevels(const Model& m, TextFile& f, double x, double y) {
     bool found = false;
     double best = kFar;
     for (int b = 1; b <= g.NoBlocks; ++b) {
-        const BlockRecord& r = g.Blocks[static_cast<std::size_t>(b)];
+        const BlockRecord& r = block(g, b);
         if (r.BlockSpecial != 0) continue;
         for (int i = r.BlockIFirst; i <= r.BlockILast; ++i)
             for (int j = r.BlockJFirst; j <= r.BlockJLast; ++j) {

@@ -1,3 +1,4 @@
+#include "grid/blocks.h"
 #include "output/result_files.h"
 
 #include <algorithm>
@@ -18,9 +19,9 @@ public:
     explicit SlideBlockRest(Model& m) : f_(m.flow) {
         const Grid& g = m.grid;
         if (m.par.SlideSwitch <= 0) return;
-        const int last = std::min(g.NoBlocks, static_cast<int>(g.Blocks.size()) - 1);
+        const int last = lastBlock(g);
         for (int b = 1; b <= last; ++b) {
-            const BlockRecord& r = g.Blocks[static_cast<std::size_t>(b)];
+            const BlockRecord& r = block(g, b);
             if (r.BlockSpecial <= 0) continue;
             for (int bc = r.BlockFirstBedCell; bc <= r.BlockLastBedCell; ++bc) {
                 if (!g.Bcellb.contains(bc)) continue;

@@ -1,3 +1,4 @@
+#include "grid/blocks.h"
 #include "output/tecplot_files.h"
 
 #include <cmath>
@@ -45,7 +46,7 @@ Range zoneRangeOfBlocks(const Model& m) {
     const Grid& g = m.grid;
     const Range whole{1, g.NoPoints, 1, g.NoCells};
     const auto block = [&](int b) -> const BlockRecord& { return g.Blocks[static_cast<std::size_t>(b)]; };
-    const int blocks = std::min(g.NoBlocks, static_cast<int>(g.Blocks.size()) - 1);
+    const int blocks = lastBlock(g);
     if (m.par.NestedBlockDisplay == 1) {
         Range r = whole;
         bool found = false;

@@ -4,8 +4,9 @@
 #include <cmath>
 #include <vector>
 
-#include "runcontrol/text_file.h"
+#include "grid/cell_index.h"
 #include "model/model.h"
+#include "runcontrol/text_file.h"
 
 namespace vemto {
 namespace {
@@ -29,8 +30,6 @@ double columnLevel(const Model& m, int i, int j, int k) {
     const auto& z = m.grid.GridZ;
     return z.contains(i, j, k) ? z(i, j, k) : 0.0;
 }
-
-bool isCell(const Grid& g, int c) { return c >= 1 && c <= g.NoCells; }
 
 // The plan point that the plume of component n is measured from: the first release cell of the
 // last non-empty surface-source group of that component, else (0, 0).

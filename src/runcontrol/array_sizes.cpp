@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstddef>
 
+#include "runcontrol/run_kind.h"
 namespace vemto {
 
 ArraySizes arraySizes(const Parameters& p) {
@@ -64,7 +65,7 @@ ArraySizes arraySizes(const Parameters& p) {
     z.secondOrder = p.SecondOrderComponents == 1;
     for (std::size_t e = 1; e < p.EqScheme.size(); ++e)
         if (p.EqScheme[e] == 1) z.secondOrder = true;
-    z.transient = p.TimeStep > 1e-8;
+    z.transient = transientRun(p);
     return z;
 }
 

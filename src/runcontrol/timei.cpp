@@ -7,6 +7,7 @@
 
 #include "runcontrol/formatted_reader.h"
 #include "model/model.h"
+#include "runcontrol/run_kind.h"
 
 namespace vemto {
 
@@ -53,7 +54,7 @@ std::string codeMessage(int code, int sizes, int groups) {
 class TimeiReader {
 public:
     TimeiReader(Model& m, FormattedReader& r) : bc_(m.bc), p_(m.par), r_(r) {
-        transient_ = p_.TimeStep > 1e-8;
+        transient_ = transientRun(p_);
         for (int g = 1; g <= 9; ++g) {
             const DischargeGroup& d = bc_.DischargeGroups[static_cast<std::size_t>(g)];
             if (d.DgInflow == 1 && d.DgNoFaces >= 1) ++inflowGroups_;

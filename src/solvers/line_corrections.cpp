@@ -1,3 +1,4 @@
+#include "grid/blocks.h"
 #include "solvers/line_corrections.h"
 
 #include <algorithm>
@@ -22,8 +23,9 @@ void ensureLength(Array1<double>& a, long n) {
     a.allocate(0, std::max<long>(n, a.allocated() ? a.hi() : 0));
 }
 
-// The lowest cell of column (i, j), 0 when it has none.
-int bottomCell(const Grid& g, int i, int j) {
+// The lowest cell of column (i, j) as GridZ level 0 stores it, 0 when it has none. Unlike the
+// grid's bottomCell it does not test the number against NoCells.
+int storedBottomCell(const Grid& g, int i, int j) {
     if (!g.GridZ.contains(i, j, 0)) return 0;
     const int b = static_cast<int>(g.GridZ(i, j, 0));
     return b > 0 ? b : 0;
@@ -51,7 +53,7 @@ void addColumn(const Model& m, Lines dir, int i, int j, bool lowInside, bool hig
     const Grid& g = m.grid;
     const EquationSystem& e = m.eq;
     const double* phi = e.Cf.cells();
-    for (int c = bottomCell(g, i, j); c > 0; c = g.Ccellt[c]) {
+    for (int c = storedBottomCell(g, i, j); c > 0; c = g.Ccellt[c]) {
         if (!(e.Cap[c] < kFixedCap)) continue;
         double a = e.Cap[c] - e.Cat[c] - e.Cab[c];
         if (dir == Lines::J) {
@@ -73,7 +75,7 @@ void addColumn(const Model& m, Lines dir, int i, int j, bool lowInside, bool hig
 void addToColumn(Model& m, int i, int j, double corr) {
     const Grid& g = m.grid;
     double* phi = m.eq.Cf.cells();
-    for (int c = bottomCell(g, i, j); c > 0; c = g.Ccellt[c]) phi[c] += corr;
+    for (int c = storedBottomCell(g, i, j); c > 0; c = g.Ccellt[c]) phi[c] += corr;
 }
 
 // One step of the recurrence of the line correction at index n.
@@ -107,7 +109,7 @@ void correctBlockLine(Model& m, const BlockRecord& b, Lines dir, int n, double c
 std::vector<int> treatedBlocks(const Grid& g) {
     std::vector<int> r;
     for (int k = 1; k <= g.NoBlocks && k < static_cast<int>(g.Blocks.size()); ++k) {
-        const BlockRecord& b = g.Blocks[static_cast<std::size_t>(k)];
+        const BlockRecord& b = block(g, k);
         if (b.BlockExtra == 0 && b.BlockBedActive == 1) r.push_back(k);
     }
     return r;
@@ -119,7 +121,7 @@ void blockLinesSeparate(Model& m, const std::vector<int>& blocks, Lines dir) {
     double* P = m.eq.BlockCorrWork2.data();
     double* Q = m.eq.BlockCorrWork1.data();
     for (int k : blocks) {
-        const BlockRecord& b = g.Blocks[static_cast<std::size_t>(k)];
+        const BlockRecord& b = block(g, k);
         const int lo = dir == Lines::J ? b.BlockJFirst : b.BlockIFirst;
         const int hi = dir == Lines::J ? b.BlockJLast : b.BlockILast;
         if (lo > hi || lo < 1) continue;
@@ -141,12 +143,12 @@ void joinedJLines(Model& m, const std::vector<int>& blocks) {
     P[1] = Q[1] = 0.0;
     int n = 1;
     for (int k : blocks) {
-        const BlockRecord& b = g.Blocks[static_cast<std::size_t>(k)];
+        const BlockRecord& b = block(g, k);
         for (int j = b.BlockJFirst; j <= b.BlockJLast; ++j) recurrence(P, Q, ++n, blockLine(m, b, Lines::J, j));
     }
     double c = 0.0;
     for (auto it = blocks.rbegin(); it != blocks.rend(); ++it) {
-        const BlockRecord& b = g.Blocks[static_cast<std::size_t>(*it)];
+        const BlockRecord& b = block(g, *it);
         for (int j = b.BlockJLast; j >= b.BlockJFirst; --j, --n) {
             c = c * P[n] + Q[n];
             correctBlockLine(m, b, Lines::J, j, c);
@@ -163,7 +165,7 @@ void joinedILines(Model& m, const std::vector<int>& blocks) {
     int imin = blocks.empty() ? 2 : g.Blocks[static_cast<std::size_t>(blocks[0])].BlockIFirst;
     int imax = 2, jmin = imin;
     for (int k : blocks) {
-        const BlockRecord& b = g.Blocks[static_cast<std::size_t>(k)];
+        const BlockRecord& b = block(g, k);
         imax = std::max(imax, b.BlockILast);
         imin = std::min(imin, b.BlockIFirst);
         jmin = std::min(jmin, b.BlockJFirst);
@@ -172,7 +174,7 @@ void joinedILines(Model& m, const std::vector<int>& blocks) {
     const int jTop = g.Blocks[static_cast<std::size_t>(g.NoBlocks)].BlockJLast;
     auto gridBlocks = [&](int i, auto&& f) {
         for (int k = 1; k <= g.NoBlocks; ++k) {
-            const BlockRecord& b = g.Blocks[static_cast<std::size_t>(k)];
+            const BlockRecord& b = block(g, k);
             if (b.BlockExtra == 0 && i >= b.BlockIFirst && i <= b.BlockILast) f(b);
         }
     };
@@ -231,12 +233,12 @@ void BlockCorrection(Model& m) {
     if (blocks.empty()) return;
     long lines = 2;
     for (int k : blocks) {
-        const BlockRecord& b = g.Blocks[static_cast<std::size_t>(k)];
+        const BlockRecord& b = block(g, k);
         lines = std::max<long>({lines, b.BlockILast + 1L, b.BlockJLast + 1L});
     }
     long joined = 1;
     for (int k : blocks) {
-        const BlockRecord& b = g.Blocks[static_cast<std::size_t>(k)];
+        const BlockRecord& b = block(g, k);
         joined += std::max(b.BlockJLast - b.BlockJFirst + 1, 0);
     }
     for (int k = 1; k <= g.NoBlocks; ++k) lines = std::max<long>(lines, g.Blocks[static_cast<std::size_t>(k)].BlockILast + 1L);
@@ -275,11 +277,11 @@ void BlockColumnTDMA(Model& m) {
     ensureTdma(m, g.NoCells);
     double* phi = m.eq.Cf.cells();
     for (int k = 1; k <= g.NoBlocks && k < static_cast<int>(g.Blocks.size()); ++k) {
-        const BlockRecord& b = g.Blocks[static_cast<std::size_t>(k)];
+        const BlockRecord& b = block(g, k);
         if (b.BlockLevel != 0 || b.BlockIFirst > b.BlockILast) continue;
         for (int i = b.BlockILast; i >= b.BlockIFirst; --i)
             for (int j = b.BlockJFirst; j <= b.BlockJLast; ++j) {
-                const int bottom = bottomCell(g, i, j);
+                const int bottom = storedBottomCell(g, i, j);
                 if (bottom == 0) continue;
                 int top = bottom;
                 while (g.Ccellt[top] > 0) top = g.Ccellt[top];
@@ -308,7 +310,7 @@ void BlockCorrectionSections(Model& m) {
     for (int s = b.BlockIFirst; s <= b.BlockILast; ++s) {
         double A = 0.0, W = 0.0, E = 0.0, R = 0.0;
         for (int j = b.BlockJFirst; j <= b.BlockJLast; ++j) {
-            const int c = bottomCell(g, s, j);
+            const int c = storedBottomCell(g, s, j);
             if (c == 0) continue;
             A += e.Cap[c] - e.Can[c] - e.Cas[c];
             W += e.Caw[c];
@@ -326,7 +328,7 @@ void BlockCorrectionSections(Model& m) {
     for (int s = b.BlockILast; s >= b.BlockIFirst; --s) {
         c = c * P[s + 1] + Q[s + 1];
         for (int j = b.BlockJFirst; j <= b.BlockJLast; ++j)
-            if (const int cell = bottomCell(g, s, j); cell > 0) phi[cell] += c;
+            if (const int cell = storedBottomCell(g, s, j); cell > 0) phi[cell] += c;
     }
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 
+#include "grid/blocks.h"
 #include "solvers/partitions.h"
 #include "solvers/line_corrections.h"
 #include "solvers/stencil.h"
@@ -149,8 +150,6 @@ void jacobiGauss2D(Model& m, int first, int last, int sweeps, bool oneRegion) {
 
 // --- the level records ---
 
-const BlockRecord& record(const Model& m, int r) { return m.grid.Blocks[static_cast<std::size_t>(r)]; }
-
 // A record that holds level cells.
 bool hasCells(const BlockRecord& b) { return b.BlockLastCell > 0 && b.BlockFirstCell <= b.BlockLastCell; }
 
@@ -220,7 +219,7 @@ double scaledResidual(const Model& m, const Stencil& s, int c) {
 // across the slice borders through relaxed atomic accesses) when the threads are on, G 50 does
 // not force the serial path and the solver number is 26 or less; else by Gauss2D.
 void relaxColumnLevel(Model& m, int a, int sweeps, bool slicesAllowed) {
-    const BlockRecord& b = record(m, a);
+    const BlockRecord& b = block(m.grid, a);
     const int f = b.BlockFirstCell, l = b.BlockLastCell;
     const Parameters& p = m.par;
     if (slicesAllowed && p.NoThreads > 0 && p.OmpRegionSwitch[8] != 1 && p.SolverNumber <= 26) {
@@ -241,7 +240,7 @@ void relaxColumnLevel(Model& m, int a, int sweeps, bool slicesAllowed) {
 void relaxCoarseLevels(Model& m, int a, int top, int sweeps) {
     double* cf = m.eq.Cf.cells();
     for (int d = top; d >= a + 1; --d) {
-        const BlockRecord& b = record(m, d);
+        const BlockRecord& b = block(m.grid, d);
         if (b.BlockLevel <= 2 || !hasCells(b)) continue;
         Gauss2D(m, b.BlockFirstCell, b.BlockLastCell, sweeps);
         for (int k = b.BlockFirstCell; k <= b.BlockLastCell; ++k)
@@ -264,7 +263,7 @@ void isolateIfUncoupled(EquationSystem& e, int i) {
 void pressureCycle(Model& m, int a) {
     EquationSystem& e = m.eq;
     double* cf = e.Cf.cells();
-    const BlockRecord& col = record(m, a);
+    const BlockRecord& col = block(m.grid, a);
     const bool onlyFree = m.par.FreeSurfaceOption == 16;
     for (int i = col.BlockFirstCell; i <= col.BlockLastCell; ++i) {
         const int first = slot(m, i, 1), last = slot(m, i, 2);
@@ -278,7 +277,7 @@ void pressureCycle(Model& m, int a) {
     }
     const int top = a + m.grid.NoMgLevels - 2;
     for (int d = a + 1; d <= top; ++d) {
-        const BlockRecord& b = record(m, d);
+        const BlockRecord& b = block(m.grid, d);
         if (!hasCells(b)) continue;
         for (int k = b.BlockFirstCell; k <= b.BlockLastCell; ++k) {
             double src = 0.0;
@@ -300,7 +299,7 @@ void pressureCycle(Model& m, int a) {
 void correctionCycle(Model& m, int a) {
     EquationSystem& e = m.eq;
     double* cf = e.Cf.cells();
-    const BlockRecord& col = record(m, a);
+    const BlockRecord& col = block(m.grid, a);
     const Stencil s = stencilOf(m);
     for (int i = col.BlockFirstCell; i <= col.BlockLastCell; ++i) {
         const int first = slot(m, i, 1), last = slot(m, i, 2);
@@ -315,7 +314,7 @@ void correctionCycle(Model& m, int a) {
     const int top = a + m.grid.NoMgLevels - 2;
     if (m.par.MultigridOn >= 2) {
         for (int d = a + 1; d <= top; ++d) {
-            const BlockRecord& b = record(m, d);
+            const BlockRecord& b = block(m.grid, d);
             if (!hasCells(b)) continue;
             for (int k = b.BlockFirstCell; k <= b.BlockLastCell; ++k) {
                 double T = 0.0;
@@ -383,7 +382,7 @@ void AlgMGSurf(Model& m) {
     clearLinkZero(e);
     const auto cellsOf = [&](int r) {
         if (r >= static_cast<int>(g.Blocks.size())) return 0;
-        const BlockRecord& b = record(m, r);
+        const BlockRecord& b = block(m.grid, r);
         return hasCells(b) ? b.BlockLastCell - b.BlockFirstCell + 1 : 0;
     };
     int L = std::min(g.NoMgLevels, m.par.MultigridOn);
@@ -391,7 +390,7 @@ void AlgMGSurf(Model& m) {
     if (L >= 2 && cellsOf(a + L - 2) < 10) --L;
     if (L < 2) return;
 
-    const BlockRecord& col = record(m, a);
+    const BlockRecord& col = block(m.grid, a);
     for (int i = col.BlockFirstCell; i <= col.BlockLastCell; ++i) {
         const int j = slot(m, i, 1);
         e.Csource[i] = e.Csource[j];
@@ -408,7 +407,7 @@ void AlgMGSurf(Model& m) {
     }
     const int top = a + L - 2;
     for (int d = a + 1; d <= top; ++d) {
-        const BlockRecord& b = record(m, d);
+        const BlockRecord& b = block(m.grid, d);
         if (!hasCells(b)) continue;
         for (int k = b.BlockFirstCell; k <= b.BlockLastCell; ++k) {
             const int c1 = slot(m, k, 1), c2 = slot(m, k, 2), c3 = slot(m, k, 3), c4 = slot(m, k, 4);
@@ -453,7 +452,7 @@ void AlgMGSurf(Model& m) {
             if (e.Cap[r] != 0.0) cf[r] = e.Csource[r] / e.Cap[r];
             int c = r;
             for (int d = a; d <= top; ++d) {
-                const BlockRecord& b = record(m, d);
+                const BlockRecord& b = block(m.grid, d);
                 if (b.BlockBedActive != 0 || b.BlockLastCell <= 0) continue;
                 c = slot(m, c, 0);
                 if (c <= 0) break;

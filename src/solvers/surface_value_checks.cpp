@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "grid/blocks.h"
 #include "model/model.h"
 #include "runcontrol/run_log.h"
 
@@ -12,9 +13,9 @@ namespace vemto {
 void WarnSurfaceValues(Model& m, int location) {
     const Grid& g = m.grid;
     const EquationSystem& e = m.eq;
-    const int blocks = std::min<int>(g.NoBlocks, static_cast<int>(g.Blocks.size()) - 1);
+    const int blocks = lastBlock(g);
     for (int b = 1; b <= blocks; ++b) {
-        const BlockRecord& r = g.Blocks[static_cast<std::size_t>(b)];
+        const BlockRecord& r = block(g, b);
         if (r.BlockSpecial != 0 || r.BlockLevel != 0 || r.BlockExtra != 0) continue;
         for (int x = std::max(r.BlockFirstCell, 1); x <= std::min(r.BlockLastCell, g.NoCells); ++x) {
             if (g.Ccellb[x] != 0) continue;
@@ -39,7 +40,7 @@ void WarnSurfaceValues(Model& m, int location) {
     // The twelve lines of the cell ranges, as far as the block table has records.
     std::string lines;
     for (int b = 1; b <= std::min(12, blocks); ++b) {
-        const BlockRecord& r = g.Blocks[static_cast<std::size_t>(b)];
+        const BlockRecord& r = block(g, b);
         lines += format("Block %d, cellstart %d, cellend %d\n", b, r.BlockFirstCell, r.BlockLastCell);
     }
     logText(m, lines);

@@ -5,6 +5,7 @@
 
 #include "flow/inflow.h"
 #include "flow/wall_functions.h"
+#include "grid/cell_index.h"
 #include "model/model.h"
 
 namespace vemto {
@@ -15,9 +16,6 @@ constexpr int kVars = 5;
 
 // Suspended-sediment concentration of the cell (row 0, the sum over the sizes); 0 without one.
 double concentration(const Model& m, int c) { return m.sed.Cconc.contains(0, c) ? m.sed.Cconc(0, c) : 0.0; }
-
-// The cell inside a face: Fcell1, or Fcell2 where the face has no Fcell1.
-int faceCell(const Grid& g, int s) { return g.Fcell1[s] != 0 ? g.Fcell1[s] : g.Fcell2[s]; }
 
 // The rough law for the coupled rows of one cell.
 class WallPass {
@@ -114,7 +112,7 @@ void MarkBoundaryCells(Model& m) {
         const int faces = std::clamp(d.DgNoFaces, 0, static_cast<int>(d.DgFaces.size()));
         if (faces == 0) continue;
         if (d.DgInflow == 0) {
-            for (int k = 0; k < faces; ++k) bc.Cgroup[faceCell(g, d.DgFaces[static_cast<std::size_t>(k)])] = -n;
+            for (int k = 0; k < faces; ++k) bc.Cgroup[faceCellUnchecked(g, d.DgFaces[static_cast<std::size_t>(k)])] = -n;
             continue;
         }
         if (d.DgInflow != 1) continue;
@@ -123,7 +121,7 @@ void MarkBoundaryCells(Model& m) {
         const double u = 0.001 * mf;
         for (int k = 0; k < faces; ++k) {
             const int s = d.DgFaces[static_cast<std::size_t>(k)];
-            const int c = faceCell(g, s);
+            const int c = faceCellUnchecked(g, s);
             const double A = g.Farea[s];
             for (int v = 0; v < kVars; ++v) e.CinvApCoupled(v, c) += mf * A;
             bc.Cgroup[c] = n;

@@ -25,10 +25,12 @@
 #include "flow/surface/free_surface.h"
 #include "flow/vertical_fluxes.h"
 #include "grid/active_range.h"
+#include "grid/blocks.h"
 #include "grid/geometry.h"
 #include "grid/multigrid_levels.h"
 #include "grid/water_columns.h"
 #include "model/model.h"
+#include "runcontrol/run_kind.h"
 #include "runcontrol/run_log.h"
 #include "solvers/coupled_solver.h"
 #include "solvers/line_corrections.h"
@@ -41,11 +43,6 @@ namespace vemto {
 namespace {
 
 constexpr int kVars = 5;
-
-// n is a multiple of the period when the remainder is below 0.001; a period of 0 never matches.
-bool multipleOf(double n, double period) { return period != 0.0 && std::fabs(std::fmod(n, period)) < 0.001; }
-
-bool transientRun(const Model& m) { return m.par.TimeStep > 1e-8; }
 
 // What the driver does after an inner iteration.
 enum class After { Next, LeaveInner, Return };
@@ -76,7 +73,9 @@ std::array<Array1<double>*, kVars> oldVariables(Model& m) {
     return {&f.CuOld, &f.CvOld, &f.CwOld, &f.CkOld, &f.CepsOld};
 }
 
-// Run start, steps 1 to 7.
+// Run start: metric, water columns, run set-up and ranges, the first face fluxes, an empty
+// "timeo", the simulated time of a transient run and the multigrid levels; returns the number
+// of outer iterations.
 int startRun(Model& m) {
     const Parameters& p = m.par;
     Grid& g = m.grid;
@@ -100,14 +99,14 @@ int startRun(Model& m) {
     int N = p.iterGlobalMax;
     if (p.NoLevels > 0) N = 300;
     else if (sedimentLoop) N = 1;
-    if (!sedimentLoop && transientRun(m)) m.run.SimTime = 0.0;
+    if (!sedimentLoop && transientRun(m.par)) m.run.SimTime = 0.0;
     const auto lastBlock = static_cast<std::size_t>(std::max(g.NoBlocks, 0));
     if (p.MultigridOn > 0 && lastBlock < g.Blocks.size() && g.Blocks[lastBlock].BlockExtra == 0)
         BuildMultigridLevels(m);
     return N;
 }
 
-// Inner step 2: the ranges of the run; with nested-grid coupling they end at the last block that
+// Inner iteration: the ranges of the run; with nested-grid coupling they end at the last block that
 // is neither a nested block of level 1 nor an extra record.
 void innerRanges(Model& m) {
     Grid& g = m.grid;
@@ -117,9 +116,9 @@ void innerRanges(Model& m) {
     g.CellRangeLast = g.NoCells;
     g.SurfRangeLast = g.NoSurfaces;
     if (g.NoNestItems <= 0) return;
-    const int n = std::min(g.NoBlocks, static_cast<int>(g.Blocks.size()) - 1);
+    const int n = lastBlock(g);
     for (int b = n; b >= 1; --b) {
-        const BlockRecord& r = g.Blocks[static_cast<std::size_t>(b)];
+        const BlockRecord& r = block(g, b);
         if (r.BlockNestLevel == 1 || r.BlockExtra != 0) continue;
         g.CellRangeLast = r.BlockLastCell;
         g.SurfRangeLast = r.BlockLastSurface;
@@ -127,7 +126,7 @@ void innerRanges(Model& m) {
     }
 }
 
-// Inner steps 4 to 12: the coupled system of U, V, W, k and epsilon, assembled, relaxed, solved
+// Inner iteration: the coupled system of U, V, W, k and epsilon, assembled, relaxed, solved
 // and copied back.
 void coupledStep(Model& m) {
     const Parameters& p = m.par;
@@ -154,7 +153,7 @@ void coupledStep(Model& m) {
     PressureGradientSourceFast(m);
     MarkBoundaryCells(m);
 
-    if (transientRun(m)) {
+    if (transientRun(m.par)) {
         const auto old = oldVariables(m);
         for (int c = first; c <= last; ++c) {
             const double t = 1000.0 * g.Cvolume[c] / p.TimeStep;
@@ -196,7 +195,7 @@ void coupledStep(Model& m) {
     }
 }
 
-// Inner steps 15 to 24 (after the face fluxes): the pressure correction, its solve and the
+// Inner iteration, after the face fluxes: the pressure correction, its solve and the
 // SIMPLE corrections.
 void pressureStep(Model& m, int k) {
     const Parameters& p = m.par;
@@ -256,7 +255,7 @@ void stopRun(Model& m, const char* line, const char* status, bool diverged) {
     m.run.log.close();
 }
 
-// Inner step 26: results, report and the end-of-iteration tests.
+// End of an inner iteration: results, report and the end-of-iteration tests.
 After reportAndTest(Model& m, int k, FastRun& run) {
     const Parameters& p = m.par;
     IterationState& it = m.it;
@@ -288,7 +287,7 @@ After reportAndTest(Model& m, int k, FastRun& run) {
     }
     setStatus(m, format("%d ResMax: %8.2e for eq: %d", iter, R, run.maxEq));
 
-    if (R < 0.001 && !transientRun(m)) {
+    if (R < 0.001 && !transientRun(m.par)) {
         stopRun(m, "Solution converged\n", "Solution converged  ", false);
         m.it.hooks.WriteResultFiles(m);
         return After::Return;
@@ -307,7 +306,7 @@ After reportAndTest(Model& m, int k, FastRun& run) {
     if (multipleOf(iter, p.IterMaxSecond) && p.SurfUpdateSwitch > 0 && R < p.SurfUpdateResidual &&
         p.FreeSurfaceOption == 0 && p.FreeSurfaceK2 == 1)
         surface(m);
-    if (transientRun(m) && R < p.ConvergenceLimit) return After::LeaveInner;
+    if (transientRun(m.par) && R < p.ConvergenceLimit) return After::LeaveInner;
     return After::Next;
 }
 

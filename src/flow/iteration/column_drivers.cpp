@@ -16,18 +16,15 @@
 #include "flow/iteration/pressure_coefficients.h"
 #include "flow/iteration/pressure_step.h"
 #include "flow/iteration/turbulence_step.h"
+#include "grid/blocks.h"
 #include "grid/geometry.h"
 #include "model/model.h"
+#include "runcontrol/run_kind.h"
 #include "runcontrol/run_log.h"
 
 namespace vemto {
 
 namespace {
-
-// n is a multiple of the period when the remainder is below 0.001; a period of 0 never matches.
-bool multipleOf(double n, double period) { return period != 0.0 && std::fabs(std::fmod(n, period)) < 0.001; }
-
-bool transientRun(const Model& m) { return m.par.TimeStep > 1e-8; }
 
 // The turbulence models whose k and epsilon the drivers solve.
 bool solvesTurbulence(const Model& m) { return m.par.TurbulenceModel <= 3 || m.par.TurbulenceModel >= 8; }
@@ -55,7 +52,7 @@ void columnLevelRanges(Grid& g) {
 
 // Every cell and surface but those of the column level.
 void gridRanges(Grid& g) {
-    const BlockRecord& r = g.Blocks[static_cast<std::size_t>(g.NoBlocks - 1)];
+    const BlockRecord& r = block(g, g.NoBlocks - 1);
     g.CellRangeFirst = 1;
     g.CellRangeLast = r.BlockLastCell;
     g.SurfRangeFirst = 1;
@@ -95,7 +92,7 @@ void startRun(Model& m) {
     const BlockRecord& r = columnLevel(g);
     for (int c = r.BlockFirstCell; c <= r.BlockLastCell; ++c) g.Ckind[c] = 1;
     if (p.TransientSediment == 0) m.run.Iter = 1;
-    if (transientRun(m)) m.run.SimTime = 0.0;
+    if (transientRun(m.par)) m.run.SimTime = 0.0;
 }
 
 void setQuietIter(Model& m) {
@@ -161,7 +158,7 @@ Next depthIntegratedIterations(Model& m, const EntryFields& entry, int& largestE
             stopRun(m, "Error in continuity\n", "Error in continuity  ", true);
             return Next::Stop;
         }
-        if (transientRun(m) && *R < p.ConvergenceLimit) break;
+        if (transientRun(m.par) && *R < p.ConvergenceLimit) break;
     }
     return Next::Continue;
 }
@@ -448,7 +445,7 @@ void runColumnDriver(Model& m, Kind kind) {
         g.CellRangeLast = g.NoCells;
         g.SurfRangeFirst = 1;
         g.SurfRangeLast = g.NoSurfaces;
-        if (transientRun(m)) KeepOldTimeLevel(m);
+        if (transientRun(m.par)) KeepOldTimeLevel(m);
         m.run.RoutineText.set(" ZA-Dudo 2D ");
 
         double R = 0.0;
@@ -479,7 +476,7 @@ void runColumnDriver(Model& m, Kind kind) {
         if (it.OuterStepReport) it.OuterStepReport(m);
         // A steady run ends when the depth-integrated equations (and, in the hydrostatic run, the
         // three-dimensional velocities) meet the convergence limit of F 54.
-        if (!transientRun(m) && R < p.ConvergenceLimit && R3 < p.ConvergenceLimit) {
+        if (!transientRun(m.par) && R < p.ConvergenceLimit && R3 < p.ConvergenceLimit) {
             stopRun(m, "Solution converged\n", "Solution converged  ", false);
             m.run.ResultCaption.set("Written from watersolver due to convergence");
             m.it.hooks.WriteResultFiles(m);

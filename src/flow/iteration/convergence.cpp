@@ -7,6 +7,7 @@
 #include "grid/geometry.h"
 #include "grid/grid_checks.h"
 #include "model/model.h"
+#include "runcontrol/run_kind.h"
 #include "runcontrol/run_log.h"
 #include "runcontrol/wirpen.h"
 
@@ -95,7 +96,7 @@ void report(Model& m, int inner) {
     residualLine(m);
     if (p.OptionLetterF1 == 'D') {
         continuityLine(m);
-        if (p.TimeStep > 1e-8 && m.bc.NoTimei > 0) dischargeLines(m, 3);
+        if (transientRun(p) && m.bc.NoTimei > 0) dischargeLines(m, 3);
     }
     const auto& r = m.eq.MaxResidual;
     appendResidualRow(m, {r[1], r[2], r[3], r[4], r[5], r[6]});
@@ -201,7 +202,7 @@ int CheckConvergence(Model& m, int inner) {
     serveExportRequest(m);
     openLogOrEnd(m);
 
-    const bool transient = p.TimeStep > 1e-8;
+    const bool transient = transientRun(p);
     if (it.QuietIter == 0 &&
         (inner == p.InnerIterMax || (transient && it.ResMax < p.ConvergenceLimit && p.MpiNumber == 0)))
         report(m, inner);
@@ -278,7 +279,7 @@ void ReportDivergence(Model& m) {
         }
     }
     logText(m, "Please look at the ParaView2.vtk file to find out where the problem is\n\n");
-    if (p.TimeStep > 1e-8) dischargeLines(m, 1);
+    if (transientRun(p)) dischargeLines(m, 1);
     if (validCell(m, c)) {
         logf(m, "Debugging information: Cell height: %lf meters\n", 2.0 * g.Ckdist[c]);
         logf(m, "Horizontal cell distances: %lf %lf meters\n", 2.0 * g.Cidist[c], 2.0 * g.Cjdist[c]);

@@ -18,6 +18,7 @@
 #include "flow/pressure_gradient.h"
 #include "flow/transient_term.h"
 #include "model/model.h"
+#include "runcontrol/run_kind.h"
 #include "solvers/line_corrections.h"
 #include "solvers/multigrid.h"
 #include "solvers/residuals.h"
@@ -61,8 +62,6 @@ void pressureCorrections(Model& m, int inner, bool multigrid) {
     if (CorrectionDue(m, code, 1, inner)) BlockCorrection(m);
 }
 
-bool transientRun(const Model& m) { return m.par.TimeStep > 1e-8; }
-
 // Pseudo-velocity of equation eq (U, V or W) from the assembled equation without the pressure
 // force. `predicted` receives the velocity the relaxed equation gives at the current pressure
 // with its own central coefficient (one point sweep of the momentum equation); the
@@ -87,7 +86,7 @@ void pseudoVelocity(Model& m, int eq, Array1<double>& predicted) {
     StepWallLaws(m, 1);
     MomentumBodySources(m, eq);
     e.Cf = velocity;
-    const bool transient = transientRun(m);
+    const bool transient = transientRun(m.par);
     if (transient && p.NoTransientTerm == 0) TransientTerm(m, first, last);
     if (p.WindTurbOption == 1) DampDeadEndCells(m, first, last);
     SumNeighboursIntoCap(m, first, last);

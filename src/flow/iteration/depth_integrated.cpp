@@ -9,6 +9,8 @@
 #include "flow/momentum_sources.h"
 #include "flow/pressure_gradient.h"
 #include "flow/transient_term.h"
+#include "grid/blocks.h"
+#include "runcontrol/run_kind.h"
 #include "runcontrol/run_log.h"
 #include "solvers/residuals.h"
 #include "solvers/solver.h"
@@ -16,8 +18,6 @@
 namespace vemto {
 
 namespace {
-
-bool transientRun(const Model& m) { return m.par.TimeStep > 1e-8; }
 
 // Mode 2: the central coefficients and sources that the assembly gave the cells of each water
 // column are added to those of the column's cell on the column level.
@@ -186,7 +186,7 @@ bool SolveDepthIntegrated(Model& m, int mode) {
     const Grid& g = m.grid;
     EquationSystem& e = m.eq;
     const int first = g.CellRangeFirst, last = g.CellRangeLast;
-    const bool transient = transientRun(m);
+    const bool transient = transientRun(m.par);
     const bool transientBeforeSum = p.NoTransientTerm == 1;  // F 74 = 1
 
     for (int eq = 1; eq <= 2; ++eq) {
@@ -198,7 +198,7 @@ bool SolveDepthIntegrated(Model& m, int mode) {
         if (mode == 2)
             for (int b = 1; b <= g.NoBlocks - 1; ++b) {
                 if (!IsGridBlock(g, b)) continue;
-                const BlockRecord& r = g.Blocks[static_cast<std::size_t>(b)];
+                const BlockRecord& r = block(g, b);
                 ClearCentralAndSource(m, r.BlockFirstCell, r.BlockLastCell);
             }
         InflowBoundaryConditions(m);

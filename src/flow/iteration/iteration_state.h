@@ -37,10 +37,6 @@ struct IterationState {
     int FirstPassDone = 0;   // the momentum step has run once in this process
     // --- end of the run flags ---
 
-    // --- Partition sizes of the current outer step (cell and surface ranges / NoThreads) ---
-    int CellPartSize = 0, SurfPartSize = 0;
-    // --- end of the partition sizes ---
-
     // --- Partial residuals of the partitioned equation steps (momentum and turbulence steps) ---
     // Element p holds partition p's residual; summed in partition order so that the sum does not
     // depend on which thread finished first.

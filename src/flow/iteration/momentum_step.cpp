@@ -19,6 +19,7 @@
 #include "flow/pressure_gradient.h"
 #include "flow/transient_term.h"
 #include "flow/vegetation.h"
+#include "runcontrol/run_kind.h"
 #include "solvers/coefficient_checks.h"
 #include "solvers/line_corrections.h"
 #include "solvers/multigrid.h"
@@ -27,8 +28,6 @@
 namespace vemto {
 
 namespace {
-
-bool transientRun(const Model& m) { return m.par.TimeStep > 1e-8; }
 
 // The weight of water warmer or colder than the reference temperature of F 75 on W, from the
 // density law of water.
@@ -175,7 +174,7 @@ void SolveVelocity(Model& m, int eq, int inner, StepDriver d, int previousScheme
     stampTimer(m, 6);
     e.Cf = velocity;
 
-    const bool transient = transientRun(m);
+    const bool transient = transientRun(m.par);
     const bool transientFirst = transient && p.NoTransientTerm == 0;
     forCellParts(m, parts, [&](int a, int b) {
         if (transientFirst) TransientTerm(m, a, b);
@@ -223,10 +222,6 @@ void SimpleVelocities(Model& m, int inner, StepDriver d) {
     const bool ws = d == StepDriver::WaterSolve;
     if (ws) stampTimer(m, 2);
     m.eq.iEquation = 1;
-    if (!ws && p.NoThreads > 0) {
-        m.it.CellPartSize = partitionSize(g.CellRangeFirst, g.CellRangeLast, p.NoThreads);
-        m.it.SurfPartSize = partitionSize(g.SurfRangeFirst, g.SurfRangeLast, p.NoThreads);
-    }
     // The eddy viscosity, the face fluxes and the face coefficients partition their own loops.
     ComputeEddyViscosity(m, g.CellRangeFirst, g.CellRangeLast);
     forCellParts(m, stepParts(m, p.OmpRegionSwitch[1] == 1),

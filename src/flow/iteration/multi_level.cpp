@@ -7,6 +7,7 @@
 #include "flow/flow_drivers.h"
 #include "grid/appended_levels.h"
 #include "model/model.h"
+#include "runcontrol/run_kind.h"
 
 namespace vemto {
 
@@ -80,7 +81,7 @@ bool levelsMissing(const Grid& g) { return recordAt(g, g.NoBlocks).BlockLevel ==
 // True when the run of the last level ended at the convergence test's convergence.
 bool levelConverged(const Model& m) {
     const Parameters& p = m.par;
-    const bool transient = p.TimeStep > 1e-8;
+    const bool transient = transientRun(p);
     return p.InnerIterMax > 0 && m.it.ResMax < 0.001 && (!transient || p.OptionF221 == 1) && p.MpiNumber == 0;
 }
 

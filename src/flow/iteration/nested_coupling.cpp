@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "grid/blocks.h"
 #include "model/model.h"
 
 namespace vemto {
@@ -13,7 +14,7 @@ constexpr double kFixed = 1e20;
 
 struct Blocks {
     const Grid& g;
-    int count() const { return std::min<int>(g.NoBlocks, static_cast<int>(g.Blocks.size()) - 1); }
+    int count() const { return lastBlock(g); }
     const BlockRecord& at(int b) const { return g.Blocks[static_cast<std::size_t>(b)]; }
     // Calls fn(c) for the cells of blocks first..last whose nest level passes `wanted`, blocks in
     // increasing order, cells in increasing order.

@@ -3,8 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
-#include "solvers/partitions.h"
+#include "flow/group_discharges.h"
+#include "grid/blocks.h"
+#include "grid/cell_index.h"
 #include "model/model.h"
+#include "runcontrol/group_faces.h"
+#include "runcontrol/run_kind.h"
+#include "solvers/partitions.h"
 
 namespace vemto {
 
@@ -104,13 +109,6 @@ void splitFaces(Model& m) {
         }
 }
 
-const DischargeGroup& groupOf(const Model& m, int g) { return m.bc.DischargeGroups[static_cast<std::size_t>(g)]; }
-int faceCount(const DischargeGroup& d) { return std::clamp(d.DgNoFaces, 0, static_cast<int>(d.DgFaces.size())); }
-int faceAt(const DischargeGroup& d, int n) { return d.DgFaces[static_cast<std::size_t>(n)]; }
-int levelAt(const DischargeGroup& d, int n) {
-    return static_cast<std::size_t>(n) < d.DgFaceLevel.size() ? d.DgFaceLevel[static_cast<std::size_t>(n)] : 0;
-}
-int faceCell(const Grid& g, int s) { return g.Fcell1[s] != 0 ? g.Fcell1[s] : g.Fcell2[s]; }
 double groupFaceArea(const Model& m, const DischargeGroup& d) {
     double A = 0.0;
     for (int n = 0; n < faceCount(d); ++n) A += m.grid.Farea[faceAt(d, n)];
@@ -129,7 +127,7 @@ int columnCells(const Grid& g, int bottom) {
     return n;
 }
 
-// Step 2, F 271: the storage of the moving column surface.
+// The storage of the moving column surface (F 271).
 void columnStorage(Model& m) {
     const Grid& g = m.grid;
     const FlowState& f = m.flow;
@@ -141,7 +139,7 @@ void columnStorage(Model& m) {
     }
 }
 
-// Step 3, F 36 > 0 with F 287 = 7: the storage of the last level change of the grid points.
+// The storage of the last level change of the grid points (F 36 > 0 with F 287 = 7).
 void gridPointStorage(Model& m) {
     const Grid& g = m.grid;
     const Parameters& p = m.par;
@@ -149,7 +147,7 @@ void gridPointStorage(Model& m) {
     if (period == 0.0 || !g.GridPointFields.allocated()) return;
     auto G = [&](int i, int j) { return g.GridPointFields.contains(4, i, j) ? g.GridPointFields(4, i, j) : 0.0; };
     for (int bl = 1; bl <= g.NoBlocks; ++bl) {
-        const BlockRecord& b = g.Blocks[static_cast<std::size_t>(bl)];
+        const BlockRecord& b = block(g, bl);
         if (b.BlockLevel != 0 || p.BlockSurfaceFlag[static_cast<std::size_t>(bl)] != 1) continue;
         for (int i = b.BlockIFirst - 1; i <= b.BlockILast; ++i)
             for (int j = b.BlockJFirst - 1; j <= b.BlockJLast; ++j) {
@@ -164,7 +162,7 @@ void gridPointStorage(Model& m) {
     }
 }
 
-// Step 4, F 284: storage in the central coefficient.
+// The storage in the central coefficient (F 284).
 void centralStorage(Model& m) {
     const Grid& g = m.grid;
     const Parameters& p = m.par;
@@ -192,37 +190,20 @@ void centralStorage(Model& m) {
     }
 }
 
-// Step 5: the discharges of the groups now; returns the reference level L of the series.
-double currentDischarges(Model& m) {
-    BoundaryState& bc = m.bc;
-    if (bc.TimeiActive == 0) {
-        for (int g = 1; g <= 9; ++g) bc.DischargeNow[static_cast<std::size_t>(g)] = groupOf(m, g).GroupQ;
-        return 0.0;
-    }
-    int r = 0;
-    const double f = TimeSeriesWeight(m, m.run.SimTime, r);
-    auto at = [&](auto&& row) { return r >= 1 ? f * row(r - 1) + (1.0 - f) * row(r) : row(r); };
-    for (int g = 1; g <= 9; ++g) {
-        if (g > 2 && groupOf(m, g).DgNoFaces <= 0) continue;
-        bc.DischargeNow[static_cast<std::size_t>(g)] = 1000.0 * at([&](int k) { return bc.TimeiFlow(k, g); });
-    }
-    return at([&](int k) { return bc.TimeiLevel[k]; });
-}
-
-// Step 6.
+// ContinuitySourceSum: the discharges of the groups with faces, inflow added and outflow
+// subtracted; 0 in an MPI run.
 void continuitySourceSum(Model& m) {
     double sum = 0.0;
-    for (int g = 1; g <= 9; ++g) {
-        const DischargeGroup& d = groupOf(m, g);
+    forEachGroup(m.bc, [&](int g, const DischargeGroup& d) {
         const double Q = m.bc.DischargeNow[static_cast<std::size_t>(g)];
-        if (d.DgNoFaces <= 0 || !(Q > 1e-8)) continue;
+        if (d.DgNoFaces <= 0 || !(Q > 1e-8)) return;
         sum += d.DgInflow != 0 ? Q : -Q;
-    }
+    });
     m.flow.ContinuitySourceSum = m.par.MpiNumber != 0 ? 0.0 : sum;
 }
 
 bool ownBlock(const Grid& g, int bl) {
-    const BlockRecord& b = g.Blocks[static_cast<std::size_t>(bl)];
+    const BlockRecord& b = block(g, bl);
     return b.BlockNestLevel == 0 && b.BlockExtra == 0;
 }
 
@@ -237,7 +218,7 @@ double outwardRate(const Model& m, int s, int c) {
     return -g.Fsign[s] * (g.FareaX[s] * m.flow.Cu[c] + 1e-20 + g.FareaY[s] * m.flow.Cv[c]);
 }
 
-// Step 8, multi-level form: the faces' terms go to the cells of the current level that hold the
+// Multi-level form of the group terms: the faces' terms go to the cells of the current level that hold the
 // faces' cells. A zero-gradient outflow group shares its discharge by the outflow rates of those
 // cells, the same velocities in the sum and in each share, so that the shares add up to the
 // discharge; while no face has an outflow velocity (a level at rest) it shares it by area. Any
@@ -252,21 +233,21 @@ void coarseLevelGroup(Model& m, const DischargeGroup& d, double Q, double A) {
     auto byArea = [&] {
         for (int n = 0; n < faceCount(d); ++n) {
             const int s = faceAt(d, n);
-            m.eq.Csource[parent(faceCell(g, s))] += sign * g.Farea[s] * Q / (1e-30 + A);
+            m.eq.Csource[parent(faceCellUnchecked(g, s))] += sign * g.Farea[s] * Q / (1e-30 + A);
         }
     };
     if (d.DgZeroGradient == 1 && d.DgInflow == 0) {
         double T = 0.0;
         for (int n = 0; n < faceCount(d); ++n) {
             const int s = faceAt(d, n);
-            T += outflowNormal(m, s, parent(faceCell(g, s))) * g.Farea[s];
+            T += outflowNormal(m, s, parent(faceCellUnchecked(g, s))) * g.Farea[s];
         }
         if (!(T > 0.0)) {
             byArea();
             return;
         }
         for (int n = 0; n < faceCount(d); ++n) {
-            const int s = faceAt(d, n), c = parent(faceCell(g, s));
+            const int s = faceAt(d, n), c = parent(faceCellUnchecked(g, s));
             m.eq.Csource[c] -= g.Farea[s] * Q / T * outflowNormal(m, s, c);
         }
     } else if (d.DgZeroGradient == 0 || d.DgInflow == 1) {
@@ -284,7 +265,7 @@ void criticalOutflow(Model& m, const DischargeGroup& d, double Q, double L) {
         double top = 0.0, bed = 0.0;
         int nBed = 0;
         for (int n = 0; n < faceCount(d); ++n) {
-            const int c = faceCell(g, faceAt(d, n));
+            const int c = faceCellUnchecked(g, faceAt(d, n));
             if (g.Ccellt[c] == 0) top += g.Czcenter[c] + g.Ckdist[c];
             if (g.Ccellb[c] == 0) {
                 bed += g.Czcenter[c] - g.Ckdist[c];
@@ -297,7 +278,7 @@ void criticalOutflow(Model& m, const DischargeGroup& d, double Q, double L) {
         double level = 0.0;
         int nTop = 0;
         for (int n = 0; n < faceCount(d); ++n) {
-            const int c = faceCell(g, faceAt(d, n));
+            const int c = faceCellUnchecked(g, faceAt(d, n));
             if (g.Ccellt[c] != 0) continue;
             level += g.Czcenter[c] + g.Ckdist[c];
             ++nTop;
@@ -305,7 +286,7 @@ void criticalOutflow(Model& m, const DischargeGroup& d, double Q, double L) {
         deep = nTop > 0 && level / nTop > L;
     }
     for (int n = 0; n < faceCount(d); ++n) {
-        const int s = faceAt(d, n), c = faceCell(g, s);
+        const int s = faceAt(d, n), c = faceCellUnchecked(g, s);
         const double uniform = g.Farea[s] * u0, q = outwardRate(m, s, c);
         m.eq.Csource[c] -= 1000.0 * (deep ? std::max(uniform, q) : std::min(uniform, q));
     }
@@ -318,7 +299,7 @@ void stageOutflow(Model& m, const DischargeGroup& d, double A) {
     double v = 0.0;
     if (Q != 0.0) {
         const double Ap = A + 1e-20;
-        const int cf = faceCell(g, faceAt(d, 0)), cl = faceCell(g, faceAt(d, faceCount(d) - 1));
+        const int cf = faceCellUnchecked(g, faceAt(d, 0)), cl = faceCellUnchecked(g, faceAt(d, faceCount(d) - 1));
         const double W = g.Cjdist[cl] + g.Cjdist[cf] + 1e-20 + std::hypot(g.Cxcenter[cl] - g.Cxcenter[cf], g.Cycenter[cl] - g.Cycenter[cf]);
         const double x = std::sqrt(9.81 * Ap / W) * 1000.0 / Q;
         const double k = x > 3.0 ? 1.316 : x < 0.3 ? 0.74 : std::pow(x, 0.25);
@@ -326,7 +307,7 @@ void stageOutflow(Model& m, const DischargeGroup& d, double A) {
     }
     for (int n = 0; n < faceCount(d); ++n) {
         const int s = faceAt(d, n);
-        m.eq.Csource[faceCell(g, s)] -= v * g.Farea[s];
+        m.eq.Csource[faceCellUnchecked(g, s)] -= v * g.Farea[s];
     }
 }
 
@@ -337,7 +318,7 @@ void outflowGroup(Model& m, const DischargeGroup& d, double Q, double A, double 
     const bool surfaceRules = fs == 1 || (fs >= 15 && fs <= 18);
     if (surfaceRules && p.OptionF180 == 3) {
         for (int n = 0; n < faceCount(d); ++n) {
-            const int s = faceAt(d, n), c = faceCell(g, s);
+            const int s = faceAt(d, n), c = faceCellUnchecked(g, s);
             m.eq.Csource[c] -= std::max(0.0, -g.Fsign[s] * 1000.0 * g.Farea[s] *
                                                  (g.FbedVecX[s] * m.flow.Cu[c] + g.FbedVecY[s] * m.flow.Cv[c]));
         }
@@ -349,17 +330,17 @@ void outflowGroup(Model& m, const DischargeGroup& d, double Q, double A, double 
         double T = 0.0;
         for (int n = 0; n < faceCount(d); ++n) {
             const int s = faceAt(d, n);
-            T += std::max(0.0, outwardRate(m, s, faceCell(g, s)));
+            T += std::max(0.0, outwardRate(m, s, faceCellUnchecked(g, s)));
         }
         const double r = Q / (T + 1e-40), vA = Q / (1e-30 + d.GroupArea), w = p.StorageWeight;
         for (int n = 0; n < faceCount(d); ++n) {
-            const int s = faceAt(d, n), c = faceCell(g, s);
+            const int s = faceAt(d, n), c = faceCellUnchecked(g, s);
             m.eq.Csource[c] -= w * r * std::max(0.0, outwardRate(m, s, c)) + (1.0 - w) * vA * g.Farea[s];
         }
     } else if (d.DgZeroGradient == 0) {
         for (int n = 0; n < faceCount(d); ++n) {
             const int s = faceAt(d, n);
-            m.eq.Csource[faceCell(g, s)] -= g.Farea[s] * Q / (1e-30 + A);
+            m.eq.Csource[faceCellUnchecked(g, s)] -= g.Farea[s] * Q / (1e-30 + A);
         }
     }
 }
@@ -380,14 +361,14 @@ void inflowGroup(Model& m, int gr, const DischargeGroup& d, double Q, double A) 
     if (p.LogInflowOption > 0 && Q > 0.0) {
         double B = 1e20;
         for (int n = 0; n < nf; ++n) {
-            const int c = faceCell(g, faceAt(d, n));
+            const int c = faceCellUnchecked(g, faceAt(d, n));
             if (g.Ccellb[c] == 0) B = std::min(B, g.Czcenter[c] - g.Ckdist[c]);
         }
         double z0 = B;
         const double ks = p.LogInflowRoughness;
         weightedInflow(m, Q, [&](auto&& use) {
             for (int n = nf - 1; n >= 0; --n) {
-                const int s = faceAt(d, n), c = faceCell(g, s);
+                const int s = faceAt(d, n), c = faceCellUnchecked(g, s);
                 if (p.LogInflowOption == 2 && g.Ccellb[c] == 0) z0 = g.Czcenter[c] - g.Ckdist[c];
                 use(c, std::max(1e-7, std::log(30.0 * (g.Czcenter[c] - z0) / ks)) * g.Farea[s]);
             }
@@ -398,14 +379,14 @@ void inflowGroup(Model& m, int gr, const DischargeGroup& d, double Q, double A) 
                 const int s = faceAt(d, n), L = levelAt(d, n);
                 // A level outside the profile carries no inflow.
                 const double u = L >= 0 && static_cast<std::size_t>(L) < bc.CyclicU.size() ? bc.CyclicU[static_cast<std::size_t>(L)] : 0.0;
-                use(faceCell(g, s), u * g.Farea[s]);
+                use(faceCellUnchecked(g, s), u * g.Farea[s]);
             }
         });
     } else if (gr == 1 && bc.InflowMaxI > 0) {
         weightedInflow(m, d.GroupQ, [&](auto&& use) {
             int i = 1;
             for (int n = 0; n < nf; ++n) {
-                const int s = faceAt(d, n), c = faceCell(g, s);
+                const int s = faceAt(d, n), c = faceCellUnchecked(g, s);
                 if (g.Ccellt[c] == 0) ++i;
                 if (i > bc.InflowMaxI || i >= kInflowIndexes) break;
                 const int k = levelAt(d, n) + 1;
@@ -417,21 +398,21 @@ void inflowGroup(Model& m, int gr, const DischargeGroup& d, double Q, double A) 
     } else {
         for (int n = 0; n < nf; ++n) {
             const int s = faceAt(d, n);
-            m.eq.Csource[faceCell(g, s)] += g.Farea[s] * Q / (1e-30 + A);
+            m.eq.Csource[faceCellUnchecked(g, s)] += g.Farea[s] * Q / (1e-30 + A);
         }
     }
 }
 
-// Step 10: outflow cells held at the hydrostatic pressure (F 234 = 1) or without defect (2).
+// Outflow cells held at the hydrostatic pressure (F 234 = 1) or without defect (2).
 void hydrostaticOutflow(Model& m) {
     const Grid& g = m.grid;
     const int option = m.par.OptionF234;
     if (option != 1 && option != 2) return;
     for (int gr = 1; gr <= 9; ++gr) {
-        const DischargeGroup& d = groupOf(m, gr);
+        const DischargeGroup& d = groupOf(m.bc, gr);
         if (d.DgInflow != 0 || d.DgNoFaces <= 0) continue;
         for (int n = 0; n < faceCount(d); ++n) {
-            const int c = faceCell(g, faceAt(d, n));
+            const int c = faceCellUnchecked(g, faceAt(d, n));
             m.eq.Csource[c] = 0.0;
             if (option != 1) continue;
             double above = 0.0;
@@ -481,9 +462,9 @@ void pressure_fluxes(Model& m) {
 
     if (p.SurfaceStorageOff > 0) columnStorage(m);
     if (p.FreeSurfaceOption > 0 && p.VolumeBalanceType == 7) gridPointStorage(m);
-    if (p.FreeSurfaceOption > 0 && p.TimeStep > 1e-8) centralStorage(m);
+    if (p.FreeSurfaceOption > 0 && transientRun(p)) centralStorage(m);
 
-    const double L = currentDischarges(m);
+    const double L = DischargesNowHeldWithLevel(m);
     continuitySourceSum(m);
 
     const bool columnLevel = first >= 1 && first <= last && g.Ckind[first] == 1;
@@ -494,9 +475,8 @@ void pressure_fluxes(Model& m) {
                      c <= g.Blocks[static_cast<std::size_t>(bl)].BlockLastCell; ++c)
                     e.Csource[c] = 0.0;
 
-    for (int gr = 1; gr <= 9; ++gr) {
-        const DischargeGroup& d = groupOf(m, gr);
-        if (faceCount(d) <= 0) continue;
+    forEachGroup(m.bc, [&](int gr, const DischargeGroup& d) {
+        if (faceCount(d) <= 0) return;
         const double Q = m.bc.DischargeNow[static_cast<std::size_t>(gr)], A = groupFaceArea(m, d);
         if (m.run.CurrentLevel > 1)
             coarseLevelGroup(m, d, Q, A);
@@ -504,13 +484,13 @@ void pressure_fluxes(Model& m) {
             outflowGroup(m, d, Q, A, L);
         else if (d.DgInflow == 1)
             inflowGroup(m, gr, d, Q, A);
-    }
+    });
 
     if (columnLevel) {
         int k = first;
         for (int bl = 1; bl <= g.NoBlocks - 1; ++bl) {
             if (!ownBlock(g, bl)) continue;
-            const BlockRecord& b = g.Blocks[static_cast<std::size_t>(bl)];
+            const BlockRecord& b = block(g, bl);
             for (int c = b.BlockFirstCell; c <= b.BlockLastCell; ++c) {
                 if (g.Ccellt[c] != 0) continue;
                 double sum = 0.0;
@@ -529,16 +509,15 @@ void pressure_fluxes(Model& m) {
 }
 
 void DischargeGroupFlows(Model& m) {
-    const double L = currentDischarges(m);
-    for (int gr = 1; gr <= 9; ++gr) {
-        const DischargeGroup& d = groupOf(m, gr);
-        if (faceCount(d) <= 0) continue;
+    const double L = DischargesNowHeldWithLevel(m);
+    forEachGroup(m.bc, [&](int gr, const DischargeGroup& d) {
+        if (faceCount(d) <= 0) return;
         const double Q = m.bc.DischargeNow[static_cast<std::size_t>(gr)], A = groupFaceArea(m, d);
         if (d.DgInflow == 0)
             outflowGroup(m, d, Q, A, L);
         else if (d.DgInflow == 1)
             inflowGroup(m, gr, d, Q, A);
-    }
+    });
 }
 
 }  // namespace vemto

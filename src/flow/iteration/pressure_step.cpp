@@ -16,7 +16,9 @@
 #include "solvers/partitions.h"
 #include "flow/surface/free_surface.h"
 #include "flow/vertical_fluxes.h"
+#include "grid/blocks.h"
 #include "model/model.h"
+#include "runcontrol/run_kind.h"
 #include "runcontrol/run_log.h"
 #include "solvers/line_corrections.h"
 #include "solvers/multigrid.h"
@@ -41,20 +43,18 @@ bool surfaceBoundaryOption(const Model& m) { return m.par.FreeSurfaceOption >= 1
 const BlockRecord* specialBlockInRange(const Model& m) {
     const Grid& g = m.grid;
     if (g.NoBlocks < 1) return nullptr;
-    const BlockRecord& b = g.Blocks[static_cast<std::size_t>(g.NoBlocks)];
+    const BlockRecord& b = block(g, g.NoBlocks);
     return b.BlockSpecial > 0 && g.CellRangeLast > b.BlockFirstCell ? &b : nullptr;
 }
 
 // Periodic actions: n is a multiple of p when the remainder is below 0.001; p = 0 never matches.
-bool multipleOf(double n, double p) { return p != 0.0 && std::fabs(std::fmod(n, p)) < 0.001; }
-
 // The surface hooks of the default driver allow a call on the last inner iteration while the
 // residual of the previous one is below 1e6.
 bool surfaceHookDue(const Model& m, int inner) {
     return m.it.PrevInnerResidual < 1e6 && m.par.FreeSurfaceK2 == 1 && inner == m.par.InnerIterMax;
 }
 
-// Step 2: the face mass fluxes, the face loop on the partitions of the surface range.
+// The face mass fluxes, the face loop on the partitions of the surface range.
 void faceFluxes(Model& m) {
     const Grid& g = m.grid;
     forEachPartition(g.SurfRangeFirst, g.SurfRangeLast, regionParts(m, 3),
@@ -145,7 +145,7 @@ void isolatedCells(Model& m) {
     }
 }
 
-// Step 8: the central coefficient, the residual and p' = 0. The same terms and floors apply
+// The central coefficient, the residual and p' = 0. The same terms and floors apply
 // whatever the thread count; the element-wise parts and the residual run on the partitions, the
 // in-order sweeps on this thread.
 void centralCoefficient(Model& m, StepDriver d) {
@@ -190,7 +190,7 @@ void centralCoefficient(Model& m, StepDriver d) {
     for (int c = first; c <= last; ++c) pc[c] = 0.0;
 }
 
-// Step 9: multigrid and block corrections by the K 5 code of equation 4, then the point solver
+// Multigrid and block corrections by the K 5 code of equation 4, then the point solver
 // unless F 258 is set.
 void solvePressureCorrection(Model& m, int inner) {
     const int code = m.par.EqBlockCorr[4];
@@ -202,7 +202,7 @@ void solvePressureCorrection(Model& m, int inner) {
     if (m.par.CorrectionRelax == 0) solver(m);
 }
 
-// Step 10, F 235 = 6: p' of the degenerate cells smoothed towards their horizontal neighbours.
+// F 235 = 6: p' of the degenerate cells smoothed towards their horizontal neighbours.
 void smoothDegenerate(Model& m) {
     const Grid& g = m.grid;
     double* pc = m.eq.Cf.cells();
@@ -213,7 +213,7 @@ void smoothDegenerate(Model& m) {
             pc[c] = 0.75 * pc[c] + 0.125 * (at(g.Ccells[c]) + at(g.Ccelln[c]) + at(g.Ccelle[c]) + at(g.Ccellw[c]));
 }
 
-// Step 21: the pressure of a top cell on the line through the centre of the cell below and zero
+// The pressure of a top cell on the line through the centre of the cell below and zero
 // at the water surface.
 void topPressures(Model& m, int first, int last) {
     const Grid& g = m.grid;
@@ -272,10 +272,6 @@ void SimplePressure(Model& m, int inner, StepDriver d) {
     m.it.LeftForSurface = 0;
 
     m.eq.iEquation = 4;
-    if (!inlineForm && p.NoThreads > 0) {
-        m.it.CellPartSize = partitionSize(g.CellRangeFirst, g.CellRangeLast, p.NoThreads);
-        m.it.SurfPartSize = partitionSize(g.SurfRangeFirst, g.SurfRangeLast, p.NoThreads);
-    }
 
     faceFluxes(m);
     stampTimer(m, 10);

@@ -3,20 +3,22 @@
 #include <algorithm>
 #include <cmath>
 
+#include "flow/iteration/relaxation.h"
+#include "grid/blocks.h"
 #include "model/model.h"
+#include "runcontrol/group_faces.h"
+#include "runcontrol/run_kind.h"
 #include "runcontrol/run_log.h"
 
 namespace vemto {
 
 namespace {
 
-DischargeGroup& groupOf(Model& m, int g) { return m.bc.DischargeGroups[static_cast<std::size_t>(g)]; }
-
-// Step 1: the area of the faces of every group with a discharge.
+// The area of the faces of every group with a discharge.
 void groupAreas(Model& m) {
     const Grid& gr = m.grid;
     for (int g = 0; g <= 9; ++g) {
-        DischargeGroup& d = groupOf(m, g);
+        DischargeGroup& d = groupOf(m.bc, g);
         if (!(std::fabs(d.GroupQ) > 1e-20)) continue;
         const int n = std::clamp(d.DgNoFaces, 0, static_cast<int>(d.DgFaces.size()));
         double a = 0.0;
@@ -35,13 +37,13 @@ struct References {
     bool turbulenceSet = false;   // the k and epsilon references were written
 };
 
-// Step 3: the inflow turbulence of the groups and the references they give.
+// The inflow turbulence of the groups and the references they give.
 void inflowReferences(Model& m, References& r) {
     const Parameters& p = m.par;
     auto& norm = m.eq.ResidualNorm;
     if (p.MpiNumber != 0) {
         if (p.InitFlowMode == 0) r.k0 = r.eps0 = 0.01;
-        DischargeGroup& d = groupOf(m, 1);
+        DischargeGroup& d = groupOf(m.bc, 1);
         d.GroupKinen = r.k0;
         d.GroupEpsilon = r.eps0;
         norm[5] = r.k0 * d.GroupQ;
@@ -51,7 +53,7 @@ void inflowReferences(Model& m, References& r) {
         return;
     }
     for (int g = 0; g <= 9; ++g) {
-        DischargeGroup& d = groupOf(m, g);
+        DischargeGroup& d = groupOf(m.bc, g);
         const double Q = d.GroupQ, A = d.GroupArea;
         if (d.DgInflow != 1 || !(std::fabs(Q) > 1e-20)) continue;
         const double U = 0.001 * Q / (A + 1e-5);
@@ -69,7 +71,7 @@ void inflowReferences(Model& m, References& r) {
     }
 }
 
-// Step 4: the wind shear at the water surface.
+// The wind shear at the water surface.
 void windReferences(Model& m, References& r) {
     const Parameters& p = m.par;
     const Grid& g = m.grid;
@@ -100,19 +102,6 @@ void windReferences(Model& m, References& r) {
     r.turbulenceSet = true;
 }
 
-// Step 5: the working relaxation factors from K 3; a factor outside its bounds is replaced by the
-// lower bound without a message.
-void relaxationFactors(Model& m) {
-    const auto& a = m.par.EqRelax;
-    FlowState& f = m.flow;
-    auto bounded = [](double v, double low) { return v > low && v < 2.0 ? v : low; };
-    f.RelaxVel = bounded(a[1], 0.001);
-    f.InvRelaxVel = 1.0 / f.RelaxVel;
-    f.RelaxPres = bounded(a[4], 0.001);
-    f.RelaxK = bounded(a[5], 0.01);
-    f.RelaxEps = bounded(a[6], 0.01);
-}
-
 // Adds 9810 x depth to the pressure of every cell of the column that starts at top cell t.
 void addHydrostaticColumn(Model& m, int t) {
     const Grid& g = m.grid;
@@ -123,7 +112,7 @@ void addHydrostaticColumn(Model& m, int t) {
     }
 }
 
-// Step 7: the start fields of the first run.
+// The start fields of the first run.
 void startFields(Model& m, const References& r) {
     const Parameters& p = m.par;
     const Grid& g = m.grid;
@@ -172,7 +161,7 @@ void startFields(Model& m, const References& r) {
     }
 }
 
-// Steps 11 to 13: the initial profiles of the density and the water-quality components.
+// The initial profiles of the density and the water-quality components.
 void componentProfiles(Model& m) {
     const Parameters& p = m.par;
     const Grid& g = m.grid;
@@ -188,7 +177,7 @@ void componentProfiles(Model& m) {
         const int comp = prof.Component;
         if (!settable(C, comp)) continue;
         const int n = std::min(prof.NoPoints, static_cast<int>(prof.Pairs.size()));
-        const bool old = m.par.TimeStep > 1e-8 && settable(Cold, comp);
+        const bool old = transientRun(m.par) && settable(Cold, comp);
         for (int c = 1; c <= g.NoCells; ++c) {
             const double v = ProfileValue(prof.Pairs.data(), n, g.Czcenter[c]);
             C(comp, c) = v;
@@ -198,7 +187,7 @@ void componentProfiles(Model& m) {
     if (p.DensityFlowOn == 1 && settable(C, 0)) {
         if (p.InitFlowVariant == 1) {
             for (int b = 1; b <= g.NoBlocks; ++b) {
-                const BlockRecord& r = g.Blocks[static_cast<std::size_t>(b)];
+                const BlockRecord& r = block(g, b);
                 const int half = r.BlockFirstCell + (r.BlockLastCell - r.BlockFirstCell) / 2;
                 for (int c = std::max(r.BlockFirstCell, 1); c <= std::min(r.BlockLastCell, g.NoCells); ++c)
                     C(0, c) = c <= half ? 10.0 : 20.0;
@@ -210,7 +199,7 @@ void componentProfiles(Model& m) {
     }
 }
 
-// Step 14: the roughness of the cells.
+// The roughness of the cells.
 void roughness(Model& m) {
     Parameters& p = m.par;
     Grid& g = m.grid;
@@ -237,7 +226,7 @@ void roughness(Model& m) {
     }
 }
 
-// Step 15: the roughness of the column level and the coarse levels of a multi-level run.
+// The roughness of the column level and the coarse levels of a multi-level run.
 void levelRoughness(Model& m) {
     const Parameters& p = m.par;
     Grid& g = m.grid;
@@ -263,13 +252,13 @@ void levelRoughness(Model& m) {
     }
 }
 
-// Step 16: the water-level trend sums of the first run.
+// The water-level trend sums of the first run.
 void clearTrendSums(Model& m) {
     Grid& g = m.grid;
     m.it.SurfTrendCount = 0;
     if (!g.SurfTrendN.allocated()) return;
     for (int b = 1; b <= g.NoBlocks; ++b) {
-        const BlockRecord& r = g.Blocks[static_cast<std::size_t>(b)];
+        const BlockRecord& r = block(g, b);
         if (r.BlockExtra != 0) continue;
         for (int i = r.BlockIFirst; i <= r.BlockILast; ++i)
             for (int j = r.BlockJFirst; j <= r.BlockJLast; ++j) {
@@ -306,7 +295,7 @@ void InitWaterFlow(Model& m) {
     r.eps0 = p.InitFlowParam2;
     inflowReferences(m, r);
     windReferences(m, r);
-    relaxationFactors(m);
+    RelaxationFromK3(m, RelaxationSet::All, true);
 
     openLogOrEnd(m);
     if (m.it.FlowStarted == 0) startFields(m, r);

@@ -44,7 +44,7 @@ double gradient(const double* pc, int c, int M, int P) {
     return 0.0;
 }
 
-// Face selection of step 3: the factor of a(s), 0 for a face that is not corrected.
+// Face selection of the velocity correction: the factor of a(s), 0 for a face that is not corrected.
 double faceFactor(const Model& m, int s, int c1, int c2) {
     const Grid& g = m.grid;
     const Parameters& p = m.par;
@@ -85,7 +85,7 @@ void correctFluxes(Model& m, int first, int last) {
     }
 }
 
-// Step 4: a cell from which every flux points out gets the flux of its first side with a
+// A cell from which every flux points out gets the flux of its first side with a
 // neighbour reversed to a hundredth.
 void reverseAllOutflow(Model& m, int inner, int first, int last) {
     const Grid& g = m.grid;
@@ -297,7 +297,7 @@ double columnMean(const Grid& g, const double* pc, int c) {
     return s / g.Bnocells[g.Cbedcell[c]];
 }
 
-// Step 6, F 271 = 1 or 2: the column levels from the differences of the columns' mean p'.
+// F 271 = 1 or 2: the column levels from the differences of the columns' mean p'.
 void columnLevels(Model& m, int first, int last) {
     const Grid& g = m.grid;
     const double* pc = m.eq.Cf.cells();
@@ -319,7 +319,7 @@ void columnLevels(Model& m, int first, int last) {
     }
 }
 
-// Steps 5 to 7: velocities, column levels and pressure of the cells first..last.
+// Velocities, column levels and pressure of the cells first..last.
 void correctCells(Model& m, int first, int last) {
     correctVelocities(m, first, last);
     const int storage = m.par.SurfaceStorageOff;
@@ -331,7 +331,7 @@ void correctCells(Model& m, int first, int last) {
     }
 }
 
-// Step 8, F 36 = 11: the pressure of a top cell on the line through the cell below and zero at
+// F 36 = 11: the pressure of a top cell on the line through the cell below and zero at
 // the water surface.
 void topCellPressures(Model& m, int first, int last) {
     if (m.par.FreeSurfaceOption != 11) return;
@@ -344,7 +344,7 @@ void topCellPressures(Model& m, int first, int last) {
     }
 }
 
-// Step 2, F 258: 100 sets and 101 adds 0.2 Csource to the pressure; any non-zero value ends the
+// F 258: 100 sets and 101 adds 0.2 Csource to the pressure; any non-zero value ends the
 // corrections. True when they end here.
 bool relaxationShortcut(Model& m, int first, int last) {
     const int option = m.par.CorrectionRelax;

@@ -16,6 +16,7 @@
 #include "flow/transient_term.h"
 #include "flow/turbulence_sources.h"
 #include "flow/vegetation.h"
+#include "runcontrol/run_kind.h"
 #include "solvers/line_corrections.h"
 #include "solvers/multigrid.h"
 #include "solvers/solver.h"
@@ -54,10 +55,6 @@ void SimpleTurbulence(Model& m, int eq, int inner, StepDriver d) {
     const int cf = g.CellRangeFirst, cl = g.CellRangeLast;
     SelectEquation(m, eq);
     if (p.SecondOrderTime >= 1) e.ColdOld = e.Cold;  // k and epsilon keep no older time level
-    if (!ws && p.NoThreads > 0) {
-        m.it.CellPartSize = partitionSize(cf, cl, p.NoThreads);
-        m.it.SurfPartSize = partitionSize(g.SurfRangeFirst, g.SurfRangeLast, p.NoThreads);
-    }
     stamp(m, s.start);
     const bool resetZero = k || !ws;
     if (resetZero) f.Cu[0] = f.Cv[0] = f.Cw[0] = 0.0;
@@ -92,7 +89,7 @@ void SimpleTurbulence(Model& m, int eq, int inner, StepDriver d) {
     if (p.SecondOrderTime >= 1) e.ColdOld = e.Cold;
 
     const int parts = stepParts(m, p.OmpRegionSwitch[9] != 0);
-    const bool transient = p.TimeStep > 1e-8;
+    const bool transient = transientRun(p);
     const double alpha = ws ? (k ? f.RelaxK : f.RelaxEps) : p.EqRelax[static_cast<std::size_t>(eq)];
     forCellParts(m, parts, [&](int a, int b) {
         if (transient) TransientTerm(m, a, b);

@@ -15,6 +15,7 @@
 #include "flow/iteration/degenerate_cells.h"
 #include "flow/iteration/momentum_step.h"
 #include "flow/iteration/pressure_step.h"
+#include "flow/iteration/relaxation.h"
 #include "flow/iteration/run_setup.h"
 #include "flow/iteration/turbulence_step.h"
 #include "flow/nested_source.h"
@@ -22,34 +23,20 @@
 #include "flow/surface/free_surface.h"
 #include "flow/surface/surface_tfs.h"
 #include "grid/active_range.h"
+#include "grid/blocks.h"
 #include "grid/geometry.h"
 #include "grid/grid_checks.h"
 #include "grid/grid_modification.h"
 #include "grid/multigrid_levels.h"
 #include "grid/water_columns.h"
 #include "model/model.h"
+#include "runcontrol/run_kind.h"
 #include "runcontrol/run_log.h"
 #include "solvers/solver.h"
 
 namespace vemto {
 
 namespace {
-
-// n is a multiple of the period when the remainder is below 0.001; a period of 0 never matches.
-bool multipleOf(double n, double period) { return period != 0.0 && std::fabs(std::fmod(n, period)) < 0.001; }
-
-bool transientRun(const Model& m) { return m.par.TimeStep > 1e-8; }
-
-// The working relaxation factors from K 3 (undoes the halving of a flush).
-void relaxationFromK3(Model& m) {
-    const auto& a = m.par.EqRelax;
-    FlowState& f = m.flow;
-    f.RelaxVel = a[1];
-    f.InvRelaxVel = 1.0 / a[1];
-    f.RelaxPres = a[4];
-    f.RelaxK = a[5];
-    f.RelaxEps = a[6];
-}
 
 // The pointers of the current equation as the driver found them.
 struct EntryFields {
@@ -65,7 +52,8 @@ void reportOuterStep(Model& m) {
     if (m.it.OuterStepReport) m.it.OuterStepReport(m);
 }
 
-// Run start, steps 1 to 10.
+// Run start: checks, metric, water columns, run set-up and ranges, the first face fluxes, the
+// slide state and an empty "timeo".
 void startRun(Model& m) {
     const Parameters& p = m.par;
     Grid& g = m.grid;
@@ -180,7 +168,7 @@ void BeginOuterStep(Model& m) {
                               multipleOf(iter, p.ResidualPrintPeriod);
         m.it.QuietIter = reported ? 0 : 1;
     }
-    if (transientRun(m)) KeepOldTimeLevel(m);
+    if (transientRun(m.par)) KeepOldTimeLevel(m);
     if (m.bc.NoTimeoRecords > 0 && !sedimentLoop && m.run.SimTime >= m.bc.TimeoRecords[1].TimeoStart &&
         (multipleOf(iter, p.TimeoPeriod) || iter == 2))
         m.it.hooks.WriteTimeo(m);
@@ -222,7 +210,7 @@ void sandSlideStep(Model& m) {
     if (m.par.OptionF336 == 1) ReduceTimeStepSlide(m);
 }
 
-// Inner iteration, step 3: the slide hooks of a slide run.
+// Inner iteration: the slide hooks of a slide run.
 void slideHooks(Model& m, int k) {
     const Parameters& p = m.par;
     if (m.run.SlideRunFlag != 1) return;
@@ -286,7 +274,7 @@ void ComponentTransportStep(Model& m, int k) {
         if (g.NoNestItems > 0) ComputeNestedSource(m);
         e.iEquation = 8 + comp;
         m.it.hooks.ComputeComponentSources(m);
-        if (transientRun(m) && m.wq.CcomponentOld.contains(comp, g.NoCells)) {
+        if (transientRun(m.par) && m.wq.CcomponentOld.contains(comp, g.NoCells)) {
             e.Cold = CellField(m.wq.CcomponentOld, comp);
             for (int c = g.CellRangeFirst; c <= g.CellRangeLast; ++c) {
                 const double t = 1000.0 * g.Cvolume[c] / p.TimeStep;
@@ -305,7 +293,7 @@ void ComponentTransportStep(Model& m, int k) {
 
 namespace {
 
-// Inner iteration, steps 14 to 16: degenerate-cell counts, their dump and the grid modification.
+// Inner iteration: degenerate-cell counts, their dump and the grid modification.
 void afterResidual(Model& m, int k, double R) {
     const Parameters& p = m.par;
     Grid& g = m.grid;
@@ -330,7 +318,7 @@ void WaterLevelTrendSums(Model& m) {
     const int n = ++m.it.SurfTrendCount;
     if (!g.SurfTrendN.allocated() || !g.GridZ.allocated()) return;
     for (int b = 1; b <= g.NoBlocks; ++b) {
-        const BlockRecord& r = g.Blocks[static_cast<std::size_t>(b)];
+        const BlockRecord& r = block(g, b);
         if (r.BlockLevel != 0) continue;
         for (int i = r.BlockIFirst; i <= r.BlockILast; ++i)
             for (int j = r.BlockJFirst; j <= r.BlockJLast; ++j) {
@@ -351,7 +339,7 @@ void WaterLevelTrendSums(Model& m) {
 
 namespace {
 
-// Step end, step 5: the free-surface calls by F 36.
+// End of an outer step: the free-surface calls by F 36.
 void freeSurfaceCalls(Model& m, double R) {
     const Parameters& p = m.par;
     const int F = p.FreeSurfaceOption, iter = m.run.Iter;
@@ -432,7 +420,7 @@ void endRun(Model& m) {
             return;
         }
     }
-    relaxationFromK3(m);
+    RelaxationFromK3(m, RelaxationSet::All, false);
     p.FluxInterpOption = p.FluxOptionSaved;
     m.run.FlowRunning = 0;
 }
@@ -455,7 +443,7 @@ void WaterSolve(Model& m) {
     int N = p.iterGlobalMax;
     if (p.NoLevels > 0) N = 300;
     else if (p.TransientSediment > 0) N = 1;
-    if (!sedimentLoop && transientRun(m)) m.run.SimTime = 0.0;
+    if (!sedimentLoop && transientRun(m.par)) m.run.SimTime = 0.0;
     const auto lastBlock = static_cast<std::size_t>(std::max(m.grid.NoBlocks, 0));
     if (p.MultigridOn > 0 && lastBlock < m.grid.Blocks.size() && m.grid.Blocks[lastBlock].BlockExtra == 0)
         BuildMultigridLevels(m);
@@ -464,12 +452,7 @@ void WaterSolve(Model& m) {
 
     for (int n = 1; n <= N; ++n) {
         if (!sedimentLoop && p.NoLevels == 0) m.run.Iter = n;
-        relaxationFromK3(m);
-        if (p.NoThreads > 0) {
-            const Grid& g = m.grid;
-            it.CellPartSize = (g.CellRangeLast - g.CellRangeFirst + 1) / p.NoThreads;
-            it.SurfPartSize = (g.SurfRangeLast - g.SurfRangeFirst + 1) / p.NoThreads;
-        }
+        RelaxationFromK3(m, RelaxationSet::All, false);
         BeginOuterStep(m);
         if (p.SlideModel == 5 && !sedimentLoop) sandSlideStep(m);
 
@@ -488,7 +471,7 @@ void WaterSolve(Model& m) {
             if (multipleOf(m.run.Iter, p.IterMaxSecond) && p.SurfUpdateSwitch >= 1 && R < p.SurfUpdateResidual &&
                 p.FreeSurfaceOption == 0 && p.FreeSurfaceK2 == 1)
                 surface(m);
-            if (transientRun(m) && R < p.ConvergenceLimit && p.MpiNumber == 0) break;
+            if (transientRun(m.par) && R < p.ConvergenceLimit && p.MpiNumber == 0) break;
         }
 
         // Step end.

@@ -9,6 +9,7 @@
 #include "flow/iteration/degenerate_cells.h"
 #include "flow/iteration/momentum_step.h"
 #include "flow/iteration/pressure_step.h"
+#include "flow/iteration/relaxation.h"
 #include "flow/iteration/turbulence_step.h"
 #include "flow/surface/column_surface.h"
 #include "flow/surface/free_surface.h"
@@ -19,25 +20,12 @@
 #include "grid/multigrid_levels.h"
 #include "grid/water_columns.h"
 #include "model/model.h"
+#include "runcontrol/run_kind.h"
 #include "runcontrol/run_log.h"
 
 namespace vemto {
 
 namespace {
-
-// n is a multiple of the period when the remainder is below 0.001; a period of 0 never matches.
-bool multipleOf(double n, double period) { return period != 0.0 && std::fabs(std::fmod(n, period)) < 0.001; }
-
-bool transientRun(const Model& m) { return m.par.TimeStep > 1e-8; }
-
-// The working factors of the velocities and the pressure from K 3; the turbulence routine takes
-// its factors from K 3 itself.
-void velocityPressureRelaxation(Model& m) {
-    FlowState& f = m.flow;
-    f.RelaxVel = m.par.EqRelax[1];
-    f.InvRelaxVel = 1.0 / f.RelaxVel;
-    f.RelaxPres = m.par.EqRelax[4];
-}
 
 // The options that a flush may change (F 113, the 2nd and 5th value of F 159, F 168) go back to
 // the values of "control" whenever the run ends, so that a later run of the process (the next
@@ -77,7 +65,7 @@ void startRun(Model& m) {
     // "timeo" that cannot be created is said in the log and the status line, as in the default
     // driver: an exit code alone does not tell the user why the run stopped.
     EmptyTimeo(m);
-    if (!sedimentLoop && transientRun(m)) m.run.SimTime = 0.0;
+    if (!sedimentLoop && transientRun(m.par)) m.run.SimTime = 0.0;
     const auto last = static_cast<std::size_t>(g.NoBlocks > 0 ? g.NoBlocks : 0);
     if (p.MultigridOn >= 1 && last < g.Blocks.size() && g.Blocks[last].BlockExtra == 0) BuildMultigridLevels(m);
     if (!sedimentLoop) stampTimer(m, 0);
@@ -149,7 +137,7 @@ InnerEnd innerIteration(Model& m, int k, const EntryFields& entry) {
     if (multipleOf(m.run.Iter, p.IterMaxSecond) && p.SurfUpdateSwitch >= 1 && R < p.SurfUpdateResidual &&
         p.FreeSurfaceOption == 0 && p.FreeSurfaceK2 == 1)
         surface(m);
-    if (transientRun(m) && R < p.ConvergenceLimit && p.MpiNumber == 0) return InnerEnd::LeaveLoop;
+    if (transientRun(m.par) && R < p.ConvergenceLimit && p.MpiNumber == 0) return InnerEnd::LeaveLoop;
     return InnerEnd::Next;
 }
 
@@ -186,7 +174,7 @@ void endRun(Model& m) {
             return;
         }
     }
-    velocityPressureRelaxation(m);
+    RelaxationFromK3(m, RelaxationSet::VelocityPressure, false);
     m.run.FlowRunning = 0;
 }
 
@@ -203,7 +191,7 @@ void WaterSolveNew(Model& m) {
 
     for (int n = 1; n <= N; ++n) {
         if (!sedimentLoop && p.NoLevels == 0) m.run.Iter = n;
-        velocityPressureRelaxation(m);
+        RelaxationFromK3(m, RelaxationSet::VelocityPressure, false);
         BeginOuterStep(m);
 
         int inner = 0;

@@ -18,7 +18,6 @@ namespace {
 using columns::block;
 using columns::bottomCell;
 using columns::flagged;
-using columns::lastBlock;
 using columns::topLevel;
 using columns::via;
 
@@ -26,34 +25,23 @@ using columns::via;
 // of each block (the row and line before the block included) when `pointRange`, else over its
 // columns.
 template <class F>
-void forEachColumn(const Model& m, bool pointRange, F&& f) {
+void forEachWetColumn(const Model& m, bool pointRange, F&& f) {
     const Grid& g = m.grid;
-    const long off = pointRange ? 1 : 0;
-    for (int b = 1; b <= lastBlock(g); ++b) {
-        if (!flagged(m, b)) continue;
-        const BlockRecord& r = block(g, b);
-        for (long i = r.BlockIFirst - off; i <= r.BlockILast; ++i)
-            for (long j = r.BlockJFirst - off; j <= r.BlockJLast; ++j)
-                if (const int c = bottomCell(g, i, j)) f(i, j, c);
-    }
+    auto visit = [&](long i, long j) {
+        if (const int c = bottomCell(g, i, j)) f(i, j, c);
+    };
+    if (pointRange)
+        forFlaggedPoints(m, g, visit);
+    else
+        forFlaggedColumns(m, g, visit);
 }
 
 // The reset of the level-change equations over the active cells; the nine-point forms also clear
 // the diagonal coefficients, make Ckdist[0] 0 and set the work slot of the reference point to ZRef.
 void resetChangeEquation(Model& m, bool ninePoint) {
     Grid& g = m.grid;
-    EquationSystem& e = m.eq;
     const Parameters& p = m.par;
-    if (ninePoint) {
-        g.Ckdist[0] = 0.0;
-        EnsureFarCoefficients(m);
-    }
-    for (int c = g.CellRangeFirst; c <= g.CellRangeLast; ++c) {
-        e.Caw[c] = e.Cas[c] = e.Can[c] = e.Cae[c] = e.Cat[c] = e.Cab[c] = e.Csource[c] = 0.0;
-        if (ninePoint) e.Caww[c] = e.Cass[c] = e.Cann[c] = e.Caee[c] = 0.0;
-        e.Cap[c] = 1e-4;
-        e.Cf[c] = 0.0;
-    }
+    ClearLevelEquationRows(m, ninePoint);
     const int K = p.NoGridLinesK;
     if (ninePoint && g.GridZ.contains(p.iPres, p.jPres, K + 1)) g.GridZ(p.iPres, p.jPres, K + 1) = m.flow.ZRef;
 }
@@ -201,19 +189,19 @@ int equationCell(const Model& m, int c) { return m.par.WetDryGridFlag == 1 ? Top
 
 void SurfacePressureEquation(Model& m) {
     resetChangeEquation(m, false);
-    forEachColumn(m, true, [&](long, long, int c) { FivePointLevelColumn(m, c); });
+    forEachWetColumn(m, true, [&](long, long, int c) { FivePointLevelColumn(m, c); });
     FixReferenceValue(m);
 }
 
 void SurfaceCoefficientPass(Model& m) {
     resetChangeEquation(m, true);
-    forEachColumn(m, true, [&](long, long, int c) { NinePointLevelColumn(m, c); });
+    forEachWetColumn(m, true, [&](long, long, int c) { NinePointLevelColumn(m, c); });
     FixReferenceValue(m);
 }
 
 void SurfaceLimitLevels(Model& m) {
     resetChangeEquation(m, true);
-    forEachColumn(m, true, [&](long, long, int c) { limitLevelsColumn(m, c); });
+    forEachWetColumn(m, true, [&](long, long, int c) { limitLevelsColumn(m, c); });
 }
 
 void SurfaceEquationCoefficients(Model& m) {
@@ -225,7 +213,7 @@ void SurfaceEquationCoefficients(Model& m) {
         e.Caw[c] = e.Cas[c] = e.Can[c] = e.Cae[c] = e.Cat[c] = e.Cab[c] = e.Csource[c] = e.Cap[c] = e.Cf[c] = 0.0;
 
     // The conveyances of the west and south sides, stored in both columns of each side.
-    forEachColumn(m, false, [&](long i, long j, int c) {
+    forEachWetColumn(m, false, [&](long i, long j, int c) {
         const int a = equationCell(m, c);
         const int w = via(g.Ccellw, a), s = via(g.Ccells, a);
         if (w > 0) {
@@ -254,7 +242,7 @@ void SurfaceEquationCoefficients(Model& m) {
         dt = p.PseudoTimeStep;
     const double gt = dt > 0.0 ? 1.0 / dt : 0.0;
 
-    forEachColumn(m, false, [&](long i, long j, int c) {
+    forEachWetColumn(m, false, [&](long i, long j, int c) {
         const int x = equationCell(m, c);
         e.Cap[x] = e.Cae[x] + e.Caw[x] + e.Can[x] + e.Cas[x];
         e.Cf[x] = 0.25 * (g.GridZ(i - 1, j - 1, K) + g.GridZ(i - 1, j, K) + g.GridZ(i, j - 1, K) + g.GridZ(i, j, K));
@@ -273,7 +261,7 @@ void SurfaceEquationCoefficients(Model& m) {
 void SurfaceColumnSums(Model& m) {
     Grid& g = m.grid;
     g.Farea[0] = 0.0;
-    forEachColumn(m, false, [&](long i, long j, int c) {
+    forEachWetColumn(m, false, [&](long i, long j, int c) {
         const int a = equationCell(m, c);
         if (const int w = via(g.Ccellw, a); w > 0)
             columnSumSide(m, c, a, w, via(g.Ccellw, c), g.Csurfw[a], {i - 1, j - 1, i - 1, j, &g.Csurfw, &g.Cidist});

@@ -8,6 +8,9 @@
 #include "flow/face_fluxes.h"
 #include "flow/surface/level_correction.h"
 #include "flow/surface/surface_alternative.h"
+#include "grid/surface_blocks.h"
+#include "grid/blocks.h"
+#include "grid/cell_index.h"
 #include "grid/geometry.h"
 #include "grid/grid_build.h"
 #include "grid/multigrid_levels.h"
@@ -21,31 +24,9 @@ namespace vemto {
 
 namespace {
 
-int lastBlock(const Grid& g) { return std::min<int>(g.NoBlocks, static_cast<int>(g.Blocks.size()) - 1); }
-
-const BlockRecord& block(const Grid& g, int b) { return g.Blocks[static_cast<std::size_t>(b)]; }
-
-bool flagged(const Model& m, int b) {
-    return block(m.grid, b).BlockLevel == 0 && m.par.BlockSurfaceFlag[static_cast<std::size_t>(b)] == 1;
-}
-
-// The lowest cell of column (i, j), 0 when it has none or lies outside the grid.
-int bottomCell(const Grid& g, long i, long j) {
-    if (!g.GridZ.contains(i, j, 0)) return 0;
-    const double v = g.GridZ(i, j, 0);
-    return (v >= 1.0 && v <= static_cast<double>(g.NoCells)) ? static_cast<int>(v) : 0;
-}
-
 int topOfColumn(const Model& m, long i, long j) { return TopCellOf(m, bottomCell(m.grid, i, j)); }
 
 double waterLevel(const Grid& g, int c) { return g.Czcenter[c] + g.Ckdist[c]; }
-
-// The cell of a discharge-group face: Fcell1, or Fcell2 when Fcell1 is 0.
-int faceCell(const Grid& g, int s) {
-    if (s <= 0 || s > g.NoSurfaces) return 0;
-    const int c = g.Fcell1[s] > 0 ? g.Fcell1[s] : g.Fcell2[s];
-    return (c > 0 && c <= g.NoCells) ? c : 0;
-}
 
 bool isTopCell(const Grid& g, int c) { return c > 0 && g.Ccellt[c] <= 0; }
 
@@ -55,17 +36,12 @@ double columnSum(const Model& m) {
     const Grid& g = m.grid;
     const int K = m.par.NoGridLinesK;
     double sum = 0.0;
-    for (int b = 1; b <= lastBlock(g); ++b) {
-        if (!flagged(m, b)) continue;
-        const BlockRecord& r = block(g, b);
-        for (long i = r.BlockIFirst - 1; i <= r.BlockILast; ++i)
-            for (long j = r.BlockJFirst - 1; j <= r.BlockJLast; ++j) {
-                const int c = bottomCell(g, i, j);
-                if (c == 0 || !g.GridZ.contains(i - 1, j - 1, K)) continue;
-                sum += (g.GridZ(i, j, K) + g.GridZ(i - 1, j, K) + g.GridZ(i, j - 1, K) + g.GridZ(i - 1, j - 1, K)) *
-                       g.Barea[g.Cbedcell[c]];
-            }
-    }
+    forFlaggedPoints(m, g, [&](long i, long j) {
+        const int c = bottomCell(g, i, j);
+        if (c == 0 || !g.GridZ.contains(i - 1, j - 1, K)) return;
+        sum += (g.GridZ(i, j, K) + g.GridZ(i - 1, j, K) + g.GridZ(i, j - 1, K) + g.GridZ(i - 1, j - 1, K)) *
+               g.Barea[g.Cbedcell[c]];
+    });
     return sum;
 }
 
@@ -128,16 +104,11 @@ void clearTrend(Model& m) {
     Grid& g = m.grid;
     m.it.SurfTrendCount = 0;
     if (!g.SurfTrendN.allocated()) return;
-    for (int b = 1; b <= lastBlock(g); ++b) {
-        if (!flagged(m, b)) continue;
-        const BlockRecord& r = block(g, b);
-        for (long i = r.BlockIFirst; i <= r.BlockILast; ++i)
-            for (long j = r.BlockJFirst; j <= r.BlockJLast; ++j) {
-                if (!g.SurfTrendN.contains(i, j)) continue;
-                g.SurfTrendN(i, j) = g.SurfTrendSumN(i, j) = g.SurfTrendSumN2(i, j) = 0;
-                g.SurfTrendSumP(i, j) = g.SurfTrendSumNP(i, j) = 0.0;
-            }
-    }
+    forFlaggedColumns(m, g, [&](long i, long j) {
+        if (!g.SurfTrendN.contains(i, j)) return;
+        g.SurfTrendN(i, j) = g.SurfTrendSumN(i, j) = g.SurfTrendSumN2(i, j) = 0;
+        g.SurfTrendSumP(i, j) = g.SurfTrendSumNP(i, j) = 0.0;
+    });
 }
 
 }  // namespace
@@ -164,6 +135,18 @@ void RegenerateGridUnderSurface(Model& m, int first, int last) {
         for (Array1<double>* a : {&f.CuOld, &f.CvOld, &f.CwOld, &f.CpresOld, &f.CkOld, &f.CepsOld}) a->release();
     for (int c = 1; c <= g.NoCells; ++c) m.eq.CinvAp[c] = 0.0;
     ComputeFaceFluxes(m, g.SurfRangeFirst, g.SurfRangeLast);
+}
+
+void SettleMovedLevels(Model& m) {
+    const Parameters& p = m.par;
+    const Grid& g = m.grid;
+    FlowState& f = m.flow;
+    if (p.SmoothOption > 0) SmoothSurfaceLevels(m);
+    if (p.WetAreaOption > 0) PointLevelsFromCells(m);
+    if (p.SurfRelaxOption > 0) SurfaceLevelsRelax(m);
+    RegenerateAfterSurfaceUpdate(m);
+    if (p.SurfaceStorageOff > 0 && g.NoBedCells > 0 && f.Bsurflevel.allocated())
+        for (int b = 1; b <= g.NoBedCells; ++b) f.Bsurflevel[b] = 0.0;
 }
 
 void RegenerateAfterSurfaceUpdate(Model& m) {
@@ -313,19 +296,12 @@ void surface(Model& m) {
     FillOutflowEdge(m, f.SurfRefLevel);
     if (p.SurfResetOption != 0) SetSurfaceLevels(m, f.SurfRefLevel);
     if (p.NestLevelOption == 3 || p.NestLevelOption == 5) SetNestedWaterLevels(m);
-    if (p.SurfLevelRangeSet == 1 && g.NoBlocks >= 1) {
-        const BlockRecord& r = block(g, 1);
-        for (long i = r.BlockIFirst - 1; i <= r.BlockILast; ++i)
-            for (long j = r.BlockJFirst - 1; j <= r.BlockJLast; ++j)
-                if (g.GridZ.contains(i, j, K))
-                    g.GridZ(i, j, K) = std::max(p.SurfLevelMin, std::min(p.SurfLevelMax, g.GridZ(i, j, K)));
-    }
-    if (p.SmoothOption > 0) SmoothSurfaceLevels(m);
-    if (p.WetAreaOption > 0) PointLevelsFromCells(m);
-    if (p.SurfRelaxOption > 0) SurfaceLevelsRelax(m);
-    RegenerateAfterSurfaceUpdate(m);
-    if (p.SurfaceStorageOff > 0 && g.NoBedCells > 0 && f.Bsurflevel.allocated())
-        for (int b = 1; b <= g.NoBedCells; ++b) f.Bsurflevel[b] = 0.0;
+    if (p.SurfLevelRangeSet == 1 && g.NoBlocks >= 1)
+        forEachGridPoint(block(g, 1), [&](long i, long j) {
+            if (g.GridZ.contains(i, j, K))
+                g.GridZ(i, j, K) = std::max(p.SurfLevelMin, std::min(p.SurfLevelMax, g.GridZ(i, j, K)));
+        });
+    SettleMovedLevels(m);
     if (p.VolumeBalanceType > 0) f.SurfVolumeChange = 0.25 * (V0 - columnSum(m));
     m.it.SurfaceChanged = 1;
     if (p.SurfPressureMode == -1)

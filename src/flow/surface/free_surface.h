@@ -21,6 +21,10 @@ void RegenerateGridUnderSurface(Model& m, int first, int last);
 // sediment run keeps its grid, F 37 without F 166 = 1) the previous steps shifted, the grid
 // regenerated over the cell range, the coarse levels rebuilt (F 168) and the results after it.
 void RegenerateAfterSurfaceUpdate(Model& m);
+// What both surface updates do once the levels have moved: the smoothing (F 154), the levels from
+// the wet area (F 371) and the relaxation of shallow points (F 379) where set, the regeneration,
+// and the column storage levels cleared where the storage term is on.
+void SettleMovedLevels(Model& m);
 // The column coefficients of the depth-integrated surface equation (F 36 = 50).
 void SurfaceColumnCoefficients(Model& m);
 

@@ -4,6 +4,9 @@
 #include <array>
 #include <cmath>
 
+#include "grid/surface_blocks.h"
+#include "grid/blocks.h"
+#include "grid/column_walk.h"
 #include "model/model.h"
 
 namespace vemto {
@@ -12,51 +15,26 @@ namespace {
 
 constexpr double kPressureHead = 1.01937e-4;  // m per Pa
 
-bool flagged(const Model& m, int b) {
-    const BlockRecord& r = m.grid.Blocks[static_cast<std::size_t>(b)];
-    return r.BlockLevel == 0 && m.par.BlockSurfaceFlag[static_cast<std::size_t>(b)] == 1;
-}
-
-int lastBlock(const Grid& g) { return std::min<int>(g.NoBlocks, static_cast<int>(g.Blocks.size()) - 1); }
-
-// The lowest cell of column (i, j), 0 when the column has no cells or lies outside the grid.
-int bottomCell(const Grid& g, long i, long j) {
-    if (!g.GridZ.contains(i, j, 0)) return 0;
-    const double v = g.GridZ(i, j, 0);
-    return (v >= 1.0 && v <= static_cast<double>(g.NoCells)) ? static_cast<int>(v) : 0;
-}
-
-// A neighbour map read through a possibly missing cell: 0 for no cell or a negative number.
-int via(const Array1<int>& map, int c) {
-    if (c <= 0 || !map.contains(c)) return 0;
-    return std::max(map[c], 0);
-}
-
 // The trend pressure of every water column of the flagged blocks, kept in SurfTrendSumP: the mean
 // (F 143 = 2) or the least-squares line over the sample number at the current sample (F 143 = 1).
 void trendPressures(Model& m) {
     Grid& g = m.grid;
     if (!g.SurfTrendN.allocated()) return;
-    for (int b = 1; b <= lastBlock(g); ++b) {
-        if (!flagged(m, b)) continue;
-        const BlockRecord& r = g.Blocks[static_cast<std::size_t>(b)];
-        for (long i = r.BlockIFirst; i <= r.BlockILast; ++i)
-            for (long j = r.BlockJFirst; j <= r.BlockJLast; ++j) {
-                if (!g.SurfTrendN.contains(i, j)) continue;
-                const double N = g.SurfTrendN(i, j);
-                if (N <= 1.0) continue;
-                const double Sp = g.SurfTrendSumP(i, j), Sn = g.SurfTrendSumN(i, j);
-                const double Snn = g.SurfTrendSumN2(i, j), Snp = g.SurfTrendSumNP(i, j);
-                if (m.par.SurfTrendOn == 2) {
-                    g.SurfTrendSumP(i, j) = Sp / N;
-                } else {
-                    // Samples that all carry one number have no slope: their mean holds.
-                    const double varN = (Snn - Sn * Sn / N) / (N - 1.0);
-                    const double slope = varN != 0.0 ? ((Snp - Sp * Sn / N) / (N - 1.0)) / varN : 0.0;
-                    g.SurfTrendSumP(i, j) = Sp / N + (m.it.SurfTrendCount - Sn / N) * slope;
-                }
-            }
-    }
+    forFlaggedColumns(m, g, [&](long i, long j) {
+        if (!g.SurfTrendN.contains(i, j)) return;
+        const double N = g.SurfTrendN(i, j);
+        if (N <= 1.0) return;
+        const double Sp = g.SurfTrendSumP(i, j), Sn = g.SurfTrendSumN(i, j);
+        const double Snn = g.SurfTrendSumN2(i, j), Snp = g.SurfTrendSumNP(i, j);
+        if (m.par.SurfTrendOn == 2) {
+            g.SurfTrendSumP(i, j) = Sp / N;
+        } else {
+            // Samples that all carry one number have no slope: their mean holds.
+            const double varN = (Snn - Sn * Sn / N) / (N - 1.0);
+            const double slope = varN != 0.0 ? ((Snp - Sp * Sn / N) / (N - 1.0)) / varN : 0.0;
+            g.SurfTrendSumP(i, j) = Sp / N + (m.it.SurfTrendCount - Sn / N) * slope;
+        }
+    });
 }
 
 // Completes the missing corners of a grid point across block joins: two passes, SW, NW, NE, SE.
@@ -88,10 +66,7 @@ void completeCorners(const Grid& g, std::array<int, 4>& c) {
 }  // namespace
 
 int TopCellOf(const Model& m, int c) {
-    const Grid& g = m.grid;
-    if (c <= 0 || c > g.NoCells) return 0;
-    for (int guard = 0; guard < g.NoCells && g.Ccellt[c] > 0 && g.Ccellt[c] <= g.NoCells; ++guard) c = g.Ccellt[c];
-    return c;
+    return topCellOf(m.grid, c);
 }
 
 int PointCornerCells(const Model& m, long i, long j, std::array<int, 4>& c) {
@@ -160,7 +135,7 @@ void DirectLevelCorrection(Model& m, SurfaceReference& ref) {
 
     for (int b = 1; b <= lastBlock(g); ++b) {
         if (!flagged(m, b)) continue;
-        const BlockRecord& r = g.Blocks[static_cast<std::size_t>(b)];
+        const BlockRecord& r = block(g, b);
         const int first = trend ? 1 : 0;
         for (long i = r.BlockIFirst - 1 + first; i <= r.BlockILast; ++i)
             for (long j = r.BlockJFirst - 1 + first; j <= r.BlockJLast; ++j) {

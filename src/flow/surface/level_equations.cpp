@@ -23,7 +23,6 @@ namespace {
 constexpr double kFixed = 1e20;            // central coefficient that fixes a value
 constexpr double kPressureHead = 1.01937e-4;  // m per Pa
 
-using columns::bottomOf;
 using columns::faceCell;
 using columns::via;
 
@@ -249,55 +248,38 @@ struct LevelEquation {
         e.Cap[c] = e.Caw[c] + e.Cae[c] + e.Cas[c] + e.Can[c] + 1e-20;
     }
 
-    // Step 1 of the frame: the rows of the active cells cleared.
-    void reset() {
-        const bool nine = F != 4;
-        if (nine) {
-            g.Ckdist[0] = 0.0;
-            EnsureFarCoefficients(m);
-        }
-        for (int c = g.CellRangeFirst; c <= g.CellRangeLast; ++c) {
-            e.Caw[c] = e.Cas[c] = e.Can[c] = e.Cae[c] = e.Cat[c] = e.Cab[c] = e.Csource[c] = 0.0;
-            if (nine) e.Caww[c] = e.Cass[c] = e.Cann[c] = e.Caee[c] = 0.0;
-            e.Cap[c] = 1e-4;
-            e.Cf[c] = 0.0;
-        }
-    }
+    // The rows of the active cells cleared before the assembly.
+    void reset() { ClearLevelEquationRows(m, F != 4); }
 
-    // Step 3: the column assembly at every bottom cell of the flagged blocks, the row and line of
+    // The column assembly at every bottom cell of the flagged blocks, the row and line of
     // columns before each block included.
     void assemble() {
-        for (int bl = 1; bl <= columns::lastBlock(g); ++bl) {
-            if (!columns::flagged(m, bl)) continue;
-            const BlockRecord& r = columns::block(g, bl);
-            for (long i = r.BlockIFirst - 1; i <= r.BlockILast; ++i)
-                for (long j = r.BlockJFirst - 1; j <= r.BlockJLast; ++j) {
-                    const int c = columns::bottomCell(g, i, j);
-                    if (c == 0) continue;
-                    if (F == 4)
-                        fivePoint(c);
-                    else if (F == 8)
-                        ninePoint(c);
-                    else
-                        ninePointLimited(c);
-                    columns.push_back(c);
-                }
-        }
+        forFlaggedPoints(m, g, [this](long i, long j) {
+            const int c = bottomCell(g, i, j);
+            if (c == 0) return;
+            if (F == 4)
+                fivePoint(c);
+            else if (F == 8)
+                ninePoint(c);
+            else
+                ninePointLimited(c);
+            columns.push_back(c);
+        });
     }
 
-    // Step 4: the reference column and the bottom cells of the reference groups' faces fixed to
+    // The reference column and the bottom cells of the reference groups' faces fixed to
     // the change that brings them to the reference level.
     void fixReference(const SurfaceReference& ref) {
         const double zRef = f.SurfRefLevel;
-        if (const int c = bottomOf(g, ref.iSurfLocal)) {
+        if (const int c = bottomCellOf(g, ref.iSurfLocal)) {
             e.Csource[c] = (zRef - waterLevel(g, ref.iSurfLocal)) * kFixed;
             e.Cap[c] = kFixed;
         }
         auto fixGroup = [&](int group, double level) {
             if (group <= 0 || group > 9) return;
-            const DischargeGroup& d = m.bc.DischargeGroups[static_cast<std::size_t>(group)];
-            for (int k = 0; k < columns::groupFaces(d); ++k) {
-                const int c = faceCell(g, d.DgFaces[static_cast<std::size_t>(k)]);
+            const DischargeGroup& d = groupOf(m.bc, group);
+            for (int k = 0; k < faceCount(d); ++k) {
+                const int c = faceCell(g, faceAt(d, k));
                 if (c == 0 || g.Ccellb[c] != 0) continue;
                 e.Csource[c] = (level - waterLevel(g, TopCellOf(m, c))) * kFixed;
                 e.Cap[c] = kFixed;
@@ -326,6 +308,21 @@ void EnsureFarCoefficients(Model& m) {
             logText(m, "Error: no memory for the coefficient arrays of the nine-point level equation\n");
             endProcess(m, -1);
         }
+}
+
+void ClearLevelEquationRows(Model& m, bool ninePoint) {
+    Grid& g = m.grid;
+    EquationSystem& e = m.eq;
+    if (ninePoint) {
+        g.Ckdist[0] = 0.0;
+        EnsureFarCoefficients(m);
+    }
+    for (int c = g.CellRangeFirst; c <= g.CellRangeLast; ++c) {
+        e.Caw[c] = e.Cas[c] = e.Can[c] = e.Cae[c] = e.Cat[c] = e.Cab[c] = e.Csource[c] = 0.0;
+        if (ninePoint) e.Caww[c] = e.Cass[c] = e.Cann[c] = e.Caee[c] = 0.0;
+        e.Cap[c] = 1e-4;
+        e.Cf[c] = 0.0;
+    }
 }
 
 void SurfaceLevelEquation(Model& m, const SurfaceReference& ref) {

@@ -13,6 +13,11 @@ struct Model;
 // the second-order scheme) when the allocation did not, zero-filled over the cells' index range.
 void EnsureFarCoefficients(Model& m);
 
+// Clears the level-equation rows of the active cells: neighbour coefficients, source and level
+// 0, central coefficient 1e-4. The nine-point form also clears the far coefficients (made when
+// missing) and sets Ckdist[0] to 0.
+void ClearLevelEquationRows(Model& m, bool ninePoint);
+
 // The column assemblies that the alternative surface update shares with this one, each on the
 // bottom cell c of a column of a flagged block. Five points with the limiting depth of steep or
 // supercritical columns (F 36 = 4); nine points with targets from the top-cell pressures (8).

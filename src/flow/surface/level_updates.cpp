@@ -38,20 +38,6 @@ void copyLevel(Grid& g, int K, long ti, long tj, long fi, long fj) {
     if (g.GridZ.contains(fi, fj, K)) setLevel(g, K, ti, tj, g.GridZ(fi, fj, K));
 }
 
-// The grid points of a block, i outer and j inner.
-template <class F>
-void forBlockPoints(const BlockRecord& r, F&& f) {
-    for (long i = r.BlockIFirst - 1; i <= r.BlockILast; ++i)
-        for (long j = r.BlockJFirst - 1; j <= r.BlockJLast; ++j) f(i, j);
-}
-
-// The grid points of the flagged blocks in record order.
-template <class F>
-void forFlaggedPoints(const Model& m, F&& f) {
-    for (int b = 1; b <= lastBlock(m.grid); ++b)
-        if (flagged(m, b)) forBlockPoints(block(m.grid, b), f);
-}
-
 // The weight of a falling level by the corner Froude number Fm (F 346).
 double froudeWeight(int damping, double Fm) {
     if (damping == 1) return std::max(1.0 - Fm, 0.0001);
@@ -79,18 +65,13 @@ bool levelsBalanced(const Model& m) {
     const Grid& g = m.grid;
     const CellField& Cf = m.eq.Cf;
     double A = 0.0, B = 0.0;
-    for (int b = 1; b <= lastBlock(g); ++b) {
-        if (!flagged(m, b)) continue;
-        const BlockRecord& r = block(g, b);
-        for (long i = r.BlockIFirst; i <= r.BlockILast; ++i)
-            for (long j = r.BlockJFirst; j <= r.BlockJLast; ++j) {
-                const int c = bottomCell(g, i, j);
-                if (c == 0) continue;
-                A += Cf[c];
-                for (int x = c, guard = 0; x > 0 && g.Ccellt[x] > 0 && guard < g.NoCells; x = g.Ccellt[x], ++guard)
-                    B += 2.0 * g.Ckdist[x];
-            }
-    }
+    forFlaggedColumns(m, g, [&](long i, long j) {
+        const int c = bottomCell(g, i, j);
+        if (c == 0) return;
+        A += Cf[c];
+        for (int x = c, guard = 0; x > 0 && g.Ccellt[x] > 0 && guard < g.NoCells; x = g.Ccellt[x], ++guard)
+            B += 2.0 * g.Ckdist[x];
+    });
     return std::fabs(A - B) / (A + B) < 0.001;
 }
 
@@ -100,7 +81,7 @@ void clampBlock1(Model& m) {
     const Parameters& p = m.par;
     const int K = p.NoGridLinesK;
     if (p.SurfLevelRangeSet != 1 || g.NoBlocks < 1) return;
-    forBlockPoints(block(g, 1), [&](long i, long j) {
+    forEachGridPoint(block(g, 1), [&](long i, long j) {
         if (g.GridZ.contains(i, j, K)) g.GridZ(i, j, K) = std::max(p.SurfLevelMin, std::min(p.SurfLevelMax, g.GridZ(i, j, K)));
     });
 }
@@ -124,7 +105,7 @@ void fixGroup(Model& m, int grp, double z) {
     if (grp <= 0 || grp > 9) return;
     const Grid& g = m.grid;
     const DischargeGroup& d = m.bc.DischargeGroups[static_cast<std::size_t>(grp)];
-    for (int k = 0; k < groupFaces(d); ++k) {
+    for (int k = 0; k < faceCount(d); ++k) {
         const int c = faceCell(g, d.DgFaces[static_cast<std::size_t>(k)]);
         if (c > 0 && g.Ccellb[c] <= 0) fix(m, c, referenceValue(m, c, z));
     }
@@ -137,11 +118,11 @@ void dischargeSources(Model& m) {
     for (int inflow : {1, 0})
         for (int grp = 1; grp <= 9; ++grp) {
             const DischargeGroup& d = m.bc.DischargeGroups[static_cast<std::size_t>(grp)];
-            if (groupFaces(d) == 0 || (d.DgInflow == 1) != (inflow == 1)) continue;
+            if (faceCount(d) == 0 || (d.DgInflow == 1) != (inflow == 1)) continue;
             const double q = 0.001 * m.bc.DischargeNow[static_cast<std::size_t>(grp)] / (1e-30 + d.GroupArea);
-            for (int k = 0; k < groupFaces(d); ++k) {
+            for (int k = 0; k < faceCount(d); ++k) {
                 const int s = d.DgFaces[static_cast<std::size_t>(k)];
-                const int b = bottomOf(g, faceCell(g, s));
+                const int b = bottomCellOf(g, faceCell(g, s));
                 if (b == 0) continue;
                 const double rate = g.Farea[s] * q / g.FareaZ[g.Csurfb[b]];
                 m.eq.Csource[b] += inflow == 1 ? rate : -rate;
@@ -190,7 +171,7 @@ void surfaceUpdate(Model& m) {
     // grid-point fields were made for the run.
     Array3<double>& fields = g.GridPointFields;
 
-    forFlaggedPoints(m, [&](long i, long j) {
+    forFlaggedPoints(m, m.grid, [&](long i, long j) {
         std::array<int, 4> c = CornerColumns(g, i, j);
         if (c[0] + c[1] + c[2] + c[3] == 0 || !g.GridZ.contains(i, j, K + 1)) return;
         const int n = CompleteCornerColumns(g, c);
@@ -227,7 +208,7 @@ void SurfaceLevelsByOption(Model& m) {
     const CellField& Cf = m.eq.Cf;
     const int K = m.par.NoGridLinesK;
     Cf[0] = 0.0;
-    forFlaggedPoints(m, [&](long i, long j) {
+    forFlaggedPoints(m, m.grid, [&](long i, long j) {
         std::array<int, 4> c = CornerColumns(g, i, j);
         if (c[0] + c[1] + c[2] + c[3] == 0 || !g.GridZ.contains(i, j, K + 1)) return;
         CompleteCornerColumns(g, c);
@@ -345,7 +326,7 @@ void levelDryEdges(Model& m) {
     Grid& g = m.grid;
     const int K = m.par.NoGridLinesK;
     auto bed = [&](long i, long j) { return g.Cbedcell[bottomCell(g, i, j)]; };
-    forFlaggedPoints(m, [&](long i, long j) {
+    forFlaggedPoints(m, m.grid, [&](long i, long j) {
         if (bottomCell(g, i, j) == 0) return;
         const int bN = bed(i, j + 1), bS = bed(i, j - 1), bE = bed(i + 1, j), bW = bed(i - 1, j);
         if (bN == 0 && bS > 0) {
@@ -371,10 +352,10 @@ void forGroupTopColumns(Model& m, int grp, F&& f) {
     const Grid& g = m.grid;
     if (grp <= 0 || grp > 9 || !g.Bi.allocated()) return;
     const DischargeGroup& d = m.bc.DischargeGroups[static_cast<std::size_t>(grp)];
-    for (int k = 0; k < groupFaces(d); ++k) {
+    for (int k = 0; k < faceCount(d); ++k) {
         const int c = faceCell(g, d.DgFaces[static_cast<std::size_t>(k)]);
         if (c == 0 || g.Ccellt[c] > 0) continue;
-        const int b = bottomOf(g, c);
+        const int b = bottomCellOf(g, c);
         const int bed = g.Cbedcell[b];
         if (!g.Bi.contains(bed)) continue;
         f(b, static_cast<long>(g.Bi[bed]), static_cast<long>(g.Bj[bed]));
@@ -443,20 +424,15 @@ void SurfaceLevelsRelax(Model& m) {
     Grid& g = m.grid;
     const int K = p.NoGridLinesK;
     const double hmin = p.MinDepths[0];
-    for (int b = 1; b <= lastBlock(g); ++b) {
-        if (!flagged(m, b)) continue;
-        const BlockRecord& r = block(g, b);
-        for (long i = r.BlockIFirst; i <= r.BlockILast; ++i)
-            for (long j = r.BlockJFirst; j <= r.BlockJLast; ++j) {
-                if (!g.GridZ.contains(i, j, K)) continue;
-                double k = -1e20;
-                for (int c : CornerColumns(g, i, j))
-                    if (c != 0) k = std::max(k, 300.0 * m.flow.Ckinen[c]);
-                const double zb = g.GridZ(i, j, 1), z = g.GridZ(i, j, K);
-                if (k > 0.0 && k < p.SurfRelaxParam2 && z - zb < p.SurfRelaxParam1 * hmin)
-                    g.GridZ(i, j, K) = std::min(z, zb + 0.5 * hmin);
-            }
-    }
+    forFlaggedColumns(m, g, [&](long i, long j) {
+        if (!g.GridZ.contains(i, j, K)) return;
+        double k = -1e20;
+        for (int c : CornerColumns(g, i, j))
+            if (c != 0) k = std::max(k, 300.0 * m.flow.Ckinen[c]);
+        const double zb = g.GridZ(i, j, 1), z = g.GridZ(i, j, K);
+        if (k > 0.0 && k < p.SurfRelaxParam2 && z - zb < p.SurfRelaxParam1 * hmin)
+            g.GridZ(i, j, K) = std::min(z, zb + 0.5 * hmin);
+    });
 }
 
 void FixReferenceValue(Model& m) {
@@ -475,15 +451,10 @@ void FixReferenceValue(Model& m) {
     dischargeSources(m);
     if (ref == 0 || p.RefCell2 != 0) return;
     // The start of the level iteration is not below the reference level.
-    for (int b = 1; b <= lastBlock(g); ++b) {
-        if (!flagged(m, b)) continue;
-        const BlockRecord& r = block(g, b);
-        for (long i = r.BlockIFirst; i <= r.BlockILast; ++i)
-            for (long j = r.BlockJFirst; j <= r.BlockJLast; ++j) {
-                const int c = bottomCell(g, i, j);
-                if (c > 0) m.eq.Cf[c] = std::max(m.eq.Cf[c], f.ZRef);
-            }
-    }
+    forFlaggedColumns(m, g, [&](long i, long j) {
+        const int c = bottomCell(g, i, j);
+        if (c > 0) m.eq.Cf[c] = std::max(m.eq.Cf[c], f.ZRef);
+    });
 }
 
 void FixSurfaceCells(Model& m, int refCell, double level) {
@@ -504,61 +475,55 @@ void FixSurfaceCells(Model& m, int refCell, double level) {
 
     // Each column is linked to its neighbours downstream of its surface velocity; a supercritical
     // column is held at least at its critical level.
-    for (int b = 1; b <= lastBlock(g); ++b) {
-        if (!flagged(m, b)) continue;
-        forBlockPoints(block(g, b), [&](long i, long j) {
-            const int c = bottomCell(g, i, j);
-            if (c == 0) return;
-            const int t = TopCellOf(m, c);
-            auto link = [&](int nb) {
-                if (nb <= 0) return 0.0;
-                return std::max(1e-20, (g.Cxcenter[nb] - g.Cxcenter[c]) * f.Cu[t] + (g.Cycenter[nb] - g.Cycenter[c]) * f.Cv[t]);
-            };
-            e.Caw[c] = link(g.Ccellw[c]);
-            e.Can[c] = link(g.Ccelln[c]);
-            e.Cae[c] = link(g.Ccelle[c]);
-            e.Cas[c] = link(g.Ccells[c]);
-            const double links = e.Caw[c] + e.Cae[c] + e.Cas[c] + e.Can[c];
-            // A column without side neighbours keeps the level it started from.
-            if (links > 0.0)
-                e.Cap[c] = links;
-            else
-                e.Csource[c] = e.Cap[c] * level;
-            const double F = f.Bfroude.allocated() ? f.Bfroude[g.Cbedcell[c]] : 0.0;
-            if (F > 1.0) {
-                double h = 0.0;
-                for (int x = c, guard = 0; x > 0 && guard < g.NoCells; x = g.Ccellt[x], ++guard) h += g.Ckdist[x];
-                h *= 2.0;
-                const double U = F * std::sqrt(9.81 * h);
-                const double hc = std::pow((U * h) * (U * h) / 9.81, 0.3333333);
-                const double critical = bedLevel(g, c) - kPressureHead * f.Cpres[t] + hc;
-                fix(m, c, std::max(critical, level));
-            }
-        });
-    }
-    fix(m, bottomOf(g, refCell), level);
+    forFlaggedPoints(m, g, [&](long i, long j) {
+        const int c = bottomCell(g, i, j);
+        if (c == 0) return;
+        const int t = TopCellOf(m, c);
+        auto link = [&](int nb) {
+            if (nb <= 0) return 0.0;
+            return std::max(1e-20, (g.Cxcenter[nb] - g.Cxcenter[c]) * f.Cu[t] + (g.Cycenter[nb] - g.Cycenter[c]) * f.Cv[t]);
+        };
+        e.Caw[c] = link(g.Ccellw[c]);
+        e.Can[c] = link(g.Ccelln[c]);
+        e.Cae[c] = link(g.Ccelle[c]);
+        e.Cas[c] = link(g.Ccells[c]);
+        const double links = e.Caw[c] + e.Cae[c] + e.Cas[c] + e.Can[c];
+        // A column without side neighbours keeps the level it started from.
+        if (links > 0.0)
+            e.Cap[c] = links;
+        else
+            e.Csource[c] = e.Cap[c] * level;
+        const double F = f.Bfroude.allocated() ? f.Bfroude[g.Cbedcell[c]] : 0.0;
+        if (F > 1.0) {
+            double h = 0.0;
+            for (int x = c, guard = 0; x > 0 && guard < g.NoCells; x = g.Ccellt[x], ++guard) h += g.Ckdist[x];
+            h *= 2.0;
+            const double U = F * std::sqrt(9.81 * h);
+            const double hc = std::pow((U * h) * (U * h) / 9.81, 0.3333333);
+            const double critical = bedLevel(g, c) - kPressureHead * f.Cpres[t] + hc;
+            fix(m, c, std::max(critical, level));
+        }
+    });
+    fix(m, bottomCellOf(g, refCell), level);
     SolveSurfaceEquation(m, 42);
 
-    for (int b = 1; b <= lastBlock(g); ++b) {
-        if (!flagged(m, b)) continue;
-        forBlockPoints(block(g, b), [&](long i, long j) {
-            std::array<int, 4> c = CornerColumns(g, i, j);
-            if (c[0] + c[1] + c[2] + c[3] == 0 || !g.GridZ.contains(i, j, K + 1)) return;
-            if (g.NoBlocks > 1) CompleteCornerColumns(g, c);
-            if (p.WetDryGridFlag == 1)
-                for (int& x : c) x = TopCellOf(m, x);
-            double sum = 0.0, pres = 0.0;
-            int n = 0;
-            for (int x : c)
-                if (x != 0) {
-                    sum += Cf[x];
-                    pres += f.Cpres[x];
-                    ++n;
-                }
-            const double z = g.GridZ(i, j, K);
-            setLevel(g, K, i, j, z + p.SurfRelax * ((sum + kPressureHead * pres) / n - z));
-        });
-    }
+    forFlaggedPoints(m, g, [&](long i, long j) {
+        std::array<int, 4> c = CornerColumns(g, i, j);
+        if (c[0] + c[1] + c[2] + c[3] == 0 || !g.GridZ.contains(i, j, K + 1)) return;
+        if (g.NoBlocks > 1) CompleteCornerColumns(g, c);
+        if (p.WetDryGridFlag == 1)
+            for (int& x : c) x = TopCellOf(m, x);
+        double sum = 0.0, pres = 0.0;
+        int n = 0;
+        for (int x : c)
+            if (x != 0) {
+                sum += Cf[x];
+                pres += f.Cpres[x];
+                ++n;
+            }
+        const double z = g.GridZ(i, j, K);
+        setLevel(g, K, i, j, z + p.SurfRelax * ((sum + kPressureHead * pres) / n - z));
+    });
 }
 
 void Surface2DCoefficients(Model& m) {

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "flow/surface/level_correction.h"
+#include "grid/blocks.h"
 #include "model/model.h"
 
 namespace vemto {
@@ -13,13 +14,6 @@ namespace {
 
 constexpr double kPressureHead = 1.01937e-4;  // m per Pa
 constexpr double kFixed = 1e30;                // central coefficient of a fixed section level
-
-// The lowest cell of column (i, j), 0 when it has none or lies outside the grid.
-int bottomCell(const Grid& g, long i, long j) {
-    if (!g.GridZ.contains(i, j, 0)) return 0;
-    const double v = g.GridZ(i, j, 0);
-    return (v >= 1.0 && v <= static_cast<double>(g.NoCells)) ? static_cast<int>(v) : 0;
-}
 
 double surfaceLevel(const Grid& g, int t) { return g.Czcenter[t] + g.Ckdist[t]; }
 
@@ -77,10 +71,10 @@ void SurfaceReferenceLevel(Model& m) {
     const int r = bottomCell(g, p.iPres, p.jPres);
     const int r2 = p.RefCell2 != 0 ? bottomCell(g, m.bc.iPres2, m.bc.jPres2) : 0;
     const bool columnPressure = (p.SurfPressureOption == 6 || p.SurfPressureOption == 7) && f.Bpressure.allocated();
-    const int blocks = std::min<int>(g.NoBlocks, static_cast<int>(g.Blocks.size()) - 1);
+    const int blocks = lastBlock(g);
 
     for (int b = 1; b <= blocks; ++b) {
-        const BlockRecord& rec = g.Blocks[static_cast<std::size_t>(b)];
+        const BlockRecord& rec = block(g, b);
         if (rec.BlockLevel != 0 || p.BlockSurfaceFlag[static_cast<std::size_t>(b)] != 1) continue;
         for (long i = rec.BlockIFirst - 1; i <= rec.BlockILast; ++i)
             for (long j = rec.BlockJFirst - 1; j <= rec.BlockJLast; ++j) {

@@ -26,10 +26,9 @@ namespace {
 
 using columns::block;
 using columns::bottomCell;
-using columns::bottomOf;
 using columns::faceCell;
+using columns::faceCount;
 using columns::flagged;
-using columns::groupFaces;
 using columns::lastBlock;
 using columns::topLevel;
 
@@ -45,8 +44,6 @@ const DischargeGroup* group(const Model& m, int grp) {
     return &m.bc.DischargeGroups[static_cast<std::size_t>(grp)];
 }
 
-int groupFace(const DischargeGroup& d, int k) { return d.DgFaces[static_cast<std::size_t>(k)]; }
-
 // RefGroup2 as second reference: the mean pressure of its face cells and the mean level of those
 // that are top cells. Without a top cell among them ZRef2 keeps its value.
 void secondReferenceGroup(Model& m) {
@@ -56,8 +53,8 @@ void secondReferenceGroup(Model& m) {
     if (d == nullptr || d->DgInflow != 1 || d->DgNoFaces <= 0) return;
     double sp = 0.0, sz = 0.0;
     int tops = 0;
-    for (int k = 0; k < groupFaces(*d); ++k) {
-        const int c = faceCell(g, groupFace(*d, k));
+    for (int k = 0; k < faceCount(*d); ++k) {
+        const int c = faceCell(g, faceAt(*d, k));
         sp += f.Cpres[c];
         if (isTopCell(g, c)) {
             sz += topLevel(g, c);
@@ -206,8 +203,8 @@ void FindSurfaceGroup(Model& m, int t) {
     for (int grp = 1; grp <= 9; ++grp) {
         const DischargeGroup* d = group(m, grp);
         if (d == nullptr || d->DgNoFaces <= 0 || d->DgInflow != 0) continue;
-        for (int k = 0; k < groupFaces(*d); ++k)
-            if (faceCell(m.grid, groupFace(*d, k)) == t) m.flow.SurfaceGroup = grp;
+        for (int k = 0; k < faceCount(*d); ++k)
+            if (faceCell(m.grid, faceAt(*d, k)) == t) m.flow.SurfaceGroup = grp;
     }
 }
 
@@ -233,7 +230,7 @@ bool CheckReferenceCell(Model& m) {
     if (t == 0 && f.SurfaceGroup > 0) {
         if (const DischargeGroup* d = group(m, f.SurfaceGroup); d != nullptr) {
             const int middle = d->DgNoFaces / 2;  // face DgNoFaces/2 + 1 of the 1-based list
-            if (d->DgNoFaces > 0 && middle < groupFaces(*d)) t = TopCellOf(m, faceCell(g, groupFace(*d, middle)));
+            if (d->DgNoFaces > 0 && middle < faceCount(*d)) t = TopCellOf(m, faceCell(g, faceAt(*d, middle)));
         }
         if (t == 0 && F != 3) {
             logText(m, "Error 2 in Surface update, reference cell is dry\n");
@@ -282,10 +279,10 @@ void FillOutflowEdge(Model& m, double z) {
     auto set = [&](long i, long j) {
         if (g.GridZ.contains(i, j, K)) g.GridZ(i, j, K) = z;
     };
-    for (int k = 0; k < groupFaces(*d); ++k) {
-        const int c = faceCell(g, groupFace(*d, k));
+    for (int k = 0; k < faceCount(*d); ++k) {
+        const int c = faceCell(g, faceAt(*d, k));
         if (!isTopCell(g, c)) continue;
-        const int b = bottomOf(g, c);
+        const int b = bottomCellOf(g, c);
         const int bed = g.Cbedcell[b];
         const long i = g.Bi[bed], j = g.Bj[bed];
         if (g.Ccelle[b] <= 0) set(i, j), set(i, j - 1);
@@ -305,20 +302,15 @@ void SurfacePressureByOption(Model& m) {
 
 void SupercriticalPressureFloor(Model& m, double zRef, double pRef) {
     Grid& g = m.grid;
-    for (int b = 1; b <= lastBlock(g); ++b) {
-        if (!flagged(m, b)) continue;
-        const BlockRecord& r = block(g, b);
-        for (long i = r.BlockIFirst; i <= r.BlockILast; ++i)
-            for (long j = r.BlockJFirst; j <= r.BlockJLast; ++j) {
-                const int c = topOfColumn(m, i, j);
-                if (c == 0) continue;
-                const int e = topOfColumn(m, i + 1, j), n = topOfColumn(m, i, j + 1);
-                if (e > 0)
-                    supercriticalFace(m, c, e, g.Csurfe, true, 0.5 * (g.GridZ(i, j, 1) + g.GridZ(i, j - 1, 1)), zRef, pRef);
-                if (n > 0)
-                    supercriticalFace(m, c, n, g.Csurfn, false, 0.5 * (g.GridZ(i, j, 1) + g.GridZ(i - 1, j, 1)), zRef, pRef);
-            }
-    }
+    forFlaggedColumns(m, g, [&](long i, long j) {
+        const int c = topOfColumn(m, i, j);
+        if (c == 0) return;
+        const int e = topOfColumn(m, i + 1, j), n = topOfColumn(m, i, j + 1);
+        if (e > 0)
+            supercriticalFace(m, c, e, g.Csurfe, true, 0.5 * (g.GridZ(i, j, 1) + g.GridZ(i, j - 1, 1)), zRef, pRef);
+        if (n > 0)
+            supercriticalFace(m, c, n, g.Csurfn, false, 0.5 * (g.GridZ(i, j, 1) + g.GridZ(i - 1, j, 1)), zRef, pRef);
+    });
 }
 
 void SurfaceCopyLevels(Model& m) {
@@ -326,31 +318,22 @@ void SurfaceCopyLevels(Model& m) {
     FlowState& f = m.flow;
     const int mode = m.par.SurfaceStorageOff;
     if (!f.Bsurflevel.allocated() || (mode != 3 && mode != 4)) return;
-    for (int b = 1; b <= lastBlock(g); ++b) {
-        if (!flagged(m, b)) continue;
-        const BlockRecord& r = block(g, b);
-        for (long i = r.BlockIFirst - 1; i <= r.BlockILast; ++i)
-            for (long j = r.BlockJFirst - 1; j <= r.BlockJLast; ++j) {
-                const int c = bottomCell(g, i, j);
-                if (c == 0) continue;
-                double& level = f.Bsurflevel[g.Cbedcell[c]];
-                level = mode == 3 ? m.eq.Cf[c] : 0.5 * (level + m.eq.Cf[c]);
-            }
-    }
+    forFlaggedPoints(m, g, [&](long i, long j) {
+        const int c = bottomCell(g, i, j);
+        if (c == 0) return;
+        double& level = f.Bsurflevel[g.Cbedcell[c]];
+        level = mode == 3 ? m.eq.Cf[c] : 0.5 * (level + m.eq.Cf[c]);
+    });
 }
 
 double SurfaceColumnSum(const Model& m) {
     const Grid& g = m.grid;
     double sum = 0.0;
-    for (int b = 1; b <= lastBlock(g); ++b) {
-        if (!flagged(m, b)) continue;
-        const BlockRecord& r = block(g, b);
-        for (long i = r.BlockIFirst; i <= r.BlockILast; ++i)
-            for (long j = r.BlockJFirst; j <= r.BlockJLast; ++j)
-                for (int x = bottomCell(g, i, j), guard = 0; x > 0 && x <= g.NoCells && guard < g.NoCells;
-                     x = g.Ccellt[x], ++guard)
-                    sum += g.Cvolume[x];
-    }
+    forFlaggedColumns(m, g, [&](long i, long j) {
+        for (int x = bottomCell(g, i, j), guard = 0; x > 0 && x <= g.NoCells && guard < g.NoCells;
+             x = g.Ccellt[x], ++guard)
+            sum += g.Cvolume[x];
+    });
     return sum;
 }
 
@@ -405,12 +388,7 @@ void surfaceAlternative(Model& m) {
     if (f.SurfaceGroup > 0 && g.Bi.allocated()) SurfaceFillEdgePoints(m);
     if (p.SurfResetOption != 0) SetSurfaceLevels(m, f.ZRef);
     if (p.NestLevelOption == 5 || p.NestLevelOption == 3) SetNestedWaterLevels(m);
-    if (p.SmoothOption > 0) SmoothSurfaceLevels(m);
-    if (p.WetAreaOption > 0) PointLevelsFromCells(m);
-    if (p.SurfRelaxOption > 0) SurfaceLevelsRelax(m);
-    RegenerateAfterSurfaceUpdate(m);
-    if (p.SurfaceStorageOff > 0 && g.NoBedCells > 0 && f.Bsurflevel.allocated())
-        for (int b = 1; b <= g.NoBedCells; ++b) f.Bsurflevel[b] = 0.0;
+    SettleMovedLevels(m);
     if (p.VolumeBalanceType > 0) f.SurfVolumeChange = V0 - SurfaceColumnSum(m);
     m.it.SurfaceChanged = 1;
     if (p.SurfPressureMode != 0) SurfacePressureByOption(m);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "grid/blocks.h"
 #include "hooks/freesurf_hook.h"
 #include "model/model.h"
 #include "runcontrol/run_log.h"

@@ -16,6 +16,7 @@
 #include "grid/surface_columns.h"
 #include "hooks/freesurf_hook.h"
 #include "model/model.h"
+#include "runcontrol/run_kind.h"
 #include "runcontrol/run_log.h"
 #include "runcontrol/run_state.h"
 #include "solvers/solver.h"
@@ -27,8 +28,6 @@ namespace {
 using namespace columns;
 
 constexpr double kFixed = 1e20;  // central coefficient that fixes a value
-
-bool transientRun(const Model& m) { return m.par.TimeStep > 1e-8; }
 
 // A block of the structured grid whose levels the free surface moves (BlockLevel 0, G 26 = 1).
 // The appended records (the copy and column levels) repeat index ranges of the grid blocks and
@@ -209,7 +208,7 @@ private:
         fix(refBottom);
         if (p.RefGroup <= 0 || p.RefGroup > 9) return;
         const DischargeGroup& d = m.bc.DischargeGroups[static_cast<std::size_t>(p.RefGroup)];
-        for (int k = 0; k < groupFaces(d); ++k) {
+        for (int k = 0; k < faceCount(d); ++k) {
             const int c = faceCell(g, d.DgFaces[static_cast<std::size_t>(k)]);
             if (c > 0 && g.Ccellb[c] <= 0) fix(c);
         }
@@ -295,7 +294,7 @@ void surface2DLL(Model& m) {
     Parameters& p = m.par;
     // The drivers advance the time of a transient run at every outer step; here only the steps
     // of a steady run count, so that no step is counted twice.
-    if (p.TransientSediment == 0 && p.FreeSurfaceOption >= 2 && !transientRun(m)) m.run.SimTime += p.TimeStep;
+    if (p.TransientSediment == 0 && p.FreeSurfaceOption >= 2 && !transientRun(m.par)) m.run.SimTime += p.TimeStep;
     if (p.FreeSurfaceOption == 4 && !LibraryLevelEquation(m).run()) return;
     if (p.SurfResetOption == 1) copyEdgeLevels(m);
     if (p.SmoothOption == 1) smoothLevels(m);

@@ -7,6 +7,8 @@
 #include "flow/face_fluxes.h"
 #include "flow/surface/free_surface.h"
 #include "flow/surface/level_correction.h"
+#include "grid/blocks.h"
+#include "grid/column_walk.h"
 #include "grid/geometry.h"
 #include "grid/grid_build.h"
 #include "grid/multigrid_levels.h"
@@ -20,21 +22,11 @@ namespace {
 
 constexpr double kLeastDepth = 0.02;  // m, at grid points and at the outlet
 
-int lastBlock(const Grid& g) { return std::min<int>(g.NoBlocks, static_cast<int>(g.Blocks.size()) - 1); }
-
-// The lowest cell of column (i, j), 0 when it has none or lies outside the grid.
-int bottomCell(const Grid& g, long i, long j) {
-    if (!g.GridZ.contains(i, j, 0)) return 0;
-    const double v = g.GridZ(i, j, 0);
-    return (v >= 1.0 && v <= static_cast<double>(g.NoCells)) ? static_cast<int>(v) : 0;
-}
-
 bool hasCells(const Grid& g, long i, long j) { return bottomCell(g, i, j) > 0; }
 
-// A neighbour, surface or flux read through a slot that may hold no cell or a negative number.
-int slot(const Array1<int>& map, int c) { return (c > 0 && map.contains(c)) ? std::max(map[c], 0) : 0; }
+// The flux through the side face of cell c that map `side` gives; 0 where there is none.
 double flux(const Grid& g, const FlowState& f, const Array1<int>& side, int c) {
-    const int s = slot(side, c);
+    const int s = via(side, c);
     return (s > 0 && s <= g.NoSurfaces) ? f.Fflux[s] : 0.0;
 }
 
@@ -90,7 +82,7 @@ double levelChange(const Tfs& w, int bottom, int c) {
     const Grid& g = w.g;
     const FlowState& f = w.f;
     const Parameters& p = w.p;
-    const int t = slot(g.Csurft, c);
+    const int t = via(g.Csurft, c);
     const double dt = p.TimeStep;
     const double u = f.Cu[c], v = f.Cv[c], wv = f.Cw[c];
     const double Fe = flux(g, f, g.Csurfe, c), Fw = flux(g, f, g.Csurfw, c);
@@ -191,7 +183,7 @@ void Tfs::columnLoop() {
                     U = f.Cu[bottom];
                     V = f.Cv[bottom];
                     for (const Array1<int>* nb : {&g.Ccells, &g.Ccelle, &g.Ccelln, &g.Ccellw}) {
-                        const int x = slot(*nb, bottom);
+                        const int x = via(*nb, bottom);
                         U += f.Cu[x];
                         V += f.Cv[x];
                     }
@@ -210,10 +202,10 @@ void Tfs::columnLoop() {
 
             // 6. The edges of the grid take the shares of the missing sides.
             enum { P3 = 0, P2 = 1, P4 = 2, P1 = 3 };
-            if (slot(g.Ccells, tested) == 0) wt[P2] *= 2.0, wt[P1] *= 2.0;
-            if (slot(g.Ccelln, tested) == 0) wt[P3] *= 2.0, wt[P4] *= 2.0;
-            if (slot(g.Ccellw, tested) == 0) wt[P4] += wt[P3], wt[P1] += wt[P2];
-            if (slot(g.Ccelle, tested) == 0) wt[P3] += wt[P4], wt[P2] += wt[P1];
+            if (via(g.Ccells, tested) == 0) wt[P2] *= 2.0, wt[P1] *= 2.0;
+            if (via(g.Ccelln, tested) == 0) wt[P3] *= 2.0, wt[P4] *= 2.0;
+            if (via(g.Ccellw, tested) == 0) wt[P4] += wt[P3], wt[P1] += wt[P2];
+            if (via(g.Ccelle, tested) == 0) wt[P3] += wt[P4], wt[P2] += wt[P1];
 
             // 7. Each share limited to a tenth of the point's depth, never below the least depth.
             const std::array<std::array<long, 2>, 4> pt = {{{i, j}, {i, j - 1}, {i - 1, j}, {i - 1, j - 1}}};
@@ -490,7 +482,7 @@ bool lineColumn(const Model& m, long i, long j, bool north, double& H, double& U
     const Grid& g = m.grid;
     const int bottom = bottomCell(g, i, j);
     if (bottom == 0) return false;
-    const int n = slot(north ? g.Csurfn : g.Csurfs, bottom);
+    const int n = via(north ? g.Csurfn : g.Csurfs, bottom);
     H = U = 0.0;
     for (int x = bottom, guard = 0; x > 0 && x <= g.NoCells && guard < g.NoCells; x = g.Ccellt[x], ++guard) {
         H += g.Ckdist[x];
@@ -507,7 +499,7 @@ void SurfaceLineProfile(Model& m, int blockNo) {
     Grid& g = m.grid;
     const Parameters& p = m.par;
     if (blockNo < 1 || blockNo > lastBlock(g)) return;
-    const BlockRecord& r = g.Blocks[static_cast<std::size_t>(blockNo)];
+    const BlockRecord& r = block(g, blockNo);
     const int K = p.NoGridLinesK;
     if (m.flow.Bfroude.allocated()) m.flow.Bfroude[0] = 0.0;
     auto z = [&](long i, long j) -> double& { return g.GridZ(i, j, K); };
@@ -619,7 +611,7 @@ void SmoothSurfaceLevels(Model& m) {
     const int K = p.NoGridLinesK;
     const double c = p.SmoothFactor;
     for (int b = 1; b <= lastBlock(g); ++b) {
-        const BlockRecord& r = g.Blocks[static_cast<std::size_t>(b)];
+        const BlockRecord& r = block(g, b);
         if (r.BlockLevel != 0 || p.BlockSurfaceFlag[static_cast<std::size_t>(b)] != 1) continue;
         const long IF = r.BlockIFirst, IL = r.BlockILast, JF = r.BlockJFirst, JL = r.BlockJLast;
         if (!g.GridZ.contains(IF - 1, JF - 1, K + 1) || !g.GridZ.contains(IL, JL, K + 1)) continue;

@@ -293,21 +293,16 @@ void PointLevelsFromCells(Model& m) {
     if (m.par.WetAreaOption <= 0 || !m.flow.Bwetlevel.allocated()) return;
     Grid& g = m.grid;
     const int K = m.par.NoGridLinesK;
-    for (int b = 1; b <= lastBlock(g); ++b) {
-        if (!flagged(m, b)) continue;
-        const BlockRecord& r = block(g, b);
-        for (long i = r.BlockIFirst - 1; i <= r.BlockILast; ++i)
-            for (long j = r.BlockJFirst - 1; j <= r.BlockJLast; ++j) {
-                if (!g.GridZ.contains(i, j, K)) continue;
-                double level = -1e20;
-                for (auto [ci, cj] : {std::pair{i, j}, {i + 1, j}, {i, j + 1}, {i + 1, j + 1}}) {
-                    if (bottomCell(g, ci, cj) == 0 || !g.pointbed.contains(ci, cj)) continue;
-                    const int bc = g.pointbed(ci, cj);
-                    if (m.flow.Bwetlevel.contains(bc) && bc > 0) level = std::max(level, m.flow.Bwetlevel[bc]);
-                }
-                if (level > -100.0) g.GridZ(i, j, K) = std::max(g.GridZ(i, j, K), level);
-            }
-    }
+    forFlaggedPoints(m, g, [&](long i, long j) {
+        if (!g.GridZ.contains(i, j, K)) return;
+        double level = -1e20;
+        for (auto [ci, cj] : {std::pair{i, j}, {i + 1, j}, {i, j + 1}, {i + 1, j + 1}}) {
+            if (bottomCell(g, ci, cj) == 0 || !g.pointbed.contains(ci, cj)) continue;
+            const int bc = g.pointbed(ci, cj);
+            if (m.flow.Bwetlevel.contains(bc) && bc > 0) level = std::max(level, m.flow.Bwetlevel[bc]);
+        }
+        if (level > -100.0) g.GridZ(i, j, K) = std::max(g.GridZ(i, j, K), level);
+    });
 }
 
 }  // namespace vemto
