@@ -211,5 +211,19 @@ TEST_F(ChannelFlow, ThreadedSolverKeepsTheSerialFlow) {
     EXPECT_LE(dp, 1e-4);
 }
 
+// The same from rest: the threaded run with the point solver on the partitions converges on its
+// own path to the serial run's converged flow.
+TEST_F(ChannelFlow, ThreadedSolverConvergesFromRestToTheSerialFlow) {
+    const Model& a = *serial_->m;
+    const auto threaded = runCase({.extra = "F 206 4\n"});
+    const Model& b = *threaded->m;
+    EXPECT_FALSE(threaded->endCode) << threaded->log();
+    EXPECT_TRUE(threaded->converged()) << threaded->log();
+    ASSERT_EQ(a.grid.NoCells, b.grid.NoCells);
+    const auto [du, dp] = fieldDifference(a, b);
+    EXPECT_LE(du, 1e-4);
+    EXPECT_LE(dp, 1e-4);
+}
+
 }  // namespace
 }  // namespace vemto
