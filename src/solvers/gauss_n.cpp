@@ -62,32 +62,6 @@ void copyOutsideNeighbours(Model& m, const Stencil& s, Form form, const double* 
         });
 }
 
-// Members 27 and 29: Jacobi pairs, the old copy from phi, then phi from the old copy, each half
-// a loop over the cells with a static schedule. 27 runs all sweeps in one region with barriers,
-// 29 forks a region per half-step.
-template <Form F>
-void jacobiPairs(const Stencil& s, double* phi, double* old, int first, int last, int iterations, int threads,
-                 bool oneRegion) {
-    const OwnValues p{phi}, o{old};
-    const double* ap = s.ap;
-    if (oneRegion) {
-#pragma omp parallel num_threads(threads)
-        for (int it = 0; it < iterations; ++it) {
-#pragma omp for schedule(static)
-            for (int i = first; i <= last; ++i) old[i] = numer<F>(s, p, p, p, i) / ap[i];
-#pragma omp for schedule(static)
-            for (int i = first; i <= last; ++i) phi[i] = numer<F>(s, o, o, o, i) / ap[i];
-        }
-        return;
-    }
-    for (int it = 0; it < iterations; ++it) {
-#pragma omp parallel for num_threads(threads) schedule(static)
-        for (int i = first; i <= last; ++i) old[i] = numer<F>(s, p, p, p, i) / ap[i];
-#pragma omp parallel for num_threads(threads) schedule(static)
-        for (int i = first; i <= last; ++i) phi[i] = numer<F>(s, o, o, o, i) / ap[i];
-    }
-}
-
 // Member 28: forward and backward passes in place on phi, each a loop over the cells with a
 // static schedule, one region for all sweeps. A neighbour in another thread's block is read
 // while that thread may update it, so every access is a relaxed atomic one.
@@ -220,7 +194,10 @@ void runMember(Model& m, int member, int first, int last, int sweeps) {
         case 29:
             if (iterations == 0) return;
             copyOutsideNeighbours(m, s, F, phi, old, first, last);
-            jacobiPairs<F>(s, phi, old, first, last, iterations, threads, member == 27);
+            // Members 27 and 29: 27 runs all sweeps in one region with barriers, 29 forks a region
+            // per half-step.
+            jacobiPairs(phi, old, first, last, iterations, threads, member == 27,
+                        [&s](const OwnValues& v, int i) { return numer<F>(s, v, v, v, i) / s.ap[i]; });
             return;
         case 28: inPlacePasses<F>(s, phi, first, last, iterations, threads); return;
         case 30:

@@ -85,31 +85,6 @@ void serialGauss2D(Model& m, const V& v, int first, int last, int sweeps) {
     }
 }
 
-// Jacobi pairs: the old copy from Cf, then Cf from the old copy. oneRegion runs all sweeps in one
-// parallel region with barriers; otherwise each half-step is a region of its own.
-template <Form2D F>
-void jacobiPairs2D(const Stencil& s, double* phi, double* old, int first, int last, int iterations, int threads,
-                   bool oneRegion) {
-    const OwnValues p{phi}, o{old};
-    const double* ap = s.ap;
-    if (oneRegion) {
-#pragma omp parallel num_threads(threads)
-        for (int it = 0; it < iterations; ++it) {
-#pragma omp for schedule(static)
-            for (int i = first; i <= last; ++i) old[i] = numer2D<F>(s, p, i) / ap[i];
-#pragma omp for schedule(static)
-            for (int i = first; i <= last; ++i) phi[i] = numer2D<F>(s, o, i) / ap[i];
-        }
-        return;
-    }
-    for (int it = 0; it < iterations; ++it) {
-#pragma omp parallel for num_threads(threads) schedule(static)
-        for (int i = first; i <= last; ++i) old[i] = numer2D<F>(s, p, i) / ap[i];
-#pragma omp parallel for num_threads(threads) schedule(static)
-        for (int i = first; i <= last; ++i) phi[i] = numer2D<F>(s, o, i) / ap[i];
-    }
-}
-
 // The neighbours of the range that lie outside it (the anchor cell of the surface levels, or a
 // split-face neighbour) keep their current value in the old copy, which the second half-step
 // reads.
@@ -136,7 +111,8 @@ void jacobiGauss2D(Model& m, int first, int last, int sweeps, bool oneRegion) {
     const int n = iterations2D(F, sweeps);
     if (n == 0) return;
     copyOutsideNeighbours2D(s, F, phi, old, first, last);
-    jacobiPairs2D<F>(s, phi, old, first, last, n, std::max(m.par.NoThreads, 1), oneRegion);
+    jacobiPairs(phi, old, first, last, n, std::max(m.par.NoThreads, 1), oneRegion,
+                [&s](const OwnValues& v, int i) { return numer2D<F>(s, v, i) / s.ap[i]; });
 }
 
 void jacobiGauss2D(Model& m, int first, int last, int sweeps, bool oneRegion) {

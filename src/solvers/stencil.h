@@ -26,6 +26,32 @@ struct SharedValues {
     void set(int i, double x) const { std::atomic_ref<double>(v[i]).store(x, std::memory_order_relaxed); }
 };
 
+// Jacobi pairs: the old copy from phi, then phi from the old copy, each half a loop over the
+// cells with a static schedule. update(values, i) is the new value of cell i computed from the
+// values given. oneRegion runs all sweeps in one parallel region with barriers; otherwise each
+// half-step is a region of its own.
+template <class Update>
+void jacobiPairs(double* phi, double* old, int first, int last, int iterations, int threads, bool oneRegion,
+                 const Update& update) {
+    const OwnValues p{phi}, o{old};
+    if (oneRegion) {
+#pragma omp parallel num_threads(threads)
+        for (int it = 0; it < iterations; ++it) {
+#pragma omp for schedule(static)
+            for (int i = first; i <= last; ++i) old[i] = update(p, i);
+#pragma omp for schedule(static)
+            for (int i = first; i <= last; ++i) phi[i] = update(o, i);
+        }
+        return;
+    }
+    for (int it = 0; it < iterations; ++it) {
+#pragma omp parallel for num_threads(threads) schedule(static)
+        for (int i = first; i <= last; ++i) old[i] = update(p, i);
+#pragma omp parallel for num_threads(threads) schedule(static)
+        for (int i = first; i <= last; ++i) phi[i] = update(o, i);
+    }
+}
+
 // Raw views of the coefficient and neighbour arrays, made once per call; cell c is element c.
 struct Stencil {
     const double *ap, *ae, *aw, *an, *as, *at, *ab, *src;
