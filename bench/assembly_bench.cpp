@@ -6,8 +6,8 @@
 #include <cmath>
 #include <memory>
 
-#include "flow/coefficients.h"
-#include "flow/face_fluxes.h"
+#include "flow/terms/coefficients.h"
+#include "flow/terms/face_fluxes.h"
 #include "model/model.h"
 
 namespace {

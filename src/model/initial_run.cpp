@@ -6,7 +6,7 @@
 #include <new>
 #include <string_view>
 
-#include "flow/flow_drivers.h"
+#include "flow/drivers/flow_drivers.h"
 #include "grid/active_range.h"
 #include "grid/grid_build.h"
 #include "output/result_files.h"

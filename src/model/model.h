@@ -4,7 +4,7 @@
 
 #include "flow/equation_system.h"
 #include "flow/flow_state.h"
-#include "flow/iteration/iteration_state.h"
+#include "flow/iteration_state.h"
 #include "grid/grid_model.h"
 #include "output/output_state.h"
 #include "runcontrol/boundary_state.h"

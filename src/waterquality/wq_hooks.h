@@ -1,5 +1,5 @@
 // The registration of the water-quality routines that the flow drivers call
-// (flow/iteration/driver_hooks.h).
+// (flow/drivers/driver_hooks.h).
 #pragma once
 
 namespace vemto {

@@ -8,7 +8,7 @@
 #include <limits>
 #include <string>
 
-#include "flow/flow_drivers.h"
+#include "flow/drivers/flow_drivers.h"
 #include "runcontrol/run_log.h"
 #include "support/case_run.h"
 

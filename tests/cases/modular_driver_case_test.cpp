@@ -5,7 +5,7 @@
 
 #include <cmath>
 
-#include "flow/flow_drivers.h"
+#include "flow/drivers/flow_drivers.h"
 #include "support/case_run.h"
 
 namespace vemto {

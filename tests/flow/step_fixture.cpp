@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "flow/face_fluxes.h"
-#include "flow/iteration/momentum_step.h"
-#include "flow/iteration/turbulence_step.h"
+#include "flow/terms/face_fluxes.h"
+#include "flow/steps/momentum_step.h"
+#include "flow/steps/turbulence_step.h"
 
 namespace vemto::test {
 

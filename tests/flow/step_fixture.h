@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "flow/flow_fixture.h"
-#include "flow/iteration/iteration_state.h"
+#include "flow/iteration_state.h"
 
 namespace vemto::test {
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "flow/face_fluxes.h"
+#include "flow/terms/face_fluxes.h"
 #include "grid/channel_fixture.h"
 #include "grid/geometry.h"
 #include "grid/grid_build.h"

@@ -10,7 +10,7 @@
 #include <ostream>
 #include <string>
 
-#include "flow/iteration/coupling_variants.h"
+#include "flow/steps/coupling_variants.h"
 #include "support/case_run.h"
 #include "support/channel_case.h"
 

@@ -10,8 +10,8 @@
 #include <map>
 #include <memory>
 
-#include "flow/flow_drivers.h"
-#include "flow/iteration/multi_level.h"
+#include "flow/drivers/flow_drivers.h"
+#include "flow/drivers/multi_level.h"
 #include "runcontrol/run_log.h"
 #include "support/case_run.h"
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "flow/equation_assembly.h"
+#include "flow/steps/equation_assembly.h"
 #include "solvers/partitions.h"
 #include "solvers/failure_code.h"
 #include "solvers/solver_fixture.h"

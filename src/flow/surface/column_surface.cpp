@@ -4,7 +4,7 @@
 #include <array>
 #include <cmath>
 
-#include "flow/face_fluxes.h"
+#include "flow/terms/face_fluxes.h"
 #include "flow/surface/free_surface.h"
 #include "grid/surface_columns.h"
 #include "grid/geometry.h"

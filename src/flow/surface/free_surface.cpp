@@ -4,8 +4,8 @@
 #include <cmath>
 #include <cstdio>
 
-#include "flow/column_corrections.h"
-#include "flow/face_fluxes.h"
+#include "flow/steps/column_corrections.h"
+#include "flow/terms/face_fluxes.h"
 #include "flow/surface/level_correction.h"
 #include "flow/surface/surface_alternative.h"
 #include "grid/surface_blocks.h"

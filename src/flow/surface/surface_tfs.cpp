@@ -4,7 +4,7 @@
 #include <array>
 #include <cmath>
 
-#include "flow/face_fluxes.h"
+#include "flow/terms/face_fluxes.h"
 #include "flow/surface/free_surface.h"
 #include "flow/surface/level_correction.h"
 #include "grid/blocks.h"

@@ -1,0 +1,243 @@
+#include "flow/steps/momentum_step.h"
+
+#include <cmath>
+
+#include "flow/terms/coefficients.h"
+#include "flow/steps/column_corrections.h"
+#include "flow/terms/convection_schemes.h"
+#include "flow/terms/density_current.h"
+#include "flow/terms/eddy_viscosity.h"
+#include "flow/steps/equation_assembly.h"
+#include "flow/steps/equation_dumps.h"
+#include "flow/terms/face_fluxes.h"
+#include "flow/terms/inflow.h"
+#include "flow/steps/added_resistances.h"
+#include "flow/steps/nested_coupling.h"
+#include "flow/steps/step_partitions.h"
+#include "flow/terms/momentum_sources.h"
+#include "flow/terms/nested_source.h"
+#include "flow/terms/pressure_gradient.h"
+#include "flow/terms/transient_term.h"
+#include "flow/terms/vegetation.h"
+#include "runcontrol/run_kind.h"
+#include "solvers/coefficient_checks.h"
+#include "solvers/line_corrections.h"
+#include "solvers/multigrid.h"
+#include "solvers/solver.h"
+
+namespace vemto {
+
+namespace {
+
+// The weight of water warmer or colder than the reference temperature of F 75 on W, from the
+// density law of water.
+void TemperatureBuoyancy(Model& m) {
+    const Grid& g = m.grid;
+    const double exponent = 1.894816;
+    const double ref = std::pow(std::fabs(m.par.WaterTemperature - 4.029325), exponent);
+    for (int c = g.CellRangeFirst; c <= g.CellRangeLast; ++c) {
+        const double t = cellTemperature(m, c);
+        m.eq.Csource[c] +=
+            (std::pow(std::fabs(t - 4.029325), exponent) - ref) * 9.297173e-6 * 0.9999726 * 1000.0 * g.Cvolume[c];
+    }
+}
+
+// The pressure force: F 114's form over the cell range, or the two slide forms of F 236 over
+// the slide blocks. The slide forms run serially in both forms of the step.
+void PressureForce(Model& m, StepDriver d, int parts) {
+    Parameters& p = m.par;
+    const Grid& g = m.grid;
+    if (p.SlideSwitch == 0) {
+        forCellParts(m, parts, [&m](int a, int b) { PressureGradientSource(m, a, b); });
+        return;
+    }
+    const int saved = p.PressureGradType;
+    auto variant = [&](int type, int first, int last) {
+        p.PressureGradType = type;
+        PressureGradientSource(m, first, last);
+        p.PressureGradType = saved;
+    };
+    const BlockRecord& b1 = g.Blocks[1];
+    if (d == StepDriver::WaterSolveNew) {
+        variant(5, b1.BlockFirstCell, b1.BlockLastCell);
+        variant(6, g.GwFirstCell, g.GwLastCell);
+    } else if (p.TransientSediment > 0 && p.NoComputeBlocks > 0) {
+        if (m.run.SlideRunFlag == 0) {
+            variant(5, g.CellRangeFirst, g.CellRangeLast);
+        } else {
+            AddBedDiffusionAp(m);
+            variant(6, g.CellRangeFirst, g.CellRangeLast);
+        }
+    } else {
+        AddBedDiffusionAp(m);
+        variant(5, b1.BlockFirstCell, b1.BlockLastCell);
+        variant(6, g.GwFirstCell, g.GwLastCell);
+    }
+}
+
+}  // namespace
+
+void MomentumBodySources(Model& m, int eq) {
+    const Parameters& p = m.par;
+    const Grid& g = m.grid;
+    InflowBoundaryConditions(m);
+    if (p.VegetationOption > 0) VegetationSource(m);
+    SurfaceSlopeSource(m, eq, g.CellRangeFirst, g.CellRangeLast);
+    if (g.NoNestItems > 0) ComputeNestedSource(m);
+    if (p.WindSpeed > 1e-10 && eq != 3) WindSource(m, eq);
+    if (p.DensityFlowOn == 1 && p.TempBuoyancyOn == 0) DensityCurrentSource(m, 3);
+    if (p.TempBuoyancyOn != 0 && eq == 3) TemperatureBuoyancy(m);
+    if (p.CoriolisOn != 0) CoriolisSource(m);
+}
+
+namespace {
+
+// The sources of the equation after the wall laws and the pressure force, in their fixed order.
+// The default driver places the dead-end damping after the transient term and the doublings after
+// the relaxation, and has no face losses or resistance zones.
+void AddEquationSources(Model& m, int eq, StepDriver d) {
+    const Parameters& p = m.par;
+    const Grid& g = m.grid;
+    MomentumBodySources(m, eq);
+    if (p.BuoyancyCoeff > 0.001 && eq == 3) BuoyancySource(m);
+    if (p.EqScheme[static_cast<std::size_t>(eq)] >= 10) LimiterSource(m, g.SurfRangeFirst, g.SurfRangeLast);
+    if (d == StepDriver::WaterSolve) return;
+    if (p.WindTurbOption == 1) DampDeadEndCells(m, g.CellRangeFirst, g.CellRangeLast);
+    if (p.OptionF235 == 11) DoubleDegenerateCells(m, g.CellRangeFirst, g.CellRangeLast);
+    DoubleColumnCells(m);
+    if (p.OptionF341 > 0) AddFaceLossAp(m);
+    if (p.NoResistanceZones > 0) AddZoneResistance(m);
+}
+
+// F 327 = 1: in a column whose bottom cell is thin against its plan size (half height below
+// 0.01 times the square root of the bottom area), every cell gets the column mean of CinvAp.
+void AverageThinColumns(Model& m) {
+    const Grid& g = m.grid;
+    Array1<double>& inv = m.eq.CinvAp;
+    for (int c = g.CellRangeFirst; c <= g.CellRangeLast; ++c) {
+        if (g.Ccellb[c] != 0) continue;
+        if (!(g.Ckdist[c] / std::sqrt(g.FareaZ[g.Csurfb[c]]) < 0.01)) continue;
+        double sum = 0.0;
+        int n = 0;
+        for (int x = c; x > 0; x = g.Ccellt[x]) {
+            sum += inv[x];
+            ++n;
+        }
+        for (int x = c; x > 0; x = g.Ccellt[x]) inv[x] = sum / n;
+    }
+}
+
+// Blends of the solution with its old-time value in awkward cells, after the solve; only when
+// the old-time values exist.
+void BlendWithOldValues(Model& m) {
+    const Parameters& p = m.par;
+    const Grid& g = m.grid;
+    const EquationSystem& e = m.eq;
+    if (!e.Cold.allocated()) return;
+    const CellField phi = e.Cf, old = e.Cold;
+    if (p.OptionF235 == 10) {
+        const double w = p.GammaRelax;
+        for (int c = g.CellRangeFirst; c <= g.CellRangeLast; ++c)
+            if (g.Ctrekant[c] > 0) phi[c] = (1.0 - w) * phi[c] + w * old[c];
+    }
+    if (p.OptionF291a == 1 || p.OptionF291a == 2) {
+        for (int c = g.CellRangeFirst; c <= g.CellRangeLast; ++c) {
+            if (!(g.Barea[g.Cbedcell[c]] / g.FareaZ[g.Csurfb[c]] > 1.1)) continue;
+            if (p.OptionF291a == 1) {
+                phi[c] = 0.5 * (phi[c] + old[c]);
+            } else if (g.Ccellt[c] == 0 && g.Ccellb[c] == 0) {
+                phi[c] = 0.2 * phi[c] + 0.8 * old[c];
+            }
+        }
+    }
+}
+
+// Assembly, relaxation, residual and solve of velocity equation eq.
+void SolveVelocity(Model& m, int eq, int inner, StepDriver d, int previousScheme) {
+    Parameters& p = m.par;
+    const Grid& g = m.grid;
+    EquationSystem& e = m.eq;
+    const bool ws = d == StepDriver::WaterSolve;
+    const int parts = stepParts(m, p.OmpRegionSwitch[2] != 0);
+
+    SelectEquation(m, eq);
+    const CellField velocity = e.Cf;
+    if (eq > 1 && p.EqScheme[static_cast<std::size_t>(eq)] != previousScheme)
+        ComputeCoefficients(m, g.SurfRangeFirst, g.SurfRangeLast);
+    stampTimer(m, 4);
+
+    forCellParts(m, parts, [&m](int a, int b) { ClearCentralAndSource(m, a, b); });
+    StepWallLaws(m, parts);
+    PressureForce(m, d, parts);
+    stampTimer(m, 5);
+    AddEquationSources(m, eq, d);
+    stampTimer(m, 6);
+    e.Cf = velocity;
+
+    const bool transient = transientRun(m.par);
+    const bool transientFirst = transient && p.NoTransientTerm == 0;
+    forCellParts(m, parts, [&](int a, int b) {
+        if (transientFirst) TransientTerm(m, a, b);
+        if (ws && p.WindTurbOption == 1) DampDeadEndCells(m, a, b);
+        if (p.MomentumPath == 1 && eq == 1)
+            for (int c = a; c <= b; ++c) e.CinvApSwap[c] = m.flow.RelaxVel / e.Cap[c];
+        SumNeighboursIntoCap(m, a, b);
+    });
+    // Reads the central coefficients of neighbours in other partitions: after every partition's sum.
+    if (p.ApFixOption > 0) forCellParts(m, parts, [&m](int a, int b) { FixApFewNeighbours(m, a, b); });
+    forCellParts(m, parts, [&](int a, int b) {
+        UnderRelax(m, a, b, m.flow.RelaxVel);
+        if (ws && p.OptionF235 == 11) DoubleDegenerateCells(m, a, b);
+    });
+    if (ws) DoubleColumnCells(m);
+    if (transient && p.NoTransientTerm != 0) forCellParts(m, parts, [&m](int a, int b) { TransientTerm(m, a, b); });
+    const bool nestedCoupling = p.BlockCoupling >= 11 && p.BlockCoupling <= 19;
+    if (ws && nestedCoupling) CoupleNestedBlocks(m);
+
+    if (eq == 1) {
+        forCellParts(m, parts, [&m](int a, int b) { FormInvAp(m, a, b); });
+        if (p.EddyOptionF327 == 1) AverageThinColumns(m);
+    }
+    StepResidual(m, parts);
+    if (!ws && nestedCoupling) CoupleNestedBlocks(m);
+    stampTimer(m, 7);
+    m.it.FirstPassDone = 1;
+
+    if (m.run.Iter == p.BugtrapIter + 1 && p.BugtrapCell != 0 && inner < 3) BugtrapDump(m, inner);
+    const int code = p.EqBlockCorr[static_cast<std::size_t>(eq)];
+    if (p.MultigridOn >= 1 && CorrectionDue(m, code, 10, inner)) AlgMGSolve(m);
+    if (CorrectionDue(m, code, 1, inner)) BlockCorrection(m);
+    stampTimer(m, 8);
+    solver(m);
+    BlendWithOldValues(m);
+    if (p.BlockCoupling >= 1 && p.BlockCoupling <= 9) BlockCouplingSource(m);
+    if (ws) stampTimer(m, 9);
+}
+
+}  // namespace
+
+void SimpleVelocities(Model& m, int inner, StepDriver d) {
+    const Parameters& p = m.par;
+    Grid& g = m.grid;
+    const bool ws = d == StepDriver::WaterSolve;
+    if (ws) stampTimer(m, 2);
+    m.eq.iEquation = 1;
+    // The eddy viscosity, the face fluxes and the face coefficients partition their own loops.
+    ComputeEddyViscosity(m, g.CellRangeFirst, g.CellRangeLast);
+    forCellParts(m, stepParts(m, p.OmpRegionSwitch[1] == 1),
+                 [&m](int a, int b) { ClearNeighbourCoefficients(m, a, b); });
+    if (m.it.FirstPassDone == 1) ComputeFaceFluxes(m, g.SurfRangeFirst, g.SurfRangeLast);
+    if (p.OptionF235 >= 8 && p.OptionF235 <= 23) RelaxTriangleFluxes(m, g.CellRangeFirst, g.CellRangeLast);
+    if (p.EqScheme[1] == 1)
+        ComputeCoefficientsSOU(m, g.SurfRangeFirst, g.SurfRangeLast);
+    else
+        ComputeCoefficients(m, g.SurfRangeFirst, g.SurfRangeLast);
+    stampTimer(m, 3);
+    if (p.ResetCoeffOption == 1) CheckNeighbourCoefficients(m);
+
+    const int lastEq = p.VerticalFromContinuity != 0 ? 2 : 3;
+    for (int eq = 1; eq <= lastEq; ++eq)
+        SolveVelocity(m, eq, inner, d, p.EqScheme[static_cast<std::size_t>(eq > 1 ? eq - 1 : 1)]);
+}
+
+}  // namespace vemto

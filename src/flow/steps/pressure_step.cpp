@@ -1,0 +1,357 @@
+#include "flow/steps/pressure_step.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <utility>
+
+#include "flow/steps/equation_dumps.h"
+#include "flow/terms/face_fluxes.h"
+#include "flow/steps/froude_limit.h"
+#include "flow/steps/pressure_coefficients.h"
+#include "flow/steps/pressure_limits.h"
+#include "flow/steps/section_fluxes.h"
+#include "flow/steps/simple_corrections.h"
+#include "flow/terms/nested_source.h"
+#include "solvers/partitions.h"
+#include "flow/surface/free_surface.h"
+#include "flow/steps/vertical_fluxes.h"
+#include "grid/blocks.h"
+#include "model/model.h"
+#include "runcontrol/run_kind.h"
+#include "runcontrol/run_log.h"
+#include "solvers/line_corrections.h"
+#include "solvers/multigrid.h"
+#include "solvers/residuals.h"
+#include "solvers/solver.h"
+#include "solvers/surface_boundary.h"
+
+namespace vemto {
+
+namespace {
+
+// Partitions of a region: 1 (serial) without threads or when the region's G 50 element is set.
+int regionParts(const Model& m, int element) {
+    const int n = m.par.NoThreads;
+    return n <= 0 || m.par.OmpRegionSwitch[static_cast<std::size_t>(element)] == 1 ? 1 : n;
+}
+
+bool surfaceBoundaryOption(const Model& m) { return m.par.FreeSurfaceOption >= 13 && m.par.FreeSurfaceOption <= 19; }
+
+// The last block record, when it is the special (groundwater or slide) block that reaches into
+// the current cell range.
+const BlockRecord* specialBlockInRange(const Model& m) {
+    const Grid& g = m.grid;
+    if (g.NoBlocks < 1) return nullptr;
+    const BlockRecord& b = block(g, g.NoBlocks);
+    return b.BlockSpecial > 0 && g.CellRangeLast > b.BlockFirstCell ? &b : nullptr;
+}
+
+// Periodic actions: n is a multiple of p when the remainder is below 0.001; p = 0 never matches.
+// The surface hooks of the default driver allow a call on the last inner iteration while the
+// residual of the previous one is below 1e6.
+bool surfaceHookDue(const Model& m, int inner) {
+    return m.it.PrevInnerResidual < 1e6 && m.par.FreeSurfaceK2 == 1 && inner == m.par.InnerIterMax;
+}
+
+// The face mass fluxes, the face loop on the partitions of the surface range.
+void faceFluxes(Model& m) {
+    const Grid& g = m.grid;
+    forEachPartition(g.SurfRangeFirst, g.SurfRangeLast, regionParts(m, 3),
+                     [&m](int a, int b) { FaceFluxLoop(m, a, b); });
+    FaceFluxFinalSteps(m, g.SurfRangeFirst, g.SurfRangeLast);
+}
+
+// Per cell: Cap = the neighbour sum with the floor 1e-10, the F 373 = 1 raise of the horizontal
+// coefficients (default driver) and the additions of F 316.
+void neighbourSums(Model& m, int first, int last, StepDriver d) {
+    EquationSystem& e = m.eq;
+    const Grid& g = m.grid;
+    const Parameters& p = m.par;
+    const double add = p.OptionF316 == 4 ? 1e-6 : p.OptionF316 == 5 ? 0.001 : p.OptionF316 == 6 ? 1.0 : 0.0;
+    const bool raise = d == StepDriver::WaterSolve && p.PressureOptionF373 == 1;
+    auto sum = [&e](int c) { return e.Can[c] + e.Cas[c] + e.Cae[c] + e.Caw[c] + e.Cat[c] + e.Cab[c]; };
+    for (int c = first; c <= last; ++c) {
+        e.Cap[c] = std::max(sum(c), 1e-10);
+        if (raise) {
+            const double f = 0.05 * e.Cap[c];
+            if (g.Ccellw[c] > 0) e.Caw[c] = std::max(e.Caw[c], f);
+            if (g.Ccells[c] > 0) e.Cas[c] = std::max(e.Cas[c], f);
+            if (g.Ccelle[c] > 0) e.Cae[c] = std::max(e.Cae[c], f);
+            if (g.Ccelln[c] > 0) e.Can[c] = std::max(e.Can[c], f);
+            e.Cap[c] = std::max(sum(c), 1e-10);
+        }
+        e.Cap[c] += add;
+    }
+}
+
+// F 184 = 4: cells at a plan corner take at least a tenth of their neighbours' Cap, in cell order.
+void cornerFloor(Model& m) {
+    const Grid& g = m.grid;
+    double* ap = m.eq.Cap.data();
+    auto tenth = [ap](int n) { return n > 0 ? 0.1 * ap[n] : 0.0; };
+    for (int c = g.CellRangeFirst; c <= g.CellRangeLast; ++c) {
+        if (g.Ccellt[c] > 0 || g.Ccellb[c] > 0) continue;
+        const int e = g.Ccelle[c], w = g.Ccellw[c], n = g.Ccelln[c], s = g.Ccells[c];
+        if (e <= 0) {
+            if (s <= 0) ap[c] = std::max({ap[c], tenth(n), tenth(w)});
+            if (n <= 0) ap[c] = std::max({ap[c], tenth(w), tenth(s)});
+        }
+        if (w <= 0) {
+            if (s <= 0) ap[c] = std::max({ap[c], tenth(e), tenth(n)});
+            if (n <= 0) ap[c] = std::max({ap[c], tenth(e), tenth(s)});
+        }
+    }
+}
+
+// F 296 with F 36 > 0: the storage of the free surface in the pressure-correction equation.
+void surfaceStorage(Model& m) {
+    const Grid& g = m.grid;
+    const Parameters& p = m.par;
+    EquationSystem& e = m.eq;
+    const int first = g.CellRangeFirst, last = g.CellRangeLast;
+    switch (p.SurfaceSourceOption) {
+        case 1:
+            for (int c = first; c <= last; ++c) e.Csource[c] *= 0.5;
+            break;
+        case 2:
+        case 3: {
+            if (p.FreeSurfaceOption < 2 || !g.Bdepth.allocated()) break;
+            const double k = p.SurfaceSourceOption == 3 ? double(p.InnerIterMax) * p.SurfUpdatePeriod : 1.0;
+            double w = 0.0;
+            for (int c = first; c <= last; ++c) {
+                if (g.Ccellb[c] <= 0)
+                    w = k * 2.0 * g.FareaZ[g.Csurfb[c]] / (9810.0 * p.TimeStep * g.Bdepth[g.Cbedcell[c]]);
+                e.Cap[c] += w * g.Ckdist[c];
+            }
+            break;
+        }
+        case 4:
+            for (int c = first; c <= last; ++c)
+                if (g.Ccellt[c] <= 0) e.Cap[c] += 9810.0 * g.FareaZ[g.Csurfb[c]] / p.EqRelax[4];
+            break;
+        default: break;
+    }
+}
+
+// F 104: a cell alone in its layer with at most one horizontal neighbour gets F 104 x volume.
+void isolatedCells(Model& m) {
+    const Grid& g = m.grid;
+    const double k = m.par.IsolatedCellAp;
+    for (int c = g.CellRangeFirst; c <= g.CellRangeLast; ++c) {
+        if (g.Ccellt[c] > 0 || g.Ccellb[c] > 0) continue;
+        const int n = (g.Ccelle[c] > 0) + (g.Ccellw[c] > 0) + (g.Ccelln[c] > 0) + (g.Ccells[c] > 0);
+        if (n <= 1) m.eq.Cap[c] += k * g.Cvolume[c];
+    }
+}
+
+// The central coefficient, the residual and p' = 0. The same terms and floors apply
+// whatever the thread count; the element-wise parts and the residual run on the partitions, the
+// in-order sweeps on this thread.
+void centralCoefficient(Model& m, StepDriver d) {
+    const Grid& g = m.grid;
+    const Parameters& p = m.par;
+    const int first = g.CellRangeFirst, last = g.CellRangeLast, parts = regionParts(m, 7);
+    forEachPartition(first, last, parts, [&m, d](int a, int b) { neighbourSums(m, a, b, d); });
+    if (d == StepDriver::WaterSolve && p.PcoeffAverage == 4) cornerFloor(m);
+    if (surfaceBoundaryOption(m)) SurfaceBoundaryCoefficients(m, first, last);
+    if (d == StepDriver::WaterSolve && m.run.SlideRunFlag == 1)
+        if (const BlockRecord* b = specialBlockInRange(m)) SurfaceBoundaryCoefficients(m, b->BlockFirstCell, b->BlockLastCell);
+    if (p.FreeSurfaceOption > 0) surfaceStorage(m);
+    if (p.IsolatedCellAp > 0) isolatedCells(m);
+
+    m.eq.MaxResidual[4] = 0.0;
+    if (parts == 1) {
+        ComputeResidual(m, first, last);
+    } else {
+        // The partitions' residuals, summed in partition order; beyond the room of the table
+        // the partitions are taken on this thread.
+        constexpr int kRoom = 256;
+        std::array<double, kRoom + 1> part{};
+        const int inRegion = std::min(parts, kRoom);
+#pragma omp parallel for num_threads(inRegion) schedule(static)
+        for (int k = 1; k <= inRegion; ++k) {
+            const CellSpan r = partitionOf(first, last, parts, k);
+            part[static_cast<std::size_t>(k)] = ComputeResidualPart(m, r.first, r.last);
+        }
+        endIfDeferred(m);
+        double sum = 0.0;
+        for (int k = 1; k <= parts; ++k) {
+            if (k <= kRoom) {
+                sum += part[static_cast<std::size_t>(k)];
+            } else {
+                const CellSpan r = partitionOf(first, last, parts, k);
+                sum += ComputeResidualPart(m, r.first, r.last);
+            }
+        }
+        m.eq.MaxResidual[4] = sum;
+    }
+    double* pc = m.eq.Cf.cells();
+    for (int c = first; c <= last; ++c) pc[c] = 0.0;
+}
+
+// Multigrid and block corrections by the K 5 code of equation 4, then the point solver
+// unless F 258 is set.
+void solvePressureCorrection(Model& m, int inner) {
+    const int code = m.par.EqBlockCorr[4];
+    auto due = [&](int base) {
+        return code == base || (code == base + 1 && inner == 1) || (code == base + 2 && inner == 1 && m.run.Iter == 1);
+    };
+    if (m.par.MultigridOn > 0 && due(10)) AlgMGSolve(m);
+    if (due(1)) BlockCorrection(m);
+    if (m.par.CorrectionRelax == 0) solver(m);
+}
+
+// F 235 = 6: p' of the degenerate cells smoothed towards their horizontal neighbours.
+void smoothDegenerate(Model& m) {
+    const Grid& g = m.grid;
+    double* pc = m.eq.Cf.cells();
+    pc[0] = 0.0;
+    auto at = [pc](int n) { return n > 0 ? pc[n] : 0.0; };
+    for (int c = 1; c <= g.NoCells; ++c)
+        if (g.Ctrekant[c] != 0)
+            pc[c] = 0.75 * pc[c] + 0.125 * (at(g.Ccells[c]) + at(g.Ccelln[c]) + at(g.Ccelle[c]) + at(g.Ccellw[c]));
+}
+
+// The pressure of a top cell on the line through the centre of the cell below and zero
+// at the water surface.
+void topPressures(Model& m, int first, int last) {
+    const Grid& g = m.grid;
+    double* P = m.flow.Cpres.data();
+    for (int c = first; c <= last; ++c) {
+        const int b = g.Ccellb[c];
+        if (g.Ccellt[c] > 0 || b <= 0) continue;
+        P[c] = P[b] * g.Ckdist[c] / (2.0 * g.Ckdist[c] + g.Ckdist[b]);
+    }
+}
+
+void writeResults(Model& m, const char* caption, int inner) {
+    const int from = m.par.ResultFromIter;
+    if (from == 0 || !(from < m.run.Iter)) return;
+    m.run.ResultCaption.set(format(caption, inner));
+    m.it.hooks.WriteResultFiles(m);
+}
+
+}  // namespace
+
+void BlendNestedPartners(Model& m) {
+    const Grid& g = m.grid;
+    FlowState& f = m.flow;
+    const double w = m.par.NestWeight;
+    if (!g.CnestPartner.allocated()) return;
+    for (int c = 1; c <= g.NoCells; ++c) {
+        const int q = g.CnestPartner[c];
+        if (q == 0) continue;
+        f.Cu[c] = w * f.Cu[q] + (1.0 - w) * f.Cu[c];
+        f.Cv[c] = w * f.Cv[q] + (1.0 - w) * f.Cv[c];
+        f.Cw[c] = w * f.Cw[q] + (1.0 - w) * f.Cw[c];
+    }
+}
+
+void ContinuityTotals(Model& m) {
+    const Grid& g = m.grid;
+    double sum = 0.0, largest = 0.0;
+    int cell = 1;
+    for (int c = g.CellRangeFirst; c <= g.CellRangeLast; ++c) {
+        const double s = m.eq.Csource[c];
+        sum += s;
+        if (std::fabs(s) > largest) {
+            largest = std::fabs(s);
+            cell = c;
+        }
+    }
+    m.it.ContinuityDefect = 0.0 + sum;
+    m.it.MaxCellDefect = largest;
+    m.it.MaxResCell = cell;
+}
+
+void SimplePressure(Model& m, int inner, StepDriver d) {
+    const Grid& g = m.grid;
+    const Parameters& p = m.par;
+    const bool inlineForm = d == StepDriver::WaterSolve;
+    m.it.LeftForSurface = 0;
+
+    m.eq.iEquation = 4;
+
+    faceFluxes(m);
+    stampTimer(m, 10);
+    if (inlineForm && p.FluxLimiterOption > 0) {
+        LimitSectionFluxes(m, g.Blocks[1].BlockIFirst, g.Blocks[1].BlockILast);
+        stampTimer(m, 10);
+    }
+    // F 36 = 6 moves the surface here in both drivers; the driver then returns at once.
+    if (p.FreeSurfaceOption == 6 && surfaceHookDue(m, inner) &&
+        (p.TransientSediment == 0 || multipleOf(m.run.Iter, p.SurfUpdatePeriod)) && m.run.Iter != 0) {
+        surface(m);
+        m.it.LeftForSurface = 1;
+        return;
+    }
+
+    const bool swap = inlineForm && p.MomentumPath == 1;
+    if (swap) std::swap(m.eq.CinvAp, m.eq.CinvApSwap);
+    if (inlineForm && p.FreeSurfaceOption == 50 && surfaceHookDue(m, inner)) {
+        pressure_fluxes(m);
+        SurfaceColumnCoefficients(m);
+    }
+    pressure_coeff(m);
+    pressure_fluxes(m);
+    if (p.OptionF235 == 7)
+        for (int c = 1; c <= g.NoCells; ++c)
+            if (g.Ctrekant[c] != 0) m.eq.Csource[c] *= 0.5;
+    if (swap) std::swap(m.eq.CinvAp, m.eq.CinvApSwap);
+    stampTimer(m, 11);
+
+    if (g.NoNestItems > 0) ComputeNestedSource(m);
+    stampTimer(m, 12);
+
+    centralCoefficient(m, d);
+
+    stampTimer(m, 13);
+    solvePressureCorrection(m, inner);
+    stampTimer(m, 14);
+
+    if (inlineForm && p.OptionF235 == 6) smoothDegenerate(m);
+
+    if (m.run.Iter == p.BugtrapIter + 1 && p.BugtrapCell != 0 && inner < 3) BugtrapDump(m, inner);
+    if (p.DumpOption >= 1 && p.DumpOption <= 99) DebugDumpCells(m);
+
+    // The level of p' is free: it is shifted so that cell NoCells holds -0.001.
+    if (p.SlopeForceOption == 0 && p.DumpOption == 0 && g.NoCells >= 1) {
+        double* pc = m.eq.Cf.cells();
+        const double shift = 0.001 + pc[g.NoCells];
+        for (int c = g.CellRangeFirst; c <= g.CellRangeLast; ++c) pc[c] -= shift;
+    }
+
+    if (p.FroudeLimitOn == 1) FroudeLimit(m);
+    writeResults(m, "Before SIMPLE-corrections %d", inner);
+
+    pausePoint(m, 3, "PauseFlag = 3");
+    int request = 100;
+    if (!m.run.PauseFlag.compare_exchange_strong(request, 3) && request == 101)
+        m.run.PauseFlag.compare_exchange_strong(request, 1);
+    stampTimer(m, 15);
+
+    const int parts = regionParts(m, 4);
+    if (parts == 1)
+        SimpleCorrections(m, inner, g.SurfRangeFirst, g.SurfRangeLast, g.CellRangeFirst, g.CellRangeLast);
+    else
+        SimpleCorrectionsPartitioned(m, inner, parts);
+    LimitPressureFluxes(m);
+
+    pausePoint(m, 4, "PauseFlag = 4");
+    stampTimer(m, 16);
+    writeResults(m, "After SIMPLE-corrections %d", inner);
+
+    if (p.VerticalFromContinuity > 0) VerticalFluxesFromContinuity(m);
+    if (surfaceBoundaryOption(m)) {
+        topPressures(m, g.CellRangeFirst, g.CellRangeLast);
+        if (inlineForm && specialBlockInRange(m)) topPressures(m, g.GwFirstCell, g.GwLastCell);
+    }
+    const bool slideRun = inlineForm ? m.run.SlideRunFlag > 0 : p.SlideSwitch > 0;
+    if (slideRun && p.SlideFreeze > 0) m.it.hooks.FreezeSlide(m);
+    if (g.NoNestItems > 0 && p.NestWeight > 1e-8) BlendNestedPartners(m);
+
+    ContinuityTotals(m);
+}
+
+}  // namespace vemto

@@ -1,0 +1,121 @@
+#include "flow/steps/turbulence_step.h"
+
+#include <algorithm>
+
+#include "flow/terms/coefficients.h"
+#include "flow/steps/column_corrections.h"
+#include "flow/terms/eddy_viscosity.h"
+#include "flow/steps/equation_assembly.h"
+#include "flow/steps/equation_dumps.h"
+#include "flow/terms/inflow.h"
+#include "flow/steps/added_resistances.h"
+#include "flow/steps/nested_coupling.h"
+#include "flow/steps/step_partitions.h"
+#include "flow/terms/momentum_sources.h"
+#include "flow/terms/nested_source.h"
+#include "flow/terms/transient_term.h"
+#include "flow/terms/turbulence_sources.h"
+#include "flow/terms/vegetation.h"
+#include "runcontrol/run_kind.h"
+#include "solvers/line_corrections.h"
+#include "solvers/multigrid.h"
+#include "solvers/solver.h"
+
+namespace vemto {
+
+namespace {
+
+// Lower bound of epsilon after its solve: the eddy viscosity divides by it.
+constexpr double kMinEpsilon = 1e-16;
+
+// The wall-clock stamps of one equation: k 18 .. 24; epsilon 27 .. 33 in the routine form, and
+// only its end (25) in the default driver.
+struct Stamps {
+    int start, faces, inflow, sources, beforeSolve, afterSolve, end;
+};
+
+void stamp(Model& m, int index) {
+    if (index > 0) stampTimer(m, index);
+}
+
+}  // namespace
+
+void SimpleTurbulence(Model& m, int eq, int inner, StepDriver d) {
+    const Parameters& p = m.par;
+    Grid& g = m.grid;
+    EquationSystem& e = m.eq;
+    FlowState& f = m.flow;
+    const bool ws = d == StepDriver::WaterSolve;
+    const bool k = eq == 5;
+    if (p.TurbulenceModel >= 4 && p.TurbulenceModel <= 7) return;
+    if (ws && m.run.SlideRunFlag != 0) return;
+
+    const Stamps s = k ? Stamps{18, 19, 20, 21, 22, 23, 24}
+                       : ws ? Stamps{0, 0, 0, 0, 0, 0, 25} : Stamps{27, 28, 29, 30, 31, 32, 33};
+    const int cf = g.CellRangeFirst, cl = g.CellRangeLast;
+    SelectEquation(m, eq);
+    if (p.SecondOrderTime >= 1) e.ColdOld = e.Cold;  // k and epsilon keep no older time level
+    stamp(m, s.start);
+    const bool resetZero = k || !ws;
+    if (resetZero) f.Cu[0] = f.Cv[0] = f.Cw[0] = 0.0;
+
+    // The eddy viscosity partitions its own loop.
+    ComputeEddyViscosity(m, cf, cl);
+    const bool serialSources = ws && !k ? p.OmpRegionSwitch[6] == 1 : p.OmpRegionSwitch[5] == 1;
+    const int sourceParts = stepParts(m, serialSources);
+    forCellParts(m, sourceParts, [&m](int a, int b) {
+        ClearNeighbourCoefficients(m, a, b);
+        TurbulenceSources(m, a, b);
+    });
+    StepWallLaws(m, sourceParts);
+    if (resetZero) {
+        g.Cidist[0] = g.Cjdist[0] = 0.0;
+        f.Fflux[0] = 0.0;
+    }
+    // The same face coefficients in every form, so that the threaded form keeps the second-order
+    // set, the split faces, the time weighting and the convection of boundary faces that the serial
+    // form has.
+    ComputeCoefficients(m, g.SurfRangeFirst, g.SurfRangeLast);
+    stamp(m, s.faces);
+
+    InflowBoundaryConditions(m);
+    stamp(m, s.inflow);
+    if (p.VegetationOption > 0) VegetationSource(m);
+    if (g.NoNestItems > 0) ComputeNestedSource(m);
+    if (p.WindTurbOption == 1) DampDeadEndCells(m, cf, cl);
+    if (p.WindSpeed > 1e-10) WindSource(m, eq);
+    stamp(m, s.sources);
+    SelectEquation(m, eq);
+    if (p.SecondOrderTime >= 1) e.ColdOld = e.Cold;
+
+    const int parts = stepParts(m, p.OmpRegionSwitch[9] != 0);
+    const bool transient = transientRun(p);
+    const double alpha = ws ? (k ? f.RelaxK : f.RelaxEps) : p.EqRelax[static_cast<std::size_t>(eq)];
+    forCellParts(m, parts, [&](int a, int b) {
+        if (transient) TransientTerm(m, a, b);
+        SumNeighboursIntoCap(m, a, b);
+        // Values fixed by the wall laws or the wind keep their fixed value exactly.
+        UnderRelaxFreeCells(m, a, b, alpha);
+    });
+    if (ws && k && p.BlockCoupling == 13) CoupleNestedBlocks(m);
+    StepResidual(m, parts);
+
+    const int code = p.EqBlockCorr[static_cast<std::size_t>(eq)];
+    if (p.MultigridOn >= 1 && code == 10) AlgMGSolve(m);
+    if (ws && CorrectionDue(m, code, 1, inner)) BlockCorrection(m);
+    stamp(m, s.beforeSolve);
+    if (ws && !k && p.EpsColumnTDMA == 1)
+        ColumnTDMA(m);
+    else
+        solver(m);
+    stamp(m, s.afterSolve);
+    if (p.BlockCoupling == 3 && (k || !ws)) BlockCouplingSource(m);
+    if (ws && m.run.Iter == p.BugtrapIter + 1 && p.BugtrapCell != 0 && inner < 3) BugtrapDump(m, inner);
+
+    const CellField v = e.Cf;
+    const double floor = k ? p.MinKinen : kMinEpsilon;
+    for (int c = cf; c <= cl; ++c) v[c] = std::max(v[c], floor);
+    stamp(m, s.end);
+}
+
+}  // namespace vemto

@@ -1,0 +1,105 @@
+#include "flow/terms/turbulence_sources.h"
+
+#include <cmath>
+
+#include "flow/terms/cell_areas.h"
+#include "hooks/eddy_hook.h"
+#include "model/model.h"
+
+namespace vemto {
+
+double TurbulenceProduction(const Model& m, int c) {
+    const Grid& g = m.grid;
+    const FlowState& f = m.flow;
+    for (const Array1<int>* side : {&g.Csurfe, &g.Csurfs, &g.Csurfw, &g.Csurfn, &g.Csurfb, &g.Csurft})
+        if (g.Fflagflow[(*side)[c]] == -1) return 0.0;
+    // The difference of a cell variable between the two faces of one direction, each face value
+    // interpolated linearly between the cell and its neighbour (the cell itself when missing).
+    struct Direction {
+        double plusWeight, minusWeight;
+        int plus, minus;
+    };
+    auto direction = [&](const Array1<int>& plusMap, const Array1<int>& minusMap, const Array1<double>& d) {
+        const int p = plusMap[c] > 0 ? plusMap[c] : c;
+        const int q = minusMap[c] > 0 ? minusMap[c] : c;
+        return Direction{d[c] / (d[p] + d[c]), d[c] / (d[q] + d[c]), p, q};
+    };
+    const Direction di = direction(g.Ccelle, g.Ccellw, g.Cidist);
+    const Direction dj = direction(g.Ccelln, g.Ccells, g.Cjdist);
+    const Direction dk = direction(g.Ccellt, g.Ccellb, g.Ckdist);
+    auto diff = [c](const Direction& d, const Array1<double>& v) {
+        return d.plusWeight * v[d.plus] - d.minusWeight * v[d.minus] + (d.minusWeight - d.plusWeight) * v[c];
+    };
+    const CellAreaVectors A = cellAreaVectors(g, c);
+    struct Gradient {
+        double x, y, z;
+    };
+    auto gradient = [&](const Array1<double>& v) {
+        const double i = diff(di, v), j = diff(dj, v), k = diff(dk, v);
+        return Gradient{i * A.ix + j * A.jx + k * A.kx, i * A.iy + j * A.jy + k * A.ky, k * A.kz};
+    };
+    const Gradient U = gradient(f.Cu), V = gradient(f.Cv), W = gradient(f.Cw);
+    const double S2 = 2.0 * (U.x * U.x + V.y * V.y + W.z * W.z) + (U.y + V.x) * (U.y + V.x) +
+                      (U.z + W.x) * (U.z + W.x) + (V.z + W.y) * (V.z + W.y);
+    if (m.par.ProductionVariant == 1) {
+        const double R2 = (V.x - U.y) * (V.x - U.y) + (W.x - U.z) * (W.x - U.z) + (W.y - V.z) * (W.y - V.z);
+        return f.Cgamma[c] * std::sqrt(std::fabs(S2 * R2)) / g.Cvolume[c];
+    }
+    return f.Cgamma[c] * S2 / g.Cvolume[c];
+}
+
+void TurbulenceSources(Model& m, int first, int last) {
+    if (last < first) return;
+    const Parameters& p = m.par;
+    const int model = p.TurbulenceModel;
+    if (model >= 2 && model <= 7) return;
+    const Grid& g = m.grid;
+    const FlowState& f = m.flow;
+    EquationSystem& e = m.eq;
+    if (p.ProductionVariant == 0 || p.ProductionVariant == 1)
+        for (int c = first; c <= last; ++c) e.Csource[c] = TurbulenceProduction(m, c);
+    const int eq = e.iEquation;
+    if (eq != 5 && eq != 6) return;
+
+    const EddyHooks& hooks = eddyHooks();
+    const TurbulenceTermHook hook = eq == 5 ? hooks.computeTurbulenceK : hooks.computeTurbulenceEpsilon;
+    if (p.EddyHookOption >= 1 && hook) {
+        for (int c = first; c <= last; ++c) {
+            double top = 0.0;
+            int d = c;
+            for (; d >= 1; d = g.Ccellb[d]) top += g.Ckdist[d];
+            // The walk ends at index 0, whose position is that of no cell: the library gets the
+            // cell's own horizontal position instead.
+            double result[2] = {0.0, 0.0};
+            hook(p.EddyHookOption, result, g.Cvolume[c], e.Csource[c], 0.0, f.Ckinen[c], f.Cepsilon[c], 2.0 * top,
+                 g.Cxcenter[c], g.Cycenter[c]);
+            e.Cap[c] = result[0];
+            e.Csource[c] = result[1];
+        }
+        return;
+    }
+
+    for (int c = first; c <= last; ++c) {
+        const double V = g.Cvolume[c], k = f.Ckinen[c], eps = f.Cepsilon[c], P = e.Csource[c];
+        if (eq == 5) {
+            e.Cap[c] = model == 16 ? 90.0 * eps * V : 1000.0 * eps * V / (k + 1e-20);
+        } else if (model == 15 || model == 16) {
+            e.Cap[c] = 72.0 * eps * V;
+            e.Csource[c] = 0.52 * P * eps / (k + 1e-20);
+        } else if (model == 1) {
+            // No eddy viscosity: no strain rate to form eta from.
+            const double nuV = f.Cgamma[c] * V;
+            const double eta = nuV > 0.0 ? std::sqrt(P / nuV) * k / (eps + 1e-20) : 0.0;
+            const double eta3 = eta * eta * eta;
+            const double C2 = 1.68 + 0.0845 * eta3 * (1.0 - eta / 4.38) / (1.0 + 0.012 * eta3);
+            e.Cap[c] = 1000.0 * C2 * eps * V / (k + 1e-20);
+            e.Csource[c] = 1.42 * P * eps / (k + 1e-20);
+        } else {
+            const double r = eps / (k + 1e-20);
+            e.Csource[c] = 1.3 * p.C1eps * r * P;
+            e.Cap[c] = 1000.0 * p.C2eps * r * V;
+        }
+    }
+}
+
+}  // namespace vemto
