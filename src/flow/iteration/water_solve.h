@@ -1,6 +1,6 @@
-// The default three-dimensional water-flow driver: the SIMPLE outer and inner iterations with
-// their hooks (slides, free surface, result files, water-quality components), and the hooks that
-// the pressure-correction pass runs for it.
+// The default three-dimensional water-flow driver: its steps of the shared SIMPLE outer and inner
+// iterations (outer_iteration.h: slides, free surface, water-quality components), and the pieces
+// of the run start and the outer step that the drivers on that skeleton share.
 #pragma once
 
 namespace vemto {
