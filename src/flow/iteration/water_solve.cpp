@@ -361,7 +361,9 @@ bool innerIteration(Model& m, int k, const EntryFields& entry) {
         if (p.OptionLetterF1 == 'A') CheckGrid(m);
     } else {
         if (p.OptionLetterF1 == 'A') CheckGrid(m);
+        stampTimer(m, 2);
         SimpleVelocities(m, k, StepDriver::WaterSolve);
+        stampTimer(m, 9);
         if (path == 3 && m.flow.CuFlux.allocated()) {
             FlowState& f = m.flow;
             for (int c = m.grid.CellRangeFirst; c <= m.grid.CellRangeLast; ++c) {
@@ -381,6 +383,7 @@ bool innerIteration(Model& m, int k, const EntryFields& entry) {
         }
     }
 
+    // A slide run solves no k and epsilon.
     const int model = p.TurbulenceModel;
     if (!(model >= 4 && model <= 7) && m.run.SlideRunFlag == 0) {
         stampTimer(m, 17);
