@@ -144,16 +144,21 @@ void SlideModelOfBlock(Model& m) {
     }
 }
 
+void SetQuietIter(Model& m) {
+    const Parameters& p = m.par;
+    if (p.TransientSediment != 0) return;
+    const int iter = m.run.Iter;
+    const bool reported = p.OptionLetterF1 == 'E' || p.OptionLetterF1 == 'D' || iter < 10 ||
+                          iter == p.iterGlobalMax || (iter < 100 && multipleOf(iter, 10)) ||
+                          multipleOf(iter, p.ResidualPrintPeriod);
+    m.it.QuietIter = reported ? 0 : 1;
+}
+
 void BeginOuterStep(Model& m) {
     const Parameters& p = m.par;
     const bool sedimentLoop = p.TransientSediment != 0;
     const int iter = m.run.Iter;
-    if (!sedimentLoop) {
-        const bool reported = p.OptionLetterF1 == 'E' || p.OptionLetterF1 == 'D' || iter < 10 ||
-                              iter == p.iterGlobalMax || (iter < 100 && multipleOf(iter, 10)) ||
-                              multipleOf(iter, p.ResidualPrintPeriod);
-        m.it.QuietIter = reported ? 0 : 1;
-    }
+    SetQuietIter(m);
     if (transientRun(m.par)) KeepOldTimeLevel(m);
     if (m.bc.NoTimeoRecords > 0 && !sedimentLoop && m.run.SimTime >= m.bc.TimeoRecords[1].TimeoStart &&
         (multipleOf(iter, p.TimeoPeriod) || iter == 2))
