@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <utility>
 #include <vector>
 
@@ -13,6 +12,7 @@
 #include "flow/terms/inflow.h"
 #include "flow/steps/convergence.h"
 #include "flow/steps/depth_integrated.h"
+#include "flow/drivers/outer_iteration.h"
 #include "flow/steps/pressure_coefficients.h"
 #include "flow/steps/pressure_step.h"
 #include "flow/steps/turbulence_step.h"
@@ -30,15 +30,6 @@ namespace {
 bool solvesTurbulence(const Model& m) { return m.par.TurbulenceModel <= 3 || m.par.TurbulenceModel >= 8; }
 
 enum class Kind { TwoD, Hydrostatic };
-
-// The pointers of the current equation as the driver found them.
-struct EntryFields {
-    CellField Cf, Cold;
-    void restore(Model& m) const {
-        m.eq.Cf = Cf;
-        m.eq.Cold = Cold;
-    }
-};
 
 const BlockRecord& columnLevel(const Grid& g) { return g.Blocks[static_cast<std::size_t>(g.NoBlocks)]; }
 
@@ -80,29 +71,12 @@ void startRun(Model& m) {
         ComputeFaceFluxes(m, g.SurfRangeFirst, g.SurfRangeLast);
     }
     m.it.FlowStarted = 1;
-    if (m.bc.NoTimeoRecords > 0 && p.TransientSediment == 0) {
-        std::FILE* f = std::fopen(m.run.file("timeo").c_str(), "w");
-        if (!f) {
-            setStatus(m, "cannot open file 'timeo' ");
-            failWith(m, "Error: cannot create the file timeo\n", -3);
-        }
-        std::fclose(f);
-    }
+    EmptyTimeo(m);
     for (int c = 0; c <= g.NoCells; ++c) g.Ckind[c] = 0;
     const BlockRecord& r = columnLevel(g);
     for (int c = r.BlockFirstCell; c <= r.BlockLastCell; ++c) g.Ckind[c] = 1;
     if (p.TransientSediment == 0) m.run.Iter = 1;
     if (transientRun(m.par)) m.run.SimTime = 0.0;
-}
-
-void setQuietIter(Model& m) {
-    const Parameters& p = m.par;
-    if (p.TransientSediment != 0) return;
-    const int iter = m.run.Iter;
-    const bool reported = p.OptionLetterF1 == 'E' || p.OptionLetterF1 == 'D' || iter < 10 ||
-                          iter == p.iterGlobalMax || (iter < 100 && multipleOf(iter, 10)) ||
-                          multipleOf(iter, p.ResidualPrintPeriod);
-    m.it.QuietIter = reported ? 0 : 1;
 }
 
 // The depth-integrated inner iterations of one outer step on the column level. *R gets the
@@ -440,7 +414,7 @@ void runColumnDriver(Model& m, Kind kind) {
     int largestEq = 0;
     for (; m.run.Iter <= p.iterGlobalMax; ++m.run.Iter) {
         const int iter = m.run.Iter;
-        setQuietIter(m);
+        SetQuietIter(m);
         g.CellRangeFirst = 1;
         g.CellRangeLast = g.NoCells;
         g.SurfRangeFirst = 1;

@@ -14,6 +14,7 @@
 #include "flow/steps/coupling_variants.h"
 #include "flow/steps/degenerate_cells.h"
 #include "flow/steps/momentum_step.h"
+#include "flow/drivers/outer_iteration.h"
 #include "flow/steps/pressure_step.h"
 #include "flow/steps/relaxation.h"
 #include "flow/steps/run_setup.h"
@@ -27,7 +28,6 @@
 #include "grid/geometry.h"
 #include "grid/grid_checks.h"
 #include "grid/grid_modification.h"
-#include "grid/multigrid_levels.h"
 #include "grid/water_columns.h"
 #include "model/model.h"
 #include "runcontrol/run_kind.h"
@@ -37,20 +37,6 @@
 namespace vemto {
 
 namespace {
-
-// The pointers of the current equation as the driver found them.
-struct EntryFields {
-    CellField Cf, Cold;
-};
-
-void restoreFields(Model& m, const EntryFields& e) {
-    m.eq.Cf = e.Cf;
-    m.eq.Cold = e.Cold;
-}
-
-void reportOuterStep(Model& m) {
-    if (m.it.OuterStepReport) m.it.OuterStepReport(m);
-}
 
 // Run start: checks, metric, water columns, run set-up and ranges, the first face fluxes, the
 // slide state and an empty "timeo".
@@ -158,16 +144,21 @@ void SlideModelOfBlock(Model& m) {
     }
 }
 
+void SetQuietIter(Model& m) {
+    const Parameters& p = m.par;
+    if (p.TransientSediment != 0) return;
+    const int iter = m.run.Iter;
+    const bool reported = p.OptionLetterF1 == 'E' || p.OptionLetterF1 == 'D' || iter < 10 ||
+                          iter == p.iterGlobalMax || (iter < 100 && multipleOf(iter, 10)) ||
+                          multipleOf(iter, p.ResidualPrintPeriod);
+    m.it.QuietIter = reported ? 0 : 1;
+}
+
 void BeginOuterStep(Model& m) {
     const Parameters& p = m.par;
     const bool sedimentLoop = p.TransientSediment != 0;
     const int iter = m.run.Iter;
-    if (!sedimentLoop) {
-        const bool reported = p.OptionLetterF1 == 'E' || p.OptionLetterF1 == 'D' || iter < 10 ||
-                              iter == p.iterGlobalMax || (iter < 100 && multipleOf(iter, 10)) ||
-                              multipleOf(iter, p.ResidualPrintPeriod);
-        m.it.QuietIter = reported ? 0 : 1;
-    }
+    SetQuietIter(m);
     if (transientRun(m.par)) KeepOldTimeLevel(m);
     if (m.bc.NoTimeoRecords > 0 && !sedimentLoop && m.run.SimTime >= m.bc.TimeoRecords[1].TimeoStart &&
         (multipleOf(iter, p.TimeoPeriod) || iter == 2))
@@ -375,7 +366,9 @@ bool innerIteration(Model& m, int k, const EntryFields& entry) {
         if (p.OptionLetterF1 == 'A') CheckGrid(m);
     } else {
         if (p.OptionLetterF1 == 'A') CheckGrid(m);
+        stampTimer(m, 2);
         SimpleVelocities(m, k, StepDriver::WaterSolve);
+        stampTimer(m, 9);
         if (path == 3 && m.flow.CuFlux.allocated()) {
             FlowState& f = m.flow;
             for (int c = m.grid.CellRangeFirst; c <= m.grid.CellRangeLast; ++c) {
@@ -386,7 +379,7 @@ bool innerIteration(Model& m, int k, const EntryFields& entry) {
         }
         if (path != 4) {
             m.eq.iEquation = 4;
-            restoreFields(m, entry);
+            entry.restore(m);
             SimplePressure(m, k, StepDriver::WaterSolve);
             if (it.LeftForSurface) return false;
             if (path == 3) CouplingSecondCorrection(m, k);
@@ -395,6 +388,7 @@ bool innerIteration(Model& m, int k, const EntryFields& entry) {
         }
     }
 
+    // A slide run solves no k and epsilon.
     const int model = p.TurbulenceModel;
     if (!(model >= 4 && model <= 7) && m.run.SlideRunFlag == 0) {
         stampTimer(m, 17);
@@ -405,24 +399,17 @@ bool innerIteration(Model& m, int k, const EntryFields& entry) {
     if (p.NoComponents > 0) ComponentTransportStep(m, k);
 
     it.PrevInnerResidual = LargestResidual(m, nullptr);
-    restoreFields(m, entry);
+    entry.restore(m);
     afterResidual(m, k, it.PrevInnerResidual);
     return true;
 }
 
-// The end of the run after the last outer step or the end time.
-void endRun(Model& m) {
-    Parameters& p = m.par;
-    if (p.MpiNumber > 0) {
-        if (p.OptionF316 == 8) ClampPressure(m);
-        if (p.TransientSediment == 0) {
-            m.it.hooks.WriteResultFiles(m);
-            return;
-        }
-    }
-    RelaxationFromK3(m, RelaxationSet::All, false);
-    p.FluxInterpOption = p.FluxOptionSaved;
-    m.run.FlowRunning = 0;
+// The end of an ordinary run: the flux interpolation of F 113 back to the value of "control".
+void restoreFluxOption(Model& m) { m.par.FluxInterpOption = m.par.FluxOptionSaved; }
+
+// The sand slide of F 289 = 5 at the start of every outer step outside the sediment loop.
+void slideModel5(Model& m) {
+    if (m.par.SlideModel == 5 && m.par.TransientSediment == 0) sandSlideStep(m);
 }
 
 }  // namespace
@@ -434,58 +421,17 @@ void ReduceTimeStepSlide(Model& m) {
 }
 
 void WaterSolve(Model& m) {
-    Parameters& p = m.par;
-    IterationState& it = m.it;
-    const EntryFields entry{m.eq.Cf, m.eq.Cold};
-
-    startRun(m);
-    const bool sedimentLoop = p.TransientSediment != 0;
-    int N = p.iterGlobalMax;
-    if (p.NoLevels > 0) N = 300;
-    else if (p.TransientSediment > 0) N = 1;
-    if (!sedimentLoop && transientRun(m.par)) m.run.SimTime = 0.0;
-    const auto lastBlock = static_cast<std::size_t>(std::max(m.grid.NoBlocks, 0));
-    if (p.MultigridOn > 0 && lastBlock < m.grid.Blocks.size() && m.grid.Blocks[lastBlock].BlockExtra == 0)
-        BuildMultigridLevels(m);
-    if (!sedimentLoop) stampTimer(m, 0);
-    it.PrevInnerResidual = 10000.0;
-
-    for (int n = 1; n <= N; ++n) {
-        if (!sedimentLoop && p.NoLevels == 0) m.run.Iter = n;
-        RelaxationFromK3(m, RelaxationSet::All, false);
-        BeginOuterStep(m);
-        if (p.SlideModel == 5 && !sedimentLoop) sandSlideStep(m);
-
-        int inner = 0;
-        for (int k = 1; k <= p.InnerIterMax; ++k) {
-            inner = k;
-            if (!innerIteration(m, k, entry)) {
-                reportOuterStep(m);
-                return;
-            }
-            if (CheckConvergence(m, k) == 1) {
-                reportOuterStep(m);
-                return;
-            }
-            const double R = it.PrevInnerResidual;
-            if (multipleOf(m.run.Iter, p.IterMaxSecond) && p.SurfUpdateSwitch >= 1 && R < p.SurfUpdateResidual &&
-                p.FreeSurfaceOption == 0 && p.FreeSurfaceK2 == 1)
-                surface(m);
-            if (transientRun(m.par) && R < p.ConvergenceLimit && p.MpiNumber == 0) break;
-        }
-
-        // Step end.
-        const double R = it.PrevInnerResidual;
-        if ((p.ResultInterval > 0 && multipleOf(m.run.Iter + 1, p.ResultInterval)) ||
-            (p.ResultFromIter > 0 && m.run.Iter > p.ResultFromIter))
-            m.it.hooks.WriteResultFiles(m);
-        AddRunSums(m, inner, R);
-        if (p.SurfTrendOn > 0) WaterLevelTrendSums(m);
-        freeSurfaceCalls(m, R);
-        reportOuterStep(m);
-        if (m.run.SimTime > p.EndTime) break;
-    }
-    endRun(m);
+    static constexpr DriverSteps steps{
+        .startRun = startRun,
+        .relaxation = RelaxationSet::All,
+        .beginOuterStep = slideModel5,
+        .innerIteration = innerIteration,
+        .negativeResultPeriods = false,
+        .freeSurfaceSchedule = freeSurfaceCalls,
+        .finishRun = restoreFluxOption,
+        .leaveRun = nullptr,
+    };
+    runOuterIterations(m, steps);
 }
 
 }  // namespace vemto

@@ -1,6 +1,6 @@
-// The default three-dimensional water-flow driver: the SIMPLE outer and inner iterations with
-// their hooks (slides, free surface, result files, water-quality components), and the hooks that
-// the pressure-correction pass runs for it.
+// The default three-dimensional water-flow driver: its steps of the shared SIMPLE outer and inner
+// iterations (outer_iteration.h: slides, free surface, water-quality components), and the pieces
+// of the run start and the outer step that the drivers on that skeleton share.
 #pragma once
 
 namespace vemto {
@@ -31,6 +31,10 @@ void AddRunSums(Model& m, int inner, double R);
 
 // The slide model of F 289 (0 to 3) on the slide block: block 2 with the groundwater grid, else 1.
 void SlideModelOfBlock(Model& m);
+
+// Whether the outer step m.run.Iter is reported (QuietIter 0) or quiet (1), outside the sediment
+// loop: letters E and D, the first ten steps, the last, every tenth below 100 and every P 11th.
+void SetQuietIter(Model& m);
 
 // The start of an outer step shared by the drivers: whether the step is reported (QuietIter,
 // outside the sediment loop), the old time level of a transient step, the "timeo" line.

@@ -16,6 +16,7 @@
 #include "flow/steps/froude_limit.h"
 #include "flow/terms/inflow.h"
 #include "flow/steps/convergence.h"
+#include "flow/drivers/outer_iteration.h"
 #include "flow/steps/pressure_coefficients.h"
 #include "flow/steps/pressure_limits.h"
 #include "flow/steps/pressure_step.h"
@@ -49,15 +50,10 @@ enum class After { Next, LeaveInner, Return };
 
 // The values that live for one call of the driver.
 struct FastRun {
-    CellField Cf, Cold;  // the equation pointers as the driver found them
+    EntryFields entry;         // the equation pointers as the driver found them
     double prevMax = 10000.0;  // largest residual of the previous inner iteration
     int maxEq = 0;             // its equation; kept while all residuals are 0
 };
-
-void restoreFields(Model& m, const FastRun& r) {
-    m.eq.Cf = r.Cf;
-    m.eq.Cold = r.Cold;
-}
 
 void reportOuterStep(Model& m) {
     if (m.it.OuterStepReport) m.it.OuterStepReport(m);
@@ -265,7 +261,7 @@ After reportAndTest(Model& m, int k, FastRun& run) {
         m.run.ResultCaption.set("Written from watersolve_fast");
         m.it.hooks.WriteResultFiles(m);
     }
-    restoreFields(m, run);
+    run.entry.restore(m);
     openLogOrEnd(m);
 
     // A residual that is not a number makes R not a number: it fails both the convergence and the
@@ -326,7 +322,7 @@ After innerIteration(Model& m, int k, FastRun& run) {
     coupledStep(m);
 
     m.eq.iEquation = 4;
-    restoreFields(m, run);
+    run.entry.restore(m);
     ComputeFaceFluxes(m, g.SurfRangeFirst, g.SurfRangeLast);
     if (p.FreeSurfaceOption == 6 && run.prevMax < 1e6 && p.FreeSurfaceK2 == 1 && k == p.InnerIterMax &&
         (p.TransientSediment == 0 || (multipleOf(m.run.Iter, p.SurfUpdatePeriod) && m.run.Iter != 0))) {
@@ -344,7 +340,7 @@ After innerIteration(Model& m, int k, FastRun& run) {
 
 void WaterSolveFast(Model& m) {
     const Parameters& p = m.par;
-    FastRun run{m.eq.Cf, m.eq.Cold};
+    FastRun run{{m.eq.Cf, m.eq.Cold}};
     const bool sedimentLoop = p.TransientSediment != 0;
     const int N = startRun(m);
 
@@ -362,7 +358,7 @@ void WaterSolveFast(Model& m) {
         for (int k = 1; k <= p.InnerIterMax; ++k) {
             const After a = innerIteration(m, k, run);
             if (a == After::Return) {
-                restoreFields(m, run);
+                run.entry.restore(m);
                 reportOuterStep(m);
                 return;
             }

@@ -1,6 +1,7 @@
-// The modular water-flow driver (F 328 = 1): the outer and inner SIMPLE loops of the default
-// driver, each inner iteration built from the momentum, pressure-correction and turbulence
-// routines, with its own schedule of the free-surface updates.
+// The modular water-flow driver (F 328 = 1): the outer and inner SIMPLE iterations of the shared
+// skeleton (outer_iteration.h), each inner iteration built from the momentum, pressure-correction
+// and turbulence routines, with its own run start, relaxation set, result periods, schedule of
+// the free-surface updates and restore of the flushed options.
 #include <cmath>
 
 #include "flow/drivers/flow_drivers.h"
@@ -8,8 +9,8 @@
 #include "flow/steps/convergence.h"
 #include "flow/steps/degenerate_cells.h"
 #include "flow/steps/momentum_step.h"
+#include "flow/drivers/outer_iteration.h"
 #include "flow/steps/pressure_step.h"
-#include "flow/steps/relaxation.h"
 #include "flow/steps/turbulence_step.h"
 #include "flow/surface/column_surface.h"
 #include "flow/surface/free_surface.h"
@@ -17,7 +18,6 @@
 #include "grid/active_range.h"
 #include "grid/geometry.h"
 #include "grid/grid_checks.h"
-#include "grid/multigrid_levels.h"
 #include "grid/water_columns.h"
 #include "model/model.h"
 #include "runcontrol/run_kind.h"
@@ -39,36 +39,19 @@ void restoreFlushedOptions(Model& m) {
     p.MultigridOn = p.MultigridOnSaved;
 }
 
-// The pointers of the current equation as the driver found them.
-struct EntryFields {
-    CellField Cf, Cold;
-    void restore(Model& m) const {
-        m.eq.Cf = Cf;
-        m.eq.Cold = Cold;
-    }
-};
-
 // Run start: refusals and messages, geometry and set-up, the first face fluxes, the slide state,
-// an empty "timeo", the multigrid levels.
+// an empty "timeo".
 void startRun(Model& m) {
-    const Parameters& p = m.par;
-    Grid& g = m.grid;
     RunStartChecks(m);
-    m.it.PrevInnerResidual = 10000.0;
-    const bool sedimentLoop = p.TransientSediment != 0;
     metric(m);
     RebuildColumnsAndInterpolate(m);
     InitWaterFlow(m);
-    if (!sedimentLoop) SetActiveCellRange(m);
+    if (m.par.TransientSediment == 0) SetActiveCellRange(m);
     FirstRunFaceFluxes(m);
     ResetSlideState(m, 1e-8);
     // "timeo" that cannot be created is said in the log and the status line, as in the default
     // driver: an exit code alone does not tell the user why the run stopped.
     EmptyTimeo(m);
-    if (!sedimentLoop && transientRun(m.par)) m.run.SimTime = 0.0;
-    const auto last = static_cast<std::size_t>(g.NoBlocks > 0 ? g.NoBlocks : 0);
-    if (p.MultigridOn >= 1 && last < g.Blocks.size() && g.Blocks[last].BlockExtra == 0) BuildMultigridLevels(m);
-    if (!sedimentLoop) stampTimer(m, 0);
 }
 
 // The slide hooks at the start of an inner iteration. They run in a slide run only: the slide
@@ -95,11 +78,9 @@ void degenerateCells(Model& m, int k) {
         BugtrapTrekant(m, c, k);
 }
 
-enum class InnerEnd { Next, LeaveLoop, Return };
-
-// One inner iteration k. Return: the run ends now (the convergence test stopped it, or the
-// F 36 = 6 surface update inside the pressure pass ran).
-InnerEnd innerIteration(Model& m, int k, const EntryFields& entry) {
+// One inner iteration k up to its largest residual and the degenerate cells. False when the
+// driver must return at once (the F 36 = 6 surface update inside the pressure pass ran).
+bool innerIteration(Model& m, int k, const EntryFields& entry) {
     const Parameters& p = m.par;
     IterationState& it = m.it;
     m.run.RoutineText.set(format(" ZA-Dudo new %d     ", k));
@@ -114,7 +95,7 @@ InnerEnd innerIteration(Model& m, int k, const EntryFields& entry) {
     stampTimer(m, 9);
     entry.restore(m);
     SimplePressure(m, k, StepDriver::WaterSolveNew);
-    if (it.LeftForSurface) return InnerEnd::Return;
+    if (it.LeftForSurface) return false;
     stampTimer(m, 17);
     const int model = p.TurbulenceModel;
     if (model <= 3 || model >= 8) {
@@ -128,17 +109,10 @@ InnerEnd innerIteration(Model& m, int k, const EntryFields& entry) {
     stampTimer(m, 25);
 
     // A residual that is not a number stays so: the convergence test ends the run as diverged.
-    const double R = LargestResidual(m, nullptr);
-    it.PrevInnerResidual = R;
+    it.PrevInnerResidual = LargestResidual(m, nullptr);
     entry.restore(m);
     degenerateCells(m, k);
-
-    if (CheckConvergence(m, k) == 1) return InnerEnd::Return;
-    if (multipleOf(m.run.Iter, p.IterMaxSecond) && p.SurfUpdateSwitch >= 1 && R < p.SurfUpdateResidual &&
-        p.FreeSurfaceOption == 0 && p.FreeSurfaceK2 == 1)
-        surface(m);
-    if (transientRun(m.par) && R < p.ConvergenceLimit && p.MpiNumber == 0) return InnerEnd::LeaveLoop;
-    return InnerEnd::Next;
+    return true;
 }
 
 // The free-surface updates after an outer step, by F 36 and the second value of K 2.
@@ -164,61 +138,20 @@ void freeSurfaceSchedule(Model& m, double R) {
     if (F == 50 && multipleOf(iter, p.SurfUpdatePeriod)) SurfaceFromCellLevels(m);
 }
 
-// The end of the run after the last outer step.
-void endRun(Model& m) {
-    const Parameters& p = m.par;
-    if (p.MpiNumber > 0) {
-        if (p.OptionF316 == 8) ClampPressure(m);
-        if (p.TransientSediment == 0) {
-            m.it.hooks.WriteResultFiles(m);
-            return;
-        }
-    }
-    RelaxationFromK3(m, RelaxationSet::VelocityPressure, false);
-    m.run.FlowRunning = 0;
-}
-
 }  // namespace
 
 void WaterSolveNew(Model& m) {
-    const Parameters& p = m.par;
-    IterationState& it = m.it;
-    const EntryFields entry{m.eq.Cf, m.eq.Cold};
-
-    startRun(m);
-    const bool sedimentLoop = p.TransientSediment != 0;
-    const int N = p.NoLevels > 0 ? 300 : p.TransientSediment > 0 ? 1 : p.iterGlobalMax;
-
-    for (int n = 1; n <= N; ++n) {
-        if (!sedimentLoop && p.NoLevels == 0) m.run.Iter = n;
-        RelaxationFromK3(m, RelaxationSet::VelocityPressure, false);
-        BeginOuterStep(m);
-
-        int inner = 0;
-        for (int k = 1; k <= p.InnerIterMax; ++k) {
-            inner = k;
-            const InnerEnd end = innerIteration(m, k, entry);
-            if (end == InnerEnd::Return) {
-                restoreFlushedOptions(m);
-                if (it.OuterStepReport) it.OuterStepReport(m);
-                return;
-            }
-            if (end == InnerEnd::LeaveLoop) break;
-        }
-
-        const double R = it.PrevInnerResidual;
-        if ((p.ResultInterval != 0 && multipleOf(m.run.Iter + 1, p.ResultInterval)) ||
-            (p.ResultFromIter != 0 && m.run.Iter > p.ResultFromIter))
-            m.it.hooks.WriteResultFiles(m);
-        AddRunSums(m, inner, R);
-        if (p.SurfTrendOn > 0) WaterLevelTrendSums(m);
-        freeSurfaceSchedule(m, R);
-        if (it.OuterStepReport) it.OuterStepReport(m);
-        // The run ends when the simulated time passes the end time of F 335, as every run does.
-        if (m.run.SimTime > p.EndTime) break;
-    }
-    endRun(m);
-    restoreFlushedOptions(m);
+    static constexpr DriverSteps steps{
+        .startRun = startRun,
+        .relaxation = RelaxationSet::VelocityPressure,
+        .beginOuterStep = nullptr,
+        .innerIteration = innerIteration,
+        .negativeResultPeriods = true,
+        .freeSurfaceSchedule = freeSurfaceSchedule,
+        .finishRun = nullptr,
+        .leaveRun = restoreFlushedOptions,
+    };
+    runOuterIterations(m, steps);
 }
 
 }  // namespace vemto

@@ -211,7 +211,6 @@ void SolveVelocity(Model& m, int eq, int inner, StepDriver d, int previousScheme
     solver(m);
     BlendWithOldValues(m);
     if (p.BlockCoupling >= 1 && p.BlockCoupling <= 9) BlockCouplingSource(m);
-    if (ws) stampTimer(m, 9);
 }
 
 }  // namespace
@@ -219,8 +218,6 @@ void SolveVelocity(Model& m, int eq, int inner, StepDriver d, int previousScheme
 void SimpleVelocities(Model& m, int inner, StepDriver d) {
     const Parameters& p = m.par;
     Grid& g = m.grid;
-    const bool ws = d == StepDriver::WaterSolve;
-    if (ws) stampTimer(m, 2);
     m.eq.iEquation = 1;
     // The eddy viscosity, the face fluxes and the face coefficients partition their own loops.
     ComputeEddyViscosity(m, g.CellRangeFirst, g.CellRangeLast);

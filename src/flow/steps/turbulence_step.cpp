@@ -48,7 +48,6 @@ void SimpleTurbulence(Model& m, int eq, int inner, StepDriver d) {
     const bool ws = d == StepDriver::WaterSolve;
     const bool k = eq == 5;
     if (p.TurbulenceModel >= 4 && p.TurbulenceModel <= 7) return;
-    if (ws && m.run.SlideRunFlag != 0) return;
 
     const Stamps s = k ? Stamps{18, 19, 20, 21, 22, 23, 24}
                        : ws ? Stamps{0, 0, 0, 0, 0, 0, 25} : Stamps{27, 28, 29, 30, 31, 32, 33};
