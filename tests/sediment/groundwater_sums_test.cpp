@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "flow/flow_fixture.h"
-#include "flow/groundwater_sums.h"
+#include "sediment/groundwater_sums.h"
 
 namespace vemto {
 namespace {

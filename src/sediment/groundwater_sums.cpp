@@ -1,4 +1,4 @@
-#include "flow/groundwater_sums.h"
+#include "sediment/groundwater_sums.h"
 
 #include <algorithm>
 #include <cmath>
