@@ -58,7 +58,7 @@ const char* equationName(int eq) {
 // A duration for the progress line and the summary.
 std::string duration(double s) {
     char b[32];
-    if (s < 1.0) std::snprintf(b, sizeof b, "%.0f ms", s * 1000.0);
+    if (s < 1.0) std::snprintf(b, sizeof b, "%.3g ms", s * 1000.0);
     else if (s < 120.0) std::snprintf(b, sizeof b, "%.1f s", s);
     else if (s < 7200.0) std::snprintf(b, sizeof b, "%.1f min", s / 60.0);
     else std::snprintf(b, sizeof b, "%.1f h", s / 3600.0);
