@@ -232,9 +232,10 @@ void printDischarges(vemto::Model& m) {
     double in = 0.0, out = 0.0;
     std::string groups;
     vemto::forEachGroup(m.bc, [&](int g, const vemto::DischargeGroup& d) {
+        // Only the groups that the grid gives faces or area points carry water.
+        if (d.DgNoFaces <= 0 && d.DgNoPoints <= 0) return;
         double q = m.bc.DischargeNow[static_cast<std::size_t>(g)];
         if (q == 0.0) q = d.GroupQ;
-        if (q == 0.0 && d.DgNoFaces <= 0 && d.DgNoPoints <= 0) return;
         const bool inflow = d.DgInflow == 1;
         (inflow ? in : out) += q;
         char b[96];
