@@ -15,7 +15,7 @@
 # With THREADS above 1 on a machine that other work keeps busy, set OMP_WAIT_POLICY=passive: with
 # spinning waits every parallel region waits for its descheduled threads (see README, Performance).
 #
-# Each outer iteration prints one line on stdout; the script stamps each line with the wall clock
+# Each outer iteration prints one line on stdout ("Iter n/limit ..."); the script stamps each line with the wall clock
 # as it arrives, so the start-up (reading, grid build, initial fields) is left out: the time per
 # iteration is taken from the stamp of iteration SKIP (a tenth of the iterations, at least 2) to
 # the last, divided by the iterations between them. Prints per run: iterations, wall time of the
@@ -63,7 +63,7 @@ while [ "$n" -le "$runs" ]; do
     end=$EPOCHREALTIME
     grep -q ' Iter ' stamped.txt || { cat stderr.txt; tail -20 boogie; exit 1; }
     awk -v cells="$cells" -v start="$start" -v end="$end" -v run="$n" '
-        $2 == "Iter" { t[$3] = $1; last = $3 }
+        $2 == "Iter" { split($3, n, "/"); t[n[1]] = $1; last = n[1] }
         END {
             skip = int(last / 10); if (skip < 2) skip = 2
             per = (t[last] - t[skip]) / (last - skip)
@@ -72,4 +72,4 @@ while [ "$n" -le "$runs" ]; do
         }' stamped.txt
     n=$((n + 1))
 done
-grep -m1 "Solution converged" boogie || echo "not converged after $(grep -c ' Iter ' stamped.txt) iterations; last: $(tail -1 stamped.txt | cut -d' ' -f2-)"
+grep -m1 "Solution converged" boogie || echo "not converged after $(grep -c ' Iter ' stamped.txt) iterations; last: $(grep ' Iter ' stamped.txt | tail -1 | cut -d' ' -f2-)"

@@ -1,43 +1,306 @@
 // vemto-batch: runs the start-up worker in the current directory with the task letters of
-// "control" and ends with the exit code of the run.
+// "control" and ends with the exit code of the run. It prints one progress line per outer step of
+// a water-flow run, a summary at the end, and on a failure the reason on stderr.
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <exception>
+#include <filesystem>
+#include <fstream>
+#include <map>
 #include <new>
+#include <sstream>
 #include <string>
+#include <string_view>
 #include <thread>
+#include <vector>
 
 #include "model/initial_run.h"
 #include "model/model.h"
+#include "runcontrol/group_faces.h"
+#include "runcontrol/run_kind.h"
+
+#ifndef VEMTO_VERSION
+#define VEMTO_VERSION "2"
+#endif
 
 namespace {
 
-// The progress line of an outer step of a water-flow run: the outer iteration, the largest
-// residual with its equation, and the status text that the run wrote.
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+constexpr const char* kUsage =
+    "Usage: vemto-batch [--help | --version]\n"
+    "Runs the case in the current directory: reads \"control\", writes the run log \"boogie\" and\n"
+    "carries out the task letters of the data set F 2. Prints one line per outer iteration of a\n"
+    "water-flow run and a summary at the end; ends with the exit code of the run (0 on success;\n"
+    "see README.md and docs/guide.md for the others).\n";
+
+// The equations of the residuals, numbered as the flow drivers number them.
+const char* equationName(int eq) {
+    switch (eq) {
+    case 1: return "U";
+    case 2: return "V";
+    case 3: return "W";
+    case 4: return "continuity";
+    case 5: return "k";
+    case 6: return "epsilon";
+    default: return "-";
+    }
+}
+
+// A duration for the progress line and the summary.
+std::string duration(double s) {
+    char b[32];
+    if (s < 1.0) std::snprintf(b, sizeof b, "%.3g ms", s * 1000.0);
+    else if (s < 120.0) std::snprintf(b, sizeof b, "%.1f s", s);
+    else if (s < 7200.0) std::snprintf(b, sizeof b, "%.1f min", s / 60.0);
+    else std::snprintf(b, sizeof b, "%.1f h", s / 3600.0);
+    return b;
+}
+
+// What the progress lines of the water-flow runs saw.
+struct Progress {
+    int reports = 0;            // outer steps reported in the whole process
+    int lastIter = 0;
+    double lastResMax = 0.0;
+    int lastEq = 0;
+    bool transient = false;
+    double timeStep = 0.0;
+    double simTime = 0.0;
+    int limit = 0;              // K 1 of the run
+    Clock::time_point firstTime;  // the first report of the current run
+    int firstIter = 0;
+};
+
+Progress progress;
+
+// The progress line of an outer step of a water-flow run: the outer iteration of its limit
+// (K 1), the largest residual with its equation, the time step and simulated time of a transient
+// run, the wall time per iteration and the estimated time left.
 void printProgress(vemto::Model& m) {
-    const std::string status = m.run.StatusText.get();
-    std::printf("Iter %d  ResMax %8.2e  eq %d  %s\n", m.run.Iter, m.it.ResMax, m.it.ResMaxEq, status.c_str());
+    const auto now = Clock::now();
+    Progress& p = progress;
+    const int iter = m.run.Iter;
+    // A new water-flow run (another W letter or pass) starts counting again.
+    if (p.reports == 0 || iter <= p.lastIter) {
+        p.firstTime = now;
+        p.firstIter = iter;
+    }
+    ++p.reports;
+    p.lastIter = iter;
+    p.lastResMax = m.it.ResMax;
+    p.lastEq = m.it.ResMaxEq;
+    p.transient = vemto::transientRun(m.par);
+    p.timeStep = m.par.TimeStep;
+    p.simTime = m.run.SimTime;
+    p.limit = m.par.iterGlobalMax;
+
+    std::string line = "Iter " + std::to_string(iter);
+    if (p.limit >= iter) line += "/" + std::to_string(p.limit);
+    char b[160];
+    std::snprintf(b, sizeof b, "  ResMax %8.2e (%s)", m.it.ResMax, equationName(m.it.ResMaxEq));
+    line += b;
+    if (p.transient) {
+        std::snprintf(b, sizeof b, "  step %g s  time %g s", m.par.TimeStep, m.run.SimTime);
+        line += b;
+    }
+    if (iter > p.firstIter) {
+        const double per = std::chrono::duration<double>(now - p.firstTime).count() / (iter - p.firstIter);
+        line += "  " + duration(per) + "/iter";
+        if (p.limit > iter) line += "  left " + duration(per * (p.limit - iter));
+    }
+    std::printf("%s\n", line.c_str());
+    std::fflush(stdout);
+}
+
+// The regular files of the case folder with their modification times and sizes.
+struct FileStamp {
+    fs::file_time_type time;
+    std::uintmax_t size;
+    dev_t dev;
+    ino_t ino;
+};
+
+std::map<std::string, FileStamp> caseFiles() {
+    std::map<std::string, FileStamp> files;
+    std::error_code ec;
+    for (fs::directory_iterator it(".", ec), end; !ec && it != end; it.increment(ec)) {
+        std::error_code e;
+        if (!it->is_regular_file(e)) continue;
+        struct stat st {};
+        if (::stat(it->path().c_str(), &st) != 0) continue;
+        const auto t = it->last_write_time(e);
+        if (e) continue;
+        files[it->path().filename().string()] = FileStamp{t, static_cast<std::uintmax_t>(st.st_size), st.st_dev, st.st_ino};
+    }
+    return files;
+}
+
+// The files created or modified during the run, without the files that stdout and stderr go to.
+std::vector<std::string> filesWritten(const std::map<std::string, FileStamp>& before) {
+    struct stat out {}, err {};
+    const bool outOk = ::fstat(1, &out) == 0, errOk = ::fstat(2, &err) == 0;
+    std::vector<std::string> written;
+    for (const auto& [name, after] : caseFiles()) {
+        if (outOk && after.dev == out.st_dev && after.ino == out.st_ino) continue;
+        if (errOk && after.dev == err.st_dev && after.ino == err.st_ino) continue;
+        const auto b = before.find(name);
+        if (b == before.end() || b->second.time != after.time || b->second.size != after.size) written.push_back(name);
+    }
+    return written;
+}
+
+std::string readFile(const char* name) {
+    std::ifstream in(name, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+std::vector<std::string> lines(const std::string& text) {
+    std::vector<std::string> v;
+    std::istringstream in(text);
+    for (std::string l; std::getline(in, l);) v.push_back(l);
+    return v;
+}
+
+bool mentionsError(const std::string& l) {
+    return l.find("rror") != std::string::npos || l.find("cannot") != std::string::npos ||
+           l.find("diverged") != std::string::npos;
+}
+
+// The lines of "boogie" that say why the run stopped: the paragraph of the last line that
+// mentions an error, else the last paragraph; at most 12 lines.
+std::vector<std::string> reasonLines(const std::string& log) {
+    std::vector<std::string> v = lines(log);
+    while (!v.empty() && v.back().find_first_not_of(" \t\r") == std::string::npos) v.pop_back();
+    if (v.empty()) return {};
+    std::size_t last = v.size();
+    for (std::size_t i = v.size(); i-- > 0;)
+        if (mentionsError(v[i])) {
+            last = i;
+            break;
+        }
+    std::size_t from = last == v.size() ? v.size() - 1 : last;
+    std::size_t to = last == v.size() ? v.size() : last + 1;
+    auto blank = [&](std::size_t i) { return v[i].find_first_not_of(" \t\r") == std::string::npos; };
+    while (from > 0 && !blank(from - 1) && to - from < 12) --from;
+    while (to < v.size() && !blank(to) && to - from < 12) ++to;
+    return {v.begin() + static_cast<std::ptrdiff_t>(from), v.begin() + static_cast<std::ptrdiff_t>(to)};
+}
+
+// Why "boogie" cannot be written, or an empty text when it can.
+std::string logProblem() {
+    std::error_code ec;
+    if (fs::is_directory("boogie", ec)) return "\"boogie\" in " + fs::current_path(ec).string() + " is a folder";
+    std::FILE* f = std::fopen("boogie", "a");
+    if (f == nullptr) {
+        const int e = errno;
+        return "\"boogie\" cannot be written in " + fs::current_path(ec).string() + ": " + std::strerror(e);
+    }
+    std::fclose(f);
+    return {};
+}
+
+// The reason of a non-zero exit code on stderr: why "boogie" cannot be written, or its last error
+// lines; a missing "control" names the folder looked in.
+void printReason(int code) {
+    std::fprintf(stderr, "vemto-batch: the run ended with exit code %d\n", code);
+    const std::string problem = logProblem();
+    if (!problem.empty()) {
+        std::fprintf(stderr, "vemto-batch: no run log: %s\n", problem.c_str());
+        return;
+    }
+    std::error_code ec;
+    if (!fs::is_regular_file("control", ec))
+        std::fprintf(stderr, "vemto-batch: there is no file \"control\" in %s\n", fs::current_path(ec).c_str());
+    const auto reason = reasonLines(readFile("boogie"));
+    if (reason.empty()) return;
+    std::fprintf(stderr, "vemto-batch: \"boogie\" ends with:\n");
+    for (const auto& l : reason) std::fprintf(stderr, "  %s\n", l.c_str());
+}
+
+// The discharges of the groups, in and out, as the run applied them last (l/s).
+void printDischarges(vemto::Model& m) {
+    double in = 0.0, out = 0.0;
+    std::string groups;
+    vemto::forEachGroup(m.bc, [&](int g, const vemto::DischargeGroup& d) {
+        // Only the groups that the grid gives faces or area points carry water.
+        if (d.DgNoFaces <= 0 && d.DgNoPoints <= 0) return;
+        double q = m.bc.DischargeNow[static_cast<std::size_t>(g)];
+        if (q == 0.0) q = d.GroupQ;
+        const bool inflow = d.DgInflow == 1;
+        (inflow ? in : out) += q;
+        char b[96];
+        std::snprintf(b, sizeof b, "  group %d %s %.3f l/s\n", g, inflow ? "in " : "out", q);
+        groups += b;
+    });
+    if (groups.empty()) return;
+    std::printf("Discharge groups (the discharges the run applied last):\n%s", groups.c_str());
+    std::printf("  inflow %.3f l/s, outflow %.3f l/s, difference %.3f l/s\n", in, out, in - out);
+}
+
+// The summary at the end of a run.
+void printSummary(vemto::Model& m, int code, double wall, const std::vector<std::string>& written) {
+    std::printf("---- vemto-batch summary ----\n");
+    if (progress.reports > 0) {
+        const std::string log = readFile("boogie");
+        const bool converged = log.find("Solution converged") != std::string::npos;
+        const bool diverged = m.it.FlowDiverged != 0;
+        const Progress& p = progress;
+        if (p.transient)
+            std::printf("Transient run: %d time steps of %g s, simulated time %g s\n", p.lastIter, p.timeStep, p.simTime);
+        else if (converged)
+            std::printf("Converged after %d outer iterations\n", p.lastIter);
+        else if (diverged)
+            std::printf("NOT converged: the water-flow run stopped without a solution after %d outer iterations\n",
+                        p.lastIter);
+        else
+            std::printf("NOT converged after %d outer iterations (limit K 1 = %d)\n", p.lastIter, p.limit);
+        std::printf("Largest residual %.2e (%s)\n", p.lastResMax, equationName(p.lastEq));
+        printDischarges(m);
+    } else {
+        std::printf("No water-flow computation\n");
+    }
+    std::printf("Wall time %s, exit code %d\n", duration(wall).c_str(), code);
+    std::string names;
+    for (const auto& n : written) names += (names.empty() ? "" : ", ") + n;
+    std::printf("Files written: %s\n", names.empty() ? "none" : names.c_str());
     std::fflush(stdout);
 }
 
 int run() {
+    const auto before = caseFiles();
+    const auto start = Clock::now();
     vemto::Model m;
     m.it.OuterStepReport = printProgress;
+    m.run.WarningReport = [](std::string_view text) {
+        std::fprintf(stderr, "vemto-batch: %.*s", static_cast<int>(text.size()), text.data());
+        std::fflush(stderr);
+    };
     vemto::StartupOutcome outcome;
     std::thread worker(vemto::InitialRunThread, &m, &outcome, &vemto::systemTasks());
     worker.join();
+    int code = vemto::batchExitCode(outcome);
+    // A water-flow run that diverged, broke continuity or stopped for debugging let the letters
+    // go on, but it failed.
+    const bool flowFailed = !outcome.processEnded && outcome.end == vemto::StartupEnd::Finished && m.it.FlowDiverged != 0;
+    if (flowFailed) code = vemto::kExitReturnedEarly;
+    const double wall = std::chrono::duration<double>(Clock::now() - start).count();
+    printSummary(m, code, wall, filesWritten(before));
+    if (code != 0) printReason(code);
     // A failure is never reported as success: an early return and an unexpected error say why.
     if (!outcome.processEnded && outcome.end != vemto::StartupEnd::Finished)
         std::fprintf(stderr, "%s\n", outcome.message.c_str());
-    // A water-flow run that diverged, broke continuity or stopped for debugging let the letters
-    // go on, but it failed.
-    if (!outcome.processEnded && outcome.end == vemto::StartupEnd::Finished && m.it.FlowDiverged != 0) {
-        std::fprintf(stderr, "The water-flow run stopped without a solution; \"boogie\" says why\n");
-        return vemto::kExitReturnedEarly;
-    }
-    return vemto::batchExitCode(outcome);
+    if (flowFailed) std::fprintf(stderr, "The water-flow run stopped without a solution; \"boogie\" says why\n");
+    return code;
 }
 
 // Waiting OpenMP threads sleep instead of spinning unless the user chose a wait policy: on a
@@ -57,7 +320,16 @@ void waitPassivelyUnlessChosen(char** argv) {
 int main(int argc, char** argv) {
     waitPassivelyUnlessChosen(argv);
     if (argc > 1) {
-        std::fprintf(stderr, "vemto-batch takes no options; it runs the case in the current directory\n");
+        const std::string_view a = argv[1];
+        if (argc == 2 && (a == "--help" || a == "-h")) {
+            std::fputs(kUsage, stdout);
+            return 0;
+        }
+        if (argc == 2 && a == "--version") {
+            std::printf("vemto-batch (VEMTO %s)\n", VEMTO_VERSION);
+            return 0;
+        }
+        std::fprintf(stderr, "vemto-batch: unknown argument \"%s\"\n%s", argv[1], kUsage);
         return 2;
     }
     // The program itself failing around the worker (the worker thread cannot be started, no

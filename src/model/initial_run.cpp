@@ -80,6 +80,7 @@ bool waterFlowRun(Model& m, const TaskEntryPoints& t) {
 // What the worker knows of the grid between the letters.
 struct GridState {
     bool fileMissing = false;  // letter U found no "unstruc" and read nothing
+    bool letterSeen = false;   // a letter that reads or makes the grid (U, Y, B) has run
 };
 
 // Letter U: the grid files. False when the read failed.
@@ -109,9 +110,34 @@ bool computesOnGrid(char letter) {
     }
 }
 
+// What a computing letter computes, for the message of a computation without a grid.
+const char* taskName(char letter) {
+    switch (letter) {
+    case 'C': return "water quality";
+    case 'D': return "slide movement";
+    case 'G': return "groundwater";
+    case 'I': return "bed concentrations";
+    case 'L': return "shallow-water flow";
+    case 'N': return "elastic stresses";
+    case 'S': return "sediment transport";
+    case 'W': return "water flow";
+    default: return "computation";
+    }
+}
+
 // Carries out one task letter. False when the worker must return at once.
 bool runTask(Model& m, const TaskEntryPoints& t, char letter, int pass, GridState& grid) {
     RunState& run = m.run;
+    // A computation before any letter that reads or makes the grid would run on an empty model.
+    if (!grid.letterSeen && m.grid.NoCells == 0 && computesOnGrid(letter)) {
+        logf(m,
+             "Error: task letter %c (%s) needs a grid, but there is none yet: put U (read \"unstruc\"), Y (make "
+             "the grid from \"koosurf\") or B (read \"alldata\") before it in F 2\n\n",
+             letter, taskName(letter));
+        setStatus(m, format(" No grid for task letter %c  ", letter));
+        return false;
+    }
+    if (letter == 'U' || letter == 'Y' || letter == 'B') grid.letterSeen = true;
     // A computation after a grid read that found no "unstruc" would run on an empty grid.
     if (grid.fileMissing && m.grid.NoCells == 0 && computesOnGrid(letter)) {
         logf(m, "Error: task letter %c needs a grid, but the unstruc file was not read and there is no grid\n\n",
@@ -228,6 +254,10 @@ StartupEnd InitialRun(Model& m, const TaskEntryPoints& t) {
     for (int i = 0; i < 10; ++i)
         if (choice[static_cast<std::size_t>(i)] == 'A') split = 1;
     m.run.MpiSplitRun = split;
+
+    bool anyTask = false;
+    for (std::size_t i = 0; i < 10; ++i) anyTask = anyTask || (choice[i] >= 'A' && choice[i] <= 'Y');
+    if (!anyTask) logWarning(m, "Warning: no task was given: F 2 is missing or has no task letter\n");
 
     GridState grid;
     for (int pass = 1; pass <= m.par.RunPasses; ++pass) {

@@ -104,13 +104,70 @@ const DataSetTable& dataSetTable() {
 // ---------------------------------------------------------------------------------------------
 // The first pass
 
+namespace {
+
+// The line (from 1) of the input that holds the byte at pos, and that line's text without its end.
+int lineNumber(const FormattedReader& in, std::size_t pos) {
+    const std::string_view t = in.text().substr(0, pos);
+    return 1 + static_cast<int>(std::count(t.begin(), t.end(), '\n'));
+}
+
+std::string lineText(const FormattedReader& in, std::size_t pos) {
+    const std::string_view t = in.text();
+    const std::size_t from = pos == 0 ? 0 : t.rfind('\n', pos - 1) + 1;
+    std::size_t to = t.find('\n', from);
+    if (to == std::string_view::npos) to = t.size();
+    std::string line(t.substr(from, std::min<std::size_t>(to - from, 60)));
+    while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
+    return line;
+}
+
+// A letter that starts a line of "control" but no data set: a small letter, or a capital that no
+// pass of the reader takes (the B data sets are read after the first pass).
+void warnLineNotRead(Model& m, const FormattedReader& in, std::size_t pos, char c) {
+    const bool small = c >= 'a' && c <= 'z';
+    logWarning(m, format("Warning: line %d of control, \"%s\": %s starts no data set; the line is passed over%s\n",
+                         lineNumber(in, pos), lineText(in, pos).c_str(),
+                         format(small ? "the small letter %c" : "the letter %c", c).c_str(),
+                         small ? " (data-set letters are capitals)" : ""));
+}
+
+// After a data set: a comma right behind a digit where its reading stopped is a decimal comma;
+// the value before it was taken and the rest passed over.
+void warnDecimalComma(Model& m, FormattedReader& in, char letter, int number) {
+    const std::size_t pos = in.position();
+    const std::string_view t = in.text();
+    if (pos == 0 || pos + 1 >= t.size() || t[pos] != ',') return;
+    const auto digit = [](char x) { return x >= '0' && x <= '9'; };
+    if (!digit(t[pos - 1]) || !digit(t[pos + 1])) return;
+    logWarning(m, format("Warning: %c %d in control (line %d) has a decimal comma: the value was read up to the comma "
+                         "and the rest of the line passed over (write a decimal point)\n",
+                         letter, number, lineNumber(in, pos)));
+}
+
+bool atLineStart(const FormattedReader& in) {
+    const std::size_t pos = in.position();
+    return pos == 0 || in.text()[pos - 1] == '\n';
+}
+
+}  // namespace
+
 void readDataSets(Model& m, FormattedReader& in) {
     const DataSetTable& table = dataSetTable();
+    bool lineStart = true;  // no character but blanks yet on the current line
     for (;;) {
+        lineStart = lineStart || atLineStart(in);
+        const std::size_t pos = in.position();
         const int c = in.get();
         // The end of the file, or a byte of value 255, ends the pass.
         if (c == FormattedReader::kEof || c == 255) break;
-        if (!table.isFirstPassLetter(static_cast<char>(c))) continue;  // passed over
+        const bool first = lineStart && c != ' ' && c != '\t' && c != '\r' && c != '\n';
+        if (c != ' ' && c != '\t' && c != '\r') lineStart = false;
+        if (!table.isFirstPassLetter(static_cast<char>(c))) {  // passed over
+            if (first && ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z' && c != 'B')))
+                warnLineNotRead(m, in, pos, static_cast<char>(c));
+            continue;
+        }
         const char letter = static_cast<char>(c);
 
         if (!table.hasNumber(letter)) {
@@ -132,11 +189,17 @@ void readDataSets(Model& m, FormattedReader& in) {
                      1);
         }
         DataSetHandler h = table.find(letter, number);
-        if (!h) continue;  // a number that the letter does not handle: its values are passed over
+        if (!h) {  // a number that the letter does not handle: its values are passed over
+            logWarning(m, format("Warning: %c %d in control (line %d) is no data set of this program; its values are "
+                                 "passed over\n",
+                                 letter, number, lineNumber(in, pos)));
+            continue;
+        }
         DataSetReader r(m, in, letter, number);
         h(r);
         const std::string problem = r.valueProblem();
         if (!problem.empty()) failWith(m, problem, 1);
+        warnDecimalComma(m, in, letter, number);
     }
 }
 

@@ -44,6 +44,8 @@ public:
     std::size_t position() const { return pos_; }
     void seek(std::size_t p) { pos_ = p < buf_.size() ? p : buf_.size(); }
     std::size_t size() const { return buf_.size(); }
+    // The whole input, for messages that quote it.
+    std::string_view text() const { return buf_; }
     void skipWhite();
 
     // Scans by the format. Returns the number of items converted and stored, or kEof when the input

@@ -74,6 +74,11 @@ void logText(Model& m, std::string_view text) {
     }
 }
 
+void logWarning(Model& m, std::string_view text) {
+    logText(m, text);
+    if (m.run.WarningReport) m.run.WarningReport(text);
+}
+
 static std::string vformat(const char* fmt, va_list ap) {
     va_list copy;
     va_copy(copy, ap);

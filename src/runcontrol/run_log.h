@@ -44,6 +44,9 @@ private:
 // Appends the text to "boogie". When the log cannot be opened the status text becomes
 // "cannot open file 'boogie' " and the process ends with exit code -3.
 void logText(Model& m, std::string_view text);
+// Appends a warning (input passed over, a task that is missing) to "boogie" like logText and
+// hands it to the run's WarningReport; the run goes on.
+void logWarning(Model& m, std::string_view text);
 // printf-style form of logText.
 void logf(Model& m, const char* format, ...) __attribute__((format(printf, 2, 3)));
 

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <filesystem>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -65,6 +66,10 @@ struct RunState {
     int CurrentLevel = 0;
     // 1 once a "bedres" result file has been read.
     int BedresInflowFlag = 0;
+
+    // Called with the text of every warning that logWarning appends to the log (vemto-batch
+    // prints it on stderr); unset, the warning goes to the log only.
+    std::function<void(std::string_view)> WarningReport;
 
     std::filesystem::path file(std::string_view name) const { return dir / std::string(name); }
 };

@@ -12,7 +12,13 @@ TEST(BatchArrays, CapacityFarBeyondTheMemoryEndsWithTwoAndTheStatusText) {
     dir.write("control", "F 65 2000000000 2000000000 2000000000 10 10\nF 2 X\n");
     const auto r = test::runBatch(dir.path());
     EXPECT_EQ(r.exitCode, 2);  // the letter X (exit code 0) never runs
-    EXPECT_EQ(r.stderrText, " Error in array allocation       \n");
+    // The exit code, the log's report and, last, the status text.
+    EXPECT_TRUE(r.stderrText.starts_with("vemto-batch: the run ended with exit code 2\n")) << r.stderrText;
+    EXPECT_NE(r.stderrText.find("  Error in allocation of arrays. The array size is probably\n"
+                                "  larger than what is available of memory on your computer\n"),
+              std::string::npos)
+        << r.stderrText;
+    EXPECT_TRUE(r.stderrText.ends_with("\n Error in array allocation       \n")) << r.stderrText;
     const std::string log = dir.read("boogie");
     const std::string report = "Error in allocation of arrays. The array size is probably\n"
                                "larger than what is available of memory on your computer\n\n";

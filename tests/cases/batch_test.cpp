@@ -1,8 +1,12 @@
 // Runs of vemto-batch as a separate program in scratch case directories.
+#include <sys/wait.h>
+
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <vector>
 
+#include "support/case_run.h"
 #include "support/test_support.h"
 
 namespace vemto {
@@ -54,9 +58,9 @@ TEST(Batch, DefaultCaseLogsTheReaderArraysAndBoundaryFileLinesInOrder) {
 }
 
 TEST(Batch, TransientSedimentWithAWaterFlowRun) {
+    // The example channel (its grid read by U) with F 37 and the letters W and X.
     ScratchDir dir;
-    dir.write("control", "F 37 1\nF 2 WX\n");
-    auto r = runBatch(dir.path());
+    auto r = test::runCaseBatch(dir, {.extra = "F 37 1\nF 2 UWX\n"});
     EXPECT_EQ(r.exitCode, -5);
     const std::string log = dir.read("boogie");
     EXPECT_NE(log.find("Error in control file. The F 37 data set should not be used\n"
@@ -74,12 +78,33 @@ TEST(Batch, MalformedControlEndsWithOne) {
     }
 }
 
-TEST(Batch, TakesNoOptions) {
+TEST(Batch, AnswersHelpAndVersionAndRefusesOtherArguments) {
     ScratchDir dir;
     dir.write("control", "F 2 X\n");
-    const std::string cmd = "cd '" + dir.path().string() + "' && '" VEMTO_BATCH_EXE "' --help 2>/dev/null";
-    EXPECT_NE(std::system(cmd.c_str()), 0);
-    EXPECT_FALSE(dir.exists("boogie"));
+    struct Case {
+        const char* args;
+        int code;
+        const char* stdoutStart;
+        const char* stderrStart;
+    };
+    const Case cases[] = {
+        {"--help", 0, "Usage: vemto-batch [--help | --version]\n", ""},
+        {"--version", 0, "vemto-batch (VEMTO ", ""},
+        {"--run", 2, "", "vemto-batch: unknown argument \"--run\"\nUsage: vemto-batch"},
+        {"--help extra", 2, "", "vemto-batch: unknown argument \"--help\"\nUsage: vemto-batch"},
+    };
+    for (const auto& c : cases) {
+        const std::string cmd = "cd '" + dir.path().string() + "' && '" VEMTO_BATCH_EXE "' " + c.args +
+                                " >.out 2>.err";
+        const int status = std::system(cmd.c_str());
+        EXPECT_EQ(WEXITSTATUS(status), c.code) << c.args;
+        EXPECT_TRUE(dir.read(".out").starts_with(c.stdoutStart)) << c.args << dir.read(".out");
+        EXPECT_TRUE(dir.read(".err").starts_with(c.stderrStart)) << c.args << dir.read(".err");
+        if (c.stderrStart[0] == '\0') {
+            EXPECT_EQ(dir.read(".err"), "") << c.args;
+        }
+        EXPECT_FALSE(dir.exists("boogie")) << c.args;  // nothing runs
+    }
 }
 
 }  // namespace

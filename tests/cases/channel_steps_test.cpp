@@ -24,15 +24,18 @@ TEST(ChannelBatch, OneProgressLinePerOuterStep) {
     ScratchDir dir;
     const auto r = test::runCaseBatch(dir, {.extra = "F 33 1e-20 0\nK 1 3 50000\n"});
     EXPECT_EQ(r.exitCode, 0) << r.stderrText << dir.read("boogie");
-    // No convergence test has run: each line ends with the status text the grid build left.
+    // No convergence test has run: no residual and no equation. The summary follows the lines.
     std::istringstream lines(r.stdoutText);
     std::string line;
     int n = 0;
-    while (std::getline(lines, line)) {
+    while (std::getline(lines, line) && line.starts_with("Iter ")) {
         ++n;
-        EXPECT_EQ(line.rfind(format("Iter %d  ResMax 0.00e+00  eq 0  ", n), 0), 0u) << line;
+        EXPECT_EQ(line.rfind(format("Iter %d/3  ResMax 0.00e+00 (-)", n), 0), 0u) << line;
     }
     EXPECT_EQ(n, 3) << r.stdoutText;
+    EXPECT_EQ(line, "---- vemto-batch summary ----") << r.stdoutText;
+    EXPECT_NE(r.stdoutText.find("\nNOT converged after 3 outer iterations (limit K 1 = 3)\n"), std::string::npos)
+        << r.stdoutText;
     EXPECT_TRUE(dir.read("boogie").ends_with("Relaxation: 0.800000 0.200000 0.500000 0.500000\n"));
 }
 

@@ -127,7 +127,15 @@ TEST(GridFilesCase, ErrorsThatStopTheRun) {
         dir.write("control", std::string(kControl) + c.control);
         const auto r = runBatch(dir.path());
         EXPECT_EQ(r.exitCode, c.exitCode) << c.name << "\n" << dir.read("boogie");
-        EXPECT_EQ(r.stderrText, c.status) << c.name;
+        // A failure says so on stderr with its exit code, and ends with the status text of an early
+        // return; a run that ends well prints nothing there.
+        if (c.exitCode == 0) {
+            EXPECT_EQ(r.stderrText, "") << c.name;
+        } else {
+            EXPECT_TRUE(r.stderrText.starts_with(format("vemto-batch: the run ended with exit code %d\n", c.exitCode)))
+                << c.name << "\n" << r.stderrText;
+            EXPECT_TRUE(r.stderrText.ends_with(c.status)) << c.name << "\n" << r.stderrText;
+        }
     }
 }
 

@@ -63,7 +63,9 @@ TEST(UnreadablePaths, AFolderNamedBoogieIsALogThatCannotBeOpened) {
     std::filesystem::create_directory(dir.path() / "boogie");
     const auto r = test::runBatch(dir.path());
     EXPECT_EQ(r.exitCode, -3);
-    EXPECT_EQ(r.stderrText, "");
+    EXPECT_EQ(r.stderrText, "vemto-batch: the run ended with exit code -3\n"
+                            "vemto-batch: no run log: \"boogie\" in " + std::filesystem::canonical(dir.path()).string() +
+                            " is a folder\n");
 }
 
 }  // namespace

@@ -77,6 +77,7 @@ protected:
         g_arrays = 0.0;
         g_mpiSplitSeenByU = -1;
         m.run.dir = dir.path();
+        m.grid.NoCells = 1;  // the recording tasks compute on a model that has a grid
     }
     void TearDown() override { g_calls = nullptr; }
 
@@ -317,6 +318,7 @@ TEST_F(InitialRunTest, GridReadFailuresSetTheStatusAndReturn) {
 TEST_F(InitialRunTest, NoComputationRunsWhenTheGridFileWasMissing) {
     // Code 1 (no "unstruc") goes on to the letters that need no grid; a computation is refused.
     g_readUnstructure = 1;
+    m.grid.NoCells = 0;
     for (const char* letters : {" UMC", " UMD", " UMI", " UML", " UMS", " UMW"}) {
         calls.clear();
         choose(letters);
@@ -343,6 +345,41 @@ TEST_F(InitialRunTest, NoComputationRunsWhenTheGridFileWasMissing) {
               std::nullopt);
     EXPECT_EQ(end, StartupEnd::Finished);
     EXPECT_EQ(calls, (Calls{"ReadUnstructure", "ReadKoosurf", "Unstructure", "SetActiveCellRange", "WaterSolve"}));
+}
+
+TEST_F(InitialRunTest, AComputationBeforeTheGridLetterReturnsEarlyAndNamesTheLetter) {
+    // On an empty model a computing letter before U, Y or B is refused; "F 2 WU" used to compute
+    // on nothing and log a converged run.
+    m.grid.NoCells = 0;
+    for (const std::string letters : {" WU", " SY", " CB", " MLU"}) {
+        calls.clear();
+        choose(letters);
+        const char letter = letters[letters.size() - 2];
+        EXPECT_EQ(run(), std::nullopt) << letters;
+        EXPECT_EQ(end, StartupEnd::ReturnedEarly) << letters;
+        EXPECT_EQ(m.run.StatusText.get(), format(" No grid for task letter %c  ", letter)) << letters;
+        EXPECT_NE(dir.read("boogie").find(format("Error: task letter %c (", letter)), std::string::npos) << letters;
+        EXPECT_EQ(calls, letters == " MLU" ? Calls{"WriteResultFiles"} : Calls{}) << letters;
+        std::filesystem::remove(dir.path() / "boogie");
+    }
+    // A model that has its grid already computes.
+    m.grid.NoCells = 4;
+    calls.clear();
+    choose(" W");
+    EXPECT_EQ(run(), std::nullopt);
+    EXPECT_EQ(end, StartupEnd::Finished);
+    EXPECT_EQ(calls, (Calls{"SetActiveCellRange", "WaterSolve"}));
+}
+
+TEST_F(InitialRunTest, AnEmptyTaskRowWarns) {
+    std::vector<std::string> warnings;
+    m.run.WarningReport = [&](std::string_view w) { warnings.emplace_back(w); };
+    choose("   ");
+    EXPECT_EQ(run(), std::nullopt);
+    EXPECT_EQ(end, StartupEnd::Finished);
+    const std::string warning = "Warning: no task was given: F 2 is missing or has no task letter\n";
+    EXPECT_EQ(warnings, std::vector<std::string>{warning});
+    EXPECT_EQ(dir.read("boogie"), warning);
 }
 
 TEST_F(InitialRunTest, AGridBuildThatRanOutOfRoomEndsTheRun) {

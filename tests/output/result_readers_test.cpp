@@ -213,6 +213,7 @@ TEST(ReadFracres, LetterOStopsTheWorkerOnCodes2And88) {
         ScratchDir dir;
         Model m;
         m.run.dir = dir.path();
+        m.grid.NoCells = 1;  // letter D computes on a grid
         const StartupEnd end = InitialRun(m, t);
         EXPECT_EQ(end, code == 0 ? StartupEnd::Finished : StartupEnd::ReturnedEarly);
         EXPECT_EQ(s_after, code == 0 ? 1 : 0);

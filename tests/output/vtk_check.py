@@ -13,12 +13,19 @@ Exits with 2 when VTK reports an error or warning while reading, 3 when VTK is m
 """
 import sys
 
+# VTK's own Python package (python3-vtk9), else the VTK modules that ParaView's Python carries
+# (python3-paraview or pvpython): Debian's two packages cannot be installed together.
 try:
     from vtkmodules.vtkCommonCore import vtkCommand
     from vtkmodules.vtkFiltersVerdict import vtkCellSizeFilter
     from vtkmodules.vtkIOLegacy import vtkDataSetReader
 except ImportError:
-    sys.exit(3)
+    try:
+        from paraview.modules.vtkCommonCore import vtkCommand
+        from paraview.modules.vtkFiltersVerdict import vtkCellSizeFilter
+        from paraview.modules.vtkIOLegacy import vtkDataSetReader
+    except ImportError:
+        sys.exit(3)
 
 
 class Errors:
