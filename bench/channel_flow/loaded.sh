@@ -2,8 +2,9 @@
 # The channel-flow benchmark (run.sh) on a machine that another job keeps busy: times the outer
 # iterations of the 40,000-cell channel on 1 thread and on 8 threads, first on the machine as it
 # is, then while a second 8-thread run of the same channel (the load) computes beside it. The
-# wait policy is the program's own (passive unless OMP_WAIT_POLICY is set), so running this with
-# OMP_WAIT_POLICY=active shows what spinning threads cost.
+# wait policy is the program's own choice (see README, Threads on a shared machine) unless
+# OMP_WAIT_POLICY or GOMP_SPINCOUNT is set: running this with GOMP_SPINCOUNT=300000 (the OpenMP
+# runtime's own default) shows what long-spinning threads cost.
 #
 #   bench/channel_flow/loaded.sh [ITERATIONS [RUNS [path/to/vemto-batch]]]
 #
@@ -19,7 +20,7 @@ measure() {
     "$here/run.sh" 100 20 20 "$iters" "$threads" "$runs" "$exe" | grep '^run' | sed "s/^/$label, $threads thread(s): /"
 }
 
-echo "wait policy: ${OMP_WAIT_POLICY:-passive, as the program sets it}"
+echo "wait policy: OMP_WAIT_POLICY=${OMP_WAIT_POLICY:-(unset)} GOMP_SPINCOUNT=${GOMP_SPINCOUNT:-(unset)}"
 measure "as is" 1
 measure "as is" 8
 

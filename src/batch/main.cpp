@@ -303,22 +303,52 @@ int run() {
     return code;
 }
 
-// Waiting OpenMP threads sleep instead of spinning unless the user chose a wait policy: on a
-// machine whose other programs hold the cores, spinning threads make every parallel region wait
-// for its descheduled members (a threaded run many times slower than a serial one). The OpenMP
-// runtime reads its environment once, when the program is loaded, so the program starts itself
-// again with the variable set; when that cannot be done, the run goes on with the runtime's
-// default.
-void waitPassivelyUnlessChosen(char** argv) {
-    if (std::getenv("OMP_WAIT_POLICY") != nullptr) return;
-    if (setenv("OMP_WAIT_POLICY", "passive", 1) != 0) return;
+// The processors that other programs keep busy, measured from the system's processor times over
+// 50 ms; -1 when they cannot be read.
+double busyProcessors() {
+    auto sample = [](unsigned long long& idle, unsigned long long& total) {
+        std::FILE* f = std::fopen("/proc/stat", "r");
+        if (!f) return false;
+        unsigned long long v[8] = {};
+        const int n = std::fscanf(f, "cpu %llu %llu %llu %llu %llu %llu %llu %llu", &v[0], &v[1], &v[2], &v[3],
+                                  &v[4], &v[5], &v[6], &v[7]);
+        std::fclose(f);
+        if (n < 5) return false;
+        idle = v[3] + v[4];
+        total = 0;
+        for (unsigned long long x : v) total += x;
+        return true;
+    };
+    unsigned long long idle0 = 0, total0 = 0, idle1 = 0, total1 = 0;
+    if (!sample(idle0, total0)) return -1.0;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    if (!sample(idle1, total1) || total1 <= total0) return -1.0;
+    const long processors = sysconf(_SC_NPROCESSORS_ONLN);
+    const double busy = 1.0 - static_cast<double>(idle1 - idle0) / static_cast<double>(total1 - total0);
+    return busy * static_cast<double>(std::max(processors, 1L));
+}
+
+// How waiting OpenMP threads wait, unless the user chose it (OMP_WAIT_POLICY or GOMP_SPINCOUNT).
+// On a machine whose other programs keep processors busy, threads that spin while they wait take
+// the cores from the descheduled members every parallel region waits for (a threaded run many
+// times slower than a serial one): there they sleep at once (passive). On an idle machine they
+// spin briefly before they sleep (10000 rounds, some microseconds), which keeps the short
+// parallel regions of a flow iteration as fast as spinning does. The OpenMP runtime reads its
+// environment once, when the program is loaded, so the program starts itself again with the
+// choice made; when that cannot be done, the run goes on with the runtime's default.
+void chooseWaitPolicy(char** argv) {
+    if (std::getenv("OMP_WAIT_POLICY") != nullptr || std::getenv("GOMP_SPINCOUNT") != nullptr) return;
+    const double busy = busyProcessors();
+    const int set = busy < 0.0 || busy >= 1.0 ? setenv("OMP_WAIT_POLICY", "passive", 1)
+                                              : setenv("GOMP_SPINCOUNT", "10000", 1);
+    if (set != 0) return;
     execv("/proc/self/exe", argv);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    waitPassivelyUnlessChosen(argv);
+    chooseWaitPolicy(argv);
     if (argc > 1) {
         const std::string_view a = argv[1];
         if (argc == 2 && (a == "--help" || a == "-h")) {

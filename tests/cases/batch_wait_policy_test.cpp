@@ -28,13 +28,17 @@ std::string spinCountOfRun(const ScratchDir& dir, const std::string& environment
     return out.substr(at + key.size(), out.find('\'', at + key.size()) - at - key.size());
 }
 
-TEST(BatchWaitPolicy, ThreadsWaitPassivelyUnlessTheUserChose) {
+TEST(BatchWaitPolicy, ThreadsWaitBrieflyOrPassivelyUnlessTheUserChose) {
     ScratchDir dir;
     dir.write("control", "F 2 X\n");
-    // Without a policy in the environment the program starts itself again with the passive one.
-    EXPECT_EQ(spinCountOfRun(dir, "-u OMP_WAIT_POLICY"), "0");
-    // A policy the user set is kept.
-    EXPECT_NE(spinCountOfRun(dir, "OMP_WAIT_POLICY=active"), "0");
+    // Without a choice in the environment the program starts itself again with a bounded spin
+    // (an idle machine) or none (a busy one), never the runtime's long default spin.
+    const std::string chosen = spinCountOfRun(dir, "-u OMP_WAIT_POLICY -u GOMP_SPINCOUNT");
+    EXPECT_TRUE(chosen == "0" || chosen == "10000") << chosen;
+    // A choice the user made is kept.
+    EXPECT_EQ(spinCountOfRun(dir, "-u GOMP_SPINCOUNT OMP_WAIT_POLICY=passive"), "0");
+    EXPECT_EQ(spinCountOfRun(dir, "-u OMP_WAIT_POLICY GOMP_SPINCOUNT=77"), "77");
+    EXPECT_NE(spinCountOfRun(dir, "-u GOMP_SPINCOUNT OMP_WAIT_POLICY=active"), "10000");
     // The run itself is the same: it ends as without the restart.
     EXPECT_EQ(dir.read("boogie").substr(0, 27), "VEMTO 2 2016 output file.\nI");
 }
