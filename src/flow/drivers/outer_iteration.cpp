@@ -36,7 +36,7 @@ void startRun(Model& m, const DriverSteps& s) {
     const auto lastBlock = static_cast<std::size_t>(std::max(g.NoBlocks, 0));
     if (p.MultigridOn > 0 && lastBlock < g.Blocks.size() && g.Blocks[lastBlock].BlockExtra == 0)
         BuildMultigridLevels(m);
-    if (!sedimentLoop) stampTimer(m, 0);
+    if (!sedimentLoop && !s.startsWithoutTimerStamp) stampTimer(m, 0);
     m.it.PrevInnerResidual = 10000.0;
 }
 
@@ -48,52 +48,70 @@ int outerStepCount(const Parameters& p) {
     return p.iterGlobalMax;
 }
 
-// The start of outer step n: its number (outside the sediment loop and the level passes), the
-// working relaxation factors, the shared start and the driver's own.
+// The start of outer step n: outside the level passes the ranges over the whole grid (fast
+// driver) and its number (outside the sediment loop too), the working relaxation factors, the
+// shared start and the driver's own.
 void beginOuterStep(Model& m, const DriverSteps& s, int n) {
     const Parameters& p = m.par;
+    if (s.resetsRangesEachOuterStep && p.NoLevels == 0) {
+        Grid& g = m.grid;
+        g.CellRangeFirst = 1;
+        g.CellRangeLast = g.NoCells;
+        g.SurfRangeFirst = 1;
+        g.SurfRangeLast = g.NoSurfaces;
+    }
     if (p.TransientSediment == 0 && p.NoLevels == 0) m.run.Iter = n;
-    RelaxationFromK3(m, s.relaxation, false);
+    if (!s.keepsRelaxationFactors) RelaxationFromK3(m, s.relaxation, false);
     BeginOuterStep(m);
     if (s.beginOuterStep) s.beginOuterStep(m);
 }
 
 enum class InnerEnd { Next, LeaveLoop, Return };
 
-// One inner iteration and the tests after it: the convergence test, the free-surface update of
-// the second value of K 1 in a run without F 36, and the end of a transient step's inner
-// iterations once the residual is below F 54.
+// One inner iteration and the tests after it: the convergence test (unless the driver makes its
+// own), the free-surface update of the second value of K 1 in a run without F 36, and the end of
+// a transient step's inner iterations once the residual is below F 54 (outside an MPI run, unless
+// the driver ends them there too).
 InnerEnd innerIteration(Model& m, const DriverSteps& s, int k, const EntryFields& entry) {
     const Parameters& p = m.par;
     if (!s.innerIteration(m, k, entry)) return InnerEnd::Return;
-    if (CheckConvergence(m, k) == 1) return InnerEnd::Return;
+    if (!s.testsConvergenceItself && CheckConvergence(m, k) == 1) return InnerEnd::Return;
     const double R = m.it.PrevInnerResidual;
     if (multipleOf(m.run.Iter, p.IterMaxSecond) && p.SurfUpdateSwitch >= 1 && R < p.SurfUpdateResidual &&
         p.FreeSurfaceOption == 0 && p.FreeSurfaceK2 == 1)
         surface(m);
-    if (transientRun(m.par) && R < p.ConvergenceLimit && p.MpiNumber == 0) return InnerEnd::LeaveLoop;
+    if (transientRun(m.par) && R < p.ConvergenceLimit && (p.MpiNumber == 0 || s.transientExitWithoutMpiTest))
+        return InnerEnd::LeaveLoop;
     return InnerEnd::Next;
 }
 
-// The end of an outer step of `inner` inner iterations: the result files by P 10 and P 15, the
-// run sums, the water-level trend of F 143 and the free-surface updates.
+// The end of an outer step of `inner` inner iterations: the result files by P 10 and P 15 and the
+// run sums (in the drivers that have them), the water-level trend of F 143 and the free-surface
+// updates.
 void endOuterStep(Model& m, const DriverSteps& s, int inner) {
     const Parameters& p = m.par;
     const double R = m.it.PrevInnerResidual;
-    const bool interval = s.negativeResultPeriods ? p.ResultInterval != 0 : p.ResultInterval > 0;
-    const bool from = s.negativeResultPeriods ? p.ResultFromIter != 0 : p.ResultFromIter > 0;
-    if ((interval && multipleOf(m.run.Iter + 1, p.ResultInterval)) || (from && m.run.Iter > p.ResultFromIter))
-        m.it.hooks.WriteResultFiles(m);
-    AddRunSums(m, inner, R);
+    if (!s.writesResultsInLastInnerIteration) {
+        const bool interval = s.negativeResultPeriods ? p.ResultInterval != 0 : p.ResultInterval > 0;
+        const bool from = s.negativeResultPeriods ? p.ResultFromIter != 0 : p.ResultFromIter > 0;
+        if ((interval && multipleOf(m.run.Iter + 1, p.ResultInterval)) || (from && m.run.Iter > p.ResultFromIter))
+            m.it.hooks.WriteResultFiles(m);
+    }
+    if (!s.keepsNoRunSums) AddRunSums(m, inner, R);
     if (p.SurfTrendOn > 0) WaterLevelTrendSums(m);
     s.freeSurfaceSchedule(m, R);
 }
 
 // The end of the run after the last outer step or the end time: an MPI run clamps the pressure
 // by F 316 and, outside the sediment loop, writes its results and ends there; else the working
-// relaxation factors are set again and the run stops running.
+// relaxation factors are set again and the run stops running. In the fast driver the run only
+// stops running.
 void endRun(Model& m, const DriverSteps& s) {
     const Parameters& p = m.par;
+    if (s.endOnlyStopsRunning) {
+        m.run.FlowRunning = 0;
+        return;
+    }
     if (p.MpiNumber > 0) {
         if (p.OptionF316 == 8) ClampPressure(m);
         if (p.TransientSediment == 0) {
@@ -127,7 +145,7 @@ void runOuterIterations(Model& m, const DriverSteps& s) {
         }
         endOuterStep(m, s, inner);
         reportOuterStep(m);
-        if (m.run.SimTime > m.par.EndTime) break;
+        if (!s.runsPastEndTime && m.run.SimTime > m.par.EndTime) break;
     }
     endRun(m, s);
     if (s.leaveRun) s.leaveRun(m);

@@ -1,6 +1,6 @@
 // The outer and inner SIMPLE iterations that the default and the modular water-flow driver share:
 // one skeleton of named steps, with the steps in which the drivers differ given as data and small
-// hooks (DriverSteps).
+// hooks (DriverSteps). The fast driver runs on it too, with the flags at the end of DriverSteps.
 #pragma once
 
 #include "flow/cell_field.h"
@@ -41,6 +41,30 @@ struct DriverSteps {
     void (*finishRun)(Model&);
     // Optional: on every return of the driver, early or at the end.
     void (*leaveRun)(Model&);
+
+    // The differences of the fast driver; false keeps the shared behaviour.
+    // The run start sets no wall-clock stamp 0.
+    bool startsWithoutTimerStamp = false;
+    // Every outer step outside the level passes starts with the cell and surface ranges over the
+    // whole grid, before its shared start.
+    bool resetsRangesEachOuterStep = false;
+    // The working relaxation factors are never taken from K 3 (the outer steps keep them).
+    bool keepsRelaxationFactors = false;
+    // The inner iteration makes its own convergence, divergence and continuity tests (and writes
+    // the results of a converged run); the shared convergence test is not run.
+    bool testsConvergenceItself = false;
+    // A transient step ends its inner iterations below F 54 in an MPI run too.
+    bool transientExitWithoutMpiTest = false;
+    // The result files by P 10 and P 15 are written in the last inner iteration, not at the end of
+    // the outer step.
+    bool writesResultsInLastInnerIteration = false;
+    // The outer steps add nothing to the run sums.
+    bool keepsNoRunSums = false;
+    // The outer steps go on past the end time of a transient run.
+    bool runsPastEndTime = false;
+    // The end of the run only stops it running: no MPI results, no relaxation factors, no
+    // finishRun.
+    bool endOnlyStopsRunning = false;
 };
 
 // Runs the water flow with the driver's steps until convergence, the last outer step, the end

@@ -28,7 +28,6 @@
 #include "grid/active_range.h"
 #include "grid/blocks.h"
 #include "grid/geometry.h"
-#include "grid/multigrid_levels.h"
 #include "grid/water_columns.h"
 #include "model/model.h"
 #include "runcontrol/run_kind.h"
@@ -45,20 +44,6 @@ namespace {
 
 constexpr int kVars = 5;
 
-// What the driver does after an inner iteration.
-enum class After { Next, LeaveInner, Return };
-
-// The values that live for one call of the driver.
-struct FastRun {
-    EntryFields entry;         // the equation pointers as the driver found them
-    double prevMax = 10000.0;  // largest residual of the previous inner iteration
-    int maxEq = 0;             // its equation; kept while all residuals are 0
-};
-
-void reportOuterStep(Model& m) {
-    if (m.it.OuterStepReport) m.it.OuterStepReport(m);
-}
-
 // The five coupled variables in their order U, V, W, k, epsilon, and their old-time values.
 std::array<Array1<double>*, kVars> variables(Model& m) {
     FlowState& f = m.flow;
@@ -69,13 +54,14 @@ std::array<Array1<double>*, kVars> oldVariables(Model& m) {
     return {&f.CuOld, &f.CvOld, &f.CwOld, &f.CkOld, &f.CepsOld};
 }
 
-// Run start: metric, water columns, run set-up and ranges, the first face fluxes, an empty
-// "timeo", the simulated time of a transient run and the multigrid levels; returns the number
-// of outer iterations.
-int startRun(Model& m) {
+// Run start, the driver's part: metric, water columns, run set-up and ranges, the first face
+// fluxes and an empty "timeo" (an error there ends the process with -3 and no log line). The
+// equation of the largest residual starts at 0 for the run: it is kept while all residuals are 0.
+void startRun(Model& m) {
     const Parameters& p = m.par;
     Grid& g = m.grid;
     const bool sedimentLoop = p.TransientSediment != 0;
+    m.it.ResMaxEq = 0;
     metric(m);
     if (p.BedRoughnessMode > 0 && g.NoBedCells == 0) RebuildColumnsAndInterpolate(m);
     InitWaterFlow(m);
@@ -92,14 +78,6 @@ int startRun(Model& m) {
         }
         std::fclose(f);
     }
-    int N = p.iterGlobalMax;
-    if (p.NoLevels > 0) N = 300;
-    else if (sedimentLoop) N = 1;
-    if (!sedimentLoop && transientRun(m.par)) m.run.SimTime = 0.0;
-    const auto lastBlock = static_cast<std::size_t>(std::max(g.NoBlocks, 0));
-    if (p.MultigridOn > 0 && lastBlock < g.Blocks.size() && g.Blocks[lastBlock].BlockExtra == 0)
-        BuildMultigridLevels(m);
-    return N;
 }
 
 // Inner iteration: the ranges of the run; with nested-grid coupling they end at the last block that
@@ -251,8 +229,9 @@ void stopRun(Model& m, const char* line, const char* status, bool diverged) {
     m.run.log.close();
 }
 
-// End of an inner iteration: results, report and the end-of-iteration tests.
-After reportAndTest(Model& m, int k, FastRun& run) {
+// End of an inner iteration: results (by P 10 and P 15 in the last one), report and the tests
+// that end the run; false when the run ends (converged, diverged or a continuity error).
+bool reportAndTest(Model& m, int k, const EntryFields& entry) {
     const Parameters& p = m.par;
     IterationState& it = m.it;
     const int iter = m.run.Iter;
@@ -261,17 +240,16 @@ After reportAndTest(Model& m, int k, FastRun& run) {
         m.run.ResultCaption.set("Written from watersolve_fast");
         m.it.hooks.WriteResultFiles(m);
     }
-    run.entry.restore(m);
+    entry.restore(m);
     openLogOrEnd(m);
 
     // A residual that is not a number makes R not a number: it fails both the convergence and the
     // divergence limit by comparison, so it is taken as divergence below.
     int eq = 0;
     const double R = LargestResidual(m, &eq);
-    if (eq != 0) run.maxEq = eq;
-    run.prevMax = R;
+    if (eq != 0) it.ResMaxEq = eq;
+    it.PrevInnerResidual = R;
     it.ResMax = R;
-    it.ResMaxEq = run.maxEq;
 
     if (k == p.InnerIterMax && it.QuietIter == 0) {
         const auto& r = m.eq.MaxResidual;
@@ -281,32 +259,31 @@ After reportAndTest(Model& m, int k, FastRun& run) {
              it.MaxResCell, m.flow.Cu[c], m.flow.Cv[c], m.flow.Cw[c]);
         StatisticsLine(m);
     }
-    setStatus(m, format("%d ResMax: %8.2e for eq: %d", iter, R, run.maxEq));
+    setStatus(m, format("%d ResMax: %8.2e for eq: %d", iter, R, it.ResMaxEq));
 
     if (R < 0.001 && !transientRun(m.par)) {
         stopRun(m, "Solution converged\n", "Solution converged  ", false);
         m.it.hooks.WriteResultFiles(m);
-        return After::Return;
+        return false;
     }
     if (std::isnan(R) || R > p.DivergenceLimit) {
         stopRun(m, "Solution diverged\n", "Solution diverged  ", true);
-        return After::Return;
+        return false;
     }
     if (std::fabs(it.ContinuityDefect) / m.eq.ResidualNorm[4] > 1e-6 && p.FreeSurfaceOption == 0 &&
         p.NoContinuityCheck == 0) {
         stopRun(m, "Error in continuity\n", "Error in continuity  ", true);
-        return After::Return;
+        return false;
     }
     m.run.log.close();
-
-    if (multipleOf(iter, p.IterMaxSecond) && p.SurfUpdateSwitch > 0 && R < p.SurfUpdateResidual &&
-        p.FreeSurfaceOption == 0 && p.FreeSurfaceK2 == 1)
-        surface(m);
-    if (transientRun(m.par) && R < p.ConvergenceLimit) return After::LeaveInner;
-    return After::Next;
+    return true;
 }
 
-After innerIteration(Model& m, int k, FastRun& run) {
+// Inner iteration k: the ranges, a new metric after a surface change, the coupled step, the face
+// fluxes, the F 36 = 6 surface update of the last inner iteration (the run ends there), the
+// pressure step, the components, the report and the tests; false when the run ends. On every
+// early end the equation pointers are put back as the driver found them.
+bool innerIteration(Model& m, int k, const EntryFields& entry) {
     const Parameters& p = m.par;
     m.run.RoutineText.set(format(" ZA-Dudo fast %d          ", k));
     innerRanges(m);
@@ -322,57 +299,56 @@ After innerIteration(Model& m, int k, FastRun& run) {
     coupledStep(m);
 
     m.eq.iEquation = 4;
-    run.entry.restore(m);
+    entry.restore(m);
     ComputeFaceFluxes(m, g.SurfRangeFirst, g.SurfRangeLast);
-    if (p.FreeSurfaceOption == 6 && run.prevMax < 1e6 && p.FreeSurfaceK2 == 1 && k == p.InnerIterMax &&
+    if (p.FreeSurfaceOption == 6 && m.it.PrevInnerResidual < 1e6 && p.FreeSurfaceK2 == 1 && k == p.InnerIterMax &&
         (p.TransientSediment == 0 || (multipleOf(m.run.Iter, p.SurfUpdatePeriod) && m.run.Iter != 0))) {
         surface(m);
         // The run ends here: it is no longer running for the interface either.
         m.run.FlowRunning = 0;
-        return After::Return;
+        entry.restore(m);
+        return false;
     }
     pressureStep(m, k);
     if (p.NoComponents > 0) ComponentTransportStep(m, k);
-    return reportAndTest(m, k, run);
+    if (reportAndTest(m, k, entry)) return true;
+    entry.restore(m);
+    return false;
+}
+
+// The free-surface update after an outer step whose last largest residual is R: F 36 from 2 to
+// 10 except 6 (in the sediment loop every F 105th step).
+void freeSurfaceSchedule(Model& m, double R) {
+    const Parameters& p = m.par;
+    const int F = p.FreeSurfaceOption;
+    if (F >= 2 && F <= 10 && F != 6 && R < 1e6 && p.FreeSurfaceK2 == 1 &&
+        (p.TransientSediment == 0 || (multipleOf(m.run.Iter, p.SurfUpdatePeriod) && m.run.Iter != 0)))
+        surface(m);
 }
 
 }  // namespace
 
 void WaterSolveFast(Model& m) {
-    const Parameters& p = m.par;
-    FastRun run{{m.eq.Cf, m.eq.Cold}};
-    const bool sedimentLoop = p.TransientSediment != 0;
-    const int N = startRun(m);
-
-    for (int n = 1; n <= N; ++n) {
-        if (p.NoLevels == 0) {
-            Grid& g = m.grid;
-            g.CellRangeFirst = 1;
-            g.CellRangeLast = g.NoCells;
-            g.SurfRangeFirst = 1;
-            g.SurfRangeLast = g.NoSurfaces;
-            if (!sedimentLoop) m.run.Iter = n;
-        }
-        BeginOuterStep(m);
-
-        for (int k = 1; k <= p.InnerIterMax; ++k) {
-            const After a = innerIteration(m, k, run);
-            if (a == After::Return) {
-                run.entry.restore(m);
-                reportOuterStep(m);
-                return;
-            }
-            if (a == After::LeaveInner) break;
-        }
-
-        if (p.SurfTrendOn > 0) WaterLevelTrendSums(m);
-        const int F = p.FreeSurfaceOption;
-        if (F >= 2 && F <= 10 && F != 6 && run.prevMax < 1e6 && p.FreeSurfaceK2 == 1 &&
-            (!sedimentLoop || (multipleOf(m.run.Iter, p.SurfUpdatePeriod) && m.run.Iter != 0)))
-            surface(m);
-        reportOuterStep(m);
-    }
-    m.run.FlowRunning = 0;
+    static constexpr DriverSteps steps{
+        .startRun = startRun,
+        .relaxation = RelaxationSet::All,
+        .beginOuterStep = nullptr,
+        .innerIteration = innerIteration,
+        .negativeResultPeriods = true,
+        .freeSurfaceSchedule = freeSurfaceSchedule,
+        .finishRun = nullptr,
+        .leaveRun = nullptr,
+        .startsWithoutTimerStamp = true,
+        .resetsRangesEachOuterStep = true,
+        .keepsRelaxationFactors = true,
+        .testsConvergenceItself = true,
+        .transientExitWithoutMpiTest = true,
+        .writesResultsInLastInnerIteration = true,
+        .keepsNoRunSums = true,
+        .runsPastEndTime = true,
+        .endOnlyStopsRunning = true,
+    };
+    runOuterIterations(m, steps);
 }
 
 }  // namespace vemto

@@ -117,5 +117,69 @@ TEST(OuterIteration, ResultPeriodsBySign) {
     }
 }
 
+// The fast driver's differences as flags, for a steady run and a transient MPI run past its end
+// time: no wall-clock stamp 0, the ranges over the whole grid at every outer step, the relaxation
+// factors kept, no shared convergence test (a residual of 0 does not end a steady run), the
+// transient exit below F 54 in an MPI run too, no result files and no run sums at the step end,
+// no stop at the end time, and an end of run that only stops it running (no finishRun).
+TEST(OuterIteration, FastDriverFlags) {
+    struct Case {
+        const char* name;
+        double timeStep;
+        int mpi;
+        std::vector<std::string> want;
+    };
+    const std::vector<Case> cases{
+        {"steady", 0.0, 0,
+         {"start0", "inner1.1", "inner1.2", "surface1", "report1", "inner2.1", "inner2.2", "surface2", "report2",
+          "leave2"}},
+        {"transient MPI past the end time", 10.0, 1,
+         {"start0", "inner1.1", "surface1", "report1", "inner2.1", "surface2", "report2", "leave2"}},
+    };
+    for (const Case& c : cases) {
+        FlowCase f(2, 1, 1, [&](Parameters& p) {
+            p.iterGlobalMax = 2;
+            p.InnerIterMax = 2;
+            p.ResultInterval = 1;
+            p.TimeStep = c.timeStep;
+            p.EndTime = 1.0;
+            p.MpiNumber = c.mpi;
+            p.ConvergenceLimit = 0.5;
+            p.EqRelax[1] = 0.3;
+        });
+        Model& m = f.m;
+        m.it.hooks.WriteResultFiles = [](Model& x) { note(x, "results"); };
+        m.it.OuterStepReport = [](Model& x) { note(x, "report"); };
+        DriverSteps s = kSteps;
+        s.beginOuterStep = nullptr;
+        s.startsWithoutTimerStamp = true;
+        s.resetsRangesEachOuterStep = true;
+        s.keepsRelaxationFactors = true;
+        s.testsConvergenceItself = true;
+        s.transientExitWithoutMpiTest = true;
+        s.writesResultsInLastInnerIteration = true;
+        s.keepsNoRunSums = true;
+        s.runsPastEndTime = true;
+        s.endOnlyStopsRunning = true;
+        m.run.Iter = 0;
+        m.it.OmpTimer[0] = -1.0;
+        m.flow.RelaxVel = 0.7;
+        m.grid.CellRangeLast = 1;
+        m.grid.SurfRangeFirst = 2;
+        calls.clear();
+        residual = 0.0;
+        returnAt = 0;
+        m.run.FlowRunning = 1;
+        runOuterIterations(m, s);
+        EXPECT_EQ(calls, c.want) << c.name;
+        EXPECT_EQ(m.it.OmpTimer[0], -1.0) << c.name;
+        EXPECT_EQ(m.flow.RelaxVel, 0.7) << c.name;
+        EXPECT_EQ(m.grid.CellRangeLast, m.grid.NoCells) << c.name;
+        EXPECT_EQ(m.grid.SurfRangeFirst, 1) << c.name;
+        EXPECT_EQ(m.it.OuterStepCount, 0) << c.name;
+        EXPECT_EQ(m.run.FlowRunning.load(), 0) << c.name;
+    }
+}
+
 }  // namespace
 }  // namespace vemto
