@@ -14,10 +14,6 @@ namespace vemto {
 
 struct Model;
 
-// Which driver runs an equation step: the default driver carries the steps inline with its own
-// choices; the modular driver calls them as routines. Both forms live in one routine per step.
-enum class StepDriver { WaterSolve, WaterSolveNew };
-
 struct IterationState {
     // --- Residual summary (convergence test) ---
     double ResMax = 0.0;  // largest normalised residual of the six flow equations; NaN stays NaN

@@ -17,11 +17,11 @@ StepCase::StepCase(double u, const std::function<void(Parameters&)>& configure, 
     ComputeFaceFluxes(m, 1, m.grid.NoSurfaces);
 }
 
-void StepCase::iterate(StepDriver d, int inners) {
+void StepCase::iterate(const StepForm& form, int inners) {
     for (int k = 1; k <= inners; ++k) {
-        SimpleVelocities(m, k, d);
-        SimpleTurbulence(m, 5, k, d);
-        SimpleTurbulence(m, 6, k, d);
+        SimpleVelocities(m, k, form);
+        SimpleTurbulence(m, 5, k, form);
+        SimpleTurbulence(m, 6, k, form);
     }
 }
 

@@ -6,12 +6,12 @@
 #include <vector>
 
 #include "flow/flow_fixture.h"
-#include "flow/iteration_state.h"
+#include "flow/steps/step_form.h"
 
 namespace vemto::test {
 
-// The two forms of the equation steps.
-inline constexpr StepDriver kStepDrivers[] = {StepDriver::WaterSolve, StepDriver::WaterSolveNew};
+// The two forms of the equation steps: the default driver's and the modular driver's.
+inline constexpr StepForm kStepForms[] = {kDefaultDriverSteps, kModularDriverSteps};
 
 struct StepCase : FlowCase {
     // Block 1 of 5 x 4 columns of 3 cells, 1 m deep, on a plan grid of spacing dx; every cell
@@ -20,8 +20,8 @@ struct StepCase : FlowCase {
     explicit StepCase(double u, const std::function<void(Parameters&)>& configure = {}, double dx = 1.0);
 
     // `inners` inner iterations of the momentum step and the two turbulence steps (no pressure
-    // correction) in the form of driver d.
-    void iterate(StepDriver d, int inners);
+    // correction) in the given form.
+    void iterate(const StepForm& form, int inners);
 
     // Cu, Cv, Cw, Ckinen and Cepsilon of cells 1 .. NoCells, one after another.
     std::vector<double> fields() const;

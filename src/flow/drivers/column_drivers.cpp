@@ -106,10 +106,10 @@ Next depthIntegratedIterations(Model& m, const EntryFields& entry, int& largestE
             return Next::Stop;
         }
         entry.restore(m);
-        SimplePressure(m, k, StepDriver::WaterSolveNew);
+        SimplePressure(m, k, kColumnDriverSteps);
         if (solvesTurbulence(m)) {
-            SimpleTurbulence(m, 5, k, StepDriver::WaterSolveNew);
-            SimpleTurbulence(m, 6, k, StepDriver::WaterSolveNew);
+            SimpleTurbulence(m, 5, k, kColumnDriverSteps);
+            SimpleTurbulence(m, 6, k, kColumnDriverSteps);
         }
         entry.restore(m);
 
@@ -385,8 +385,8 @@ bool hydrostaticPhase(Model& m, const EntryFields& entry, Columns& cols, double*
         *R = std::fmax(e.MaxResidual[1], e.MaxResidual[2]);
         if (std::isnan(e.MaxResidual[1]) || std::isnan(e.MaxResidual[2])) *R = NAN;
         if (solvesTurbulence(m)) {
-            SimpleTurbulence(m, 5, k, StepDriver::WaterSolveNew);
-            SimpleTurbulence(m, 6, k, StepDriver::WaterSolveNew);
+            SimpleTurbulence(m, 5, k, kColumnDriverSteps);
+            SimpleTurbulence(m, 6, k, kColumnDriverSteps);
         }
         entry.restore(m);
     }

@@ -367,7 +367,7 @@ bool innerIteration(Model& m, int k, const EntryFields& entry) {
     } else {
         if (p.OptionLetterF1 == 'A') CheckGrid(m);
         stampTimer(m, 2);
-        SimpleVelocities(m, k, StepDriver::WaterSolve);
+        SimpleVelocities(m, k, kDefaultDriverSteps);
         stampTimer(m, 9);
         if (path == 3 && m.flow.CuFlux.allocated()) {
             FlowState& f = m.flow;
@@ -380,7 +380,7 @@ bool innerIteration(Model& m, int k, const EntryFields& entry) {
         if (path != 4) {
             m.eq.iEquation = 4;
             entry.restore(m);
-            SimplePressure(m, k, StepDriver::WaterSolve);
+            SimplePressure(m, k, kDefaultDriverSteps);
             if (it.LeftForSurface) return false;
             if (path == 3) CouplingSecondCorrection(m, k);
         } else {
@@ -392,8 +392,8 @@ bool innerIteration(Model& m, int k, const EntryFields& entry) {
     const int model = p.TurbulenceModel;
     if (!(model >= 4 && model <= 7) && m.run.SlideRunFlag == 0) {
         stampTimer(m, 17);
-        SimpleTurbulence(m, 5, k, StepDriver::WaterSolve);
-        SimpleTurbulence(m, 6, k, StepDriver::WaterSolve);
+        SimpleTurbulence(m, 5, k, kDefaultDriverSteps);
+        SimpleTurbulence(m, 6, k, kDefaultDriverSteps);
         stampTimer(m, 25);
     }
     if (p.NoComponents > 0) ComponentTransportStep(m, k);

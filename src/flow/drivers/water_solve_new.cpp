@@ -91,16 +91,16 @@ bool innerIteration(Model& m, int k, const EntryFields& entry) {
     if (p.OptionLetterF1 == 'A') CheckGrid(m);
 
     stampTimer(m, 2);
-    SimpleVelocities(m, k, StepDriver::WaterSolveNew);
+    SimpleVelocities(m, k, kModularDriverSteps);
     stampTimer(m, 9);
     entry.restore(m);
-    SimplePressure(m, k, StepDriver::WaterSolveNew);
+    SimplePressure(m, k, kModularDriverSteps);
     if (it.LeftForSurface) return false;
     stampTimer(m, 17);
     const int model = p.TurbulenceModel;
     if (model <= 3 || model >= 8) {
-        SimpleTurbulence(m, 5, k, StepDriver::WaterSolveNew);
-        SimpleTurbulence(m, 6, k, StepDriver::WaterSolveNew);
+        SimpleTurbulence(m, 5, k, kModularDriverSteps);
+        SimpleTurbulence(m, 6, k, kModularDriverSteps);
     } else {
         // Models without k and epsilon: no residual of those equations, not one of an earlier run.
         m.eq.MaxResidual[5] = 0.0;

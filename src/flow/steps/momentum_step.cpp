@@ -44,7 +44,7 @@ void TemperatureBuoyancy(Model& m) {
 
 // The pressure force: F 114's form over the cell range, or the two slide forms of F 236 over
 // the slide blocks. The slide forms run serially in both forms of the step.
-void PressureForce(Model& m, StepDriver d, int parts) {
+void PressureForce(Model& m, const MomentumForm& form, int parts) {
     Parameters& p = m.par;
     const Grid& g = m.grid;
     if (p.SlideSwitch == 0) {
@@ -58,7 +58,7 @@ void PressureForce(Model& m, StepDriver d, int parts) {
         p.PressureGradType = saved;
     };
     const BlockRecord& b1 = g.Blocks[1];
-    if (d == StepDriver::WaterSolveNew) {
+    if (!form.slideForceByRun) {
         variant(5, b1.BlockFirstCell, b1.BlockLastCell);
         variant(6, g.GwFirstCell, g.GwLastCell);
     } else if (p.TransientSediment > 0 && p.NoComputeBlocks > 0) {
@@ -93,15 +93,14 @@ void MomentumBodySources(Model& m, int eq) {
 namespace {
 
 // The sources of the equation after the wall laws and the pressure force, in their fixed order.
-// The default driver places the dead-end damping after the transient term and the doublings after
-// the relaxation, and has no face losses or resistance zones.
-void AddEquationSources(Model& m, int eq, StepDriver d) {
+// The strengthening of the central coefficients follows here only in its WithSources form.
+void AddEquationSources(Model& m, int eq, const MomentumForm& form) {
     const Parameters& p = m.par;
     const Grid& g = m.grid;
     MomentumBodySources(m, eq);
     if (p.BuoyancyCoeff > 0.001 && eq == 3) BuoyancySource(m);
     if (p.EqScheme[static_cast<std::size_t>(eq)] >= 10) LimiterSource(m, g.SurfRangeFirst, g.SurfRangeLast);
-    if (d == StepDriver::WaterSolve) return;
+    if (form.strengthening != CentralStrengthening::WithSources) return;
     if (p.WindTurbOption == 1) DampDeadEndCells(m, g.CellRangeFirst, g.CellRangeLast);
     if (p.OptionF235 == 11) DoubleDegenerateCells(m, g.CellRangeFirst, g.CellRangeLast);
     DoubleColumnCells(m);
@@ -153,11 +152,11 @@ void BlendWithOldValues(Model& m) {
 }
 
 // Assembly, relaxation, residual and solve of velocity equation eq.
-void SolveVelocity(Model& m, int eq, int inner, StepDriver d, int previousScheme) {
+void SolveVelocity(Model& m, int eq, int inner, const MomentumForm& form, int previousScheme) {
     Parameters& p = m.par;
     const Grid& g = m.grid;
     EquationSystem& e = m.eq;
-    const bool ws = d == StepDriver::WaterSolve;
+    const bool aroundRelaxation = form.strengthening == CentralStrengthening::AroundRelaxation;
     const int parts = stepParts(m, p.OmpRegionSwitch[2] != 0);
 
     SelectEquation(m, eq);
@@ -168,9 +167,9 @@ void SolveVelocity(Model& m, int eq, int inner, StepDriver d, int previousScheme
 
     forCellParts(m, parts, [&m](int a, int b) { ClearCentralAndSource(m, a, b); });
     StepWallLaws(m, parts);
-    PressureForce(m, d, parts);
+    PressureForce(m, form, parts);
     stampTimer(m, 5);
-    AddEquationSources(m, eq, d);
+    AddEquationSources(m, eq, form);
     stampTimer(m, 6);
     e.Cf = velocity;
 
@@ -178,7 +177,7 @@ void SolveVelocity(Model& m, int eq, int inner, StepDriver d, int previousScheme
     const bool transientFirst = transient && p.NoTransientTerm == 0;
     forCellParts(m, parts, [&](int a, int b) {
         if (transientFirst) TransientTerm(m, a, b);
-        if (ws && p.WindTurbOption == 1) DampDeadEndCells(m, a, b);
+        if (aroundRelaxation && p.WindTurbOption == 1) DampDeadEndCells(m, a, b);
         if (p.MomentumPath == 1 && eq == 1)
             for (int c = a; c <= b; ++c) e.CinvApSwap[c] = m.flow.RelaxVel / e.Cap[c];
         SumNeighboursIntoCap(m, a, b);
@@ -187,19 +186,19 @@ void SolveVelocity(Model& m, int eq, int inner, StepDriver d, int previousScheme
     if (p.ApFixOption > 0) forCellParts(m, parts, [&m](int a, int b) { FixApFewNeighbours(m, a, b); });
     forCellParts(m, parts, [&](int a, int b) {
         UnderRelax(m, a, b, m.flow.RelaxVel);
-        if (ws && p.OptionF235 == 11) DoubleDegenerateCells(m, a, b);
+        if (aroundRelaxation && p.OptionF235 == 11) DoubleDegenerateCells(m, a, b);
     });
-    if (ws) DoubleColumnCells(m);
+    if (aroundRelaxation) DoubleColumnCells(m);
     if (transient && p.NoTransientTerm != 0) forCellParts(m, parts, [&m](int a, int b) { TransientTerm(m, a, b); });
     const bool nestedCoupling = p.BlockCoupling >= 11 && p.BlockCoupling <= 19;
-    if (ws && nestedCoupling) CoupleNestedBlocks(m);
+    if (form.coupleNestedBeforeInvAp && nestedCoupling) CoupleNestedBlocks(m);
 
     if (eq == 1) {
         forCellParts(m, parts, [&m](int a, int b) { FormInvAp(m, a, b); });
         if (p.EddyOptionF327 == 1) AverageThinColumns(m);
     }
     StepResidual(m, parts);
-    if (!ws && nestedCoupling) CoupleNestedBlocks(m);
+    if (!form.coupleNestedBeforeInvAp && nestedCoupling) CoupleNestedBlocks(m);
     stampTimer(m, 7);
     m.it.FirstPassDone = 1;
 
@@ -215,7 +214,7 @@ void SolveVelocity(Model& m, int eq, int inner, StepDriver d, int previousScheme
 
 }  // namespace
 
-void SimpleVelocities(Model& m, int inner, StepDriver d) {
+void SimpleVelocities(Model& m, int inner, const StepForm& form) {
     const Parameters& p = m.par;
     Grid& g = m.grid;
     m.eq.iEquation = 1;
@@ -234,7 +233,7 @@ void SimpleVelocities(Model& m, int inner, StepDriver d) {
 
     const int lastEq = p.VerticalFromContinuity != 0 ? 2 : 3;
     for (int eq = 1; eq <= lastEq; ++eq)
-        SolveVelocity(m, eq, inner, d, p.EqScheme[static_cast<std::size_t>(eq > 1 ? eq - 1 : 1)]);
+        SolveVelocity(m, eq, inner, form.momentum, p.EqScheme[static_cast<std::size_t>(eq > 1 ? eq - 1 : 1)]);
 }
 
 }  // namespace vemto

@@ -63,13 +63,13 @@ void faceFluxes(Model& m) {
 }
 
 // Per cell: Cap = the neighbour sum with the floor 1e-10, the F 373 = 1 raise of the horizontal
-// coefficients (default driver) and the additions of F 316.
-void neighbourSums(Model& m, int first, int last, StepDriver d) {
+// coefficients when the form raises them and the additions of F 316.
+void neighbourSums(Model& m, int first, int last, const PressureForm& form) {
     EquationSystem& e = m.eq;
     const Grid& g = m.grid;
     const Parameters& p = m.par;
     const double add = p.OptionF316 == 4 ? 1e-6 : p.OptionF316 == 5 ? 0.001 : p.OptionF316 == 6 ? 1.0 : 0.0;
-    const bool raise = d == StepDriver::WaterSolve && p.PressureOptionF373 == 1;
+    const bool raise = form.raiseHorizontalCoefficients && p.PressureOptionF373 == 1;
     auto sum = [&e](int c) { return e.Can[c] + e.Cas[c] + e.Cae[c] + e.Caw[c] + e.Cat[c] + e.Cab[c]; };
     for (int c = first; c <= last; ++c) {
         e.Cap[c] = std::max(sum(c), 1e-10);
@@ -148,14 +148,14 @@ void isolatedCells(Model& m) {
 // The central coefficient, the residual and p' = 0. The same terms and floors apply
 // whatever the thread count; the element-wise parts and the residual run on the partitions, the
 // in-order sweeps on this thread.
-void centralCoefficient(Model& m, StepDriver d) {
+void centralCoefficient(Model& m, const PressureForm& form) {
     const Grid& g = m.grid;
     const Parameters& p = m.par;
     const int first = g.CellRangeFirst, last = g.CellRangeLast, parts = regionParts(m, 7);
-    forEachPartition(first, last, parts, [&m, d](int a, int b) { neighbourSums(m, a, b, d); });
-    if (d == StepDriver::WaterSolve && p.PcoeffAverage == 4) cornerFloor(m);
+    forEachPartition(first, last, parts, [&m, &form](int a, int b) { neighbourSums(m, a, b, form); });
+    if (form.cornerFloors && p.PcoeffAverage == 4) cornerFloor(m);
     if (surfaceBoundaryOption(m)) SurfaceBoundaryCoefficients(m, first, last);
-    if (d == StepDriver::WaterSolve && m.run.SlideRunFlag == 1)
+    if (form.specialBlockSurface && m.run.SlideRunFlag == 1)
         if (const BlockRecord* b = specialBlockInRange(m)) SurfaceBoundaryCoefficients(m, b->BlockFirstCell, b->BlockLastCell);
     if (p.FreeSurfaceOption > 0) surfaceStorage(m);
     if (p.IsolatedCellAp > 0) isolatedCells(m);
@@ -265,17 +265,17 @@ void ContinuityTotals(Model& m) {
     m.it.MaxResCell = cell;
 }
 
-void SimplePressure(Model& m, int inner, StepDriver d) {
+void SimplePressure(Model& m, int inner, const StepForm& steps) {
     const Grid& g = m.grid;
     const Parameters& p = m.par;
-    const bool inlineForm = d == StepDriver::WaterSolve;
+    const PressureForm& form = steps.pressure;
     m.it.LeftForSurface = 0;
 
     m.eq.iEquation = 4;
 
     faceFluxes(m);
     stampTimer(m, 10);
-    if (inlineForm && p.FluxLimiterOption > 0) {
+    if (form.limitSectionFluxes && p.FluxLimiterOption > 0) {
         LimitSectionFluxes(m, g.Blocks[1].BlockIFirst, g.Blocks[1].BlockILast);
         stampTimer(m, 10);
     }
@@ -287,9 +287,9 @@ void SimplePressure(Model& m, int inner, StepDriver d) {
         return;
     }
 
-    const bool swap = inlineForm && p.MomentumPath == 1;
+    const bool swap = form.invApBeforeRelaxation && p.MomentumPath == 1;
     if (swap) std::swap(m.eq.CinvAp, m.eq.CinvApSwap);
-    if (inlineForm && p.FreeSurfaceOption == 50 && surfaceHookDue(m, inner)) {
+    if (form.surfaceColumnCoefficients && p.FreeSurfaceOption == 50 && surfaceHookDue(m, inner)) {
         pressure_fluxes(m);
         SurfaceColumnCoefficients(m);
     }
@@ -304,13 +304,13 @@ void SimplePressure(Model& m, int inner, StepDriver d) {
     if (g.NoNestItems > 0) ComputeNestedSource(m);
     stampTimer(m, 12);
 
-    centralCoefficient(m, d);
+    centralCoefficient(m, form);
 
     stampTimer(m, 13);
     solvePressureCorrection(m, inner);
     stampTimer(m, 14);
 
-    if (inlineForm && p.OptionF235 == 6) smoothDegenerate(m);
+    if (form.smoothDegenerateCells && p.OptionF235 == 6) smoothDegenerate(m);
 
     if (m.run.Iter == p.BugtrapIter + 1 && p.BugtrapCell != 0 && inner < 3) BugtrapDump(m, inner);
     if (p.DumpOption >= 1 && p.DumpOption <= 99) DebugDumpCells(m);
@@ -345,9 +345,9 @@ void SimplePressure(Model& m, int inner, StepDriver d) {
     if (p.VerticalFromContinuity > 0) VerticalFluxesFromContinuity(m);
     if (surfaceBoundaryOption(m)) {
         topPressures(m, g.CellRangeFirst, g.CellRangeLast);
-        if (inlineForm && specialBlockInRange(m)) topPressures(m, g.GwFirstCell, g.GwLastCell);
+        if (form.specialBlockSurface && specialBlockInRange(m)) topPressures(m, g.GwFirstCell, g.GwLastCell);
     }
-    const bool slideRun = inlineForm ? m.run.SlideRunFlag > 0 : p.SlideSwitch > 0;
+    const bool slideRun = form.freezeBySlideRunFlag ? m.run.SlideRunFlag > 0 : p.SlideSwitch > 0;
     if (slideRun && p.SlideFreeze > 0) m.it.hooks.FreezeSlide(m);
     if (g.NoNestItems > 0 && p.NestWeight > 1e-8) BlendNestedPartners(m);
 

@@ -2,14 +2,14 @@
 // the p' solve, the SIMPLE corrections and the pressure and vertical-flux limits.
 #pragma once
 
-#include "flow/iteration_state.h"
+#include "flow/steps/step_form.h"
 
 namespace vemto {
 
 struct Model;
 
-// One pressure-correction pass of inner iteration `inner` in the form of driver `d`.
-void SimplePressure(Model& m, int inner, StepDriver d);
+// One pressure-correction pass of inner iteration `inner` in the form of the calling driver.
+void SimplePressure(Model& m, int inner, const StepForm& form);
 
 // Cells with a nested partner (CnestPartner) take U, V and W blended with the partner's by the
 // weight of F 66.

@@ -28,8 +28,7 @@ namespace {
 // Lower bound of epsilon after its solve: the eddy viscosity divides by it.
 constexpr double kMinEpsilon = 1e-16;
 
-// The wall-clock stamps of one equation: k 18 .. 24; epsilon 27 .. 33 in the routine form, and
-// only its end (25) in the default driver.
+// The wall-clock stamps of one equation: k 18 .. 24; epsilon 27 .. 33, or only its end (25).
 struct Stamps {
     int start, faces, inflow, sources, beforeSolve, afterSolve, end;
 };
@@ -40,27 +39,28 @@ void stamp(Model& m, int index) {
 
 }  // namespace
 
-void SimpleTurbulence(Model& m, int eq, int inner, StepDriver d) {
+void SimpleTurbulence(Model& m, int eq, int inner, const StepForm& steps) {
     const Parameters& p = m.par;
     Grid& g = m.grid;
     EquationSystem& e = m.eq;
     FlowState& f = m.flow;
-    const bool ws = d == StepDriver::WaterSolve;
+    const TurbulenceForm& form = steps.turbulence;
     const bool k = eq == 5;
     if (p.TurbulenceModel >= 4 && p.TurbulenceModel <= 7) return;
 
     const Stamps s = k ? Stamps{18, 19, 20, 21, 22, 23, 24}
-                       : ws ? Stamps{0, 0, 0, 0, 0, 0, 25} : Stamps{27, 28, 29, 30, 31, 32, 33};
+                       : form.epsilonEndStampOnly ? Stamps{0, 0, 0, 0, 0, 0, 25} : Stamps{27, 28, 29, 30, 31, 32, 33};
     const int cf = g.CellRangeFirst, cl = g.CellRangeLast;
     SelectEquation(m, eq);
     if (p.SecondOrderTime >= 1) e.ColdOld = e.Cold;  // k and epsilon keep no older time level
     stamp(m, s.start);
-    const bool resetZero = k || !ws;
+    const bool resetZero = k || !form.epsilonKeepsSlotZero;
     if (resetZero) f.Cu[0] = f.Cv[0] = f.Cw[0] = 0.0;
 
     // The eddy viscosity partitions its own loop.
     ComputeEddyViscosity(m, cf, cl);
-    const bool serialSources = ws && !k ? p.OmpRegionSwitch[6] == 1 : p.OmpRegionSwitch[5] == 1;
+    const bool serialSources =
+        form.epsilonSerialByElement6 && !k ? p.OmpRegionSwitch[6] == 1 : p.OmpRegionSwitch[5] == 1;
     const int sourceParts = stepParts(m, serialSources);
     forCellParts(m, sourceParts, [&m](int a, int b) {
         ClearNeighbourCoefficients(m, a, b);
@@ -89,27 +89,27 @@ void SimpleTurbulence(Model& m, int eq, int inner, StepDriver d) {
 
     const int parts = stepParts(m, p.OmpRegionSwitch[9] != 0);
     const bool transient = transientRun(p);
-    const double alpha = ws ? (k ? f.RelaxK : f.RelaxEps) : p.EqRelax[static_cast<std::size_t>(eq)];
+    const double alpha = form.workingRelaxation ? (k ? f.RelaxK : f.RelaxEps) : p.EqRelax[static_cast<std::size_t>(eq)];
     forCellParts(m, parts, [&](int a, int b) {
         if (transient) TransientTerm(m, a, b);
         SumNeighboursIntoCap(m, a, b);
         // Values fixed by the wall laws or the wind keep their fixed value exactly.
         UnderRelaxFreeCells(m, a, b, alpha);
     });
-    if (ws && k && p.BlockCoupling == 13) CoupleNestedBlocks(m);
+    if (form.coupleNestedK && k && p.BlockCoupling == 13) CoupleNestedBlocks(m);
     StepResidual(m, parts);
 
     const int code = p.EqBlockCorr[static_cast<std::size_t>(eq)];
     if (p.MultigridOn >= 1 && code == 10) AlgMGSolve(m);
-    if (ws && CorrectionDue(m, code, 1, inner)) BlockCorrection(m);
+    if (form.blockCorrection && CorrectionDue(m, code, 1, inner)) BlockCorrection(m);
     stamp(m, s.beforeSolve);
-    if (ws && !k && p.EpsColumnTDMA == 1)
+    if (form.epsilonColumnSolver && !k && p.EpsColumnTDMA == 1)
         ColumnTDMA(m);
     else
         solver(m);
     stamp(m, s.afterSolve);
-    if (p.BlockCoupling == 3 && (k || !ws)) BlockCouplingSource(m);
-    if (ws && m.run.Iter == p.BugtrapIter + 1 && p.BugtrapCell != 0 && inner < 3) BugtrapDump(m, inner);
+    if (p.BlockCoupling == 3 && (k || form.epsilonBlockCouplingSource)) BlockCouplingSource(m);
+    if (form.bugtrapDump && m.run.Iter == p.BugtrapIter + 1 && p.BugtrapCell != 0 && inner < 3) BugtrapDump(m, inner);
 
     const CellField v = e.Cf;
     const double floor = k ? p.MinKinen : kMinEpsilon;

@@ -11,7 +11,7 @@
 namespace vemto {
 namespace {
 
-using test::kStepDrivers;
+using test::kStepForms;
 using test::StepCase;
 
 // Both driver forms leave the residuals of the solved equations, FirstPassDone and CinvAp: in a
@@ -19,13 +19,13 @@ using test::StepCase;
 // coefficients (which V and W share) divided by RelaxVel. With the fourth value of F 69 set W
 // is not solved: its residual and values stay.
 TEST(MomentumStep, LeavesResidualsAndInverseCentralCoefficient) {
-    for (StepDriver d : kStepDrivers) {
+    for (const StepForm& form : kStepForms) {
         for (int vertical : {0, 1}) {
             StepCase k(0.5, [&](Parameters& p) { p.VerticalFromContinuity = vertical; });
             Model& m = k.m;
             k.fill(m.flow.Cw, [](int c) { return 1e-3 * c; });
             m.eq.MaxResidual = {-1.0, -1.0, -1.0, -1.0, -1.0, -1.0, -1.0};
-            SimpleVelocities(m, 1, d);
+            SimpleVelocities(m, 1, form);
             EXPECT_EQ(m.it.FirstPassDone, 1);
             for (int eq = 1; eq <= 3; ++eq) {
                 const double r = m.eq.MaxResidual[static_cast<std::size_t>(eq)];
@@ -56,7 +56,7 @@ TEST(MomentumStep, LeavesResidualsAndInverseCentralCoefficient) {
 // column mean of CinvAp, in the serial and the threaded form alike; without it the wall cells
 // of a column differ from its middle cell.
 TEST(MomentumStep, ThinColumnsShareTheirMeanInverseCentralCoefficient) {
-    for (StepDriver d : kStepDrivers) {
+    for (const StepForm& form : kStepForms) {
         for (int option : {0, 1}) {
             for (int threads : {0, 3}) {
                 StepCase k(0.5, [&](Parameters& p) {
@@ -65,7 +65,7 @@ TEST(MomentumStep, ThinColumnsShareTheirMeanInverseCentralCoefficient) {
                     p.OmpRegionSwitch[8] = 1;
                 }, 100.0);
                 Model& m = k.m;
-                SimpleVelocities(m, 1, d);
+                SimpleVelocities(m, 1, form);
                 const Grid& g = m.grid;
                 for (int b = 1; b <= g.NoBedCells; ++b) {
                     const int bottom = g.Bcellb[b], middle = g.Ccellt[bottom], top = g.Ccellt[middle];
@@ -85,8 +85,8 @@ TEST(MomentumStep, ThinColumnsShareTheirMeanInverseCentralCoefficient) {
 // Without solver sweeps the velocities stay, so two runs assemble the same system: relaxation
 // with a divides the central coefficient by a and adds (1 - a) Cap phi (new Cap) to the source.
 TEST(MomentumStep, RelaxationDividesCapAndShiftsTheSource) {
-    for (StepDriver d : kStepDrivers) {
-        auto run = [d](double a) {
+    for (const StepForm& form : kStepForms) {
+        auto run = [&form](double a) {
             auto k = std::make_unique<StepCase>(0.5, [](Parameters& p) {
                 for (int eq = 1; eq <= 3; ++eq) p.EqIterations[static_cast<std::size_t>(eq)] = 0;
             });
@@ -94,7 +94,7 @@ TEST(MomentumStep, RelaxationDividesCapAndShiftsTheSource) {
             k->fill(m.flow.Cw, [](int c) { return 1e-3 * (c % 7) - 2e-3; });
             m.flow.RelaxVel = a;
             m.flow.InvRelaxVel = 1.0 / a;
-            SimpleVelocities(m, 1, d);
+            SimpleVelocities(m, 1, form);
             return k;
         };
         const auto full = run(1.0), relaxed = run(0.4);
@@ -111,9 +111,9 @@ TEST(MomentumStep, RelaxationDividesCapAndShiftsTheSource) {
 // symmetric across its centre line stays symmetric (U even, V odd) when every system is solved
 // to convergence (a single sweep in cell order is not symmetric).
 TEST(MomentumStep, StillWaterStaysStillAndSymmetryHolds) {
-    for (StepDriver d : kStepDrivers) {
+    for (const StepForm& form : kStepForms) {
         StepCase still(0.0);
-        still.iterate(d, 3);
+        still.iterate(form, 3);
         for (int c = 1; c <= still.m.grid.NoCells; ++c) {
             ASSERT_EQ(still.m.flow.Cu[c], 0.0) << c;
             ASSERT_EQ(still.m.flow.Cv[c], 0.0) << c;
@@ -122,7 +122,7 @@ TEST(MomentumStep, StillWaterStaysStillAndSymmetryHolds) {
         StepCase flow(0.5, [](Parameters& p) {
             for (int eq : {1, 2, 3, 5, 6}) p.EqIterations[static_cast<std::size_t>(eq)] = 400;
         });
-        flow.iterate(d, 3);
+        flow.iterate(form, 3);
         const FlowState& f = flow.m.flow;
         for (int c = 1; c <= flow.m.grid.NoCells; ++c) {
             const int x = flow.mirror(c);
@@ -157,7 +157,7 @@ TEST(MomentumStep, ThreadCountDoesNotChangeTheFlow) {
             p.EqScheme[5] = 1;
         };
     };
-    auto run = [&](StepDriver d, int threads) {
+    auto run = [&](const StepForm& form, int threads) {
         StepCase k(0.4, configure(threads));
         Model& m = k.m;
         for (int c = 1; c <= m.grid.NoCells; ++c) {
@@ -165,13 +165,13 @@ TEST(MomentumStep, ThreadCountDoesNotChangeTheFlow) {
             m.wq.Ccomponent(0, c) = 12.0 + 0.1 * (c % 3);
             m.grid.CdampFlag[c] = c % 11 == 0 ? 1 : 0;
         }
-        k.iterate(d, 3);
+        k.iterate(form, 3);
         return k.fields();
     };
-    for (StepDriver d : kStepDrivers) {
-        const std::vector<double> serial = run(d, 0);
+    for (const StepForm& form : kStepForms) {
+        const std::vector<double> serial = run(form, 0);
         for (int threads : {2, 4}) {
-            const std::vector<double> threaded = run(d, threads);
+            const std::vector<double> threaded = run(form, threads);
             ASSERT_EQ(threaded.size(), serial.size());
             for (std::size_t i = 0; i < serial.size(); ++i)
                 ASSERT_NEAR(threaded[i], serial[i], 1e-12 * std::max(1e-6, std::fabs(serial[i])))

@@ -140,7 +140,7 @@ TEST(SimplePressure, OnePassGivesContinuityInEveryCellAndTheDischargeThroughEver
     Model& m = ch.f.m;
     const Grid& g = m.grid;
     ASSERT_GT(largestDefect(m), 1.0) << "the start fields must violate continuity";
-    SimplePressure(m, 1, StepDriver::WaterSolveNew);
+    SimplePressure(m, 1, kModularDriverSteps);
     EXPECT_GT(m.it.MaxCellDefect, 1.0);
     EXPECT_LT(largestDefect(m), 1e-6 * Channel::Q);
     // Every plane between two columns carries Q.
@@ -167,7 +167,7 @@ TEST(SimplePressure, ThreadedEqualsSerial) {
             p.SurfaceSourceOption = 4;
             p.AllOutflowCellCorr = 1;
         });
-        SimplePressure(ch.f.m, 1, StepDriver::WaterSolve);
+        SimplePressure(ch.f.m, 1, kDefaultDriverSteps);
         const Model& m = ch.f.m;
         std::vector<double> out;
         for (const Array1<double>* a : {&m.flow.Cu, &m.flow.Cv, &m.flow.Cw, &m.flow.Cpres, &m.eq.Cap})
@@ -272,7 +272,7 @@ TEST(SimplePressure, PauseRequestsAtPoint3) {
     for (const auto& [request, after] : {std::pair{100, 3}, std::pair{101, 1}, std::pair{0, 0}, std::pair{4, 4}}) {
         Channel ch;
         ch.f.m.run.PauseFlag = request;
-        SimplePressure(ch.f.m, 1, StepDriver::WaterSolveNew);
+        SimplePressure(ch.f.m, 1, kModularDriverSteps);
         EXPECT_EQ(ch.f.m.run.PauseFlag.load(), after) << request;
     }
 }

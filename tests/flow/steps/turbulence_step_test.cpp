@@ -10,7 +10,7 @@
 namespace vemto {
 namespace {
 
-using test::kStepDrivers;
+using test::kStepForms;
 using test::StepCase;
 
 // Without solver sweeps the values stay, so two runs assemble the same system. Free cells are
@@ -19,11 +19,11 @@ using test::StepCase;
 // k and epsilon in both driver forms. The default driver relaxes with RelaxK and RelaxEps, the
 // routine form with the K 3 values.
 TEST(TurbulenceStep, RelaxationLeavesWallFixedValues) {
-    for (StepDriver d : kStepDrivers) {
+    for (const StepForm& form : kStepForms) {
         for (int eq : {5, 6}) {
             auto run = [&](double a) {
                 // The factor the other form would use is set to a different value.
-                const bool working = d == StepDriver::WaterSolve;
+                const bool working = form.turbulence.workingRelaxation;
                 auto k = std::make_unique<StepCase>(0.5, [&](Parameters& p) {
                     p.EqIterations[5] = p.EqIterations[6] = 0;
                     p.EqRelax[static_cast<std::size_t>(eq)] = working ? 0.9 : a;
@@ -31,7 +31,7 @@ TEST(TurbulenceStep, RelaxationLeavesWallFixedValues) {
                 Model& m = k->m;
                 k->fill(eq == 5 ? m.flow.Ckinen : m.flow.Cepsilon, [](int c) { return 1e-3 * (1 + c % 4); });
                 m.flow.RelaxK = m.flow.RelaxEps = working ? a : 0.9;
-                SimpleTurbulence(m, eq, 1, d);
+                SimpleTurbulence(m, eq, 1, form);
                 return k;
             };
             const auto full = run(1.0), relaxed = run(0.5);
@@ -58,11 +58,11 @@ TEST(TurbulenceStep, RelaxationLeavesWallFixedValues) {
 
 // A solve that ends with fixed epsilon values gives exactly the value the wall law fixed.
 TEST(TurbulenceStep, WallFixedEpsilonIsSolvedExactly) {
-    for (StepDriver d : kStepDrivers) {
+    for (const StepForm& form : kStepForms) {
         StepCase k(0.5);
         Model& m = k.m;
         m.flow.RelaxEps = 0.5;
-        SimpleTurbulence(m, 6, 1, d);
+        SimpleTurbulence(m, 6, 1, form);
         const EquationSystem& e = m.eq;
         for (int c = 1; c <= m.grid.NoCells; ++c) {
             if (e.Cap[c] >= 1e20) {
@@ -75,7 +75,7 @@ TEST(TurbulenceStep, WallFixedEpsilonIsSolvedExactly) {
 // After every solve k is at least F 138 and epsilon at least 1e-16 in both forms (no sweeps: the
 // values that came in are what the floors see).
 TEST(TurbulenceStep, FloorsBoundKAndEpsilon) {
-    for (StepDriver d : kStepDrivers) {
+    for (const StepForm& form : kStepForms) {
         StepCase k(0.5, [](Parameters& p) {
             p.EqIterations[5] = p.EqIterations[6] = 0;
             p.MinKinen = 1e-6;
@@ -83,8 +83,8 @@ TEST(TurbulenceStep, FloorsBoundKAndEpsilon) {
         Model& m = k.m;
         k.fill(m.flow.Ckinen, [](int c) { return c % 3 == 0 ? -1.0 : 0.01; });
         k.fill(m.flow.Cepsilon, [](int c) { return c % 3 == 1 ? -1.0 : (c % 3 == 2 ? 0.0 : 0.001); });
-        SimpleTurbulence(m, 5, 1, d);
-        SimpleTurbulence(m, 6, 1, d);
+        SimpleTurbulence(m, 5, 1, form);
+        SimpleTurbulence(m, 6, 1, form);
         for (int c = 1; c <= m.grid.NoCells; ++c) {
             EXPECT_GE(m.flow.Ckinen[c], 1e-6) << c;
             EXPECT_GE(m.flow.Cepsilon[c], 1e-16) << c;
@@ -95,14 +95,14 @@ TEST(TurbulenceStep, FloorsBoundKAndEpsilon) {
 // The residuals of k and epsilon and the wall-clock stamps are left by a step; models 4 to 7
 // skip the step, so the residuals and the fields keep their values.
 TEST(TurbulenceStep, ResidualsAndSkippedModels) {
-    for (StepDriver d : kStepDrivers) {
+    for (const StepForm& form : kStepForms) {
         for (int model : {0, 5}) {
             StepCase k(0.5, [&](Parameters& p) { p.TurbulenceModel = model; });
             Model& m = k.m;
             m.eq.MaxResidual[5] = m.eq.MaxResidual[6] = -1.0;
             const std::vector<double> before = k.fields();
-            SimpleTurbulence(m, 5, 1, d);
-            SimpleTurbulence(m, 6, 1, d);
+            SimpleTurbulence(m, 5, 1, form);
+            SimpleTurbulence(m, 6, 1, form);
             if (model == 5) {
                 EXPECT_EQ(m.eq.MaxResidual[5], -1.0);
                 EXPECT_EQ(m.eq.MaxResidual[6], -1.0);
@@ -112,7 +112,7 @@ TEST(TurbulenceStep, ResidualsAndSkippedModels) {
                 EXPECT_TRUE(std::isfinite(m.eq.MaxResidual[6]) && m.eq.MaxResidual[6] >= 0.0);
                 // k stamps 18 .. 24; epsilon 27 .. 33 in the routine form, 25 in the default driver.
                 for (int i = 18; i <= 24; ++i) EXPECT_GT(m.it.OmpTimer[static_cast<std::size_t>(i)], 0.0) << i;
-                const bool routine = d == StepDriver::WaterSolveNew;
+                const bool routine = !form.turbulence.epsilonEndStampOnly;
                 for (int i = 25; i <= 33; ++i)
                     EXPECT_EQ(m.it.OmpTimer[static_cast<std::size_t>(i)] > 0.0, routine ? i >= 27 : i == 25) << i;
             }
