@@ -36,7 +36,14 @@ TEST(ChannelBatch, OneProgressLinePerOuterStep) {
     EXPECT_EQ(line, "---- vemto-batch summary ----") << r.stdoutText;
     EXPECT_NE(r.stdoutText.find("\nNOT converged after 3 outer iterations (limit K 1 = 3)\n"), std::string::npos)
         << r.stdoutText;
-    EXPECT_TRUE(dir.read("boogie").ends_with("Relaxation: 0.800000 0.200000 0.500000 0.500000\n"));
+    // The run ends at its limit: the log says so after the last step's relaxation line and the
+    // results are written, as a converged run writes them.
+    const std::string log = dir.read("boogie");
+    EXPECT_NE(log.find("Relaxation: 0.800000 0.200000 0.500000 0.500000\n"
+                       "Not converged after 3 outer iterations: largest residual 0.000000e+00 (equation 0)\n"),
+              std::string::npos)
+        << log;
+    EXPECT_TRUE(dir.exists("result"));
 }
 
 // The continuity residuals (fourth residual) of the "Iter:" report lines of a log.

@@ -29,6 +29,11 @@ TEST(TransientChannel, SectionsCarryTheDischargeOfTheirTime) {
         ASSERT_FALSE(run->endCode) << *run->endCode << run->dir.read("boogie");
         const Model& m = *run->m;
         EXPECT_NEAR(m.run.SimTime, 10.0 * steps, 1e-9);
+        // The run writes its results at its end and says when it ended.
+        EXPECT_TRUE(run->dir.exists("result"));
+        EXPECT_NE(run->dir.read("boogie").find(
+                      format("Transient run ended at time %lf s after %d outer iterations\n", 10.0 * steps, steps)),
+                  std::string::npos);
         const double Q = hydrograph(m.run.SimTime);
         const Grid& g = m.grid;
         std::map<int, double> section;

@@ -458,6 +458,7 @@ void runColumnDriver(Model& m, Kind kind) {
         }
     }
     m.run.FlowRunning = 0;
+    WriteUnconvergedEnd(m);
 }
 
 }  // namespace

@@ -110,6 +110,7 @@ void endRun(Model& m, const DriverSteps& s) {
     const Parameters& p = m.par;
     if (s.endOnlyStopsRunning) {
         m.run.FlowRunning = 0;
+        WriteUnconvergedEnd(m);
         return;
     }
     if (p.MpiNumber > 0) {
@@ -122,9 +123,28 @@ void endRun(Model& m, const DriverSteps& s) {
     RelaxationFromK3(m, s.relaxation, false);
     if (s.finishRun) s.finishRun(m);
     m.run.FlowRunning = 0;
+    WriteUnconvergedEnd(m);
 }
 
 }  // namespace
+
+// A run that ends at its last outer step without converging (a steady run at K 1) or at the end
+// of its time steps (a transient run) says so in the log and writes its results as a converged
+// run does, so that the computed work is kept. Not inside the passes of a multi-level run or a
+// step of the sediment loop, whose callers go on.
+void WriteUnconvergedEnd(Model& m) {
+    const Parameters& p = m.par;
+    if (p.NoLevels > 0 || p.TransientSediment != 0) return;
+    if (transientRun(m.par)) {
+        logf(m, "Transient run ended at time %lf s after %d outer iterations\n", m.run.SimTime, m.run.Iter);
+        m.run.ResultCaption.set("Written from watersolver at the end of the run");
+    } else {
+        logf(m, "Not converged after %d outer iterations: largest residual %e (equation %d)\n", m.run.Iter,
+             m.it.ResMax, m.it.ResMaxEq);
+        m.run.ResultCaption.set("Written from watersolver at the iteration limit");
+    }
+    m.it.hooks.WriteResultFiles(m);
+}
 
 void runOuterIterations(Model& m, const DriverSteps& s) {
     const EntryFields entry{m.eq.Cf, m.eq.Cold};

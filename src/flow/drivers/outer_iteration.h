@@ -71,4 +71,9 @@ struct DriverSteps {
 // time or a stop of the convergence test.
 void runOuterIterations(Model& m, const DriverSteps& s);
 
+// The end of a run at its last outer step without convergence (steady) or at the end of its time
+// steps (transient): the log line that says so and the result files, outside the passes of a
+// multi-level run and the steps of the sediment loop.
+void WriteUnconvergedEnd(Model& m);
+
 }  // namespace vemto

@@ -41,7 +41,7 @@ const DriverSteps kSteps{
 
 // The order of the steps of the skeleton for the three ways a run ends: after its last outer
 // step (every outer step ends with the surface schedule and the report; the end of the run
-// finishes, then leaves), when an inner iteration asks to return at once, and when the
+// finishes, writes the results of the unconverged run, then leaves), when an inner iteration asks to return at once, and when the
 // convergence test ends the run. An early return leaves before the report and never finishes.
 TEST(OuterIteration, StepsInOrderForEveryEndOfTheRun) {
     struct Case {
@@ -54,7 +54,7 @@ TEST(OuterIteration, StepsInOrderForEveryEndOfTheRun) {
     const std::vector<Case> cases{
         {"last outer step", 1.0, 0, 2,
          {"start0", "begin1", "inner1.1", "inner1.2", "surface1", "report1", "begin2", "inner2.1", "inner2.2",
-          "surface2", "report2", "finish2", "leave2"}},
+          "surface2", "report2", "finish2", "results2", "leave2"}},
         {"return at once", 1.0, 202, 1,
          {"start0", "begin1", "inner1.1", "inner1.2", "surface1", "report1", "begin2", "inner2.1", "inner2.2",
           "leave2", "report2"}},
@@ -88,15 +88,15 @@ TEST(OuterIteration, StepsInOrderForEveryEndOfTheRun) {
 
 // The result files at the end of an outer step by P 10 (every P 10th step, counted from the next
 // one) and P 15 (every step after it): positive values in every driver, negative ones only in a
-// driver whose steps take them.
+// driver whose steps take them; the run, ending at its limit, writes them once more at its end.
 TEST(OuterIteration, ResultPeriodsBySign) {
     struct Case {
         int interval, from;
         bool negative;
-        int written;  // of outer steps 1 .. 6
+        int written;  // of outer steps 1 .. 6 and the end of the run
     };
-    for (const Case c : {Case{3, 0, false, 2}, Case{0, 4, false, 2}, Case{-3, 0, false, 0}, Case{-3, 0, true, 2},
-                         Case{0, -1, false, 0}, Case{0, -1, true, 6}}) {
+    for (const Case c : {Case{3, 0, false, 3}, Case{0, 4, false, 3}, Case{-3, 0, false, 1}, Case{-3, 0, true, 3},
+                         Case{0, -1, false, 1}, Case{0, -1, true, 7}}) {
         FlowCase f(2, 1, 1, [&](Parameters& p) {
             p.iterGlobalMax = 6;
             p.InnerIterMax = 1;
@@ -121,7 +121,8 @@ TEST(OuterIteration, ResultPeriodsBySign) {
 // time: no wall-clock stamp 0, the ranges over the whole grid at every outer step, the relaxation
 // factors kept, no shared convergence test (a residual of 0 does not end a steady run), the
 // transient exit below F 54 in an MPI run too, no result files and no run sums at the step end,
-// no stop at the end time, and an end of run that only stops it running (no finishRun).
+// no stop at the end time, and an end of run that only stops it running (no finishRun) and writes
+// the results of the unconverged run.
 TEST(OuterIteration, FastDriverFlags) {
     struct Case {
         const char* name;
@@ -132,9 +133,9 @@ TEST(OuterIteration, FastDriverFlags) {
     const std::vector<Case> cases{
         {"steady", 0.0, 0,
          {"start0", "inner1.1", "inner1.2", "surface1", "report1", "inner2.1", "inner2.2", "surface2", "report2",
-          "leave2"}},
+          "results2", "leave2"}},
         {"transient MPI past the end time", 10.0, 1,
-         {"start0", "inner1.1", "surface1", "report1", "inner2.1", "surface2", "report2", "leave2"}},
+         {"start0", "inner1.1", "surface1", "report1", "inner2.1", "surface2", "report2", "results2", "leave2"}},
     };
     for (const Case& c : cases) {
         FlowCase f(2, 1, 1, [&](Parameters& p) {
