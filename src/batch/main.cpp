@@ -5,8 +5,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -276,10 +278,30 @@ void printSummary(vemto::Model& m, int code, double wall, const std::vector<std:
     std::fflush(stdout);
 }
 
+// The stop request of the run, set by the first SIGINT or SIGTERM; the second one ends the program
+// at once (the handler gives the signal back to its default action).
+std::atomic<std::atomic<int>*> stopSignal{nullptr};
+
+extern "C" void askToStop(int signal) {
+    if (std::atomic<int>* stop = stopSignal.load()) stop->store(signal);
+    std::signal(signal, SIG_DFL);
+}
+
+// Forgets the stop request of a model at the end of its run.
+struct StopRequestOf {
+    explicit StopRequestOf(std::atomic<int>& stop) { stopSignal.store(&stop); }
+    ~StopRequestOf() { stopSignal.store(nullptr); }
+    StopRequestOf(const StopRequestOf&) = delete;
+    StopRequestOf& operator=(const StopRequestOf&) = delete;
+};
+
 int run() {
     const auto before = caseFiles();
     const auto start = Clock::now();
     vemto::Model m;
+    const StopRequestOf stopRequest(m.run.StopSignal);
+    std::signal(SIGINT, askToStop);
+    std::signal(SIGTERM, askToStop);
     m.it.OuterStepReport = printProgress;
     m.run.WarningReport = [](std::string_view text) {
         std::fprintf(stderr, "vemto-batch: %.*s", static_cast<int>(text.size()), text.data());

@@ -58,6 +58,9 @@ struct RunState {
     // 1 while one is pending, and its exit code (the first one recorded).
     std::atomic<int> DeferredEnd{0};
     std::atomic<int> DeferredEndCode{0};
+    // The number of a signal (SIGINT, SIGTERM) that asked the run to stop, 0 when none: the water
+    // flow ends after the outer step it is in, with its results written.
+    std::atomic<int> StopSignal{0};
 
     // Outer iteration counter and simulated time of the flow and sediment loops.
     int Iter = 0;

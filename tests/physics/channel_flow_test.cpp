@@ -5,8 +5,10 @@
 // independence of the thread count.
 //
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <tuple>
@@ -221,6 +223,32 @@ TEST_F(ChannelFlow, ThreadedSolverConvergesFromRestToTheSerialFlow) {
     EXPECT_TRUE(threaded->converged()) << threaded->log();
     ASSERT_EQ(a.grid.NoCells, b.grid.NoCells);
     const auto [du, dp] = fieldDifference(a, b);
+    EXPECT_LE(du, 1e-4);
+    EXPECT_LE(dp, 1e-4);
+}
+
+// Ctrl-C while vemto-batch computes the channel: the run finishes its outer step, writes its
+// results, says so in the log and ends with 130; the letter R restarts from those results and
+// converges to the flow of the run that was not interrupted.
+TEST_F(ChannelFlow, InterruptedRunKeepsItsResultsForARestart) {
+    const Model& a = *serial_->m;
+    ScratchDir dir;
+    test::makeCase(dir, {});
+    const std::string cmd = "cd '" + dir.path().string() + "' && timeout --preserve-status -s INT 0.5 '" VEMTO_BATCH_EXE
+                            "' >/dev/null 2>&1 </dev/null";
+    const int status = std::system(cmd.c_str());
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), 130);
+    const std::string log = dir.read("boogie");
+    EXPECT_NE(log.find("Stopped by the user at outer iteration "), std::string::npos) << log;
+    ASSERT_TRUE(dir.exists("result"));
+    const auto restart = runCase({.extra = "F 2 URW\n", .prepare = [&dir](const ScratchDir& d) {
+                                      d.write("result", dir.read("result"));
+                                  }});
+    EXPECT_FALSE(restart->endCode) << restart->log();
+    EXPECT_TRUE(restart->converged()) << restart->log();
+    ASSERT_EQ(a.grid.NoCells, restart->m->grid.NoCells);
+    const auto [du, dp] = fieldDifference(a, *restart->m);
     EXPECT_LE(du, 1e-4);
     EXPECT_LE(dp, 1e-4);
 }

@@ -448,6 +448,7 @@ void runColumnDriver(Model& m, Kind kind) {
             (multipleOf(iter, p.TimeoPeriod) || iter == 2))
             m.it.hooks.WriteTimeo(m);
         if (it.OuterStepReport) it.OuterStepReport(m);
+        StopWhenAsked(m);
         // A steady run ends when the depth-integrated equations (and, in the hydrostatic run, the
         // three-dimensional velocities) meet the convergence limit of F 54.
         if (!transientRun(m.par) && R < p.ConvergenceLimit && R3 < p.ConvergenceLimit) {

@@ -146,6 +146,16 @@ void WriteUnconvergedEnd(Model& m) {
     m.it.hooks.WriteResultFiles(m);
 }
 
+void StopWhenAsked(Model& m) {
+    const int signal = m.run.StopSignal.load();
+    if (signal == 0) return;
+    logf(m, "Stopped by the user at outer iteration %d\n", m.run.Iter);
+    m.run.ResultCaption.set("Written from watersolver when stopped by the user");
+    m.it.hooks.WriteResultFiles(m);
+    m.run.FlowRunning = 0;
+    endProcess(m, 128 + signal);
+}
+
 void runOuterIterations(Model& m, const DriverSteps& s) {
     const EntryFields entry{m.eq.Cf, m.eq.Cold};
     startRun(m, s);
@@ -165,6 +175,7 @@ void runOuterIterations(Model& m, const DriverSteps& s) {
         }
         endOuterStep(m, s, inner);
         reportOuterStep(m);
+        StopWhenAsked(m);
         if (!s.runsPastEndTime && m.run.SimTime > m.par.EndTime) break;
     }
     endRun(m, s);

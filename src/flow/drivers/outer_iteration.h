@@ -76,4 +76,9 @@ void runOuterIterations(Model& m, const DriverSteps& s);
 // multi-level run and the steps of the sediment loop.
 void WriteUnconvergedEnd(Model& m);
 
+// After an outer step: when a signal asked the run to stop (m.run.StopSignal), logs "Stopped by
+// the user at outer iteration n", writes the results and ends the process with 128 plus the
+// signal's number (130 for SIGINT, 143 for SIGTERM); otherwise does nothing.
+void StopWhenAsked(Model& m);
+
 }  // namespace vemto
