@@ -221,6 +221,7 @@ void kread(Model& m) {
     m.run.RoutineText.set(" In kread         ");
     logText(m, "VEMTO 2 2016 output file.\n");
     logText(m, "In kread \n\n");
+    m.run.ResidualHeaderLogged = false;
     // 4. Every parameter to its default; the discharge groups to theirs, the block records cleared.
     m.par = Parameters{};
     m.out.ExportBedLayer = 1;

@@ -61,6 +61,9 @@ struct RunState {
     // The number of a signal (SIGINT, SIGTERM) that asked the run to stop, 0 when none: the water
     // flow ends after the outer step it is in, with its results written.
     std::atomic<int> StopSignal{0};
+    // True once the log holds the header line of the residual report ("Iter: ..., Resid: ...");
+    // the control reader starts a new log without it.
+    bool ResidualHeaderLogged = false;
 
     // Outer iteration counter and simulated time of the flow and sediment loops.
     int Iter = 0;

@@ -62,6 +62,19 @@ std::vector<double> continuityResiduals(const std::string& log) {
     return r;
 }
 
+// The residual report of the log has one header line naming its columns, before its first line.
+TEST(ChannelBatch, ResidualReportHasOneHeaderLine) {
+    const auto run = test::runCase({.extra = "K 1 3 50000\n"});
+    ASSERT_FALSE(run->endCode) << run->log();
+    const std::string log = run->log();
+    const std::string header = "Residual report: Iter: outer iteration, Resid: the largest normalised residuals of "
+                               "U V W continuity k epsilon\n";
+    const std::size_t at = log.find(header);
+    ASSERT_NE(at, std::string::npos) << log;
+    EXPECT_EQ(log.find(header, at + 1), std::string::npos) << log;
+    EXPECT_EQ(log.find("\nIter: "), at + header.size() - 1) << log;
+}
+
 // Without a pressure correction (F 171 = 4) the continuity residual is taken anew in every inner
 // iteration from the face fluxes of the new velocities: each report line shows a residual of its
 // own, never the 0 that nothing would have set, and the continuity totals of the last iteration

@@ -118,10 +118,8 @@ Next depthIntegratedIterations(Model& m, const EntryFields& entry, int& largestE
         if (eq != 0) largestEq = eq;
         it.ResMax = *R;
         it.ResMaxEq = largestEq;
-        const auto& r = m.eq.MaxResidual;
         if (k == p.InnerIterMax && it.QuietIter == 0)
-            logf(m, "Iter: %d, Resid: %8.2e %8.2e %8.2e %8.2e %8.2e %8.2e\n", m.run.Iter, r[1], r[2], r[3], r[4],
-                 r[5], r[6]);
+            ResidualLine(m, m.run.Iter);
         setStatus(m, format("%d ResMax: %8.2e for eq: %d", m.run.Iter, *R, largestEq));
         // A residual that is not a number is taken as divergence too.
         if (!(*R <= p.DivergenceLimit)) {

@@ -252,8 +252,7 @@ bool reportAndTest(Model& m, int k, const EntryFields& entry) {
     it.ResMax = R;
 
     if (k == p.InnerIterMax && it.QuietIter == 0) {
-        const auto& r = m.eq.MaxResidual;
-        logf(m, "Iter: %d, Resid: %8.2e %8.2e %8.2e %8.2e %8.2e %8.2e\n", iter, r[1], r[2], r[3], r[4], r[5], r[6]);
+        ResidualLine(m, iter);
         const int c = std::clamp(it.MaxResCell, 0, m.grid.NoCells);
         logf(m, "Cont: %8.2e, DefMax: %8.2e, U,V,W(%d): %8.2e %8.2e %8.2e\n", it.ContinuityDefect, it.MaxCellDefect,
              it.MaxResCell, m.flow.Cu[c], m.flow.Cv[c], m.flow.Cw[c]);

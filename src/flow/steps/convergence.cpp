@@ -17,12 +17,6 @@ namespace {
 
 bool validCell(const Model& m, int c) { return c >= 1 && c <= m.grid.NoCells; }
 
-// The residual line of the report.
-void residualLine(Model& m) {
-    const auto& r = m.eq.MaxResidual;
-    logf(m, "Iter: %d, Resid: %8.2le %8.2le %8.2le %8.2le %8.2le %8.2le\n", m.run.Iter, r[1], r[2], r[3], r[4], r[5],
-         r[6]);
-}
 
 // The continuity totals and the velocities of the cell with the largest defect.
 void continuityLine(Model& m) {
@@ -44,6 +38,17 @@ void dischargeLines(Model& m, int listed) {
 }
 
 }  // namespace
+
+void ResidualLine(Model& m, int iter) {
+    if (!m.run.ResidualHeaderLogged) {
+        logText(m,
+                "Residual report: Iter: outer iteration, Resid: the largest normalised residuals of "
+                "U V W continuity k epsilon\n");
+        m.run.ResidualHeaderLogged = true;
+    }
+    const auto& r = m.eq.MaxResidual;
+    logf(m, "Iter: %d, Resid: %8.2le %8.2le %8.2le %8.2le %8.2le %8.2le\n", iter, r[1], r[2], r[3], r[4], r[5], r[6]);
+}
 
 void StatisticsLine(Model& m) {
     const Parameters& p = m.par;
@@ -93,7 +98,7 @@ namespace {
 // The report of an outer step.
 void report(Model& m, int inner) {
     const Parameters& p = m.par;
-    residualLine(m);
+    ResidualLine(m, m.run.Iter);
     if (p.OptionLetterF1 == 'D') {
         continuityLine(m);
         if (transientRun(p) && m.bc.NoTimei > 0) dischargeLines(m, 3);
@@ -270,7 +275,7 @@ void ReportDivergence(Model& m) {
     const int c = m.it.MaxResCell;
 
     openLogOrEnd(m);
-    residualLine(m);
+    ResidualLine(m, m.run.Iter);
     continuityLine(m);
     if (validCell(m, c)) {
         if (g.Cbedcell.allocated() && g.Bi.allocated() && g.Bj.allocated()) {

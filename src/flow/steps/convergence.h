@@ -7,6 +7,10 @@ struct Model;
 
 // The test after inner iteration `inner`: 1 when the run must end, else 0.
 int CheckConvergence(Model& m, int inner);
+
+// The residual line of the report, "Iter: n, Resid: " and the largest normalised residuals of the
+// six equations, after a header line that names the columns, once per log.
+void ResidualLine(Model& m, int iter);
 // The diagnostics written when a run diverges.
 void ReportDivergence(Model& m);
 
