@@ -24,7 +24,7 @@ constexpr int kLevels = 11;  // grid lines in K of the example
 
 // The example channel as a lake: no discharge, a flat level at 0 m over a flat bed at -1 m, with
 // the data sets `extra` appended to "control".
-test::CaseSpec lake(const std::string& extra) { return {.extra = extra, .still = true}; }
+test::CaseSetup lake(const std::string& extra) { return {.extra = extra, .still = true}; }
 std::unique_ptr<CaseRun> runLake(const std::string& extra) { return test::runCase(lake(extra)); }
 
 // The water level of every grid point of the block.

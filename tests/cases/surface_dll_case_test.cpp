@@ -20,7 +20,7 @@ using test::ScratchDir;
 
 // The example channel with no discharge (a lake 1 m deep at level 0), F 116 = 1 with the level
 // equation of F 36 = 4, a surface update in each of `steps` outer steps.
-test::CaseSpec lake(int steps) {
+test::CaseSetup lake(int steps) {
     return {.extra = format("F 36 4\nF 116 1\nF 91 21 6\nF 105 1\nF 224 1e30\nK 1 %d 50000\n", steps), .still = true};
 }
 

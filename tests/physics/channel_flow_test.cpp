@@ -193,6 +193,17 @@ TEST_F(ChannelFlow, ThreadedRunAgreesWithSerial) {
     EXPECT_LE(dp, 1e-9);
 }
 
+// A run that converged without ending the process to the fields of run a, within the tolerance
+// relative to a's largest velocity and pressure.
+void expectConvergedTo(const Model& a, const CaseRun& run, double tolerance) {
+    EXPECT_FALSE(run.endCode) << run.log();
+    EXPECT_TRUE(run.converged()) << run.log();
+    ASSERT_EQ(a.grid.NoCells, run.m->grid.NoCells);
+    const auto [du, dp] = fieldDifference(a, *run.m);
+    EXPECT_LE(du, tolerance);
+    EXPECT_LE(dp, tolerance);
+}
+
 // With the point solver on the partitions too, the slices read the values at their borders from
 // before or after the other slices' updates, as the threads happen to run: the iterates take
 // another path than the serial ones (after 100 outer steps from rest they differ by some per
@@ -201,37 +212,21 @@ TEST_F(ChannelFlow, ThreadedRunAgreesWithSerial) {
 // again within a few outer steps and stays within 1e-4 of the largest value (measured 5e-7 for
 // the velocities, 2e-6 for the pressure).
 TEST_F(ChannelFlow, ThreadedSolverKeepsTheSerialFlow) {
-    const Model& a = *serial_->m;
     const auto threaded = runCase({.extra = "F 2 URW\nF 206 4\nK 1 100 50000\n", .earlier = serial_, .files = {"result"}});
-    const Model& b = *threaded->m;
-    EXPECT_FALSE(threaded->endCode) << threaded->log();
-    EXPECT_TRUE(threaded->converged()) << threaded->log();
-    EXPECT_GT(b.it.OuterStepCount, 0);
-    ASSERT_EQ(a.grid.NoCells, b.grid.NoCells);
-    const auto [du, dp] = fieldDifference(a, b);
-    EXPECT_LE(du, 1e-4);
-    EXPECT_LE(dp, 1e-4);
+    EXPECT_GT(threaded->m->it.OuterStepCount, 0);
+    expectConvergedTo(*serial_->m, *threaded, 1e-4);
 }
 
 // The same from rest: the threaded run with the point solver on the partitions converges on its
 // own path to the serial run's converged flow.
 TEST_F(ChannelFlow, ThreadedSolverConvergesFromRestToTheSerialFlow) {
-    const Model& a = *serial_->m;
-    const auto threaded = runCase({.extra = "F 206 4\n"});
-    const Model& b = *threaded->m;
-    EXPECT_FALSE(threaded->endCode) << threaded->log();
-    EXPECT_TRUE(threaded->converged()) << threaded->log();
-    ASSERT_EQ(a.grid.NoCells, b.grid.NoCells);
-    const auto [du, dp] = fieldDifference(a, b);
-    EXPECT_LE(du, 1e-4);
-    EXPECT_LE(dp, 1e-4);
+    expectConvergedTo(*serial_->m, *runCase({.extra = "F 206 4\n"}), 1e-4);
 }
 
 // Ctrl-C while vemto-batch computes the channel: the run finishes its outer step, writes its
 // results, says so in the log and ends with 130; the letter R restarts from those results and
 // converges to the flow of the run that was not interrupted.
 TEST_F(ChannelFlow, InterruptedRunKeepsItsResultsForARestart) {
-    const Model& a = *serial_->m;
     ScratchDir dir;
     test::makeCase(dir, {});
     const std::string cmd = "cd '" + dir.path().string() + "' && timeout --preserve-status -s INT 0.5 '" VEMTO_BATCH_EXE
@@ -245,12 +240,7 @@ TEST_F(ChannelFlow, InterruptedRunKeepsItsResultsForARestart) {
     const auto restart = runCase({.extra = "F 2 URW\n", .prepare = [&dir](const ScratchDir& d) {
                                       d.write("result", dir.read("result"));
                                   }});
-    EXPECT_FALSE(restart->endCode) << restart->log();
-    EXPECT_TRUE(restart->converged()) << restart->log();
-    ASSERT_EQ(a.grid.NoCells, restart->m->grid.NoCells);
-    const auto [du, dp] = fieldDifference(a, *restart->m);
-    EXPECT_LE(du, 1e-4);
-    EXPECT_LE(dp, 1e-4);
+    expectConvergedTo(*serial_->m, *restart, 1e-4);
 }
 
 }  // namespace

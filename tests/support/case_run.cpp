@@ -39,25 +39,25 @@ std::string editGridPoints(const std::string& unstruc, const std::function<void(
 
 bool CaseRun::converged() const { return log().find("Solution converged\n") != std::string::npos; }
 
-void makeCase(const ScratchDir& dir, const CaseSpec& spec) {
-    for (const auto& e : std::filesystem::directory_iterator(spec.from))
+void makeCase(const ScratchDir& dir, const CaseSetup& setup) {
+    for (const auto& e : std::filesystem::directory_iterator(setup.from))
         if (e.is_regular_file()) std::filesystem::copy_file(e.path(), dir.path() / e.path().filename());
-    if (spec.still) dir.write("unstruc", replaceAll(dir.read("unstruc"), " 10000.000000 ", " 0.000000 "));
-    if (spec.prepare) spec.prepare(dir);
-    if (!spec.extra.empty()) dir.write("control", dir.read("control") + spec.extra);
-    for (const auto& name : spec.files) dir.write(name, spec.earlier->dir.read(name));
+    if (setup.still) dir.write("unstruc", replaceAll(dir.read("unstruc"), " 10000.000000 ", " 0.000000 "));
+    if (setup.prepare) setup.prepare(dir);
+    if (!setup.extra.empty()) dir.write("control", dir.read("control") + setup.extra);
+    for (const auto& name : setup.files) dir.write(name, setup.earlier->dir.read(name));
 }
 
-std::unique_ptr<CaseRun> runCase(const CaseSpec& spec) {
+std::unique_ptr<CaseRun> runCase(const CaseSetup& setup) {
     auto run = std::make_unique<CaseRun>();
-    makeCase(run->dir, spec);
+    makeCase(run->dir, setup);
     run->m->run.dir = run->dir.path();
-    run->endCode = endCodeOf(*run->m, [&spec](Model& m) { InitialRun(m, spec.tasks); });
+    run->endCode = endCodeOf(*run->m, [&setup](Model& m) { InitialRun(m, setup.tasks); });
     return run;
 }
 
-BatchResult runCaseBatch(const ScratchDir& dir, const CaseSpec& spec) {
-    makeCase(dir, spec);
+BatchResult runCaseBatch(const ScratchDir& dir, const CaseSetup& setup) {
+    makeCase(dir, setup);
     return runBatch(dir.path());
 }
 

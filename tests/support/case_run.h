@@ -33,7 +33,7 @@ struct CaseRun;
 // `still` both discharge groups of "unstruc" carry 0 l/s (the examples' 10 m3/s become a lake);
 // `prepare` edits the files; `extra` is appended to "control"; the files `files` of the run
 // `earlier` are copied in.
-struct CaseSpec {
+struct CaseSetup {
     std::filesystem::path from = examplePath("channel");
     std::string extra{};
     bool still = false;
@@ -54,10 +54,10 @@ struct CaseRun {
 };
 
 // Makes the case in dir.
-void makeCase(const ScratchDir& dir, const CaseSpec& spec);
+void makeCase(const ScratchDir& dir, const CaseSetup& setup);
 // Makes the case and runs it in this process, as vemto-batch would.
-std::unique_ptr<CaseRun> runCase(const CaseSpec& spec = {});
+std::unique_ptr<CaseRun> runCase(const CaseSetup& setup = {});
 // Makes the case in dir and runs vemto-batch there.
-BatchResult runCaseBatch(const ScratchDir& dir, const CaseSpec& spec = {});
+BatchResult runCaseBatch(const ScratchDir& dir, const CaseSetup& setup = {});
 
 }  // namespace vemto::test
