@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
+#include <optional>
+#include <string>
 
 #include "output/export_fixture.h"
 #include "output/export_variables.h"
@@ -104,6 +107,59 @@ TEST(ParaViewExport, PlanFileReadByVtk) {
     // Velocities of the ring come from the columns outside the block, which have no cells.
     EXPECT_DOUBLE_EQ(r->arrays.at("Velocities").min, 0.0);
     EXPECT_DOUBLE_EQ(r->arrays.at("Velocities").max, 1.0);
+}
+
+// Sets an environment variable for the life of the object (the test's child processes see it).
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const std::string& value) : name_(name) {
+        if (const char* old = std::getenv(name)) old_ = old;
+        ::setenv(name, value.c_str(), 1);
+    }
+    ~ScopedEnv() {
+        if (old_) ::setenv(name_, old_->c_str(), 1);
+        else ::unsetenv(name_);
+    }
+    ScopedEnv(const ScopedEnv&) = delete;
+    ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
+// The export check's fallback when python3-vtk9 cannot be installed: a python3 without VTK is
+// passed over, and ParaView's pvpython, found on PATH, reads the file with the VTK classes of
+// ParaView's own modules (paraview.modules.vtk...). The stand-ins in pvpython_standin/ are
+// Debian's python3 with VTK's package hidden; they note each call, so the test sees the order.
+TEST(ParaViewExport, CheckFallsBackToParaViewPython) {
+    Channel ch;
+    WriteParaView3D(ch.m, 0);
+    const std::filesystem::path file = ch.dir.path() / "ParaView3U.vtk";
+    const std::optional<VtkReport> direct = readWithVtk(file, {"/usr/bin/python3"});
+    if (!direct) GTEST_SKIP() << "the stand-in pvpython takes VTK's classes from python3-vtk9, which is not installed";
+    ASSERT_EQ(direct->exitCode, 0) << direct->output;
+
+    const std::filesystem::path standins = std::filesystem::path(VEMTO_TEST_SOURCES) / "output" / "pvpython_standin";
+    const std::string withoutVtk = (standins / "python3-without-vtk").string();
+    const ScopedEnv path("PATH", standins.string() + ":" + (std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin:/bin"));
+    const ScopedEnv log("VEMTO_STANDIN_LOG", (ch.dir.path() / "calls").string());
+
+    const std::optional<VtkReport> r = readWithVtk(file, {withoutVtk, "pvpython"});
+    ASSERT_TRUE(r) << "the check did not fall back to pvpython";
+    EXPECT_EQ(ch.dir.read("calls"), "python3-without-vtk\npvpython\nparaview.modules\n");
+    ASSERT_EQ(r->exitCode, 0) << r->output;
+    // The same file, the same report, whichever VTK read it.
+    EXPECT_EQ(r->output, direct->output);
+    EXPECT_EQ(r->dataClass, "vtkUnstructuredGrid");
+    EXPECT_EQ(r->cells, ch.m.grid.NoCells);
+    EXPECT_NEAR(r->size, ch.waterVolume(), 1e-9 * ch.waterVolume());
+
+    // No VTK anywhere (pvpython not installed either): the check reports that, and the export
+    // tests skip instead of failing.
+    std::filesystem::remove(ch.dir.path() / "calls");
+    EXPECT_FALSE(readWithVtk(file, {withoutVtk, "pvpython-not-installed"}));
+    EXPECT_EQ(ch.dir.read("calls"), "python3-without-vtk\n");
 }
 
 TEST(ParaViewExport, EmptyListWritesTheMapVariable) {

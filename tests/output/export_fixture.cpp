@@ -160,12 +160,11 @@ TecplotFile parseTecplot(const std::string& text, bool ordered) {
     return f;
 }
 
-std::optional<VtkReport> readWithVtk(const std::filesystem::path& file) {
+std::optional<VtkReport> readWithVtk(const std::filesystem::path& file, const std::vector<std::string>& pythons) {
     // The source folder of the tests by its absolute path: __FILE__ may be relative to the build.
     const std::filesystem::path script = std::filesystem::path(VEMTO_TEST_SOURCES) / "output" / "vtk_check.py";
-    // Python with VTK's package first, then ParaView's Python (see vtk_check.py).
-    for (const char* python : {"/usr/bin/python3", "python3", "pvpython"}) {
-        const std::string command = std::string(python) + " '" + script.string() + "' '" + file.string() + "' 2>&1";
+    for (const std::string& python : pythons) {
+        const std::string command = python + " '" + script.string() + "' '" + file.string() + "' 2>&1";
         std::FILE* pipe = popen(command.c_str(), "r");
         if (!pipe) continue;
         VtkReport report;

@@ -62,7 +62,13 @@ struct VtkReport {
     int exitCode = 0;
     std::string output;
 };
-// nullopt when python3 with VTK is not installed.
-std::optional<VtkReport> readWithVtk(const std::filesystem::path& file);
+// The programs that may run tests/output/vtk_check.py, tried in this order: Debian's python3
+// (python3-vtk9), the python3 on PATH, then ParaView's pvpython on PATH (python3-paraview: Debian's
+// two packages cannot be installed together).
+inline const std::vector<std::string> kVtkPythons = {"/usr/bin/python3", "python3", "pvpython"};
+// The report of the first of `pythons` that has VTK; one without VTK (exit 3) or missing (127)
+// passes to the next. nullopt when none has VTK.
+std::optional<VtkReport> readWithVtk(const std::filesystem::path& file,
+                                     const std::vector<std::string>& pythons = kVtkPythons);
 
 }  // namespace vemto::test
