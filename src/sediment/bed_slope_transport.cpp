@@ -1,5 +1,6 @@
 #include "sediment/bed_slope_transport.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "model/model.h"
@@ -9,13 +10,17 @@ namespace vemto {
 void ComputeBedSlopeTransport(Model& m, int k) { ComputeBedSlopeTransport(m, k, &m.eq.Csource[0]); }
 
 void ComputeBedSlopeTransport(Model& m, int k, double* source) {
+    ComputeBedSlopeTransport(m, k, source, 1, m.grid.NoBedCells);
+}
+
+void ComputeBedSlopeTransport(Model& m, int k, double* source, int firstBedCell, int lastBedCell) {
     const Grid& g = m.grid;
     const Parameters& p = m.par;
     const double d = p.SedDiameter[static_cast<std::size_t>(k)];
     const double critical = std::fabs(p.ShieldsCrit) * 9810.0 * (p.SedDensity - 1.0) * d + 1e-30;
     const auto& D = m.bed.BSedDistrib;
     const auto& phiOf = m.sed.Cconc;
-    for (int b = 1; b <= g.NoBedCells; ++b) {
+    for (int b = std::max(firstBedCell, 1); b <= lastBedCell; ++b) {
         if (!(D(0, k, b) * D(0, 0, b) > d)) continue;
         const int c = g.Bcellb[b];
         if (c <= 0) continue;

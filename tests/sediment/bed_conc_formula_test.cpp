@@ -4,7 +4,9 @@
 
 #include <cmath>
 
+#include "runcontrol/run_log.h"
 #include "sediment/bed_conc_formula.h"
+#include "sediment/bed_formulas.h"
 #include "sediment/sediment_fixture.h"
 
 namespace vemto {
@@ -64,6 +66,39 @@ TEST(BedConcFormula, Messages) {
     i.m.flow.Cu[1] = 0.0;
     EXPECT_EQ(test::endCodeOf(i.m, [](Model& m) { ComputeBedConcFormula(m); }), 1);
     EXPECT_EQ(i.log(), "Einsteins formula not valid for this situation");
+}
+
+// Engelund-Hansen above 2.65: three lines, and the value is stored all the same.
+TEST(BedConcFormula, EngelundAboveLimit) {
+    SedimentCase s = letterCase('E', 0.0005);
+    s.flow(1.0, 0.0, 5000.0);
+    ComputeBedConcFormula(s.m);
+    const double value = s.m.sed.BpotentialConc(1, 1);
+    ASSERT_GT(value, 2.65);
+    // One cell: the flux of a unit concentration is U h = 1.
+    const double tau = 300.0 * s.m.flow.Ckinen[1] + 1e-20;
+    const double d = 0.0005, ustar = std::sqrt(0.001 * tau);
+    const double tauC = shieldsCurve(0, d * ustar / 1e-6) * 9810.0 * 1.65 * d + 1e-20;
+    EXPECT_EQ(s.log(), format("Error Engelund Bconc(1,1) = %e\n", value) +
+                           format("  engelund,konc,eqshear = %e %e %e\n", value, 1.0, tauC) +
+                           format("  velocity,slope,partfroude = %e %e %e\n", 1.0, tau / (9810.0 + 1e-20),
+                                  tau / (9810.0 * d * 1.65)));
+}
+
+// Ackers-White, Shen-Hung and Yang give finite positive values in a flowing column; Yang gives 0
+// below its critical velocity.
+TEST(BedConcFormula, TotalLoadLetters) {
+    for (char letter : {'A', 'S', 'Y'}) {
+        SedimentCase s = letterCase(letter, 0.0005);
+        s.flow(1.0, 0.0, 2.0);
+        ComputeBedConcFormula(s.m);
+        const double v = s.m.sed.BpotentialConc(1, 1);
+        EXPECT_TRUE(std::isfinite(v) && v > 0.0) << letter << " " << v;
+    }
+    SedimentCase slow = letterCase('Y', 0.0005);
+    slow.flow(0.05, 0.0, 2.0);
+    ComputeBedConcFormula(slow.m);
+    EXPECT_EQ(slow.m.sed.BpotentialConc(1, 1), 0.0);
 }
 
 // "R" and unknown letters leave the bed concentration as it was.
