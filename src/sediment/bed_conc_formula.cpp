@@ -65,7 +65,9 @@ void ComputeBedConcFormula(Model& m, int firstBedCell, int lastBedCell) {
     double tauC1 = std::fabs(p.ShieldsCrit) * 9810.0 * delta;
     const double* dia = p.SedDiameter.data();
     const auto& D = m.bed.BSedDistrib;
-    openLogOrEnd(m);
+    // The log stays open for the whole call (a caller's open log is left open).
+    const bool logWasOpen = m.run.log.isOpen();
+    if (!logWasOpen) openLogOrEnd(m);
     double f[kMaxSizeEntries] = {};
     for (int b = std::max(firstBedCell, 1); b <= lastBedCell; ++b) {
         const int c = g.Bcellb[b];
@@ -142,7 +144,7 @@ void ComputeBedConcFormula(Model& m, int firstBedCell, int lastBedCell) {
                            p.Roughness, true, rough))
             m.bed.Broughness[b] = rough;
     }
-    m.run.log.close();
+    if (!logWasOpen) m.run.log.close();
 }
 
 }  // namespace vemto
