@@ -9,11 +9,17 @@ namespace vemto {
 
 namespace {
 
-// The blocks 1..last computed in every pass: the bed is active in the blocks of the structured
-// grid (level 0) only.
-void wholeGrid(Model& m, int last) {
+// Cells, surfaces and bed cells from 1 to the given last ones, every pass; the bed is active in
+// the blocks 1..lastBlock of the structured grid (level 0).
+void fromTheStart(Model& m, int cells, int surfaces, int bedCells, int lastBlock) {
     Grid& g = m.grid;
-    for (int b = 1; b <= last; ++b) record(g, b).BlockBedActive = block(g, b).BlockLevel == 0 ? 1 : 0;
+    g.CellRangeFirst = 1;
+    g.CellRangeLast = cells;
+    g.SurfRangeFirst = 1;
+    g.SurfRangeLast = surfaces;
+    m.sed.FirstBedCell = 1;
+    m.sed.LastBedCell = bedCells;
+    for (int b = 1; b <= lastBlock; ++b) record(g, b).BlockBedActive = block(g, b).BlockLevel == 0 ? 1 : 0;
 }
 
 }  // namespace
@@ -25,26 +31,14 @@ bool SetSedimentRange(Model& m, int pass) {
     const int L = lastBlock(g);
     const int special = L >= 1 ? block(g, L).BlockSpecial : 0;
     if (p.NoComputeBlocks == 0 && special == 0) {
-        g.CellRangeFirst = 1;
-        g.CellRangeLast = g.NoCells;
-        g.SurfRangeFirst = 1;
-        g.SurfRangeLast = g.NoSurfaces;
-        s.FirstBedCell = 1;
-        s.LastBedCell = g.NoBedCells;
-        wholeGrid(m, L);
+        fromTheStart(m, g.NoCells, g.NoSurfaces, g.NoBedCells, L);
         return true;
     }
     if (p.NoComputeBlocks == 0 && special > 0) {
         // The last block is the slide block of the groundwater and sand-slide computations: the
         // range ends with the block before it, and the slide block keeps its flag.
         const BlockRecord& b = block(g, L - 1);
-        g.CellRangeFirst = 1;
-        g.CellRangeLast = b.BlockLastCell;
-        g.SurfRangeFirst = 1;
-        g.SurfRangeLast = b.BlockLastSurface;
-        s.FirstBedCell = 1;
-        s.LastBedCell = b.BlockLastBedCell;
-        wholeGrid(m, L - 1);
+        fromTheStart(m, b.BlockLastCell, b.BlockLastSurface, b.BlockLastBedCell, L - 1);
         return true;
     }
     for (int b = 1; b <= L; ++b) record(g, b).BlockBedActive = 0;
