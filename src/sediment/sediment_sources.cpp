@@ -273,7 +273,9 @@ double inspaceSizeFactor(const Model& m, int k) {
 
 void AddConcSources(Model& m, int k) {
     EquationSystem& e = m.eq;
-    addSources(m, Target{k, false, e.CapSize.row(k), e.Csources.row(k)});
+    // Without the per-size tables (one size, F 37 below 3) the size's equation is the general one.
+    const bool rows = e.CapSize.contains(k, 0) && e.Csources.contains(k, 0);
+    addSources(m, Target{k, false, rows ? e.CapSize.row(k) : e.Cap.data(), rows ? e.Csources.row(k) : e.Csource.data()});
 }
 
 void AddConcSourcesOneSize(Model& m) { addSources(m, Target{1, true, m.eq.Cap.data(), m.eq.Csource.data()}); }

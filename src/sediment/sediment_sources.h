@@ -10,7 +10,8 @@ struct Model;
 // Sources of size k in CapSize[k] and Csources[k]: the group discharges and inflow concentrations
 // at SimTime (from "timei", the M data sets or neither), the recirculation and "outconc" of
 // F 174, the group inflow (F 37 > 0) or the "inspace" polynomial, the inflow budget; then the
-// nested-grid library with equation 8 + k when F 126 > 10.
+// nested-grid library with equation 8 + k when F 126 > 10. Without the per-size tables (one size,
+// F 37 below 3) it adds to the general Cap and Csource.
 void AddConcSources(Model& m, int k);
 
 // The same for the single size into Cap and Csource, with the inflow spread by area (F 202 = 0),
