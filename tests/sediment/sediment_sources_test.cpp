@@ -6,6 +6,7 @@
 #include <string>
 
 #include "flow/flow_fixture.h"
+#include "hooks/nested_source_hook.h"
 #include "sediment/sediment_sources.h"
 
 namespace vemto {
@@ -231,6 +232,83 @@ TEST(UpdateGroupDischarges, OutletSinksAtTheBedCells) {
         EXPECT_NEAR(inflow, -expected, 1e-12);
         EXPECT_EQ(f.m.bc.DischargeNow[2], kQ);
     }
+}
+
+// With the time table: discharges and concentrations interpolated at SimTime, the m-th inflow
+// group with faces taking elements m NoSizes + k; from row F 377 on the "outconc" mode is 2.
+TEST(AddConcSources, TimeTableInterpolation) {
+    Inflow f(2, [](Parameters& p) {
+        p.TransientSediment = 1;
+        p.OutconcStartRow = 1;
+    });
+    Model& m = f.m;
+    BoundaryState& b = m.bc;
+    b.TimeiActive = 1;
+    b.NoTimei = 2;
+    b.TimeiTime[0] = 0.0;
+    b.TimeiTime[1] = 10.0;
+    b.TimeiFlow(0, 1) = 0.02;  // m3/s
+    b.TimeiFlow(1, 1) = 0.06;
+    b.TimeiFlow(0, 2) = 0.01;
+    b.TimeiFlow(1, 2) = 0.03;
+    b.TimeiConc(0, 2) = 0.004;  // group 1 is the first inflow group: element 0 * 2 + 2
+    b.TimeiConc(1, 2) = 0.008;
+    m.run.SimTime = 2.5;
+    m.run.Iter = 1;
+    AddConcSources(m, 2);
+    EXPECT_NEAR(b.DischargeNow[1], 1000.0 * (0.75 * 0.02 + 0.25 * 0.06), 1e-12);
+    EXPECT_NEAR(b.DischargeNow[2], 1000.0 * (0.75 * 0.01 + 0.25 * 0.03), 1e-12);
+    EXPECT_EQ(m.par.OutconcMode, 2);
+    // Mode 2 recirculates: group 1 takes group 2's mean instead of the table's 0.005.
+    double sum = 0.0, area = 0.0;
+    for (int face : f.group(2).DgFaces) {
+        sum += m.grid.Farea[face] * m.sed.Cconc(2, f.cellOf(face));
+        area += m.grid.Farea[face];
+    }
+    EXPECT_NEAR(m.sed.SedInflowSize[2], b.DischargeNow[1] * sum / area * kDt * 2.65, 1e-12);
+    m.par.OutconcMode = 0;
+    m.sed.SedInflowSize[2] = 0.0;
+    AddConcSources(m, 2);
+    EXPECT_EQ(m.par.OutconcMode, 2);  // stays 2 from the start row on
+    m.par.OutconcMode = 0;
+    m.par.OutconcStartRow = 0;
+    m.sed.SedInflowSize[2] = 0.0;
+    AddConcSources(m, 2);
+    EXPECT_NEAR(m.sed.SedInflowSize[2], b.DischargeNow[1] * (0.75 * 0.004 + 0.25 * 0.008) * kDt * 2.65, 1e-12);
+}
+
+// F 126 above 10 hands the nested-grid library the equation 8 + k (9 for the single size) and the
+// concentrations.
+struct HookCall {
+    int equation = 0;
+    const double* field = nullptr;
+};
+HookCall lastHookCall;
+int recordHook(int, int equation, int, int, int, const int*, const int*, const int*, const int*, const int*, const int*,
+               const int*, const int*, const double*, const double*, const double*, const double*, const double*,
+               const double* field, double*, double*, const int*, const int*, const double*, const double*,
+               const double*, const double*, const int*, const double*, double*, double*, int*) {
+    lastHookCall = {equation, field};
+    return 0;
+}
+
+TEST(AddConcSources, NestedGridLibraryGetsTheSizesEquation) {
+    struct Installed {
+        Installed() { nestedSourceHooks().computeSourceNestedgrid = recordHook; }
+        ~Installed() { nestedSourceHooks().computeSourceNestedgrid = nullptr; }
+    } installed;
+    Inflow f(3, [](Parameters& p) { p.NestOption = 11; });
+    AddConcSources(f.m, 2);
+    EXPECT_EQ(lastHookCall.equation, 10);
+    EXPECT_EQ(lastHookCall.field, f.m.sed.Cconc.data());
+    Inflow g(1, [](Parameters& p) { p.NestOption = 11; });
+    AddConcSourcesOneSize(g.m);
+    EXPECT_EQ(lastHookCall.equation, 9);
+    // F 126 of 10 or less does not call it.
+    lastHookCall = {};
+    Inflow h(1, [](Parameters& p) { p.NestOption = 10; });
+    AddConcSourcesOneSize(h.m);
+    EXPECT_EQ(lastHookCall.equation, 0);
 }
 
 }  // namespace
