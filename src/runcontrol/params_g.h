@@ -176,9 +176,10 @@ struct ParamsG {
 
     std::array<int, 4> G29Range{};  // G 29: first I (0 = off), last I, first J, last J
 
-    // G 31: factors of the suspended-sediment source terms, entries 1 to 20.
+    // G 31: factors of the suspended-sediment source terms, entries 1 to 20; a size it does not
+    // set takes 1.0.
     std::array<double, 21> G31Factors = {1.0, 1.0, 1.0, 1.0, 1.0, 1.0, 1.0, 1.0, 1.0, 1.0, 1.0,
-                                         1.0, 1.0, 1.0, 1.0, 1.0, 1.0, 1.0, 1.0, 1.0, 0.0};
+                                         1.0, 1.0, 1.0, 1.0, 1.0, 1.0, 1.0, 1.0, 1.0, 1.0};
 
     // G 40: number of pairs (level, value), entries 0 to VerticalDensityOption - 1.
     int VerticalDensityOption = 0;

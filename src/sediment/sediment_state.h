@@ -5,9 +5,13 @@
 #include "runcontrol/array_sizes.h"
 #include "runcontrol/arrays.h"
 
+#include <array>
 #include <vector>
 
 namespace vemto {
+
+// Room of the per-size tables of the inflow budget: sizes 0 .. 50.
+inline constexpr int kMaxSedimentSizes = 50;
 
 struct SedimentState {
     Array2<double> Cconc;      // [size 0..NoSizes][cell]
@@ -20,6 +24,18 @@ struct SedimentState {
     // Sediment continuity totals of the run (bed change, inflow and outflow), kept by the
     // sediment time loop and written by the "f" item of the time series.
     double ContBedchange = 0.0, SedInflowTotal = 0.0, ContOutflow = 0.0;
+    // Part of SedInflowTotal of each size 1..NoSizes (inflow rate times concentration times the
+    // time step times the relative density, summed since the last reset).
+    std::array<double, kMaxSedimentSizes + 1> SedInflowSize{};
+    // Bed cells of the current computation pass (the cell and surface ranges are the grid's
+    // CellRangeFirst .. CellRangeLast and SurfRangeFirst .. SurfRangeLast), set by SetSedimentRange.
+    int FirstBedCell = 0, LastBedCell = 0;
+    // The equation of each size: its top, bottom and central coefficients and its source live in
+    // the equation system (m.eq.CatSize, CabSize, CapSize, Csources [size][cell], made when
+    // NoSizes > 1 or F 37 = 3), whose source table the fast flow driver shares; the horizontal
+    // coefficients are the general Cae, Caw, Can, Cas of all sizes. One size with F 37 < 3 uses
+    // the general arrays Cap, Cat, Cab and Csource.
+
     // Per size 1..NoSizes: the suspended mass (sum of volume times concentration) of the last
     // time step, kept by the sediment time loop; a size without an entry has none.
     std::vector<double> SumVolConc;

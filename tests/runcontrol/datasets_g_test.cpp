@@ -46,7 +46,7 @@ TEST(GDataSets, ControlWithoutThemKeepsEveryDefault) {
         {"G29Range[0]", double(p.G29Range[0]), 0},
         {"G31Factors[1]", p.G31Factors[1], 1.0},
         {"G31Factors[19]", p.G31Factors[19], 1.0},
-        {"G31Factors[20]", p.G31Factors[20], 0.0},
+        {"G31Factors[20]", p.G31Factors[20], 1.0},
         {"VerticalDensityOption", double(p.VerticalDensityOption), 0},
         {"NoG41DataSets", double(p.NoG41DataSets), 0},
         {"NoG42DataSets", double(p.NoG42DataSets), 0},

@@ -100,22 +100,21 @@ void continuity(Model& m) {
     }
 }
 
-bool callHook(Model& m) {
+}  // namespace
+
+bool callNestedSourceHook(Model& m, int equation, const double* field) {
     const NestedSourceHook hook = nestedSourceHooks().computeSourceNestedgrid;
     if (m.par.NestOption <= 0 || !hook) return false;
     Grid& g = m.grid;
     FlowState& f = m.flow;
-    const double* comp = m.wq.Ccomponent.allocated() ? m.wq.Ccomponent.data() : nullptr;
-    hook(m.par.NestOption, m.eq.iEquation, g.NoNestItems, g.NoCells, g.NoBlocks, g.NestItemSurface.data(),
+    hook(m.par.NestOption, equation, g.NoNestItems, g.NoCells, g.NoBlocks, g.NestItemSurface.data(),
          g.NestEntryCell.data(), g.NestItemSideCell.data(), g.NestItemBlock.data(), g.CnestLink.data(),
          g.Csurft.data(), g.Csurfs.data(), g.Csurfe.data(), f.Cu.data(), f.Cv.data(), f.Cw.data(), f.Ckinen.data(),
-         f.Cepsilon.data(), comp, m.eq.Cap.data(), m.eq.Csource.data(), g.Ftype1.data(), g.Ftype2.data(),
+         f.Cepsilon.data(), field, m.eq.Cap.data(), m.eq.Csource.data(), g.Ftype1.data(), g.Ftype2.data(),
          g.Farea.data(), g.FareaX.data(), g.FareaY.data(), g.FareaZ.data(), g.Fcell2.data(), g.NestEntryXyz.data(),
          g.NestEntryWeight.data(), f.NestGridArrays.data(), f.NestSourceBuffer.data());
     return true;
 }
-
-}  // namespace
 
 void ComputeNestedSource(Model& m) {
     const Grid& g = m.grid;
@@ -128,7 +127,7 @@ void ComputeNestedSource(Model& m) {
     if (f.NestSourceBuffer.size() < blocks) f.NestSourceBuffer.resize(blocks, 0);
     for (std::size_t b = 1; b < blocks; ++b) f.NestSourceBuffer[b] = g.Blocks[b].BlockNestLevel > 0 ? 1 : 0;
     // Without the library installed, "F 126" runs the own coupling.
-    if (callHook(m)) return;
+    if (callNestedSourceHook(m, eq, m.wq.Ccomponent.allocated() ? m.wq.Ccomponent.data() : nullptr)) return;
 
     if (eq == 1 || eq == 4 || eq == 5 || eq == 8) itemInflows(m);
     auto toEquation = [&e](int P, double cap, double source) {

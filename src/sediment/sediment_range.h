@@ -1,0 +1,17 @@
+// The computation range of one sediment pass: the cells, surfaces and water columns of the blocks
+// that "G 25" gives that pass (or the whole grid), and the blocks whose bed is computed.
+#pragma once
+
+namespace vemto {
+
+struct Model;
+
+// Sets CellRangeFirst..CellRangeLast, SurfRangeFirst..SurfRangeLast, FirstBedCell..LastBedCell
+// and the BlockBedActive flags for computation pass `pass`. Returns false, with every range left
+// as it was and no bed active, when "G 25" gives no block that pass: the caller skips the pass.
+bool SetSedimentRange(Model& m, int pass);
+
+// The number of computation passes: the largest pass of "G 25", 1 without it.
+int sedimentPassCount(const Model& m);
+
+}  // namespace vemto
