@@ -312,8 +312,10 @@ int run() {
     worker.join();
     int code = vemto::batchExitCode(outcome);
     // A water-flow run that diverged, broke continuity or stopped for debugging let the letters
-    // go on, but it failed.
-    const bool flowFailed = !outcome.processEnded && outcome.end == vemto::StartupEnd::Finished && m.it.FlowDiverged != 0;
+    // go on, but it failed. The letter X ends the task list with code 0, not the report: a run that
+    // failed before it still ends with kExitReturnedEarly.
+    const bool finishedOrX = outcome.processEnded ? outcome.exitCode == 0 : outcome.end == vemto::StartupEnd::Finished;
+    const bool flowFailed = finishedOrX && m.it.FlowDiverged != 0;
     if (flowFailed) code = vemto::kExitReturnedEarly;
     const double wall = std::chrono::duration<double>(Clock::now() - start).count();
     printSummary(m, code, wall, filesWritten(before));
