@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "runcontrol/formatted_reader.h"
+#include "runcontrol/input_file.h"
 #include "model/model.h"
 
 namespace vemto {
@@ -64,7 +65,7 @@ void BedLevelHistograms(Model& m) {
         writeBins(f.get(), bins, bottom, width);
     }
 
-    auto geodata = FormattedReader::open(m.run.file("geodata"));
+    auto geodata = openInput(m, "geodata", kNoInputSizeLimit);
     if (!geodata) return;
     bins.fill(0.0);
     long points = 0;

@@ -15,6 +15,7 @@
 #include "output/numbered_files.h"
 #include "runcontrol/text_file.h"
 #include "runcontrol/formatted_reader.h"
+#include "runcontrol/input_file.h"
 #include "model/model.h"
 
 namespace vemto {
@@ -277,7 +278,7 @@ int readres(Model& m) {
         readBinary(m);
     } else {
         name = p.MpiNumber > 0 ? format("result.mpi%d", p.MpiNumber) : "result";
-        auto in = FormattedReader::open(m.run.file(name));
+        auto in = openInput(m, name);
         if (!in) {
             setStatus(m, "cannot open file " + name + " ");
             logf(m, "Warning: have not been able to open the file '%s' for reading ", name.c_str());

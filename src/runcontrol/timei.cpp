@@ -6,6 +6,7 @@
 #include <string>
 
 #include "runcontrol/formatted_reader.h"
+#include "runcontrol/input_file.h"
 #include "model/model.h"
 #include "runcontrol/run_kind.h"
 
@@ -391,7 +392,9 @@ int ReadTimei(Model& m) {
     bc.NoTimei = 0;
     bc.NoTimeoRecords = 0;
 
-    std::optional<FormattedReader> file = FormattedReader::open(m.run.file("timei"));
+    // The reader looks at no more than 3000 characters per row of F 81.
+    const std::uint64_t useful = static_cast<std::uint64_t>(std::max(m.par.TimeiLength, 0)) * 3000 + (1 << 20);
+    std::optional<FormattedReader> file = openInput(m, "timei", std::max(useful, inputByteLimit(m)));
     if (!file) {
         setStatus(m, "have not used 'timei' file ");
         return 0;
