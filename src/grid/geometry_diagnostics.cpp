@@ -1,3 +1,4 @@
+#include "runcontrol/text_file.h"
 #include "grid/geometry_diagnostics.h"
 
 #include <algorithm>
@@ -25,7 +26,7 @@ struct FileCloser {
 using File = std::unique_ptr<std::FILE, FileCloser>;
 
 File openCellvol(Model& m, const char* mode) {
-    File f(std::fopen(m.run.file("cellvol").c_str(), mode));
+    File f(openCaseFile(m.run.file("cellvol").c_str(), mode));
     if (!f) {
         setStatus(m, "cannot open file 'cellvol' ");
         endProcess(m, -3);
