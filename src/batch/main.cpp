@@ -202,6 +202,10 @@ std::vector<std::string> reasonLines(const std::string& log) {
 std::string logProblem() {
     std::error_code ec;
     if (fs::is_directory("boogie", ec)) return "\"boogie\" in " + fs::current_path(ec).string() + " is a folder";
+    // A pipe or a device by that name is no log (and opening a pipe would wait for a reader).
+    const auto status = fs::symlink_status("boogie", ec);
+    if (!ec && fs::exists(status) && !fs::is_regular_file(status))
+        return "\"boogie\" in " + fs::current_path(ec).string() + " is not a regular file";
     std::FILE* f = std::fopen("boogie", "a");
     if (f == nullptr) {
         const int e = errno;

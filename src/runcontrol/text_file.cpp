@@ -17,9 +17,12 @@ namespace {
 
 bool isNewFileMode(const char* mode) { return std::strcmp(mode, "w") == 0 || std::strcmp(mode, "wb") == 0; }
 
+// Opens without following a link and without waiting: a pipe by the name that nobody reads
+// fails at once (ENXIO) instead of blocking the run; the descriptor then blocks as usual.
 std::FILE* openDescriptor(const std::filesystem::path& path, int flags, const char* mode) {
-    const int fd = ::open(path.c_str(), flags | O_WRONLY | O_CLOEXEC | O_NOFOLLOW, 0666);
+    const int fd = ::open(path.c_str(), flags | O_WRONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0666);
     if (fd < 0) return nullptr;
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     std::FILE* f = ::fdopen(fd, mode);
     if (!f) ::close(fd);
     return f;

@@ -5,6 +5,8 @@
 // folder changes. A water-flow run that diverged ends with 2 even when X follows it.
 #include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -207,6 +209,36 @@ TEST(HostileInputs, LinksInTheCaseFolderAreReplacedNotWrittenThrough) {
     // No temporary file is left beside the results.
     for (const auto& e : fs::directory_iterator(dir.path()))
         EXPECT_EQ(e.path().filename().string().find(".part-"), std::string::npos) << e.path();
+}
+
+// Pipes by the names of the log and of a result file: opening one for writing would wait for a
+// reader for ever. The log that is a pipe ends the run with -3 and says so; a result file that is
+// a pipe is replaced by the file.
+TEST(HostileInputs, PipesByTheNamesOfWrittenFilesNeverBlock) {
+    for (const char* pipe : {"boogie", "result"}) {
+        ScratchDir dir;
+        test::makeCase(dir, {});
+        dir.write("control", kChannel + "F 2 UWX\n");
+        ASSERT_EQ(::mkfifo((dir.path() / pipe).c_str(), 0644), 0);
+        // A run that blocks is killed after 60 s, so that the test fails instead of hanging.
+        const std::string cmd = "cd '" + dir.path().string() + "' && timeout -s KILL 60 '" VEMTO_BATCH_EXE
+                                "' >/dev/null 2>.stderr </dev/null";
+        const auto start = std::chrono::steady_clock::now();
+        const int status = std::system(cmd.c_str());
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        ASSERT_TRUE(WIFEXITED(status)) << pipe;
+        const int code = static_cast<signed char>(WEXITSTATUS(status));
+        const std::string err = dir.read(".stderr");
+        if (std::string(pipe) == "boogie") {
+            EXPECT_EQ(code, -3) << err;
+            EXPECT_NE(err.find("vemto-batch: no run log: \"boogie\" in "), std::string::npos) << err;
+            EXPECT_NE(err.find(" is not a regular file"), std::string::npos) << err;
+        } else {
+            EXPECT_EQ(code, 0) << err;
+            EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(dir.path() / "result")));
+        }
+        EXPECT_LT(seconds, kSeconds) << pipe;
+    }
 }
 
 // A plugin folder with a library cut to half its length: the run ends with -1 and the reason,
