@@ -1,5 +1,7 @@
 #include "solvers/gauss_seidel.h"
 
+#include <cassert>
+
 #include "solvers/stencil.h"
 
 namespace vemto {
@@ -78,8 +80,17 @@ void GaussSeidel(Model& m, int first, int last, int sweeps) {
     sweepRange(m, OwnValues{m.eq.Cf.cells()}, first, last, sweeps);
 }
 
-void GaussSeidelShared(Model& m, int first, int last, int sweeps) {
-    sweepRange(m, SharedValues{m.eq.Cf.cells()}, first, last, sweeps);
+void GaussSeidelSlices(Model& m, int first, int last, int parts, int sweeps) {
+    if (parts <= 1) {
+        GaussSeidel(m, first, last, sweeps);
+        return;
+    }
+    double* v = m.eq.Cf.cells();
+    double* before = m.eq.Cfold.data();
+    assert(before != v);
+    const int iterations = usesSplitFaces(m) ? 1 : sweeps;
+    slicedSweeps(v, before, first, last, parts, iterations,
+                 [&m](const SliceValues& x, CellSpan r) { sweepRange(m, x, r.first, r.last, 1); });
 }
 
 }  // namespace vemto

@@ -3,10 +3,13 @@
 // split-face forms. The solver divides it by Cap; the residual subtracts Cap times the value.
 #pragma once
 
+#include <omp.h>
+
 #include <atomic>
 #include <cstddef>
 
 #include "model/model.h"
+#include "solvers/partitions.h"
 
 namespace vemto {
 
@@ -17,14 +20,76 @@ struct OwnValues {
     void set(int i, double x) const { v[i] = x; }
 };
 
-// Values of the variable shared with other threads that update their own cells at the same time
-// (the sliced solve): every access is a relaxed atomic one, so a read across a slice border sees
-// the neighbour's value from before or after the other thread's update.
+// Values of the variable shared with other threads that update their own cells at the same time:
+// every access is a relaxed atomic one, so a read across a thread's border sees the neighbour's
+// value from before or after the other thread's update (the in-place passes of GaussN).
 struct SharedValues {
     double* v;
     double get(int i) const { return std::atomic_ref<double>(v[i]).load(std::memory_order_relaxed); }
     void set(int i, double x) const { std::atomic_ref<double>(v[i]).store(x, std::memory_order_relaxed); }
 };
+
+// Values of one slice of a range that other threads sweep at the same time: the slice's own
+// cells are read and written in place; a cell of another slice of the range is read from
+// `before`, the copy of the range taken before the current sweep, so the value read does not
+// depend on how far the other threads have come. Cells outside the range are not written during
+// the sweeps and are read in place.
+struct SliceValues {
+    double* v;
+    const double* before;
+    int sliceFirst;
+    unsigned sliceSpan;  // last - first of the slice
+    int rangeFirst;
+    unsigned rangeSpan;  // last - first of the range
+    SliceValues(double* values, const double* copy, CellSpan slice, CellSpan range)
+        : v(values),
+          before(copy),
+          sliceFirst(slice.first),
+          sliceSpan(static_cast<unsigned>(slice.last - slice.first)),
+          rangeFirst(range.first),
+          rangeSpan(static_cast<unsigned>(range.last - range.first)) {}
+    double get(int i) const {
+        const bool otherSlice = static_cast<unsigned>(i - sliceFirst) > sliceSpan &&
+                                static_cast<unsigned>(i - rangeFirst) <= rangeSpan;
+        return otherSlice ? before[i] : v[i];
+    }
+    void set(int i, double x) const { v[i] = x; }
+};
+
+// The sliced point solve of values v over first..last in `parts` slices (partitionOf), one
+// thread per slice: `iterations` times, every slice runs sweep(values, slice) once on the copy
+// `before` of the range taken before that iteration, then the threads meet and the copy is
+// renewed. Each slice writes only its own cells and reads the other slices' cells from the copy,
+// so the result depends on the slices only, not on the threads' timing, and a slice may run on
+// any thread. before must hold first..last and must not be v.
+template <class Sweep>
+void slicedSweeps(double* v, double* before, int first, int last, int parts, int iterations, const Sweep& sweep) {
+    if (first > last || iterations <= 0) return;
+    const CellSpan range{first, last};
+    if (parts <= 1) {
+        for (int it = 0; it < iterations; ++it) sweep(SliceValues{v, before, range, range}, range);
+        return;
+    }
+#pragma omp parallel num_threads(parts)
+    {
+        const int threads = omp_get_num_threads(), t = omp_get_thread_num();
+        auto eachSlice = [&](auto&& f) {
+            for (int p = t + 1; p <= parts; p += threads) f(partitionOf(first, last, parts, p));
+        };
+        auto copy = [&](CellSpan r) {
+            for (int i = r.first; i <= r.last; ++i) before[i] = v[i];
+        };
+        eachSlice(copy);
+        for (int it = 0; it < iterations; ++it) {
+#pragma omp barrier
+            eachSlice([&](CellSpan r) { sweep(SliceValues{v, before, r, range}, r); });
+            if (it + 1 < iterations) {
+#pragma omp barrier
+                eachSlice(copy);
+            }
+        }
+    }
+}
 
 // Jacobi pairs: the old copy from phi, then phi from the old copy, each half a loop over the
 // cells with a static schedule. update(values, i) is the new value of cell i computed from the
