@@ -1,7 +1,5 @@
 #include "solvers/gauss_seidel.h"
 
-#include <cassert>
-
 #include "solvers/stencil.h"
 
 namespace vemto {
@@ -85,11 +83,8 @@ void GaussSeidelSlices(Model& m, int first, int last, int parts, int sweeps) {
         GaussSeidel(m, first, last, sweeps);
         return;
     }
-    double* v = m.eq.Cf.cells();
-    double* before = m.eq.Cfold.data();
-    assert(before != v);
     const int iterations = usesSplitFaces(m) ? 1 : sweeps;
-    slicedSweeps(v, before, first, last, parts, iterations,
+    slicedSweeps(m.eq.Cf.cells(), m.eq.SliceCopies, first, last, parts, iterations,
                  [&m](const SliceValues& x, CellSpan r) { sweepRange(m, x, r.first, r.last, 1); });
 }
 

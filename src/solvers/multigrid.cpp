@@ -199,8 +199,7 @@ void relaxColumnLevel(Model& m, int a, int sweeps, bool slicesAllowed) {
     const int f = b.BlockFirstCell, l = b.BlockLastCell;
     const Parameters& p = m.par;
     if (slicesAllowed && p.NoThreads > 0 && p.OmpRegionSwitch[8] != 1 && p.SolverNumber <= 26) {
-        double* v = m.eq.Cf.cells();
-        slicedSweeps(v, m.eq.Cfold.data(), f, l, p.NoThreads, iterations2D(form2DOf(m), sweeps),
+        slicedSweeps(m.eq.Cf.cells(), m.eq.SliceCopies, f, l, p.NoThreads, iterations2D(form2DOf(m), sweeps),
                      [&m](const SliceValues& x, CellSpan r) { serialGauss2D(m, x, r.first, r.last, 1); });
         return;
     }

@@ -7,6 +7,8 @@
 
 #include <atomic>
 #include <cstddef>
+#include <utility>
+#include <vector>
 
 #include "model/model.h"
 #include "solvers/partitions.h"
@@ -30,20 +32,23 @@ struct SharedValues {
 };
 
 // Values of one slice of a range that other threads sweep at the same time: the slice's own
-// cells are read and written in place; a cell of another slice of the range is read from
-// `before`, the copy of the range taken before the current sweep, so the value read does not
-// depend on how far the other threads have come. Cells outside the range are not written during
-// the sweeps and are read in place.
+// cells are read and written in place, and every value written goes to `next` too (the copy the
+// other slices read in the following iteration); a cell of another slice of the range is read
+// from `before`, the copy of the range taken before the current iteration, so the value read does
+// not depend on how far the other threads have come. Cells outside the range are not written
+// during the sweeps and are read in place.
 struct SliceValues {
     double* v;
     const double* before;
+    double* next;
     int sliceFirst;
     unsigned sliceSpan;  // last - first of the slice
     int rangeFirst;
     unsigned rangeSpan;  // last - first of the range
-    SliceValues(double* values, const double* copy, CellSpan slice, CellSpan range)
+    SliceValues(double* values, const double* copy, double* nextCopy, CellSpan slice, CellSpan range)
         : v(values),
           before(copy),
+          next(nextCopy),
           sliceFirst(slice.first),
           sliceSpan(static_cast<unsigned>(slice.last - slice.first)),
           rangeFirst(range.first),
@@ -53,40 +58,41 @@ struct SliceValues {
                                 static_cast<unsigned>(i - rangeFirst) <= rangeSpan;
         return otherSlice ? before[i] : v[i];
     }
-    void set(int i, double x) const { v[i] = x; }
+    void set(int i, double x) const { v[i] = next[i] = x; }
 };
 
 // The sliced point solve of values v over first..last in `parts` slices (partitionOf), one
-// thread per slice: `iterations` times, every slice runs sweep(values, slice) once on the copy
-// `before` of the range taken before that iteration, then the threads meet and the copy is
-// renewed. Each slice writes only its own cells and reads the other slices' cells from the copy,
-// so the result depends on the slices only, not on the threads' timing, and a slice may run on
-// any thread. before must hold first..last and must not be v.
+// thread per slice: `iterations` times, every slice runs sweep(values, slice) once, reading the
+// other slices' cells from the copy made before that iteration and writing its own cells into the
+// copy for the next one; the threads meet between the iterations. Each slice writes only its own
+// cells and reads the other slices' cells from a copy, so the result depends on the slices only,
+// not on the threads' timing, and a slice may run on any thread. With one slice it is the serial
+// sweep of the range.
 template <class Sweep>
-void slicedSweeps(double* v, double* before, int first, int last, int parts, int iterations, const Sweep& sweep) {
+void slicedSweeps(double* v, SliceCopyPair& copies, int first, int last, int parts, int iterations, const Sweep& sweep) {
     if (first > last || iterations <= 0) return;
     const CellSpan range{first, last};
+    copies.reserveUpTo(last);
+    double* before = copies.a.data();
+    double* next = copies.b.data();
     if (parts <= 1) {
-        for (int it = 0; it < iterations; ++it) sweep(SliceValues{v, before, range, range}, range);
+        for (int it = 0; it < iterations; ++it) sweep(SliceValues{v, before, next, range, range}, range);
         return;
     }
-#pragma omp parallel num_threads(parts)
+#pragma omp parallel num_threads(parts) firstprivate(before, next)
     {
         const int threads = omp_get_num_threads(), t = omp_get_thread_num();
         auto eachSlice = [&](auto&& f) {
             for (int p = t + 1; p <= parts; p += threads) f(partitionOf(first, last, parts, p));
         };
-        auto copy = [&](CellSpan r) {
+        eachSlice([&](CellSpan r) {
             for (int i = r.first; i <= r.last; ++i) before[i] = v[i];
-        };
-        eachSlice(copy);
+        });
         for (int it = 0; it < iterations; ++it) {
+            // The copy `before` is complete, and nobody reads `next` any more.
 #pragma omp barrier
-            eachSlice([&](CellSpan r) { sweep(SliceValues{v, before, r, range}, r); });
-            if (it + 1 < iterations) {
-#pragma omp barrier
-                eachSlice(copy);
-            }
+            eachSlice([&](CellSpan r) { sweep(SliceValues{v, before, next, r, range}, r); });
+            std::swap(before, next);
         }
     }
 }
