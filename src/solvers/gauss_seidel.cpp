@@ -85,7 +85,7 @@ void GaussSeidelSlices(Model& m, int first, int last, int parts, int sweeps) {
     }
     const int iterations = usesSplitFaces(m) ? 1 : sweeps;
     slicedSweeps(m.eq.Cf.cells(), m.eq.SliceCopies, first, last, parts, iterations,
-                 [&m](const SliceValues& x, CellSpan r) { sweepRange(m, x, r.first, r.last, 1); });
+                 [&m](const SliceValues& x, CellSpan r, int) { sweepRange(m, x, r.first, r.last, 1); });
 }
 
 }  // namespace vemto

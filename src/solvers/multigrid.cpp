@@ -200,7 +200,7 @@ void relaxColumnLevel(Model& m, int a, int sweeps, bool slicesAllowed) {
     const Parameters& p = m.par;
     if (slicesAllowed && p.NoThreads > 0 && p.OmpRegionSwitch[8] != 1 && p.SolverNumber <= 26) {
         slicedSweeps(m.eq.Cf.cells(), m.eq.SliceCopies, f, l, p.NoThreads, iterations2D(form2DOf(m), sweeps),
-                     [&m](const SliceValues& x, CellSpan r) { serialGauss2D(m, x, r.first, r.last, 1); });
+                     [&m](const SliceValues& x, CellSpan r, int) { serialGauss2D(m, x, r.first, r.last, 1); });
         return;
     }
     Gauss2D(m, f, l, sweeps);

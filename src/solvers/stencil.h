@@ -5,7 +5,6 @@
 
 #include <omp.h>
 
-#include <atomic>
 #include <cstddef>
 #include <utility>
 #include <vector>
@@ -20,15 +19,6 @@ struct OwnValues {
     double* v;
     double get(int i) const { return v[i]; }
     void set(int i, double x) const { v[i] = x; }
-};
-
-// Values of the variable shared with other threads that update their own cells at the same time:
-// every access is a relaxed atomic one, so a read across a thread's border sees the neighbour's
-// value from before or after the other thread's update (the in-place passes of GaussN).
-struct SharedValues {
-    double* v;
-    double get(int i) const { return std::atomic_ref<double>(v[i]).load(std::memory_order_relaxed); }
-    void set(int i, double x) const { std::atomic_ref<double>(v[i]).store(x, std::memory_order_relaxed); }
 };
 
 // Values of one slice of a range that other threads sweep at the same time: the slice's own
@@ -62,7 +52,8 @@ struct SliceValues {
 };
 
 // The sliced point solve of values v over first..last in `parts` slices (partitionOf), one
-// thread per slice: `iterations` times, every slice runs sweep(values, slice) once, reading the
+// thread per slice: `iterations` times, every slice runs sweep(values, slice, iteration) once
+// (iteration 0, 1, ...), reading the
 // other slices' cells from the copy made before that iteration and writing its own cells into the
 // copy for the next one; the threads meet between the iterations. Each slice writes only its own
 // cells and reads the other slices' cells from a copy, so the result depends on the slices only,
@@ -76,7 +67,7 @@ void slicedSweeps(double* v, SliceCopyPair& copies, int first, int last, int par
     double* before = copies.a.data();
     double* next = copies.b.data();
     if (parts <= 1) {
-        for (int it = 0; it < iterations; ++it) sweep(SliceValues{v, before, next, range, range}, range);
+        for (int it = 0; it < iterations; ++it) sweep(SliceValues{v, before, next, range, range}, range, it);
         return;
     }
 #pragma omp parallel num_threads(parts) firstprivate(before, next)
@@ -91,7 +82,7 @@ void slicedSweeps(double* v, SliceCopyPair& copies, int first, int last, int par
         for (int it = 0; it < iterations; ++it) {
             // The copy `before` is complete, and nobody reads `next` any more.
 #pragma omp barrier
-            eachSlice([&](CellSpan r) { sweep(SliceValues{v, before, next, r, range}, r); });
+            eachSlice([&](CellSpan r) { sweep(SliceValues{v, before, next, r, range}, r, it); });
             std::swap(before, next);
         }
     }
