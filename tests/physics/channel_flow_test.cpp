@@ -232,11 +232,12 @@ TEST_F(ChannelFlow, ThreadedSolverConvergesFromRestToTheSerialFlow) {
 
 // A threaded run repeats exactly: two runs with the same thread count write the same bytes in
 // every file. Twenty outer steps from rest, while every field still changes fast; the slices'
-// borders would show any read that depends on the threads' timing within the first few.
+// borders would show any read that depends on the threads' timing within the first few. The
+// multigrid pressure correction relaxes its column level in slices too.
 TEST(ChannelFlowThreads, RunsRepeatExactly) {
-    for (const int threads : {4, 8}) {
-        SCOPED_TRACE(format("F 206 %d", threads));
-        const std::string extra = format("K 1 20 50000\nF 206 %d\n", threads);
+    for (const char* threads : {"F 206 4\n", "F 206 8\n", "F 206 4\nF 168 2\nK 5 0 0 0 10 0 0\n"}) {
+        SCOPED_TRACE(threads);
+        const std::string extra = std::string("K 1 20 50000\n") + threads;
         const auto first = runCase({.extra = extra});
         const auto second = runCase({.extra = extra});
         for (const CaseRun* run : {first.get(), second.get()}) {
