@@ -23,7 +23,7 @@ struct OwnValues {
 
 // Values of one slice of a range that other threads sweep at the same time: the slice's own
 // cells are read and written in place, and every value written goes to `next` too (the copy the
-// other slices read in the following iteration); a cell of another slice of the range is read
+// other slices read in the following iteration; none after the last iteration); a cell of another slice of the range is read
 // from `before`, the copy of the range taken before the current iteration, so the value read does
 // not depend on how far the other threads have come. Cells outside the range are not written
 // during the sweeps and are read in place.
@@ -48,7 +48,17 @@ struct SliceValues {
                                 static_cast<unsigned>(i - rangeFirst) <= rangeSpan;
         return otherSlice ? before[i] : v[i];
     }
-    void set(int i, double x) const { v[i] = next[i] = x; }
+    void set(int i, double x) const {
+        v[i] = x;
+        if (next) next[i] = x;
+    }
+    // The same values without the writes to the copy (for a pass whose values a later pass of
+    // the same iteration replaces).
+    SliceValues withoutCopy() const {
+        SliceValues w = *this;
+        w.next = nullptr;
+        return w;
+    }
 };
 
 // The sliced point solve of values v over first..last in `parts` slices (partitionOf), one
@@ -67,7 +77,7 @@ void slicedSweeps(double* v, SliceCopyPair& copies, int first, int last, int par
     double* before = copies.a.data();
     double* next = copies.b.data();
     if (parts <= 1) {
-        for (int it = 0; it < iterations; ++it) sweep(SliceValues{v, before, next, range, range}, range, it);
+        for (int it = 0; it < iterations; ++it) sweep(SliceValues{v, before, nullptr, range, range}, range, it);
         return;
     }
 #pragma omp parallel num_threads(parts) firstprivate(before, next)
@@ -82,7 +92,8 @@ void slicedSweeps(double* v, SliceCopyPair& copies, int first, int last, int par
         for (int it = 0; it < iterations; ++it) {
             // The copy `before` is complete, and nobody reads `next` any more.
 #pragma omp barrier
-            eachSlice([&](CellSpan r) { sweep(SliceValues{v, before, next, r, range}, r, it); });
+            double* copy = it + 1 < iterations ? next : nullptr;
+            eachSlice([&](CellSpan r) { sweep(SliceValues{v, before, copy, r, range}, r, it); });
             std::swap(before, next);
         }
     }
