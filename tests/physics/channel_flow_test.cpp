@@ -233,9 +233,11 @@ TEST_F(ChannelFlow, ThreadedSolverConvergesFromRestToTheSerialFlow) {
 // A threaded run repeats exactly: two runs with the same thread count write the same bytes in
 // every file. Twenty outer steps from rest, while every field still changes fast; the slices'
 // borders would show any read that depends on the threads' timing within the first few. The
-// multigrid pressure correction relaxes its column level in slices too.
+// multigrid pressure correction relaxes its column level in slices too; F 382 raises the central
+// coefficients of the corner cells from their neighbours'.
 TEST(ChannelFlowThreads, RunsRepeatExactly) {
-    for (const char* threads : {"F 206 4\n", "F 206 8\n", "F 206 4\nF 168 2\nK 5 0 0 0 10 0 0\n"}) {
+    for (const char* threads :
+         {"F 206 4\n", "F 206 8\n", "F 206 4\nF 168 2\nK 5 0 0 0 10 0 0\n", "F 206 8\nF 382 1\n"}) {
         SCOPED_TRACE(threads);
         const std::string extra = std::string("K 1 20 50000\n") + threads;
         const auto first = runCase({.extra = extra});
