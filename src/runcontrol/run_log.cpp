@@ -152,6 +152,23 @@ bool logTextOrDefer(Model& m, std::string_view text) {
     return false;
 }
 
+void logOnceAndEnd(Model& m, std::string_view text, int code) {
+#if defined(_OPENMP)
+    if (omp_in_parallel()) {
+        int expected = 0;
+        if (!m.run.DeferredEnd.compare_exchange_strong(expected, 2)) return;
+        if (!m.run.log.append(m.run.file("boogie"), text)) {
+            setStatus(m, "cannot open file 'boogie' ");
+            code = -3;
+        }
+        m.run.DeferredEndCode = code;
+        m.run.DeferredEnd = 1;
+        return;
+    }
+#endif
+    if (logTextOrDefer(m, text)) endProcess(m, code);
+}
+
 void endIfDeferred(Model& m) {
     if (m.run.DeferredEnd.load() == 0) return;
     const int code = m.run.DeferredEndCode.load();
