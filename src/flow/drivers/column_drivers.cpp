@@ -393,10 +393,8 @@ bool hydrostaticPhase(Model& m, const EntryFields& entry, Columns& cols, double*
     columnContinuity(m, cols);
     HydrostaticVerticalFluxes(m);
     if (p.NoComponents > 0) {
-        // The component step writes "compres" by P 9 outside the sediment loop; inside it here.
-        ComponentTransportStep(m, p.InnerIterMax);
-        if (p.TransientSediment != 0 && p.CompresPeriod != 0 && multipleOf(m.run.Iter, p.CompresPeriod))
-            m.it.hooks.WriteCompres(m);
+        m.it.hooks.SolveComponentsStep(m);
+        if (p.CompresPeriod != 0 && multipleOf(m.run.Iter, p.CompresPeriod)) m.it.hooks.WriteCompres(m);
         gridRanges(m.grid);
         entry.restore(m);
     }
