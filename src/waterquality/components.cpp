@@ -12,6 +12,7 @@
 #include "model/model.h"
 #include "runcontrol/run_kind.h"
 #include "runcontrol/run_log.h"
+#include "runcontrol/thread_count.h"
 #include "runcontrol/timei.h"
 #include "solvers/solver.h"
 
@@ -186,6 +187,7 @@ void WaterqualityThread(Model& m) {
         std::atomic<int>& flag;
         ~Release() { flag = 0; }
     } release{run.WaterQualityBusy};
+    applyThreadCount(m.par.NoThreads);
     if (transientRun(m.par) && ReadTimei(m) > 0) return;
     SolveComponents(m);
 }

@@ -113,6 +113,9 @@ TEST(DataSetsQ, ChecksOfCodesAndComponents) {
         {"a code without a process is passed over", 3, "Q 7 1 5 5.0 Q 10000 2", std::nullopt, "", 0},
         {"two records in file order", 3, "Q 1 2 1.0 Q 1 2 2.0 Q 5 0 3.0", std::nullopt, "", 3},
         {"component missing", 3, "Q 1", 1, "Input error for Q 1 in control: value 1 is missing\n", 0},
+        {"light field of five components", 8, "Q 6100 0 5 1 2 3 4 5 1 1 1 1 1 1 1 1 1 1", std::nullopt, "", 1},
+        {"light field of six components", 8, "Q 6100 0 6 1 2 3 4 5 1 1 1 1 1 1 1 1 1 1", 1,
+         "Input error for Q 6100 0 in control\n", 0},
     };
     for (const auto& c : cases) {
         const auto out = readSets(c.noComponents, c.text);
