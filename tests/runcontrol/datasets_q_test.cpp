@@ -56,10 +56,11 @@ std::string nameOf(const Parameters& p, int c) { return std::string(p.WQComponen
 TEST(DataSetsQ, EveryProcessCodeReadsItsValues) {
     for (const auto& layout : kLayouts) {
         for (int code : layout.codes) {
-            // Integers 6, 5, 4 ... (all valid components of 8) and reals 1.5, 2.5 ...; an L data set
-            // right after shows that the record took exactly its values.
+            // Integers 5, 4, 3 ... (all valid components of 8, and a count of five for the light
+            // field) and reals 1.5, 2.5 ...; an L data set right after shows that the record took
+            // exactly its values.
             std::string text = "Q " + std::to_string(code) + " 7";
-            for (int i = 0; i < layout.ints; ++i) text += " " + std::to_string(6 - i);
+            for (int i = 0; i < layout.ints; ++i) text += " " + std::to_string(5 - i);
             for (int i = 0; i < layout.reals; ++i) text += " " + std::to_string(i + 1) + ".5";
             text += "\nL 1 9.0\n";
             const auto out = readSets(8, text);
@@ -70,7 +71,7 @@ TEST(DataSetsQ, EveryProcessCodeReadsItsValues) {
             EXPECT_EQ(rec.code, code);
             EXPECT_EQ(rec.component, 7);
             for (int i = 0; i < 6; ++i)
-                EXPECT_EQ(rec.ints[i], i < layout.ints ? 6 - i : 0) << code << " int " << i;
+                EXPECT_EQ(rec.ints[i], i < layout.ints ? 5 - i : 0) << code << " int " << i;
             for (int i = 0; i < 10; ++i)
                 EXPECT_DOUBLE_EQ(rec.reals[i], i < layout.reals ? i + 1.5 : 0.0) << code << " real " << i;
             EXPECT_EQ(out.par.NoContourValues, 1) << code;
