@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "flow/split_faces.h"
 #include "flow/steps/run_setup.h"
 #include "flow/terms/coefficients.h"
 #include "flow/terms/eddy_viscosity.h"
@@ -18,15 +19,6 @@
 
 namespace vemto {
 namespace {
-
-// Sum of the split-face coefficients of one side of cell c.
-double splitSum(const Array1<int>& count, const Array2<double>& ca, int c) {
-    if (!count.allocated() || !ca.allocated()) return 0.0;
-    double s = 0.0;
-    for (int n = 0; n < count[c]; ++n)
-        if (ca.contains(c, n)) s += ca(c, n);
-    return s;
-}
 
 // True when component b is solved with the second-order-upwind scheme (its own equation 8 + b),
 // so that its central coefficient carries the far coefficients the solver applies.
@@ -155,9 +147,7 @@ void SolveComponentsStep(Model& m) {
             e.Csource[c] = 0.0;
             double ap = e.Can[c] + e.Cas[c] + e.Cae[c] + e.Caw[c] + e.Cat[c] + e.Cab[c];
             if (far) ap += e.Cann[c] + e.Cass[c] + e.Caee[c] + e.Caww[c] + e.Catt[c] + e.Cabb[c];
-            if (p.SplitFaceFlag > 0)
-                ap += splitSum(g.CsplitCountE, e.CsplitCaE, c) + splitSum(g.CsplitCountW, e.CsplitCaW, c) +
-                      splitSum(g.CsplitCountN, e.CsplitCaN, c) + splitSum(g.CsplitCountS, e.CsplitCaS, c);
+            if (p.SplitFaceFlag > 0) ap += splitFaceSum(g, e, c);
             e.Cap[c] = ap;
         }
         e.iEquation = 8 + b;
