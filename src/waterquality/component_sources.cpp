@@ -79,15 +79,30 @@ void inflowConcentrations(const TermContext& t) {
     }
 }
 
+// The codes of steps 3 to 5: surface, bed and cell codes.
+bool cellCode(int code) {
+    switch (code) {
+    case 1001: case 1002: case 1003: case 1004: case 1012:
+    case 2001: case 2002: case 2003: case 2004:
+    case 1: case 2: case 3: case 4: case 120: case 230: case 340:
+        return true;
+    default:
+        return false;
+    }
+}
+
 // The surface, bed and cell codes, per cell with the records in record order.
 void cellCodes(const TermContext& t) {
-    const int records = t.noRecords();
+    bool any = false;
+    for (const int k : t.records())
+        if (cellCode(t.record(k).code)) any = true;
+    if (!any) return;
     for (int c = 1; c <= t.noCells(); ++c) {
         const double X = t.X(c), V = t.Vp(c);
         const bool surface = t.surfaceCell(c), bed = t.bedCell(c);
-        for (int k = 0; k < records; ++k) {
+        for (const int k : t.records()) {
             const QRecord& r = t.record(k);
-            if (r.component != t.comp || !surface) continue;
+            if (!surface) break;
             const double p0 = r.reals[0], A = t.Atop(c);
             const double Xa = t.values(r.ints[0])[c], Xb = t.values(r.ints[1])[c];
             switch (r.code) {
@@ -100,9 +115,9 @@ void cellCodes(const TermContext& t) {
             default: break;
             }
         }
-        for (int k = 0; k < records; ++k) {
+        for (const int k : t.records()) {
             const QRecord& r = t.record(k);
-            if (r.component != t.comp || !bed) continue;
+            if (!bed) break;
             const double p0 = r.reals[0];
             const double Xa = t.values(r.ints[0])[c], Xb = t.values(r.ints[1])[c];
             switch (r.code) {
@@ -113,9 +128,8 @@ void cellCodes(const TermContext& t) {
             default: break;
             }
         }
-        for (int k = 0; k < records; ++k) {
+        for (const int k : t.records()) {
             const QRecord& r = t.record(k);
-            if (r.component != t.comp) continue;
             const double p0 = r.reals[0], p1 = r.reals[1], p2 = r.reals[2], p3 = r.reals[3];
             const double Xa = t.values(r.ints[0])[c], Xb = t.values(r.ints[1])[c], Xc = t.values(r.ints[2])[c];
             switch (r.code) {
@@ -207,8 +221,8 @@ void ComputeComponentSources(Model& m) {
     ComputeProcessTerms(m);
     // The late codes, each over all its records in record order.
     for (const int code : {2030, 1060, 123, 1102, 122, 11, 2149})
-        for (int k = 0; k < t.noRecords(); ++k) {
-            if (!t.mine(k, code)) continue;
+        for (const int k : t.records()) {
+            if (t.record(k).code != code) continue;
             const QRecord& r = t.record(k);
             const auto& p = r.reals;
             const double* Xa = t.values(r.ints[0]);

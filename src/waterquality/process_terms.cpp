@@ -207,8 +207,8 @@ void ComputeProcessTerms(Model& m) {
     bool depths = false;
     double I0 = 0.0;
     for (const int code : kProcessOrder)
-        for (int k = 0; k < t.noRecords(); ++k) {
-            if (!t.mine(k, code)) continue;
+        for (const int k : t.records()) {
+            if (t.record(k).code != code) continue;
             if (usesColumnLight(code) && !depths) {
                 wq::computeCellDepths(m);
                 I0 = wq::lightAt(m);

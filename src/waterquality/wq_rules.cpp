@@ -11,6 +11,11 @@ TermContext::TermContext(Model& model) : m(model) {
     const std::size_t cells = static_cast<std::size_t>(m.grid.NoCells) + 1;
     if (m.wq.ZeroField.size() < cells) m.wq.ZeroField.assign(cells, 0.0);
     own = values(comp);
+    auto& mine = m.wq.ComponentRecords;
+    mine.clear();
+    const int records = std::min<int>(m.par.NoQRecords, static_cast<int>(m.par.QRecords.size()));
+    for (int k = 0; k < records; ++k)
+        if (m.par.QRecords[static_cast<std::size_t>(k)].component == comp) mine.push_back(k);
 }
 
 const double* TermContext::values(int k) const {

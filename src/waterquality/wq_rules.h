@@ -45,10 +45,9 @@ struct TermContext {
     bool bedCell(int c) const { return m.grid.Ccellb[c] <= 0; }
     int noCells() const { return m.grid.NoCells; }
 
-    // The records of the component solved, in record order, and their count.
+    // The process records of the component solved, in record order.
+    const std::vector<int>& records() const { return m.wq.ComponentRecords; }
     const QRecord& record(int k) const { return m.par.QRecords[static_cast<std::size_t>(k)]; }
-    int noRecords() const { return std::min<int>(m.par.NoQRecords, static_cast<int>(m.par.QRecords.size())); }
-    bool mine(int k, int code) const { return record(k).component == comp && record(k).code == code; }
 
     // theta^(T - 20) with data set F 67 on, else 1.
     double temperatureFactor(double theta, int c) const {

@@ -18,6 +18,8 @@ struct WaterQualityState {
     // centre below the water surface (the light rule), zeros for a component number that names no
     // component, and the base central coefficient of the component run.
     std::vector<double> CellDepth, ZeroField, BaseCap;
+    // The numbers of the process records of the component being assembled, in record order.
+    std::vector<int> ComponentRecords;
 
     // The arrays of the water-quality state with their index ranges and conditions (see
     // ArrayGroup).
