@@ -64,11 +64,12 @@ Model& boxModel(int levels, int components) {
     return m;
 }
 
-// One assembly of every component.
+// One assembly of every component, on 1 or 8 threads (F 206).
 void BM_ComponentSources(benchmark::State& state) {
     const int levels = static_cast<int>(state.range(0));
     const int components = static_cast<int>(state.range(1));
     Model& m = boxModel(levels, components);
+    m.par.NoThreads = static_cast<int>(state.range(2));
     for (auto _ : state) {
         for (int b = 0; b < components; ++b) {
             m.eq.iEquation = 8 + b;
@@ -80,10 +81,15 @@ void BM_ComponentSources(benchmark::State& state) {
         benchmark::Counter(static_cast<double>(kCells) * components, benchmark::Counter::kIsIterationInvariantRate);
 }
 BENCHMARK(BM_ComponentSources)
-    ->Args({100, 1})
-    ->Args({100, 3})
-    ->Args({100, 10})
-    ->Args({10, 1})
-    ->Unit(benchmark::kMillisecond);
+    ->Args({100, 1, 1})
+    ->Args({100, 3, 1})
+    ->Args({100, 10, 1})
+    ->Args({10, 1, 1})
+    ->Args({100, 1, 8})
+    ->Args({100, 3, 8})
+    ->Args({100, 10, 8})
+    ->Args({10, 1, 8})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 }  // namespace

@@ -97,7 +97,11 @@ void cellCodes(const TermContext& t) {
     for (const int k : t.records())
         if (cellCode(t.record(k).code)) any = true;
     if (!any) return;
-    for (int c = 1; c <= t.noCells(); ++c) {
+    // G = (1 - |p0|)^(n dt - 1) of the records of codes 1 and 2, once per record.
+    auto& G = t.m.wq.RecordFactor;
+    G.clear();
+    for (const int k : t.records()) G.push_back(std::pow(1.0 - std::fabs(t.record(k).reals[0]), t.n * t.dt - 1.0));
+    wq::forEachCell(t, [&t, &G](int c) {
         const double X = t.X(c), V = t.Vp(c);
         const bool surface = t.surfaceCell(c), bed = t.bedCell(c);
         for (const int k : t.records()) {
@@ -128,13 +132,13 @@ void cellCodes(const TermContext& t) {
             default: break;
             }
         }
-        for (const int k : t.records()) {
-            const QRecord& r = t.record(k);
+        for (std::size_t j = 0; j < t.records().size(); ++j) {
+            const QRecord& r = t.record(t.records()[j]);
             const double p0 = r.reals[0], p1 = r.reals[1], p2 = r.reals[2], p3 = r.reals[3];
             const double Xa = t.values(r.ints[0])[c], Xb = t.values(r.ints[1])[c], Xc = t.values(r.ints[2])[c];
             switch (r.code) {
-            case 1: t.Csource[c] += p0 * V * std::pow(1.0 - std::fabs(p0), t.n * t.dt - 1.0); break;
-            case 2: t.Csource[c] += p0 * V * Xa * std::pow(1.0 - std::fabs(p0), t.n * t.dt - 1.0); break;
+            case 1: t.Csource[c] += p0 * V * G[j]; break;
+            case 2: t.Csource[c] += p0 * V * Xa * G[j]; break;
             case 3: t.Csource[c] += p0 * V * Xa * Xb; break;
             case 4: t.Csource[c] += std::max(p0 * Xa * Xb, Xb) * V; break;
             case 120: t.Csource[c] += p0 * V * X * Xa / (p1 + Xa); break;
@@ -143,14 +147,15 @@ void cellCodes(const TermContext& t) {
             default: break;
             }
         }
-    }
+    });
 }
 
 // Bed erosion: 300 k is the bed shear stress (Pa), p0 its critical value.
 void bedErosion(const TermContext& t, const QRecord& r) {
     const auto& p = r.reals;
-    for (int c = 1; c <= t.noCells(); ++c)
+    wq::forEachCell(t, [&](int c) {
         if (t.bedCell(c)) t.Csource[c] += p[1] * t.Abed(c) * std::pow(std::max(0.0, 300.0 * t.m.flow.Ckinen[c] - p[0]), p[2]);
+    });
 }
 
 // Heat balance of the water surface, with the water temperature of component 0.
@@ -162,15 +167,15 @@ void heatBalance(const TermContext& t, const QRecord& r) {
     const double S = wq::lightAt(m);
     const double W = m.bc.TimeiWind.allocated() ? wq::seriesAt(m, [&](int row) { return m.bc.TimeiWind(row, 0); }) : 0.0;
     const double Jin = p[0] * S + (p[1] + 0.031 * std::sqrt(p[2])) * sigma * (1.0 - p[3]) * std::pow(Ta + 273.0, 4);
-    for (int c = 1; c <= t.noCells(); ++c) {
-        if (!t.surfaceCell(c)) continue;
+    wq::forEachCell(t, [&](int c) {
+        if (!t.surfaceCell(c)) return;
         const double T = t.T(c);
         const double Jbr = p[4] * sigma * std::pow(T + 273.0, 4);
         const double Jc = p[5] * W * (T - Ta);
         const double es = 4.596 * std::exp(17.27 * T / (237.3 + T));
         const double Je = W * (es - p[2]);
         t.Csource[c] += t.Atop(c) * (Jin - Jbr - Jc - Je);
-    }
+    });
 }
 
 // Bed pools of one record: each water column's bed cell (the lowest cell of the column) with the
@@ -234,15 +239,16 @@ void ComputeComponentSources(Model& m) {
                     t.verticalTransfer(c, p[0] * t.Atop(c) * std::max(0.0, Xa[c] * t.X(c) / (p[0] + t.X(c))));
                 break;
             case 1102:
-                for (int c = 1; c <= t.noCells(); ++c)
+                wq::forEachCell(t, [&](int c) {
                     if (t.surfaceCell(c)) t.Csource[c] += (p[0] - t.X(c)) * p[1] * t.Atop(c) * m.flow.Cgamma[c];
+                });
                 break;
             case 122:
                 // The record carries no theta (one component, two reals): its factor is 1.
-                for (int c = 1; c <= t.noCells(); ++c) {
+                wq::forEachCell(t, [&](int c) {
                     const double rate = p[0] * Xa[c] * t.X(c);
                     t.Csource[c] += std::expm1(rate * wq::kPerDay * t.dt / t.n) * t.Vp(c) / t.dt;
-                }
+                });
                 break;
             case 11:
                 for (int c = 1; c <= t.noCells(); ++c) t.verticalTransfer(c, p[0] * t.Atop(c) * std::max(t.X(c), 0.0));

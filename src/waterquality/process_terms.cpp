@@ -44,8 +44,14 @@ public:
         : t_(t), p_(r.reals), ints_(r.ints), I0_(I0), Xa_(t.values(r.ints[0])), Xb_(t.values(r.ints[1])),
           Xc_(t.values(r.ints[2])) {}
 
+    // The vertical movements pass fluxes to the neighbour cells and run in cell order; every
+    // other term writes its own cell only.
     void apply(int code) const {
-        for (int c = 1; c <= t_.noCells(); ++c) cell(code, c);
+        if (code == 81 || code == 221 || code == 131 || code == 51) {
+            for (int c = 1; c <= t_.noCells(); ++c) cell(code, c);
+        } else {
+            wq::forEachCell(t_, [&](int c) { cell(code, c); });
+        }
     }
 
 private:

@@ -84,6 +84,20 @@ struct TermContext {
     const double* own = nullptr;
 };
 
+// Runs f(c) for every cell 1..NoCells, on the threads of F 206 in static partitions: for terms
+// that write only their own cell, so that the sources are the same for any thread count.
+template <class F>
+void forEachCell(const TermContext& t, F&& f) {
+    const int n = t.noCells();
+    const int threads = std::max(1, t.m.par.NoThreads);
+    if (threads == 1) {
+        for (int c = 1; c <= n; ++c) f(c);
+        return;
+    }
+#pragma omp parallel for num_threads(threads) schedule(static)
+    for (int c = 1; c <= n; ++c) f(c);
+}
+
 // The value of a "timei" series at SimTime by the rows' linear interpolation (extrapolated before
 // the first row, the last row's value after the last); one row holds, no row gives 0.
 template <class Value>

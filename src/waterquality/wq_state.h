@@ -20,6 +20,8 @@ struct WaterQualityState {
     std::vector<double> CellDepth, ZeroField, BaseCap;
     // The numbers of the process records of the component being assembled, in record order.
     std::vector<int> ComponentRecords;
+    // Per record of ComponentRecords: the factor G of the cell codes 1 and 2.
+    std::vector<double> RecordFactor;
 
     // The arrays of the water-quality state with their index ranges and conditions (see
     // ArrayGroup).

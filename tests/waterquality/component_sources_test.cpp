@@ -376,6 +376,47 @@ TEST(ComponentSources, BedPoolsStayInTheirColumn) {
     for (std::size_t k = 0; k < a.size(); ++k) EXPECT_EQ(a[k], c[k]) << k;
 }
 
+// The sources of a component with records of every kind are the same to the bit on one thread
+// and on four (F 206).
+TEST(ComponentSources, SameForAnyThreadCount) {
+    Basin b(4, 3, 3, 10.0, 3.0);
+    b.rows({{{0.0, 150.0, 12.0, 2.0}, {1000.0, 250.0, 18.0, 4.0}}});
+    b.m.run.SimTime = 300.0;
+    for (int c = 1; c <= b.m.grid.NoCells; ++c) {
+        b.X(0, c) = 10.0 + 0.1 * c;
+        b.X(1, c) = 1.0 + 0.01 * c;
+        b.X(2, c) = 0.5 + 0.02 * c;
+        b.m.flow.Cgamma[c] = 0.01 * c;
+        b.m.flow.Ckinen[c] = 0.001 * c;
+    }
+    b.record(1, 1001, {}, {0.3});
+    b.record(1, 2002, {2}, {0.2});
+    b.record(1, 2, {1}, {-0.05});
+    b.record(1, 230, {0, 2}, {0.4, 1.0, 2.0});
+    b.record(1, 152, {0}, {0.2, 1.2, 40.0, 0.0, 3.0});
+    b.record(1, 291, {2, 0}, {0.1, 0.1, 2.0, 30.0, 1.5, 0.5, 0.7, 1.05, 0.6});
+    b.record(1, 131, {2}, {1e-4, 1.0, 15.0});
+    b.record(1, 2030, {}, {0.1, 0.5, 1.5});
+    b.record(1, 1060, {}, {0.5, 0.6, 10.0, 0.03, 0.97, 1.5});
+    b.record(1, 1102, {}, {2.0, 0.1});
+    b.record(1, 122, {2}, {0.3, 0.0});
+    b.record(1, 11, {}, {-0.001});
+    std::vector<double> cap, source;
+    for (const int threads : {0, 4}) {
+        b.m.par.NoThreads = threads;
+        b.assemble(1, 5.0);
+        for (int c = 1; c <= b.m.grid.NoCells; ++c) {
+            if (threads == 0) {
+                cap.push_back(b.m.eq.Cap[c]);
+                source.push_back(b.m.eq.Csource[c]);
+                continue;
+            }
+            EXPECT_EQ(b.m.eq.Cap[c], cap[static_cast<std::size_t>(c - 1)]) << c;
+            EXPECT_EQ(b.m.eq.Csource[c], source[static_cast<std::size_t>(c - 1)]) << c;
+        }
+    }
+}
+
 // The water-quality thread does not start beside a flow or sediment run, nor beside another
 // water-quality run (whose flag it leaves set); otherwise it runs the component run and clears
 // its flag.
