@@ -7,9 +7,7 @@
 #include "flow/terms/coefficients.h"
 #include "flow/terms/eddy_viscosity.h"
 #include "flow/terms/face_fluxes.h"
-#include "flow/terms/inflow.h"
 #include "flow/terms/nested_source.h"
-#include "grid/geometry.h"
 #include "model/model.h"
 #include "runcontrol/run_kind.h"
 #include "runcontrol/run_log.h"
@@ -63,13 +61,7 @@ void SolveComponents(Model& m) {
     EquationSystem& e = m.eq;
     const bool transient = transientRun(p);
     logText(m, "Started components\n");
-    metric(m);
-    InitWaterFlow(m);
-    if (m.it.FlowStarted == 0) {
-        InflowBoundaryConditions(m);
-        ComputeFaceFluxes(m, g.SurfRangeFirst, g.SurfRangeLast);
-    }
-    m.it.FlowStarted = 1;
+    StartOnFlowField(m);
 
     // One set of coefficients, that of equation 8, serves all components.
     e.iEquation = 8;

@@ -15,6 +15,7 @@
 #include "flow/drivers/outer_iteration.h"
 #include "flow/steps/pressure_coefficients.h"
 #include "flow/steps/pressure_step.h"
+#include "flow/steps/run_setup.h"
 #include "flow/steps/turbulence_step.h"
 #include "grid/blocks.h"
 #include "grid/geometry.h"
@@ -64,13 +65,7 @@ void stopRun(Model& m, const char* line, const char* status, bool diverged) {
 void startRun(Model& m) {
     const Parameters& p = m.par;
     Grid& g = m.grid;
-    metric(m);
-    InitWaterFlow(m);
-    if (m.it.FlowStarted == 0) {
-        InflowBoundaryConditions(m);
-        ComputeFaceFluxes(m, g.SurfRangeFirst, g.SurfRangeLast);
-    }
-    m.it.FlowStarted = 1;
+    StartOnFlowField(m);
     EmptyTimeo(m);
     for (int c = 0; c <= g.NoCells; ++c) g.Ckind[c] = 0;
     const BlockRecord& r = columnLevel(g);
