@@ -4,6 +4,9 @@
 #include <cmath>
 
 #include "flow/steps/relaxation.h"
+#include "flow/terms/face_fluxes.h"
+#include "flow/terms/inflow.h"
+#include "grid/geometry.h"
 #include "grid/blocks.h"
 #include "model/model.h"
 #include "runcontrol/group_faces.h"
@@ -317,6 +320,16 @@ void InitWaterFlow(Model& m) {
     levelRoughness(m);
     if (p.SurfTrendOn > 0 && m.it.FlowStarted == 0) clearTrendSums(m);
     m.run.log.close();
+}
+
+void StartOnFlowField(Model& m) {
+    metric(m);
+    InitWaterFlow(m);
+    if (m.it.FlowStarted == 0) {
+        InflowBoundaryConditions(m);
+        ComputeFaceFluxes(m, m.grid.SurfRangeFirst, m.grid.SurfRangeLast);
+    }
+    m.it.FlowStarted = 1;
 }
 
 }  // namespace vemto
