@@ -1,0 +1,15 @@
+// The bed change of a time step: the column changes Bmove placed on the corner points of the
+// structured blocks, the follow-up routines, and the grid rebuilt with the new bed.
+#pragma once
+
+namespace vemto {
+
+struct Model;
+
+// Moves the bed points by the Bmove of every wet column (corner weighting of F 205, limits of
+// F 163, distribution over at most F 242 passes, copies at joined block lines), runs smoothing,
+// bank failure, the nested-block copy, the outflow bed levels and the critical-slope slide as
+// set, and every F 99 steps rebuilds the grid. Unplaced change is booked in m.bed.BedMoveDefect.
+void bedchange(Model& m);
+
+}  // namespace vemto
