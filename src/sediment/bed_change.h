@@ -12,4 +12,11 @@ struct Model;
 // set, and every F 99 steps rebuilds the grid. Unplaced change is booked in m.bed.BedMoveDefect.
 void bedchange(Model& m);
 
+// The column pass of bedchange alone (after the F 144 = 5 smoothing of the column changes): every
+// wet column of the active blocks moves its corner points by its Bmove.
+void MoveBedPoints(Model& m);
+
+// True at the steps of a grid update: 1, 1 + interval, 1 + 2 interval, ...
+bool GridUpdateDue(int iter, int interval);
+
 }  // namespace vemto
