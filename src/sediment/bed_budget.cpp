@@ -97,7 +97,6 @@ void severalSizeLayers(Model& m, Budget kind, int b, int c, double T, MultiSize&
     auto& L = m.bed.BSedDistrib;
     double& t0 = L(0, 0, b);
     double& t1 = L(1, 0, b);
-    const double t1old = t1;
     double V = 0.0;
     for (int s = 1; s <= ns; ++s) {
         w.v[s] = std::max(w.dm[s] + t1 * L(1, s, b), 0.0);
@@ -177,7 +176,7 @@ void severalSizeLayers(Model& m, Budget kind, int b, int c, double T, MultiSize&
         for (int l = 0; l <= 1; ++l)
             if (std::fabs(L(l, s, b)) < 1e-15) L(l, s, b) = 0.0;
 
-    if (t1old + d < 0.0) PrintErosionBelowFixedBed(m, b, t1old + d, d);
+    if (t1 + d < 0.0) PrintErosionBelowFixedBed(m, b, t1 + d, d);
     if ((sumG < 0.99 || sumG > 1.01) && std::fabs(m.bed.Bmove[b]) > 1e-8) PrintSumGWarning(m, b, sumG, d);
     for (int s = 1; s <= ns; ++s) {
         const double f = L(1, s, b);
