@@ -6,6 +6,7 @@
 #include "model/model.h"
 #include "sediment/bed_change.h"
 #include "sediment/bed_smoothing.h"
+#include "output/series_fixture.h"
 #include "sediment/sediment_fixture.h"
 
 namespace vemto {
@@ -120,6 +121,30 @@ TEST(BedChange, JoinedBlocksMoveTheirCopiesOfAPoint) {
     MoveBedPoints(k.m);
     for (int i = 0; i <= 5; ++i)
         for (int j = 0; j <= 2; ++j) EXPECT_NEAR(k.z(i, j), -0.9, 1e-12) << i << " " << j;
+}
+
+// With F 99 = 3 the grid is rebuilt with the new bed at steps 1, 4 and 7.
+TEST(BedChange, GridRebuiltEveryThirdStep) {
+    test::ScratchDir dir;
+    Model m;
+    test::buildResultGrid(m, dir, 4, 3, 2, 1.0, 1.0, 1.0);
+    Grid& g = m.grid;
+    g.Blocks[1].BlockBedActive = 1;
+    m.par.GridUpdateInterval = 3;
+    m.par.OutflowBedOption = 0;
+    std::vector<int> rebuilt;
+    for (int step = 1; step <= 7; ++step) {
+        m.run.Iter = step;
+        for (int b = 1; b <= g.NoBedCells; ++b) m.bed.Bmove[b] = 0.01;
+        // The column depths follow the bed only when the grid is rebuilt.
+        const double depth = g.Bdepth[1];
+        ASSERT_FALSE(test::endCodeOf(m, [](Model& x) { bedchange(x); })) << dir.read("boogie");
+        if (std::fabs(g.Bdepth[1] - depth) > 1e-6) rebuilt.push_back(step);
+    }
+    EXPECT_EQ(rebuilt, (std::vector<int>{1, 4, 7}));
+    EXPECT_NEAR(g.GridZ(2, 2, 1), -1.0 + 0.07, 1e-9);
+    // An inner column, whose corners all lie inside the channel, has the depth of the last rebuild.
+    EXPECT_NEAR(g.Bdepth[g.Cbedcell[static_cast<int>(g.GridZ(2, 2, 0))]], 0.93, 1e-9);
 }
 
 TEST(BedChange, WholeCallWithoutGridUpdate) {
