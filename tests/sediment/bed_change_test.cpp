@@ -60,7 +60,10 @@ TEST(BedChange, DryOrStillColumnsMoveNothing) {
 // passes, and what is still left after the last pass is booked as defect.
 TEST(BedChange, ErosionStopsAtTheNonErodibleLevel) {
     for (int passes : {100, 1}) {
-        BedCase k(3, 3, [passes](Parameters& p) { p.CornerMoveIterations = passes; });
+        BedCase k(3, 3, [passes](Parameters& p) {
+            p.CornerMoveIterations = passes;
+            p.OptionLetterF1 = 'S';
+        });
         k.m.bed.Bmove[k.column(2, 2)] = -0.08;
         k.m.grid.GridPointFields(3, 2, 2) = -1.01;
         MoveBedPoints(k.m);
@@ -74,10 +77,42 @@ TEST(BedChange, ErosionStopsAtTheNonErodibleLevel) {
         if (passes == 1) {
             EXPECT_NEAR(booked, 0.01, 1e-12);
             EXPECT_NEAR(k.z(2, 1), -1.02, 1e-12);
+            const std::string log = k.log();
+            EXPECT_EQ(log.rfind("Warning in bed change, i,j,ii,l,rest,dz,area = 2 2 3 1 0.01 -0.08 1\n"
+                                "Iter: 0, Thickness top: 1 bottom: 1\n",
+                                0),
+                      0u)
+                << log;
+            EXPECT_NE(log.find("Corner 1, move, factor, minmove = 0.01 4 0.01\n"), std::string::npos) << log;
         } else {
             EXPECT_LT(std::fabs(booked), 1e-9);
+            EXPECT_EQ(k.log(), "");
             EXPECT_NEAR(k.z(2, 1), -1.0 - 0.07 / 3.0, 1e-9);
         }
+    }
+}
+
+// F 205 = 8: erosion at a column without cells beside it is taken from the corners of that side
+// (the south side overriding the east one at a corner column), in every column whatever its cell
+// number.
+TEST(BedChange, EdgeColumnErodesFromItsOpenSide) {
+    {
+        BedCase k(3, 3, [](Parameters& p) { p.CornerMoveFactor = 8; });
+        k.m.bed.Bmove[k.column(3, 2)] = -0.04;
+        MoveBedPoints(k.m);
+        EXPECT_NEAR(k.z(3, 2), -1.04, 1e-12);
+        EXPECT_NEAR(k.z(3, 1), -1.04, 1e-12);
+        EXPECT_EQ(k.z(2, 2), -1.0);
+        EXPECT_EQ(k.z(2, 1), -1.0);
+    }
+    {
+        BedCase k(3, 3, [](Parameters& p) { p.CornerMoveFactor = 8; });
+        k.m.bed.Bmove[k.column(3, 1)] = -0.04;
+        MoveBedPoints(k.m);
+        EXPECT_NEAR(k.z(3, 0), -1.08, 1e-12);  // corner area of the one column
+        EXPECT_NEAR(k.z(2, 0), -1.04, 1e-12);
+        EXPECT_EQ(k.z(3, 1), -1.0);
+        EXPECT_EQ(k.z(2, 1), -1.0);
     }
 }
 
