@@ -208,34 +208,69 @@ double bedVolume(const Model& m, int ci, int cj) {
     return v;
 }
 
+// Modes 1 and 3 exchange bed between the two points of each edge shared by two wet columns,
+// shared by the areas around the points so that the volume stays.
 TEST(BedSmoothing, BedFormExchangeKeepsTheVolume) {
-    BedCase k(4, 4, [](Parameters& p) {
-        p.BedSmoothMode = 1;
-        p.SlideRheologyCoef = 1.0;
-    });
-    k.flow(1.0, 0.0, 1.0);
-    for (int b = 1; b <= k.m.grid.NoBedCells; ++b) k.m.bed.BbedFormHeight[b] = 0.1;
-    for (int c = 1; c <= k.m.grid.NoCells; ++c) k.m.sed.Cconc(0, c) = 0.01;
-    for (int i = 0; i <= 4; ++i)
-        for (int j = 0; j <= 4; ++j) k.m.grid.GridZ(i, j, 1) = -1.0 + 0.1 * ((7 * i + 3 * j) % 5);
-    const std::vector<double> before = [&] {
-        std::vector<double> z;
+    for (int mode : {1, 3}) {
+        BedCase k(4, 4, [mode](Parameters& p) {
+            p.BedSmoothMode = mode;
+            p.SlideRheologyCoef = 1.0;
+        });
+        k.flow(1.0, 0.0, 1.0);
+        for (int b = 1; b <= k.m.grid.NoBedCells; ++b) k.m.bed.BbedFormHeight[b] = 0.1;
+        for (int c = 1; c <= k.m.grid.NoCells; ++c) k.m.sed.Cconc(0, c) = 0.01;
         for (int i = 0; i <= 4; ++i)
-            for (int j = 0; j <= 4; ++j) z.push_back(k.z(i, j));
-        return z;
-    }();
-    const double v0 = bedVolume(k.m, 4, 4);
-    SmoothBedLevels(k.m);
-    EXPECT_NEAR(bedVolume(k.m, 4, 4), v0, 1e-12);
-    double changed = 0.0;
-    for (int i = 0, n = 0; i <= 4; ++i)
-        for (int j = 0; j <= 4; ++j, ++n) changed += std::fabs(k.z(i, j) - before[static_cast<std::size_t>(n)]);
-    EXPECT_GT(changed, 1e-4);
-    // Without the factor nothing moves.
-    k.m.par.SlideRheologyCoef = 0.0;
-    const double z11 = k.z(1, 1);
-    SmoothBedLevels(k.m);
-    EXPECT_EQ(k.z(1, 1), z11);
+            for (int j = 0; j <= 4; ++j) k.m.grid.GridZ(i, j, 1) = -1.0 + 0.1 * ((7 * i + 3 * j) % 5);
+        std::vector<double> before;
+        for (int i = 0; i <= 4; ++i)
+            for (int j = 0; j <= 4; ++j) before.push_back(k.z(i, j));
+        const double v0 = bedVolume(k.m, 4, 4);
+        SmoothBedLevels(k.m);
+        EXPECT_NEAR(bedVolume(k.m, 4, 4), v0, 1e-12) << mode;
+        double changed = 0.0, spread = 0.0, spread0 = 0.0;
+        for (int i = 0, n = 0; i <= 4; ++i)
+            for (int j = 0; j <= 4; ++j, ++n) {
+                changed += std::fabs(k.z(i, j) - before[static_cast<std::size_t>(n)]);
+                spread += (k.z(i, j) + 0.8) * (k.z(i, j) + 0.8);
+                spread0 += (before[static_cast<std::size_t>(n)] + 0.8) * (before[static_cast<std::size_t>(n)] + 0.8);
+            }
+        EXPECT_GT(changed, 1e-4) << mode;
+        EXPECT_LT(spread, spread0) << mode;  // the exchange flattens the bed
+        // Without the factor nothing moves.
+        k.m.par.SlideRheologyCoef = 0.0;
+        const double z11 = k.z(1, 1);
+        SmoothBedLevels(k.m);
+        EXPECT_EQ(k.z(1, 1), z11) << mode;
+    }
+}
+
+// Mode 6 moves near-bed sediment along the bed vector of the bottom surface: the corners ahead
+// rise and those behind sink; without turbulence nothing moves.
+TEST(BedSmoothing, DownSlopeTransportFollowsTheBedVector) {
+    for (double kinen : {0.0, 0.01}) {
+        BedCase k(3, 3, [](Parameters& p) {
+            p.BedSmoothMode = 6;
+            p.SlideRheologyCoef = 1.0;
+        });
+        Grid& g = k.m.grid;
+        k.flow(1.0, 0.0, 300.0 * kinen);
+        const int c = k.cell(2, 2), sb = g.Csurfb[c];
+        for (int s = 1; s <= g.NoSurfaces; ++s) g.FbedVecX[s] = g.FbedVecY[s] = 0.0;
+        g.FbedVecX[sb] = 0.1;
+        g.FdistZ[sb] = 0.8;
+        k.m.sed.Cconc(1, c) = 0.001;
+        SmoothBedLevels(k.m);
+        const double rise = k.z(2, 2) + 1.0;
+        if (kinen == 0.0) {
+            EXPECT_EQ(rise, 0.0);
+            continue;
+        }
+        EXPECT_GT(rise, 0.0);
+        EXPECT_NEAR(k.z(2, 1) + 1.0, rise, 1e-15);
+        EXPECT_NEAR(k.z(1, 1) + 1.0, -rise, 1e-15);
+        EXPECT_NEAR(k.z(1, 2) + 1.0, -rise, 1e-15);
+        EXPECT_NEAR(g.GridPointFields(1, 2, 2), rise, 1e-15);
+    }
 }
 
 // A point 0.5 m above its four neighbours, each of which lies below the point beyond it unless
