@@ -77,11 +77,10 @@ void Shell::exitDialog() {
     for (;;) {
         DialogForm f = endDialogForm();
         const int button = ui_.runDialog(f);
-        if (button == 1) workers_.exitProcess(0);
-        if (button != 1053) return;
+        if (button != 1 && button != 1053) return;
         // "If result files are not being written": ends only when no result file is being written;
         // else the dialog stays open.
-        if (m_.run.WritingResults.load() == 0) workers_.exitProcess(0);
+        if (button == 1 || m_.run.WritingResults.load() == 0) return workers_.exitProcess(0);
     }
 }
 
