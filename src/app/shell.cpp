@@ -56,7 +56,9 @@ bool Shell::applyControlOnce() {
 void Shell::execute(int id) {
     applyControlOnce();
     const auto it = handlers_.find(id);
-    if (it != handlers_.end()) it->second();
+    if (it == handlers_.end()) return;
+    if (commandObserver) commandObserver(id);
+    it->second();
 }
 
 void Shell::warn(std::string_view text) {

@@ -64,6 +64,8 @@ public:
     void warn(std::string_view text);
 
     MenuBarState& menu() { return menu_; }
+    // Told the number of every command carried out (tests and logs).
+    std::function<void(int)> commandObserver;
     Model& model() { return m_; }
     ViewState& view() { return v_; }
 

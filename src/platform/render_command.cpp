@@ -119,7 +119,7 @@ void runStep(DesktopWindow& w, Model& m, const std::vector<std::string>& s) {
     } else if (op == "key") {
         need(2);
         const QKeySequence seq(QString::fromStdString(s[1]), QKeySequence::PortableText);
-        if (seq.isEmpty()) throw ScriptError{"unknown key " + s[1]};
+        if (seq.count() != 1 || seq[0].key() == Qt::Key_unknown) throw ScriptError{"unknown key " + s[1]};
         const QKeyCombination k = seq[0];
         QTest::keyClick(&w.pictureWidget(), k.key(), k.keyboardModifiers());
     } else if (op == "press" || op == "release") {
