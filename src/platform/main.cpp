@@ -3,6 +3,7 @@
 // `vemto --render [--do STEP]... [--script FILE]` runs the same start-up without a display and
 // carries out scripted steps (see platform/render_command.h and the README).
 #include <QApplication>
+#include <QSettings>
 #include <clocale>
 #include <cstdio>
 #include <cstring>
@@ -72,6 +73,7 @@ int main(int argc, char** argv) {
 
     auto* view = new vemto::ViewState;
     auto* window = new vemto::DesktopWindow(*model, *view, vemto::systemWorkerServices());
+    window->restoreGeometry(QSettings().value("geometry").toByteArray());
     window->show();
     window->shell().start();
     app.exec();

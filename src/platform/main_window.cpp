@@ -15,6 +15,7 @@
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
+#include <QSettings>
 #include <QSvgGenerator>
 #include <QTemporaryDir>
 #include <QThread>
@@ -57,7 +58,8 @@ PictureWidget::PictureWidget(DesktopWindow& w) : QWidget(&w), w_(w) {
 }
 
 void PictureWidget::paintEvent(QPaintEvent*) {
-    w_.drawNow();
+    if (!fresh_) w_.drawNow();
+    fresh_ = false;
     QPainter p(this);
     p.fillRect(rect(), Qt::white);
     p.drawImage(0, 0, picture_);
@@ -74,9 +76,11 @@ DesktopWindow::DesktopWindow(Model& m, ViewState& v, WorkerServices workers) : m
     buildMenus();
     retry_.setSingleShot(true);
     retry_.setInterval(50);
+    // A drawing or model work that found the model held by a computation is tried again here; the
+    // picture is made at once, so that the computation is not kept waiting for the next paint.
     connect(&retry_, &QTimer::timeout, this, [this] {
         pumpPending();
-        picture_->update();
+        if (drawNow()) picture_->update();
     });
     qApp->installEventFilter(this);
 }
@@ -210,12 +214,12 @@ void DesktopWindow::unlockModel() {
 
 bool DesktopWindow::drawNow() {
     shell_->applyControlOnce();
-    rewriteMenuBar(shell_->menu(), m_, v_);
-    applyMenuState();
     if (!lockModel(0)) {
-        retry_.start();  // keep the last picture; try again shortly
+        retry_.start();  // keep the last picture and menus; try again shortly
         return false;
     }
+    rewriteMenuBar(shell_->menu(), m_, v_);
+    applyMenuState();
     QImage image(picture_->size(), QImage::Format_RGB32);
     image.fill(Qt::white);
     bool guarded = false;
@@ -225,7 +229,7 @@ bool DesktopWindow::drawNow() {
         guarded = drawScreen(c, m_, v_);
     }
     unlockModel();
-    picture_->setPicture(std::move(image));
+    picture_->setPicture(std::move(image), true);
     // A warning found while drawing is shown after the paint, never inside it.
     if (guarded) QMetaObject::invokeMethod(this, [this] { shell_->warn(kF112Message); }, Qt::QueuedConnection);
     return true;
@@ -238,7 +242,10 @@ bool DesktopWindow::drawScreenOn(Canvas& c, int waitMs) {
     return true;
 }
 
-void DesktopWindow::redrawAll() { picture_->update(); }
+void DesktopWindow::redrawAll() {
+    picture_->stale();
+    picture_->update();
+}
 
 void DesktopWindow::withModel(std::function<void()> fn) {
     pending_.push_back(std::move(fn));
@@ -288,11 +295,7 @@ int DesktopWindow::runDialog(DialogForm& form) {
     return d.run();
 }
 
-bool DesktopWindow::printToPdf(const QString& file, Canvas* record) {
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(file);
-    printer.setPageSize(QPageSize(QPageSize::A4));
+bool DesktopWindow::printOn(QPrinter& printer, Canvas* record) {
     QPainter p;
     if (!p.begin(&printer)) return false;
     const double printable = printer.pageLayout().paintRectPixels(printer.resolution()).height();
@@ -301,8 +304,15 @@ bool DesktopWindow::printToPdf(const QString& file, Canvas* record) {
     drawPrinted(c, m_, v_, printable);
     if (record) drawPrinted(*record, m_, v_, printable);
     unlockModel();
-    p.end();
     return true;
+}
+
+bool DesktopWindow::printToPdf(const QString& file, Canvas* record) {
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(file);
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    return printOn(printer, record);
 }
 
 void DesktopWindow::print() {
@@ -313,27 +323,14 @@ void DesktopWindow::print() {
     }
     if (!printer_) printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
     QPrintDialog d(printer_.get(), this);
-    if (d.exec() != QDialog::Accepted) return;
-    QPainter p(printer_.get());
-    const double printable = printer_->pageLayout().paintRectPixels(printer_->resolution()).height();
-    if (!lockModel(10000)) return;
-    QPainterCanvas c(p, picture_->width(), picture_->height(), DeviceKind::Printer);
-    drawPrinted(c, m_, v_, printable);
-    unlockModel();
+    if (d.exec() == QDialog::Accepted) printOn(*printer_);
 }
 
 void DesktopWindow::printPreview() {
     if (log_) return print();
     if (!printer_) printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
     QPrintPreviewDialog d(printer_.get(), this);
-    connect(&d, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter* pr) {
-        QPainter p(pr);
-        const double printable = pr->pageLayout().paintRectPixels(pr->resolution()).height();
-        if (!lockModel(10000)) return;
-        QPainterCanvas c(p, picture_->width(), picture_->height(), DeviceKind::Printer);
-        drawPrinted(c, m_, v_, printable);
-        unlockModel();
-    });
+    connect(&d, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter* pr) { printOn(*pr); });
     d.exec();
 }
 
@@ -380,6 +377,13 @@ bool DesktopWindow::copyPicture(const QString& svgFile, Canvas* record) {
 }
 
 void DesktopWindow::copyToClipboard() { copyPicture(); }
+
+void DesktopWindow::resizeEvent(QResizeEvent* e) {
+    QMainWindow::resizeEvent(e);
+    // The window's place and size are kept in the settings ("VEMTO 2"); the process ends without
+    // a chance to save them later.
+    if (!log_ && isVisible()) QSettings().setValue("geometry", saveGeometry());
+}
 
 void DesktopWindow::closeEvent(QCloseEvent* e) {
     // The close box opens the exit dialog, which ends the process or leaves the window open.

@@ -32,7 +32,13 @@ class PictureWidget : public QWidget {
 public:
     explicit PictureWidget(DesktopWindow& w);
     const QImage& picture() const { return picture_; }
-    void setPicture(QImage image) { picture_ = std::move(image); }
+    // A new picture; fresh: the next paint shows it without drawing again.
+    void setPicture(QImage image, bool fresh) {
+        picture_ = std::move(image);
+        fresh_ = fresh;
+    }
+    // The state changed: the next paint draws anew.
+    void stale() { fresh_ = false; }
 
 protected:
     void paintEvent(QPaintEvent*) override;
@@ -40,6 +46,7 @@ protected:
 private:
     DesktopWindow& w_;
     QImage picture_;
+    bool fresh_ = false;
 };
 
 // A scripted answer to the next modal dialog.
@@ -91,6 +98,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
     bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
@@ -99,6 +107,8 @@ private:
     bool lockModel(int waitMs);
     void unlockModel();
     void pumpPending();
+    // Draws the picture on the printer at half its printable height (PrintScale).
+    bool printOn(QPrinter& printer, Canvas* record = nullptr);
     int scriptedDialog(DialogForm& form);
 
     Model& m_;

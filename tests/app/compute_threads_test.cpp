@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
+#include <atomic>
 #include <chrono>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -195,6 +197,35 @@ TEST(PauseProtocol, HeldWorkerSleepsUntilGo) {
     EXPECT_EQ(m.run.ComputeBusy.load(), 0);
 }
 
+// A computation lets the interface have the model between two steps when it asks, and only then.
+TEST(ModelLock, HolderLetsGoBetweenStepsWhenAsked) {
+    Model m;
+    std::atomic<bool> stop{false};
+    std::atomic<int> steps{0};
+    std::thread worker([&] {
+        std::unique_lock lock(m.run.Lock);
+        while (!stop) {
+            ++steps;
+            m.run.Lock.yieldToInterface();
+        }
+    });
+    ASSERT_TRUE(waitFor([&] { return steps.load() > 10; }));
+    EXPECT_FALSE(m.run.Lock.try_lock());
+    m.run.Lock.request();
+    bool got = false;
+    ASSERT_TRUE(waitFor([&] { return got || (got = m.run.Lock.try_lock()); }));
+    EXPECT_TRUE(m.run.Lock.heldByThisThread());
+    const int held = steps.load();
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ(steps.load(), held);  // the worker waits while the interface has the model
+    m.run.Lock.unlock();
+    m.run.Lock.withdraw();
+    ASSERT_TRUE(waitFor([&] { return steps.load() > held; }));
+    stop = true;
+    worker.join();
+    EXPECT_FALSE(m.run.Lock.requested());
+}
+
 TEST(PauseProtocol, PausePointOnTheInterfaceThreadReturnsAtOnce) {
     Model m;
     m.run.interactive = true;
@@ -230,6 +261,13 @@ TEST(PauseProtocol, StepCommandsAndExports) {
     shell.execute(32987);
     EXPECT_EQ(m.run.ExportRequest.load(), 4);
     EXPECT_EQ(ui.modelRuns, 0);
+    // Idle, the export is written at once under the model lock.
+    m.run.ComputeBusy = 0;
+    m.run.ExportRequest = 0;
+    ui.runModelWork = false;
+    shell.execute(32961);
+    EXPECT_EQ(ui.modelRuns, 1);
+    EXPECT_EQ(m.run.ExportRequest.load(), 0);
 }
 
 TEST(Shell, CommandsWithoutHandlerAndTheExitCommands) {

@@ -15,6 +15,7 @@
 #include <QTimer>
 #include <cstring>
 #include <map>
+#include <thread>
 
 #include "app/command_table.h"
 #include "desktop/desktop_support.h"
@@ -140,6 +141,30 @@ TEST(DesktopWindow, PictureStaysWhileAComputationHoldsTheModel) {
     EXPECT_FALSE(t.m->run.Lock.requested());
     release = true;
     worker.join();
+}
+
+// Work on the model (an export while only a water-quality run computes) waits for the lock
+// without blocking the interface, and runs once the computation lets go.
+TEST(DesktopWindow, ModelWorkWaitsForTheLockWithoutBlocking) {
+    test::TestWindow t;
+    std::atomic<bool> release{false}, holding{false};
+    std::thread worker([&] {
+        std::unique_lock lock(t.m->run.Lock);
+        holding = true;
+        while (!release) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    });
+    while (!holding) std::this_thread::yield();
+    int runs = 0;
+    t.w->withModel([&] {
+        EXPECT_TRUE(t.m->run.Lock.heldByThisThread());
+        ++runs;
+    });
+    QTest::qWait(120);
+    EXPECT_EQ(runs, 0);
+    release = true;
+    worker.join();
+    for (int k = 0; k < 100 && runs == 0; ++k) QTest::qWait(10);
+    EXPECT_EQ(runs, 1);
 }
 
 TEST(FormDialog, RangeFailureShowsAMessageAndFocusesTheFirstFailingField) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -63,6 +64,16 @@ TEST(RenderCommand, WaterflowWithF37EndsTheProcessWithMinus7) {
     EXPECT_NE(dir.read("boogie").find("Error in control file: Remove the F 37 data set when computing the water flow only\n"),
               std::string::npos);
     EXPECT_FALSE(fs::exists(dir.path() / "never.txt"));
+}
+
+TEST(RenderCommand, ScriptFileWithCommentsAndQuotedTexts) {
+    test::ScratchDir dir;
+    dir.write("steps", "# the text page\nkey Ctrl+T\n\nwait-status \"Initial run\" 5\nrecord page.rec\n");
+    const std::string cmd = "cd '" + dir.path().string() + "' && QT_QPA_PLATFORM=offscreen '" VEMTO_DESKTOP_EXE
+                            "' --render --script steps >out.txt 2>&1";
+    ASSERT_EQ(std::system(cmd.c_str()), 0) << dir.read("out.txt");
+    EXPECT_EQ(dir.read("out.txt"), "");
+    EXPECT_NE(dir.read("page.rec").find("text 10 200 0 255 0 \" Initial run finished       \"\n"), std::string::npos);
 }
 
 TEST(RenderCommand, ScriptAnswersDialogsAndLogsRefusals) {

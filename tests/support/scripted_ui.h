@@ -20,6 +20,7 @@ struct ScriptedUi : UiServices {
     int redraws = 0;
     int prints = 0;
     int modelRuns = 0;
+    bool runModelWork = true;            // false: withModel only counts
     std::vector<int> dialogsShown;       // resource numbers
     std::vector<std::string> warnings;   // texts of the warning boxes
     std::deque<Answer> answers;          // an empty queue cancels
@@ -41,7 +42,7 @@ struct ScriptedUi : UiServices {
     }
     void withModel(std::function<void()> fn) override {
         ++modelRuns;
-        fn();
+        if (runModelWork) fn();
     }
     void print() override { ++prints; }
     void printPreview() override { ++prints; }
