@@ -173,7 +173,8 @@ std::string DesktopWindow::menuDump() const {
     out += "closebox " + std::to_string(windowFlags().testFlag(Qt::WindowCloseButtonHint) ? 1 : 0) + "\n";
     const MenuBarState& s = shell_->menu();
     for (std::size_t pos = 0; pos < s.top.size(); ++pos)
-        out += "top " + std::to_string(pos) + " " + dumpQuoted(s.top[pos].caption) + " " + (s.top[pos].enabled ? "1" : "0") + "\n";
+        out.append("top ").append(std::to_string(pos)).append(" ").append(dumpQuoted(s.top[pos].caption))
+            .append(s.top[pos].enabled ? " 1\n" : " 0\n");
     for (const MenuNode* n : menuItems()) {
         const QAction* a = action(n->id);
         std::string text = n->text;
@@ -182,10 +183,10 @@ std::string DesktopWindow::menuDump() const {
             text = it->second.text;
             enabled = enabled && it->second.enabled;
         }
-        out += "item " + std::to_string(n->id) + " " + dumpQuoted(text) + " " + (enabled ? "1" : "0") + " " +
-               (a && a->isChecked() ? "1" : "0");
-        if (const std::string key = shortcutOf(n->id); !key.empty()) out += " " + dumpQuoted(key);
-        out += "\n";
+        out.append("item ").append(std::to_string(n->id)).append(" ").append(dumpQuoted(text));
+        out.append(enabled ? " 1" : " 0").append(a && a->isChecked() ? " 1" : " 0");
+        if (const std::string key = shortcutOf(n->id); !key.empty()) out.append(" ").append(dumpQuoted(key));
+        out.append("\n");
     }
     return out;
 }
