@@ -105,7 +105,7 @@ void Shell::addHandlers() {
 
     // Pause and run control.
     constexpr std::pair<int, int> kPause[] = {{42966, 1}, {32969, 2}, {32970, 3}, {32971, 4}, {32974, 5}, {32975, 6}};
-    for (auto [id, point] : kPause) add(id, [this, point] { setPauseFlag(m_, point); });
+    for (const auto& entry : kPause) add(entry.first, [this, point = entry.second] { setPauseFlag(m_, point); });
     add(cmd::OneInnerLoop, [this] {
         setPauseFlag(m_, m_.par.TransientSediment != 0 ? 102 : 100);
         ui_.redrawAll();
@@ -121,8 +121,8 @@ void Shell::addHandlers() {
 
     // Exports: left to the computation while one runs, else written at once under the model lock.
     constexpr std::pair<int, int> kExports[] = {{cmd::Tecplot2D, 2}, {cmd::Tecplot3D, 3}, {cmd::ParaView3D, 4}, {cmd::ParaView2D, 5}};
-    for (auto [id, request] : kExports)
-        add(id, [this, request] {
+    for (const auto& entry : kExports)
+        add(entry.first, [this, request = entry.second] {
             if (m_.run.ComputeBusy.load() != 0) m_.run.ExportRequest = request;
             else ui_.withModel([this, request] { ExportCommand(m_, request); });
         });
