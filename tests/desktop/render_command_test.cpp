@@ -43,6 +43,26 @@ TEST(RenderCommand, ChannelPictureAsPngSvgAndRecord) {
     EXPECT_NE(menu.find("\nitem 32939 \"VerifyProfile\" 0 0\n"), std::string::npos);
 }
 
+// The menu's water-flow run on the channel: held at pause point 3, the text page shows it while the
+// worker waits, "Go" lets it run to its end.
+TEST(RenderCommand, MenuWaterflowRunHeldAndReleased) {
+    test::ScratchDir dir;
+    test::CaseSetup setup;
+    setup.prepare = [](const test::ScratchDir& d) { d.write("control", test::replaceAll(d.read("control"), "F 2 UW", "F 2 U")); };
+    test::makeCase(dir, setup);
+    const auto r = test::runRender(dir.path(), {"command 32851", "command 32970", "command 32785",
+                                                "wait-status \"PauseFlag = 3\" 60", "record held.rec", "state held.txt",
+                                                "command 32973", "wait-idle 120", "state done.txt"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, "");  // no timeout
+    EXPECT_NE(dir.read("held.rec").find("text 10 200 0 255 0 \"PauseFlag = 3\"\n"), std::string::npos);
+    EXPECT_EQ(dir.read("held.txt").substr(0, 14), "ComputeBusy 1\n");
+    const std::string done = dir.read("done.txt");
+    EXPECT_EQ(done.substr(0, 14), "ComputeBusy 0\n");
+    EXPECT_NE(done.find("\nPauseFlag 0\n"), std::string::npos);
+    EXPECT_NE(dir.read("boogie").find("Solution converged"), std::string::npos);
+}
+
 TEST(RenderCommand, EmptyFolderGetsAControlFileAndScriptErrorsEnd64) {
     test::ScratchDir dir;
     auto r = test::runRender(dir.path(), {"command 32851", "menu menu.txt"});
