@@ -67,6 +67,16 @@ void Shell::warn(std::string_view text) {
     ui_.runDialog(f);
 }
 
+void Shell::mouseDown(int x, int y) {
+    v_.editor.MouseDownX = x;
+    v_.editor.MouseDownY = y;
+}
+
+void Shell::mouseUp(int x, int y) {
+    v_.editor.ClickX = x;
+    v_.editor.ClickY = y;
+}
+
 bool Shell::refuseWhileComputing() {
     const RunState& r = m_.run;
     if (r.ComputeBusy.load() == 0 && r.SedimentBusy.load() == 0 && r.WaterQualityBusy.load() == 0 && startupDone())

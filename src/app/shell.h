@@ -3,6 +3,12 @@
 // handler is shown disabled), the pause and export commands, the dialogs' callers and the warning
 // box. The window system is reached through UiServices, which the program implements with Qt and
 // the tests with a script.
+//
+// A new command: a handler in addHandlers (a command that only changes display state goes into
+// app/display_commands.cpp); its menu item and keys are enabled from then on. A new dialog: a form
+// in app/dialog_forms.h (fields by control number, ranges, start values from the model) and, in
+// the handler, `if (ui_.runDialog(form) == 1)` the write-back, under ui_.withModel when it changes
+// the model. A command that rebuilds or re-reads the grid first asks refuseWhileComputing().
 #pragma once
 
 #include <atomic>
@@ -59,6 +65,12 @@ public:
     // Carries out a command; a command without a handler does nothing.
     void execute(int id);
 
+    // The left mouse button went down / up at a client point of the picture (device pixels from
+    // the top-left corner). The grid editor's handling goes here; clientToWorld
+    // (views/transform.h) converts with the transform of the picture drawn last.
+    void mouseDown(int x, int y);
+    void mouseUp(int x, int y);
+
     // The warning protocol: StatusText takes the text (199 characters at most), then the modal
     // warning box shows it.
     void warn(std::string_view text);
@@ -69,10 +81,13 @@ public:
     Model& model() { return m_; }
     ViewState& view() { return v_; }
 
+    // True, after a warning, while a computation or the start-up runs: commands that rebuild or
+    // re-read the grid are refused then.
+    bool refuseWhileComputing();
+
 private:
     void add(int id, std::function<void()> handler) { handlers_[id] = std::move(handler); }
     void addHandlers();
-    bool refuseWhileComputing();
     void exitDialog();
 
     Model& m_;

@@ -8,6 +8,7 @@
 #include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QMimeData>
 #include <QPageLayout>
 #include <QPageSetupDialog>
@@ -63,6 +64,14 @@ void PictureWidget::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.fillRect(rect(), Qt::white);
     p.drawImage(0, 0, picture_);
+}
+
+void PictureWidget::mousePressEvent(QMouseEvent* e) {
+    if (e->button() == Qt::LeftButton) w_.shell().mouseDown(e->position().toPoint().x(), e->position().toPoint().y());
+}
+
+void PictureWidget::mouseReleaseEvent(QMouseEvent* e) {
+    if (e->button() == Qt::LeftButton) w_.shell().mouseUp(e->position().toPoint().x(), e->position().toPoint().y());
 }
 
 DesktopWindow::DesktopWindow(Model& m, ViewState& v, WorkerServices workers) : m_(m), v_(v) {

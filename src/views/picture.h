@@ -1,5 +1,12 @@
 // The drawing dispatch of the view: which picture DisplayMode draws, on the screen, the printer
 // and the clipboard copy, with the print scale and the grid-editing guard of F 112.
+//
+// A new picture is a function `void DrawX(Canvas& c, Model& m, ViewState& v)` in views/ that
+// draws only through the Canvas (so that the tests record it and every device shows it alike). A
+// plan picture begins with beginPlanDrawing (views/transform.h) with its own PlanFrame and draws
+// world points through worldToLogical; it reads v.picture.PrintScale and ClipboardDrawing where it
+// draws differently for the printer or the clipboard, and leaves its results in v.picture. Its
+// case goes into drawPicture.
 #pragma once
 
 #include <string>

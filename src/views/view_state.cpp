@@ -121,6 +121,10 @@ std::string stateDump(const Model& m, const ViewState& v) {
     o.i("PointHit", e.PointHit);
     o.i("SelectedI", e.SelectedI);
     o.i("SelectedJ", e.SelectedJ);
+    o.i("MouseDownX", e.MouseDownX);
+    o.i("MouseDownY", e.MouseDownY);
+    o.i("ClickX", e.ClickX);
+    o.i("ClickY", e.ClickY);
     o.i("ConnectPointsMode", e.ConnectPointsMode);
     o.i("AttractMode", e.AttractMode);
     o.i("GridlineBlock", e.GridlineBlock);

@@ -87,6 +87,8 @@ struct EditorState {
     int EditorMode = 0;
     int PointHit = 0;
     int SelectedI = 0, SelectedJ = 0;
+    int MouseDownX = 0, MouseDownY = 0;  // client point where the left button went down
+    int ClickX = 0, ClickY = 0;          // client point where it went up
     int ConnectPointsMode = 0;
     int AttractMode = 0;
     int GridlineBlock = 1;

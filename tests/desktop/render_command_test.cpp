@@ -65,8 +65,9 @@ TEST(RenderCommand, MenuWaterflowRunHeldAndReleased) {
 
 TEST(RenderCommand, EmptyFolderGetsAControlFileAndScriptErrorsEnd64) {
     test::ScratchDir dir;
-    auto r = test::runRender(dir.path(), {"command 32851", "menu menu.txt"});
+    auto r = test::runRender(dir.path(), {"command 32851", "menu menu.txt", "press 30 40", "release 50 60", "state s.txt"});
     ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(dir.read("s.txt").find("\nMouseDownX 30\nMouseDownY 40\nClickX 50\nClickY 60\n"), std::string::npos);
     EXPECT_EQ(dir.read("control"), "no values given\n");
     EXPECT_NE(dir.read("menu.txt").find("caption \"VEMTO 2 for Windows\"\nclosebox 1\n"), std::string::npos);
     for (const char* bad : {"bogus", "size 0x5", "png", "dialog maybe", "key NoSuchKey"}) {
