@@ -12,4 +12,13 @@ struct Model;
 // (DgFaceLevel). Run by metric after the side codes are set.
 void SetSurfaceFlags(Model& m);
 
+struct Grid;
+// Remakes the per-cell wall flags (Grid::CwallCell) of cells 0..NoCells (0 included, as the search reads it) from the surface flow
+// flags; SetSurfaceFlags ends with it. Whatever changes Fflagflow or the cells' surface maps
+// afterwards calls it again.
+void MarkWallCells(Grid& g);
+// True when any of the six surfaces of cell c is a wall (Fflagflow -1): the mark of MarkWallCells
+// when c has one, the six surfaces searched otherwise.
+bool cellHasWall(const Grid& g, int c);
+
 }  // namespace vemto
