@@ -7,7 +7,8 @@
 # (../shared/bench/openfoam-channel beside the repository: 10 m x 1 m x 0.5 m, 0.5 m/s, standard
 # k-epsilon, wall functions, rigid lid), written for vemto-batch by write_case.sh with the smooth
 # wall law. Per core count, one after the other:
-#   - vemto-batch with the default solver options (F 206 CORES), to its convergence limit;
+#   - vemto-batch with the default solver options, to its convergence limit (F 206 0, the serial
+#     paths, on 1 core; F 206 CORES otherwise);
 #   - vemto-batch with the options the README recommends for long, shallow grids (RECOMMENDED);
 #   - simpleFoam on the copy of the peer case in openfoam/ (residual control p, U, k and epsilon
 #     1e-4: U's cross components and k stall near 1e-4 and 2.5e-5 on this mesh, so a 1e-5 limit
@@ -23,7 +24,7 @@ shift $(($# < 3 ? $# : 3))
 cores=("$@")
 [ ${#cores[@]} -gt 0 ] || cores=(1 8)
 exe=$(realpath "${VEMTO_BATCH:-$here/../../build/release/vemto-batch}")
-RECOMMENDED=("F 168 2" "K 5 0 0 0 10 0 0" "K 3 0.9 0.9 0.9 0.2 0.9 0.9" "K 4 1 1 1 3 1 1")
+RECOMMENDED=("F 168 2" "K 5 0 0 0 10 0 0" "K 3 1.0 1.0 1.0 0.3 1.0 1.0" "K 4 1 1 1 3 1 1")
 work=${KEEP:-$(mktemp -d)}
 mkdir -p "$work"
 [ -n "${KEEP:-}" ] || trap 'rm -rf "$work"' EXIT
@@ -39,7 +40,7 @@ seconds() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.1f", b - a }'; }
 vemto() {  # name cores [control lines]
     local dir=$work/$1 n=$2
     shift 2
-    "$here/write_case.sh" "$dir" "$nx" "$ny" "$nz" "$n" "$@"
+    "$here/write_case.sh" "$dir" "$nx" "$ny" "$nz" "$((n == 1 ? 0 : n))" "$@"
     local start=$EPOCHREALTIME
     (cd "$dir" && "$exe" > out.txt 2> err.txt) || true
     local t; t=$(seconds "$start" "$EPOCHREALTIME")
