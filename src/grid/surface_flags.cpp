@@ -140,23 +140,18 @@ void inflowColumnCounts(Model& m) {
     }
 }
 
-bool searchWalls(const Grid& g, int c) {
+}  // namespace
+
+bool searchWallSurfaces(const Grid& g, int c) {
     for (const Array1<int>* side : {&g.Csurfe, &g.Csurfw, &g.Csurfs, &g.Csurfn, &g.Csurft, &g.Csurfb})
         if (g.Fflagflow[(*side)[c]] == -1) return true;
     return false;
 }
 
-}  // namespace
-
 void MarkWallCells(Grid& g) {
     const int n = std::max(g.NoCells, 0);
     g.CwallCell.assign(static_cast<std::size_t>(n) + 1, 0);
-    for (int c = 0; c <= n; ++c) g.CwallCell[static_cast<std::size_t>(c)] = searchWalls(g, c) ? 1 : 0;
-}
-
-bool cellHasWall(const Grid& g, int c) {
-    const auto i = static_cast<std::size_t>(c);
-    return i < g.CwallCell.size() ? g.CwallCell[i] != 0 : searchWalls(g, c);
+    for (int c = 0; c <= n; ++c) g.CwallCell[static_cast<std::size_t>(c)] = searchWallSurfaces(g, c) ? 1 : 0;
 }
 
 void SetSurfaceFlags(Model& m) {

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "grid/surface_flags.h"
 #include "hooks/wall_hook.h"
 #include "model/model.h"
 #include "runcontrol/run_log.h"
@@ -37,8 +36,6 @@ double shearFactor(const WallCell& w, double uplus) { return wallShearFactor(w.F
 }  // namespace
 
 double wallShearFactor(double F, double uplus, double y) { return uplus > 0.0 ? F / uplus : 1000.0 * 1e-6 / y; }
-
-bool hasWallSurface(const Grid& g, int c) { return cellHasWall(g, c); }
 
 void clearWallRows(Model& m, int first, int last) {
     EquationSystem& e = m.eq;
