@@ -12,7 +12,8 @@
 #   - vemto-batch with the options the README recommends for long, shallow grids (RECOMMENDED);
 #   - simpleFoam on the copy of the peer case in openfoam/ (residual control p, U, k and epsilon
 #     1e-4: U's cross components and k stall near 1e-4 and 2.5e-5 on this mesh, so a 1e-5 limit
-#     is never reached), with CORES MPI ranks (simple decomposition along the channel).
+#     is never reached), with CORES MPI ranks (simple decomposition along the channel, waiting
+#     ranks yield).
 # Wall seconds are those of the solving process (vemto-batch: reading and grid build included;
 # simpleFoam: after blockMesh and decomposePar). Prints one table row per run and the comparison
 # of each answer with simpleFoam's (compare.py: pressure slope of the developed reach and the
@@ -59,7 +60,10 @@ simplefoam() {  # name cores
         printf 'FoamFile { version 2.0; format ascii; class dictionary; object decomposeParDict; }\nnumberOfSubdomains %d;\nmethod simple;\nsimpleCoeffs { n (%d 1 1); delta 0.001; }\n' "$n" "$n" > "$dir/system/decomposeParDict"
         (cd "$dir" && decomposePar > log.decompose 2>&1)
         start=$EPOCHREALTIME
-        (cd "$dir" && mpirun --allow-run-as-root --oversubscribe -np "$n" simpleFoam -parallel > log.simpleFoam 2>&1)
+        # Ranks that wait yield the processor (as vemto-batch's threads wait passively on a busy
+        # machine); polling ranks beside other work slow the run many times over.
+        (cd "$dir" && mpirun --allow-run-as-root --oversubscribe --mca mpi_yield_when_idle 1 -np "$n" \
+            simpleFoam -parallel > log.simpleFoam 2>&1)
         local t; t=$(seconds "$start" "$EPOCHREALTIME")
         (cd "$dir" && reconstructPar -latestTime > log.reconstruct 2>&1)
     else
