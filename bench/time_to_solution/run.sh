@@ -17,7 +17,9 @@
 # Wall seconds are those of the solving process (vemto-batch: reading and grid build included;
 # simpleFoam: after blockMesh and decomposePar). Prints one table row per run and the comparison
 # of each answer with simpleFoam's (compare.py: pressure slope of the developed reach and the
-# centre-line velocity profile). Keeps the run directories under $KEEP when that is set.
+# centre-line velocity profile). Keeps the run directories under $KEEP when that is set; with
+# SKIP_DEFAULTS=1 leaves out the runs with the default options (thousands of iterations on large
+# meshes).
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
 nx=${1:-100} ny=${2:-20} nz=${3:-20}
@@ -79,9 +81,14 @@ echo "mesh $nx x $ny x $nz ($((nx * ny * nz)) cells); $(nproc) processors; load 
 printf '| %-5s | %-22s | %-10s | %-8s | %-9s | %-22s |\n' cores run iterations "wall s" "simpleFoam / run" "answer against simpleFoam"
 for n in "${cores[@]}"; do
     read -r fit ft < <(simplefoam "foam$n" "$n")
-    read -r dit dt < <(vemto "default$n" "$n")
+    rows=("simpleFoam|$fit|$ft|foam$n")
+    if [ "${SKIP_DEFAULTS:-0}" != 1 ]; then
+        read -r dit dt < <(vemto "default$n" "$n")
+        rows+=("vemto-batch, defaults|$dit|$dt|default$n")
+    fi
     read -r rit rt < <(vemto "recommended$n" "$n" "${RECOMMENDED[@]}")
-    for row in "simpleFoam|$fit|$ft|foam$n" "vemto-batch, defaults|$dit|$dt|default$n" "vemto-batch, recommended|$rit|$rt|recommended$n"; do
+    rows+=("vemto-batch, recommended|$rit|$rt|recommended$n")
+    for row in "${rows[@]}"; do
         IFS='|' read -r name it t dir <<< "$row"
         cmp=$(python3 "$here/compare.py" "$nx" "$ny" "$nz" "$work/$dir" "$work/foam$n" | sed -n 's/^difference: //p')
         printf '| %-5s | %-25s | %-10s | %-8s | %-9s | %-22s |\n' "$n" "$name" "$it" "$t" \
