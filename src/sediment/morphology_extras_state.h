@@ -5,6 +5,8 @@
 #include <array>
 #include <vector>
 
+#include "runcontrol/arrays.h"
+
 namespace vemto {
 
 // The limit of the slide list: 299 slides have a slot of their own, further new slides share
@@ -30,6 +32,9 @@ struct MorphologyExtrasState {
     std::array<int, kSlideSlots> SlideMidCell{};
     std::array<double, kSlideSlots> SlideSourceFactor{};
     int SandSlideReady = 0;  // 1 once the first call has set the levels to the column tops
+    // Per cell: the sliding-surface level that the sand slide solves for at the lowest cells (the
+    // solved-for field of the equation system while it runs); made at its first call.
+    Array1<double> SandSlideSurface;
 
     // --- Dredging: the plan of "bagger", read at the first call that finds a data set ---
     int DredgeLast = -1;  // index of the last data set, -1 until one was read
