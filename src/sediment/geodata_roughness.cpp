@@ -139,7 +139,7 @@ int BedRoughnessFromGeodata(Model& m) {
         const int c = bottomCell(g, i, j);
         if (c <= 0) return;
         out.printf("B %ld %ld %lf\n", i, j, g.Croughness[c]);
-        g.GridRoughness(i, j) = g.Croughness[c];
+        if (g.GridRoughness.contains(i, j)) g.GridRoughness(i, j) = g.Croughness[c];
         if (g.Cbedcell.allocated() && m.bed.Broughness.allocated()) m.bed.Broughness[g.Cbedcell[c]] = g.Croughness[c];
     });
     out.close();
