@@ -14,26 +14,14 @@ namespace vemto {
 
 namespace {
 
-// The groundwater block: the last record flagged 1, -1 when none.
+// The groundwater block, -1 when none.
 int findGroundwaterBlock(const Grid& g) {
-    int k = -1;
-    for (int b = 1; b <= lastBlock(g); ++b)
-        if (block(g, b).BlockSpecial == 1) k = b;
-    return k;
+    const int k = lastSlideBlock(g);
+    return k > 0 ? k : -1;
 }
 
 // The shift in j from a groundwater column to its partner in the block before.
 int partnerShift(const Grid& g, int k) { return block(g, k).BlockJLast - block(g, k - 1).BlockJLast; }
-
-int topCell(const Grid& g, int c) {
-    while (g.Ccellt[c] > 0) c = g.Ccellt[c];
-    return c;
-}
-
-double topLevel(const Grid& g, int c) {
-    const int t = topCell(g, c);
-    return g.Czcenter[t] + g.Ckdist[t];
-}
 
 // The mean of level k of the four corners of partner column (i, j - s).
 double partnerMean(const Grid& g, long i, long j, int s, int k) {
@@ -102,6 +90,23 @@ double update(const Model& m, int g) {
 
 }  // namespace
 
+int lastSlideBlock(const Grid& g) {
+    int k = 0;
+    for (int b = 1; b <= lastBlock(g); ++b)
+        if (block(g, b).BlockSpecial == 1) k = b;
+    return k;
+}
+
+int columnTopCell(const Grid& g, int c) {
+    while (g.Ccellt[c] > 0) c = g.Ccellt[c];
+    return c;
+}
+
+double columnTopLevel(const Grid& g, int c) {
+    const int t = columnTopCell(g, c);
+    return g.Czcenter[t] + g.Ckdist[t];
+}
+
 double ColumnIntegralAbove(const Model& m, int q0, double x) {
     if (q0 <= 0) return 0.0;
     const Grid& g = m.grid;
@@ -147,7 +152,7 @@ void GroundwaterCoefficients(Model& m) {
         const int partner = g.pointbed(i, j - s);
         int p = bottomCell(g, i, j - s);
         if (p <= 0) {
-            const int t = topCell(g, c);
+            const int t = columnTopCell(g, c);
             const double L = g.Czcenter[t] + g.Ckdist[t];
             level[b] = std::min(level[b], L);
             e.Cf[t] = e.Cold[t] = level[b];
@@ -159,7 +164,7 @@ void GroundwaterCoefficients(Model& m) {
         if (g.Ccellw[p] <= 0 && g.Ccelle[p] > 0) p = g.Ccelle[p];
         if (g.Ccells[p] <= 0 && g.Ccelln[p] > 0) p = g.Ccelln[p];
         if (g.Ccelln[p] <= 0 && g.Ccells[p] > 0) p = g.Ccells[p];
-        const double L = topLevel(g, p);
+        const double L = columnTopLevel(g, p);
         e.Cap[c] = 1e30;
         e.Csource[c] = 1e30 * L;
         e.Cf[c] = L;

@@ -7,6 +7,7 @@
 #include "grid/water_columns.h"
 #include "model/model.h"
 #include "runcontrol/run_log.h"
+#include "sediment/groundwater.h"
 #include "sediment/groundwater_sums.h"
 
 namespace vemto {
@@ -15,23 +16,6 @@ namespace {
 
 constexpr int kLastOwnSlot = kSlideSlots - 2;  // slots 0..298 have statistics of their own
 
-// The slide block: the last record flagged 1, 0 when none.
-int slideBlock(const Grid& g) {
-    int k = 0;
-    for (int b = 1; b <= lastBlock(g); ++b)
-        if (block(g, b).BlockSpecial == 1) k = b;
-    return k;
-}
-
-int topCellOf(const Grid& g, int c) {
-    while (g.Ccellt[c] > 0) c = g.Ccellt[c];
-    return c;
-}
-
-double topOf(const Grid& g, int c) {
-    const int t = topCellOf(g, c);
-    return g.Czcenter[t] + g.Ckdist[t];
-}
 
 // The height of the cells above c.
 double heightAbove(const Grid& g, int c) {
@@ -110,7 +94,7 @@ void SolveBedCellField(Model& m, double* x, int first, int last, double cap) {
 void LabelSlideRegions(Model& m) {
     const Grid& g = m.grid;
     const Parameters& p = m.par;
-    const int k = slideBlock(g);
+    const int k = lastSlideBlock(g);
     if (k == 0) return;
     const BlockRecord& r = block(g, k);
     const int first = r.BlockFirstBedCell, last = r.BlockLastBedCell;
@@ -180,7 +164,7 @@ void LabelSlideRegions(Model& m) {
         for (int b = first + 1; b <= last; ++b) {
             if (label[b] != Ev || g.Bcellb[b] <= 0) continue;
             ++count;
-            const double t = topOf(g, g.Bcellb[b]);
+            const double t = columnTopLevel(g, g.Bcellb[b]);
             if (t > zmax) zmax = t, bh = b;
             if (t < zmin) zmin = t, bl = b;
         }
@@ -210,7 +194,7 @@ void SandSlide(Model& m) {
     MorphologyExtrasState& x = m.morph;
     EquationSystem& e = m.eq;
     const double Hc = 8.0 * p.SlideCohesion / 17903.25;
-    const int k = slideBlock(g);
+    const int k = lastSlideBlock(g);
     if (k == 0) return;
     g.Cvolume[0] = 0.0;
     const bool continuing = x.SandSlideReady != 0 && bed.SlideIndexList[0] != 0;
@@ -250,7 +234,7 @@ void SandSlide(Model& m) {
     });
     forEachColumnCell(g, first, last, [&](int b, int c) {
         if (!(e.Cap[c] < 1e19)) return;
-        const int t = topCellOf(g, c);
+        const int t = columnTopCell(g, c);
         const int ts = g.Csurft[t];
         const double A = g.FareaZ[g.Csurft[c]];
         const double nx = g.FbedVecX[ts], ny = g.FbedVecY[ts];
@@ -264,7 +248,7 @@ void SandSlide(Model& m) {
             e.Csource[c] -= (gx * nx + gy * ny) / std::sqrt(nx * nx + 1e-20 + ny * ny) * A;
         }
         e.Csource[c] += p.SlideFriction * 13600.0 * A;
-        const double H = std::max({heightAbove(g, c), Hc, topOf(g, c) - bed.Bslidework[b]});
+        const double H = std::max({heightAbove(g, c), Hc, columnTopLevel(g, c) - bed.Bslidework[b]});
         const double Q = bed.BslideLevel[b] > bed.Bslidework[b] + 0.01 && bed.SlideIndexList[0] > 0 ? p.SlideFactor : 1.0;
         e.Csource[c] += p.SlideCohesion * g.Farea[g.Csurfb[c]] * Q / (H + 1e-20);
     });
@@ -376,7 +360,7 @@ void SandSlide(Model& m) {
             if (!(M > limit)) continue;
             forEachColumnCell(g, first, last, [&](int b, int c) {
                 if (bed.BslideLabel[b] != L) return;
-                bed.BslideLevel[b] = topOf(g, c);
+                bed.BslideLevel[b] = columnTopLevel(g, c);
                 bed.BslideLabel[b] = 0;
             });
             if (report) logf(m, "Stopped slide no. %d\n", l);
