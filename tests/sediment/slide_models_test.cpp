@@ -125,5 +125,46 @@ TEST(SlideMovement, WithoutSlideBlockNothingRuns) {
     EXPECT_EQ(f.m.grid.CellRangeLast, f.m.grid.NoCells);
 }
 
+// The flow step of the slide block keeps the caller's time step, time and inner iterations, runs
+// with the slide flag set, and leaves the range restricted to the slide block.
+TEST(SlideMovement, RestoresTheTimeValuesAndKeepsTheRestriction) {
+    FlowCase f(3, 1, 2, [](Parameters& p) {
+        p.SlideSwitch = 2;
+        p.TransientSediment = 1;
+        p.TimeStep = 2.0;
+        p.InnerIterMax = 3;
+        p.iterGlobalMax = 1;
+        p.SlideMoveFactor = 0.5;
+        p.SlideMoveOption = 1;
+    });
+    Grid& g = f.m.grid;
+    g.Blocks[1].BlockSpecial = 1;
+    g.Blocks[1].BlockLastCell = 4;
+    g.Blocks[1].BlockFirstSurface = 1;
+    g.Blocks[1].BlockLastSurface = g.NoSurfaces;
+    f.m.run.SimTime = 10.0;
+    int seenFlag = -1;
+    double seenStep = 0.0;
+    f.m.it.hooks.WriteResultFiles = [](Model&) {};
+    static int* flag = nullptr;
+    static double* step = nullptr;
+    flag = &seenFlag;
+    step = &seenStep;
+    f.m.it.hooks.FreezeSlide = [](Model& m) {
+        *flag = m.run.SlideRunFlag;
+        *step = m.par.TimeStep;
+    };
+    f.m.par.SlideFreeze = 1;
+    const std::optional<int> end = test::endCodeOf(f.m, SlideMovement);
+    ASSERT_FALSE(end) << *end << f.dir.read("boogie");
+    EXPECT_EQ(f.m.par.TimeStep, 2.0);
+    EXPECT_EQ(f.m.par.InnerIterMax, 3);
+    EXPECT_EQ(f.m.run.SimTime, 10.0);
+    EXPECT_EQ(f.m.run.SlideRunFlag, 0);
+    EXPECT_EQ(seenFlag, 1);
+    EXPECT_EQ(seenStep, 0.5);
+    EXPECT_EQ(g.CellRangeLast, 4);
+}
+
 }  // namespace
 }  // namespace vemto
