@@ -1,6 +1,8 @@
 #include "sediment/groundwater.h"
 
 #include <algorithm>
+#include <array>
+#include <vector>
 #include <optional>
 
 #include "grid/blocks.h"
@@ -188,41 +190,37 @@ void Groundwater(Model& m) {
         e.Cold[c] = old;
         e.Csource[c] = now * g.FareaZ[g.Csurfb[c]] / dt;
     };
+    // The columns in the order of the forward sweep (j outer, i inner): cell, bed cell and the
+    // partner's bed cell; made again after the grid changes.
+    std::vector<std::array<int, 3>> sweep;
+    const auto collect = [&] {
+        sweep.clear();
+        for (long j = r.BlockJFirst; j <= r.BlockJLast; ++j)
+            for (long i = r.BlockIFirst; i <= r.BlockILast; ++i) {
+                const int c = bottomCell(g, i, j);
+                if (c > 0) sweep.push_back({c, g.pointbed(i, j), g.pointbed(i, j - s)});
+            }
+    };
+    collect();
     for (int n = 1; n <= x.GroundwaterSteps; ++n) {
-        forEachColumn(r, [&](long i, long j) {
-            const int c = bottomCell(g, i, j);
-            const double h = level[g.pointbed(i, j)];
-            if (c > 0 && e.Cap[c] < 1e10) storage(c, h, h);
-        });
+        for (const auto& [c, b, partner] : sweep)
+            if (e.Cap[c] < 1e10) storage(c, level[b], level[b]);
         for (int it = 0; it < m.par.InnerIterMax; ++it) {
-            for (long j = r.BlockJFirst; j <= r.BlockJLast; ++j)
-                for (long i = r.BlockIFirst; i <= r.BlockILast; ++i) {
-                    const int c = bottomCell(g, i, j);
-                    if (c > 0) e.Cf[c] = update(m, c);
-                }
-            for (long j = r.BlockJLast; j >= r.BlockJFirst; --j)
-                for (long i = r.BlockILast; i >= r.BlockIFirst; --i) {
-                    const int c = bottomCell(g, i, j);
-                    if (c <= 0) continue;
-                    e.Cf[c] = update(m, c);
-                    if (e.Cap[c] < 1e10) {
-                        const double h = level[g.pointbed(i, j)];
-                        storage(c, h, 0.5 * (h + e.Cf[c]));
-                    }
-                }
+            for (const auto& q : sweep) e.Cf[q[0]] = update(m, q[0]);
+            for (auto q = sweep.rbegin(); q != sweep.rend(); ++q) {
+                const auto [c, b, partner] = *q;
+                e.Cf[c] = update(m, c);
+                if (e.Cap[c] < 1e10) storage(c, level[b], 0.5 * (level[b] + e.Cf[c]));
+            }
         }
-        forEachColumn(r, [&](long i, long j) {
-            const int c = bottomCell(g, i, j);
-            if (c <= 0) return;
-            level[g.pointbed(i, j)] = e.Cf[c];
-            level[g.pointbed(i, j - s)] = e.Cf[c];
-        });
+        for (const auto& [c, b, partner] : sweep) level[b] = level[partner] = e.Cf[c];
         if (m.par.GroundwaterMode == 1) {
             m.run.SimTime += dt;
             if (n % 100 == 0) {
                 g.GwGridOn = 0;
                 surfaceAlternative(m);
                 GroundwaterCoefficients(m);
+                collect();
                 pausePoint(m, 3, "PauseFlag = 3");
                 if (m.run.PauseFlag == 100) m.run.PauseFlag = 3;
                 else if (m.run.PauseFlag == 101) m.run.PauseFlag = 1;
