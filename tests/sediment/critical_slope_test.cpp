@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "flow/flow_fixture.h"
+#include "sediment/sediment_fixture.h"
 #include "sediment/critical_slope.h"
 
 namespace vemto {
@@ -88,6 +89,33 @@ TEST(CriticalSlope, BankOfTenColumnsReachesTheCriticalSlope) {
     for (int i = 1; i <= 10; ++i) EXPECT_LE(std::fabs(f.z(i, 0) - f.z(i - 1, 0)), 1.0 + 1e-3) << i;
     EXPECT_NEAR(volume(), before, 1e-10);
     EXPECT_EQ(f.z(10, 0), f.z(10, 1));
+}
+
+// Several sizes: the material of the columns around the high point (column 1 of size 1, column 2
+// of size 2) arrives on the columns around the low point (column 1 only, the edge being the west
+// line of the block): column 1 gains size 2, column 2 receives nothing.
+TEST(CriticalSlope, EdgeModeSeveralSizesMovesTheComposition) {
+    test::SedimentCase f(2, 1, 1, test::sizes({0.001, 0.002}), 1.0, {1.0, 0.0});
+    f.m.par.CriticalSlopeMode = 1;
+    f.m.par.CriticalSlope = 1.0;
+    Grid& g = f.m.grid;
+    g.Blocks[1].BlockBedActive = 1;
+    f.m.bed.TopLayerCapacity = 1.0;
+    const int b2 = f.column(2, 1), b1 = f.column(1, 1);
+    for (int l = 0; l <= 1; ++l) {
+        f.m.bed.BSedDistrib(l, 1, b2) = 0.0;
+        f.m.bed.BSedDistrib(l, 2, b2) = 1.0;
+    }
+    for (int i = 0; i <= 2; ++i)
+        for (int j = 0; j <= 1; ++j) {
+            g.GridZ(i, j, 1) = i == 0 ? 0.0 : 1.5;
+            g.GridPointFields(3, i, j) = -100.0;
+        }
+    CriticalSlopeSlide(f.m);
+    EXPECT_NEAR(g.GridZ(1, 1, 1), 1.25, 1e-12);
+    EXPECT_GT(g.GridZ(0, 1, 1), 0.0);
+    EXPECT_GT(f.m.bed.BSedDistrib(1, 2, b1), 0.0);
+    EXPECT_EQ(f.m.bed.BSedDistrib(1, 1, b2), 0.0);
 }
 
 // Mode 200 turns a plane cell of slope 2 to the critical slope 1 about its mean level; corners
