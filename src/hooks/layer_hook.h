@@ -3,6 +3,9 @@
 // its own.
 #pragma once
 
+#include <filesystem>
+#include <string>
+
 #include "runcontrol/arrays.h"
 
 namespace vemto {
@@ -36,5 +39,14 @@ void builtinLayerThickness(int b, int noSizes, int top, double T, double dt, con
 
 // The functions in use: the built-in rules unless a library replaced them.
 LayerHooks& layerHooks();
+
+// The stem of the layer library's file name ("layerhook").
+extern const char* const kLayerLibrary;
+
+// Loads the layer library from `folder` (the program's plugin folder by default) once per process
+// and installs its computeChangeBedDensity; the rearrangement of the layers, whose arguments are
+// the model's own arrays, keeps the built-in rule. True when the library is open; otherwise `why`
+// names the file and the loader's reason. A failed attempt is not repeated.
+bool loadLayerLibrary(std::string& why, const std::filesystem::path& folder = {});
 
 }  // namespace vemto
