@@ -238,6 +238,14 @@ void levelStates(const SlideBlock& s) {
     for (int c = s.first; c <= s.last; ++c) s.St[c] = s.level(c) <= s.Z[c] ? 2 : 0;
 }
 
+// Models 1 and 2 after their ratio: non-decreasing upward, then the states from the level.
+void ratioStates(const SlideBlock& s) {
+    ratioNonDecreasingUp(s);
+    s.St[0] = 0;
+    levelStates(s);
+    s.St[0] = 0;
+}
+
 }  // namespace
 
 void SlideModel0(Model& m, int k) {
@@ -255,10 +263,7 @@ void SlideModel1(Model& m, int k) {
     m.eq.Cf = m.bed.CslideRatio;
     solver(m);
     m.eq.Cf = kept;
-    ratioNonDecreasingUp(s);
-    s.St[0] = 0;
-    levelStates(s);
-    s.St[0] = 0;
+    ratioStates(s);
 }
 
 void SlideModel2(Model& m, int k) {
@@ -271,10 +276,7 @@ void SlideModel2(Model& m, int k) {
             const int w = g.Ccellw[x], e = g.Ccelle[x];
             if (w > 0 && e > 0 && s.R[x] > s.R[w] && s.R[x] > s.R[e]) s.R[x] = std::min(s.R[x], 0.525 * (s.R[w] + s.R[e]));
         }
-    ratioNonDecreasingUp(s);
-    s.St[0] = 0;
-    levelStates(s);
-    s.St[0] = 0;
+    ratioStates(s);
 }
 
 void SlideModel3(Model& m, int k) {
