@@ -149,6 +149,20 @@ TEST(CriticalSlope, PlaneTurning) {
     EXPECT_NEAR(slopeAfter(201, 0.5, 0.0), 0.5, 1e-12);
 }
 
+// With F 274 above 1, mode 200 takes each column's own slope and leaves F 56 as it was.
+TEST(CriticalSlope, PlaneTurningWithTheColumnsOwnSlope) {
+    BedGrid f(1, 1, 200);
+    f.m.par.BedParamPerCell = 2;
+    Grid& g = f.m.grid;
+    if (!f.m.bed.BsandslideSlope.allocated()) f.m.bed.BsandslideSlope.allocate(0, g.NoBedCells + 1);
+    f.m.bed.BsandslideSlope[1] = 0.7;
+    for (int i = 0; i <= 1; ++i)
+        for (int j = 0; j <= 1; ++j) f.z(i, j) = 2.0 * g.GridX(i, j);
+    for (int call = 0; call < 2; ++call) CriticalSlopeSlide(f.m);
+    EXPECT_NEAR(f.z(1, 0) - f.z(0, 0), 0.7, 1e-12);
+    EXPECT_EQ(f.m.par.CriticalSlope, 1.0);
+}
+
 // A bank beside a dry column fails with cohesion 0: its corners move toward their mean by
 // 0.008 sqrt(gx^2 + gy^2) in total. Columns with all four side columns wet never fail.
 TEST(BankFailure, BankColumnsMoveTheirCornersTowardTheirMean) {
