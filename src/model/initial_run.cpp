@@ -20,7 +20,11 @@
 #include "runcontrol/thread_count.h"
 #include "runcontrol/timei.h"
 #include "sediment/bed_concentration.h"
+#include "sediment/geodata_roughness.h"
+#include "sediment/groundwater.h"
 #include "sediment/morphology.h"
+#include "sediment/sand_slide.h"
+#include "sediment/slide_movement.h"
 #include "waterquality/components.h"
 
 namespace vemto {
@@ -28,7 +32,7 @@ namespace vemto {
 const TaskEntryPoints& systemTasks() {
     static const TaskEntryPoints t{
         WriteKoosurfMpi, ReadAlldata, SolveComponents, SlideMovement, WriteCompres, WriteCon2res,
-        Groundwater, WriteUnstruc, concRijn, WriteAlldata, BedRoughnessFromGeodata, ShallowWaterSolve,
+        Groundwater, WriteUnstruc, concRijn, WriteAlldata, [](Model& m) { BedRoughnessFromGeodata(m); }, ShallowWaterSolve,
         WriteResultFiles, InitWaterFlow, ComputeElasticStresses, SandSlide, ReadFracres, readres,
         morphology_tsc, ReadUnstructure, bedinter, SetActiveCellRange, WaterSolveNew, WaterSolveFast,
         WaterSolve, WaterSolveMultiLevel, WaterSolveHystat, WaterSolve2D, ReadKoosurf, Unstructure,

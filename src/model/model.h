@@ -12,6 +12,7 @@
 #include "runcontrol/parameters.h"
 #include "runcontrol/run_state.h"
 #include "sediment/bed_state.h"
+#include "sediment/morphology_extras_state.h"
 #include "sediment/sediment_state.h"
 #include "waterquality/wq_state.h"
 
@@ -30,6 +31,7 @@ struct Model {
     BoundaryState bc;      // discharge groups and time series
     SedimentState sed;     // suspended sediment
     BedState bed;          // the bed per water column
+    MorphologyExtrasState morph;  // groundwater, sand slide, dredging and dune state between calls
     WaterQualityState wq;  // water-quality components
     OutputState out;       // result files and exports kept between writes
     InputState input;      // flags of the state readers and the measured bed points

@@ -6,12 +6,4 @@ namespace vemto {
 
 void morphology_tsc(Model& m) { notAvailable(m, "morphology_tsc"); }
 
-void SlideMovement(Model& m) { notAvailable(m, "SlideMovement"); }
-
-void Groundwater(Model& m) { notAvailable(m, "Groundwater"); }
-
-void SandSlide(Model& m) { notAvailable(m, "SandSlide"); }
-
-void BedRoughnessFromGeodata(Model& m) { notAvailable(m, "BedRoughnessFromGeodata"); }
-
 }  // namespace vemto

@@ -1,7 +1,8 @@
 #include "sediment/sediment_hooks.h"
 
 #include "model/model.h"
-#include "sediment/morphology.h"
+#include "sediment/groundwater.h"
+#include "sediment/sand_slide.h"
 #include "sediment/slide_freeze.h"
 #include "sediment/slide_models.h"
 

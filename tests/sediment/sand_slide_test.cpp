@@ -1,0 +1,102 @@
+// The sand slide on a block of 7 x 5 columns of three cells whose ground surface is tilted by
+// hand: stability, labels, the accepted sliding-surface levels, and the solved-for field of the
+// equation system left as it was.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "flow/flow_fixture.h"
+#include "sediment/sand_slide.h"
+
+namespace vemto {
+namespace {
+
+using test::FlowCase;
+
+struct SlideSlope : FlowCase {
+    // Surface slope tan(angle) = `slope` at every column top.
+    explicit SlideSlope(double slope)
+        : FlowCase(7, 5, 3, [](Parameters& p) {
+              p.SlideSwitch = 2;
+              p.SlideModel = 4;
+              p.SlideRegionMode = 0;
+          }) {
+        Grid& g = m.grid;
+        for (int i = 1; i <= 7; ++i)
+            for (int j = 1; j <= 5; ++j) {
+                const int c = static_cast<int>(g.GridZ(i, j, 0));
+                const int b = g.Cbedcell[c];
+                g.Bi[b] = i;
+                g.Bj[b] = j;
+                g.pointbed(i, j) = b;
+                int t = c;
+                while (g.Ccellt[t] > 0) t = g.Ccellt[t];
+                const double n = 1.0 / std::sqrt(1.0 + slope * slope);
+                g.FbedVecX[g.Csurft[t]] = slope * n;
+                g.FbedVecY[g.Csurft[t]] = 0.0;
+                g.FdistZ[g.Csurft[t]] = n;
+            }
+        BlockRecord& r = g.Blocks[1];
+        r.BlockSpecial = 1;
+        r.BlockFirstBedCell = 1;
+        r.BlockLastBedCell = g.NoBedCells;
+        fill(m.flow.Cu, [](int) { return 7.0; });
+        m.eq.Cf = m.flow.Cu;
+    }
+    int labelled() const {
+        int n = 0;
+        for (int b = 1; b <= m.grid.NoBedCells; ++b) n += m.bed.BslideLabel[b] > 0;
+        return n;
+    }
+};
+
+TEST(SandSlide, GentleSlopeLabelsNothing) {
+    SlideSlope f(0.5);
+    ASSERT_FALSE(test::endCodeOf(f.m, SandSlide));
+    EXPECT_EQ(f.labelled(), 0);
+    EXPECT_EQ(f.m.bed.SlideIndexList[0], 0);
+    // The first call sets the levels to the column tops; without a slide they stay there.
+    const Grid& g = f.m.grid;
+    for (int b = 1; b <= g.NoBedCells; ++b) {
+        int t = g.Bcellb[b];
+        while (g.Ccellt[t] > 0) t = g.Ccellt[t];
+        EXPECT_NEAR(f.m.bed.BslideLevel[b], g.Czcenter[t] + g.Ckdist[t], 1e-12);
+        EXPECT_EQ(f.m.bed.Bslidework[b], f.m.bed.BslideLevel[b]);
+    }
+}
+
+TEST(SandSlide, SteepSandySlopeSlidesAndKeepsTheFlowField) {
+    SlideSlope f(1.5);
+    const Grid& g = f.m.grid;
+    ASSERT_FALSE(test::endCodeOf(f.m, SandSlide));
+    EXPECT_GT(f.labelled(), 0);
+    EXPECT_GT(f.m.bed.SlideIndexList[0], 0);
+    std::vector<double> work;
+    for (int b = 1; b <= g.NoBedCells; ++b) {
+        const int c = g.Bcellb[b];
+        EXPECT_GE(f.m.bed.BslideLevel[b], g.Czcenter[c] - g.Ckdist[c] + 0.01 - 1e-12);
+        work.push_back(f.m.bed.Bslidework[b]);
+    }
+    // Some sliding surface went down below the column tops (all at one level).
+    int t = g.Bcellb[1];
+    while (g.Ccellt[t] > 0) t = g.Ccellt[t];
+    EXPECT_LT(*std::min_element(work.begin(), work.end()), g.Czcenter[t] + g.Ckdist[t] - 0.01);
+    // The flow field that the equation system pointed at is untouched, and it points there again.
+    for (int c = 1; c <= g.NoCells; ++c) ASSERT_EQ(f.m.flow.Cu[c], 7.0) << c;
+    EXPECT_TRUE(f.m.eq.Cf.refersTo(f.m.flow.Cu));
+    // A second call: the lowest level reached never rises.
+    ASSERT_FALSE(test::endCodeOf(f.m, SandSlide));
+    for (int b = 1; b <= g.NoBedCells; ++b) EXPECT_LE(f.m.bed.Bslidework[b], work[static_cast<std::size_t>(b - 1)]);
+}
+
+// Without a slide block the call does nothing.
+TEST(SandSlide, WithoutSlideBlockNothingHappens) {
+    SlideSlope f(1.5);
+    f.m.grid.Blocks[1].BlockSpecial = 0;
+    ASSERT_FALSE(test::endCodeOf(f.m, SandSlide));
+    EXPECT_EQ(f.m.morph.SandSlideReady, 0);
+    EXPECT_EQ(f.labelled(), 0);
+}
+
+}  // namespace
+}  // namespace vemto
