@@ -4,8 +4,6 @@
 
 namespace vemto {
 
-void morphology_tsc(Model& m) { notAvailable(m, "morphology_tsc"); }
-
 void SlideMovement(Model& m) { notAvailable(m, "SlideMovement"); }
 
 void Groundwater(Model& m) { notAvailable(m, "Groundwater"); }
