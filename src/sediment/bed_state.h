@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <vector>
 
 #include "runcontrol/array_sizes.h"
 #include "runcontrol/arrays.h"
@@ -52,6 +53,26 @@ struct BedState {
     // Element 0: the mean column quantity of the groundwater block.
     std::array<double, 300> GroundwaterMean{};
     // --- end of the slide zones ---
+
+    // --- Accounts of the bed change (kg), printed by the reports of the sediment time loop ---
+    // Signed and unsigned mass of column change that the corner distribution left unplaced, and
+    // the change of the suspended mass caused by the grid updates (zeroed at the start of a
+    // sediment run).
+    double BedMoveDefect = 0.0, BedMoveDefectAbs = 0.0, SuspVolumeChangeDefect = 0.0;
+    // Mass removed at outflow boundaries; a total over the whole process, never reset.
+    double BedOutflowMoveDefect = 0.0;
+    // Erosion that a budget could not take because a size ran out (zeroed at the start of a run).
+    double NonMovableDefect = 0.0;
+    // Per size 1 .. NoSizes: 1000 times the solid volume of bed change of the run (zeroed and
+    // sized by the sediment time loop; the budgets grow it to NoSizes + 1 when shorter).
+    std::vector<double> BedchangeSize;
+    // Per size 0 .. NoSizes: the material of one slide move between two grid points (element 0
+    // its volume, then the eroded volume or the fraction of each size).
+    std::vector<double> LayerTransferFractions;
+    // Thickness up to which a slide deposit enters the active layer: the active thickness of the
+    // sediment run (set by its start-up).
+    double TopLayerCapacity = 0.0;
+    // --- end of the accounts ---
 
     // The arrays of the bed with their index ranges and conditions (see ArrayGroup).
     template <class V>
