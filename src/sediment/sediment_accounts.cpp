@@ -39,6 +39,11 @@ double suspendedMass(const Model& m, int s) {
     return sum;
 }
 
+double bedchangeSize(const Model& m, int s) {
+    const auto& v = m.bed.BedchangeSize;
+    return static_cast<std::size_t>(s) < v.size() ? v[static_cast<std::size_t>(s)] : 0.0;
+}
+
 int sizeCount(const Model& m) { return std::clamp(m.par.NoSizes, 0, kMaxSedimentSizes); }
 
 // Σ over the structured cells of plan area times the mean of a grid-point field at the corners.
@@ -128,14 +133,14 @@ void ContinuityReport(Model& m, double V) {
     const SedimentState& sed = m.sed;
     std::string t = format("Continuity: Bedchange %lf kg, Inflow %lf kg, Outflow %lf kg, Volume bed change %lf m3\n",
                            sed.ContBedchange, sed.SedInflowTotal, sed.ContOutflow, V);
-    t += format("Defect from erosion under non-movable bed: %lf kg\n", sed.NonMovableDefect);
-    t += format("Bed outflow move defect: %lf kg\n", sed.BedOutflowMoveDefect);
-    t += format("Susp. volume change defect: %lg kg\n", sed.SuspVolumeChangeDefect);
+    t += format("Defect from erosion under non-movable bed: %lf kg\n", m.bed.NonMovableDefect);
+    t += format("Bed outflow move defect: %lf kg\n", m.bed.BedOutflowMoveDefect);
+    t += format("Susp. volume change defect: %lg kg\n", m.bed.SuspVolumeChangeDefect);
     t += "Size  Inflow (kg) Outflow  Suspension BedLayerCh  Bedchange  Defect     Defect2    Def,PST    Def2,PST\n";
     double defect = 0.0;
     for (int s = 1; s <= sizeCount(m); ++s) {
         const double in = sed.SedInflowSize[s], out = sed.ContOutflowSize[s], su = sed.SuspMass[s];
-        const double la = sed.BedLayerChange[s], bc = p.SedDensity * sed.BedchangeSize[s];
+        const double la = sed.BedLayerChange[s], bc = p.SedDensity * bedchangeSize(m, s);
         const double d0 = in - out - su + sed.SuspMassStart[s];
         defect = d0 - la;
         const double defect2 = d0 - bc;
@@ -145,7 +150,7 @@ void ContinuityReport(Model& m, double V) {
     }
     if (defect > 10.0 && p.NoSizes == 1 && p.SlopeTransportMode == 1)
         t += "Possible cause of continuity error: F 78 1. Try F 78 3 instead\n";
-    if (p.BugfindOption == 1 && std::isnan(sed.SuspVolumeChangeDefect))
+    if (p.BugfindOption == 1 && std::isnan(m.bed.SuspVolumeChangeDefect))
         t += format("Bugfind: Vol(1) = %lf, Cconc[1][1] = %lf\n", m.grid.Cvolume[1], sed.Cconc(1, 1));
     logText(m, t);
 }
@@ -196,9 +201,9 @@ void MorphologyEndReport(Model& m) {
     t += format("Time: %lf seconds\n", m.run.SimTime);
     t += format("Continuity: Bedchange %lg kg, Inflow %lg kg, Outflow %lg kg\n", sed.ContBedchange, sed.SedInflowTotal,
                 sed.ContOutflow);
-    t += format("BedMoveDefAbs+Move: %lg %lg (kg)\n", sed.BedMoveDefectAbs, sed.BedMoveDefect);
-    t += format("Bed outflow move defect: %lf (kg)\n", sed.BedOutflowMoveDefect);
-    t += format("Susp. volume change defect: %lg (kg)\n", sed.SuspVolumeChangeDefect);
+    t += format("BedMoveDefAbs+Move: %lg %lg (kg)\n", m.bed.BedMoveDefectAbs, m.bed.BedMoveDefect);
+    t += format("Bed outflow move defect: %lf (kg)\n", m.bed.BedOutflowMoveDefect);
+    t += format("Susp. volume change defect: %lg (kg)\n", m.bed.SuspVolumeChangeDefect);
     const int updates = fl.NoSurfaceUpdates, skipped = m.it.SurfUpdateSkipped;
     if (updates > 0) t += format("Surface updated %d times\n", updates);
     if (skipped > 0) {

@@ -15,22 +15,25 @@
 #include "runcontrol/run_kind.h"
 #include "runcontrol/run_log.h"
 #include "runcontrol/text_file.h"
+#include "sediment/bed_budget.h"
+#include "sediment/bed_change.h"
 #include "sediment/cohesion.h"
+#include "sediment/morphology.h"
 #include "sediment/sediment_range.h"
 
 namespace vemto {
 
 MorphologyRoutines& morphologyRoutines() {
     static MorphologyRoutines r{
-        [](Model& m, double) { notAvailable(m, "TSC1"); },
-        [](Model& m, double) { notAvailable(m, "BedContinuityFluxes"); },
-        [](Model& m, double) { notAvailable(m, "BedContinuityFallVelocity"); },
-        [](Model& m) { notAvailable(m, "BedContinuityLayers"); },
-        [](Model& m) { notAvailable(m, "bedchange"); },
+        TSC1,
+        BedContinuityFluxes,
+        BedContinuityFallVelocity,
+        BedContinuityLayers,
+        bedchange,
         [](Model& m) { notAvailable(m, "bedchangeGridUpdate"); },
         [](Model& m) { notAvailable(m, "bedchangeGridUpdateNoCells"); },
         [](Model& m) { notAvailable(m, "Dredging"); },
-        [](Model& m) { notAvailable(m, "SlideMovement"); },
+        SlideMovement,
         [](Model& m) { notAvailable(m, "WriteBraidedThalweg"); },
         [](Model& m) { notAvailable(m, "WriteDune"); },
     };
@@ -233,8 +236,8 @@ void MorphologyStartup(Model& m) {
     // 1-2: clock, accounts, ranges.
     if (m.input.AlldataRead == 0) run.SimTime = 0.0;
     g.SurfRangeLast = g.NoSurfaces;
-    sed.BedMoveDefectAbs = sed.BedMoveDefect = sed.ContBedchange = sed.SedInflowTotal = sed.ContOutflow = 0.0;
-    sed.SuspVolumeChangeDefect = 0.0;
+    m.bed.BedMoveDefectAbs = m.bed.BedMoveDefect = sed.ContBedchange = sed.SedInflowTotal = sed.ContOutflow = 0.0;
+    m.bed.SuspVolumeChangeDefect = 0.0;
     sed.SavedCf = m.eq.Cf;
     g.CellRangeFirst = 1;
     g.CellRangeLast = g.NoCells;
@@ -267,12 +270,14 @@ void MorphologyStartup(Model& m) {
     for (int s = 1; s <= p.NoSizes && s < kMaxSizeEntries; ++s) largest = std::max(largest, p.SedDiameter[s]);
     sed.ActiveThickness = p.ActiveLayerThickness > 0.0 ? p.ActiveLayerThickness : largest;
     sed.PassCount = sedimentPassCount(m);
+    m.bed.TopLayerCapacity = sed.ActiveThickness;
     // 7: per-size accounts and start masses of the suspension.
     const int sizes = std::clamp(p.NoSizes, 0, kMaxSedimentSizes);
     sed.SumVolConc.assign(static_cast<std::size_t>(sizes) + 1, 0.0);
+    m.bed.BedchangeSize.assign(static_cast<std::size_t>(sizes) + 1, 0.0);
     for (int s = 1; s <= sizes; ++s) {
-        sed.SedInflowSize[s] = sed.ContOutflowSize[s] = sed.BedchangeSize[s] = sed.SuspMass[s] = 0.0;
-        sed.NonMovableDefect = 0.0;
+        sed.SedInflowSize[s] = sed.ContOutflowSize[s] = sed.SuspMass[s] = 0.0;
+        m.bed.NonMovableDefect = 0.0;
         double vol = 1e-30, mass = 0.0;
         if (sed.Cconc.allocated()) {
             for (int c = 1; c <= g.NoCells; ++c) vol += g.Cvolume[c] * sed.Cconc(s, c);

@@ -8,8 +8,9 @@ namespace vemto {
 struct Model;
 
 // The bed routines that a step calls: the bed budgets, the bed-change routines and the side
-// computations. Each starts as a stand-in that ends the run as a routine this version does not
-// contain; their units install the real ones, and tests install their own.
+// computations. The budgets, bedchange and the slide-block step are the system's own; the others
+// start as stand-ins that end the run as a routine this version does not contain until their
+// units install them. Tests install their own.
 struct MorphologyRoutines {
     void (*TSC1)(Model&, double activeThickness);
     void (*BedContinuityFluxes)(Model&, double activeThickness);

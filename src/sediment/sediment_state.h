@@ -42,19 +42,15 @@ struct SedimentState {
     std::vector<double> SumVolConc;
 
     // --- The mass accounts of a sediment run (kg; volumes in m3), per size 1..NoSizes where
-    // indexed. Cleared at the start of every run except BedOutflowMoveDefect. ---
+    // indexed, cleared at the start of every run; the defects of the bed change and the bed
+    // change per size are the bed's (BedState). ---
     std::array<double, kMaxSedimentSizes + 1> ContOutflowSize{};  // left through outflow groups
-    std::array<double, kMaxSedimentSizes + 1> BedchangeSize{};    // bed change by the budgets (m3)
     std::array<double, kMaxSedimentSizes + 1> SuspMass{};         // suspended after the step
     std::array<double, kMaxSedimentSizes + 1> SuspMassStart{};    // suspended at the start
     std::array<double, kMaxSedimentSizes + 1> BedMassStart{};     // in the bed layers at the start
     std::array<double, kMaxSedimentSizes + 1> BedLayerChange{};   // in the bed layers now - start
     // Suspended volume of every size in all cells, the last values of a "bootime" record.
     std::array<double, kMaxSedimentSizes + 1> SuspVolume{};
-    double NonMovableDefect = 0.0;       // erosion the non-erodible level did not allow
-    double BedOutflowMoveDefect = 0.0;   // bed moved at outflow boundaries (kept across runs)
-    double BedMoveDefectAbs = 0.0, BedMoveDefect = 0.0;  // defects of the bed move
-    double SuspVolumeChangeDefect = 0.0;  // suspended mass changed by grid changes
     // --- end of the mass accounts ---
 
     // --- State of the sediment time loop (start-up and steps) ---
