@@ -176,5 +176,45 @@ TEST(SedimentLoopCase, ChannelInflowAndRowBalance) {
     }
 }
 
+// The settling basin of examples/settling_basin: silt settles on a bed that does not erode. Once
+// the outflow is steady, the trap efficiency 1 - out/in lies between the mixed-column value
+// 1 - exp(-w A/Q) and the ideal basin's min(1, w A/Q) (Camp; Q/A is Hazen's overflow rate), A the
+// plan area of the bed; the rows balance; most of the deposit lies in the upstream half.
+TEST(SedimentLoopCase, SettlingBasinTrapsBetweenMixedAndIdealBasin) {
+    test::CaseSetup flow;
+    flow.from = test::examplePath("settling_basin");
+    auto first = test::runCase(flow);
+    ASSERT_TRUE(first->converged()) << first->log();
+    test::CaseSetup s;
+    s.from = flow.from;
+    s.prepare = [](const test::ScratchDir& d) { d.write("control", d.read("control.sediment")); };
+    s.earlier = first.get();
+    s.files = {"result"};
+    auto r = test::runCase(s);
+    ASSERT_FALSE(r->endCode.has_value()) << r->log();
+    const auto rows = continuityRows(r->log());
+    ASSERT_EQ(rows.size(), 60u);
+    for (const auto& v : rows) EXPECT_LT(std::fabs(v[8]), 1.0) << "Def,PST";
+    // Steady over the last 20 steps (200 s; the water needs about 130 s to pass).
+    const auto& a = rows[39];
+    const auto& b = rows[59];
+    const double trap = 1.0 - (b[2] - a[2]) / (b[1] - a[1]);
+    const Model& m = *r->m;
+    double area = 0.0;
+    for (int k = 1; k <= m.grid.NoBedCells; ++k) area += m.grid.Barea[k];
+    const double wAQ = 0.005 * area / 10.0;
+    const double mixed = 1.0 - std::exp(-wAQ), camp = std::min(1.0, wAQ);
+    EXPECT_GT(trap, mixed - 0.01) << "mixed " << mixed;  // margin: the slopes of the basin
+    EXPECT_LT(trap, camp) << "Camp " << camp;
+    // Deposit by halves of the reach (x below and above 50 m), from the bed change at the points.
+    double up = 0.0, down = 0.0;
+    const Grid& g = m.grid;
+    for (int i = 1; i <= m.par.NoGridLinesI; ++i)
+        for (int j = 1; j <= m.par.NoGridLinesJ; ++j)
+            (g.GridX(i, j) < 50.0 ? up : down) += g.GridPointFields(1, i, j);
+    EXPECT_GT(up, down);
+    EXPECT_GT(down, 0.0);
+}
+
 }  // namespace
 }  // namespace vemto
