@@ -2,6 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <mutex>
+
+#include "hooks/extension_library.h"
 
 namespace vemto {
 
@@ -63,6 +67,32 @@ void builtinLayerThickness(int b, int noSizes, int, double T, double, const doub
 LayerHooks& layerHooks() {
     static LayerHooks hooks{builtinBedDensity, builtinLayerThickness};
     return hooks;
+}
+
+const char* const kLayerLibrary = "layerhook";
+
+bool loadLayerLibrary(std::string& why, const std::filesystem::path& folder) {
+    static std::mutex mutex;
+    static std::unique_ptr<ExtensionLibrary> loaded;
+    static std::string failure;
+    const std::lock_guard<std::mutex> lock(mutex);
+    if (loaded) return true;
+    if (!failure.empty()) {
+        why = failure;
+        return false;
+    }
+    const std::filesystem::path file = (folder.empty() ? pluginFolder() : folder) / extensionFileName(kLayerLibrary);
+    auto library = std::make_unique<ExtensionLibrary>(file);
+    if (!library->open()) {
+        failure = why = file.string() + ": " + library->error();
+        return false;
+    }
+    LayerHooks& h = layerHooks();
+    if (void* f = library->symbol("computeChangeBedDensity")) h.computeChangeBedDensity = reinterpret_cast<BedDensityHook>(f);
+    if (void* f = library->symbol("computeChangeThicknessBedlayers"))
+        h.computeChangeThicknessBedlayers = reinterpret_cast<LayerThicknessHook>(f);
+    loaded = std::move(library);
+    return true;
 }
 
 }  // namespace vemto

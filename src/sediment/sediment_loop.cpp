@@ -313,6 +313,10 @@ void MorphologyStartup(Model& m) {
     // 11-12: log, cohesion.
     startupLog(m);
     if (p.CohesionOption > 0) ReadCohesion(m);
+    if (p.TransientSediment == 3) {
+        std::string why;
+        loadLayerLibrary(why);  // without one the built-in layer rules hold
+    }
     if (p.OptionF260 > 0) {
         std::string why;
         if (!loadFlocculationLibrary(why))

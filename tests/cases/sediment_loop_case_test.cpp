@@ -111,7 +111,7 @@ TEST(SedimentLoopCase, ClosedBasinKeepsItsMass) {
     test::CaseSetup s;
     s.still = true;
     // 1 m of water, w = 1 mm/s: 5 h/w = 5000 s in 50 steps of 100 s.
-    s.extra = test::kSediment + "F 1 E\nF 68 2\nF 33 100 1\nS 1 0.00005 0.001\nK 1 50 50000\n";
+    s.extra = test::kSediment + "F 1 E\nF 68 2\nF 33 100 1\nS 1 0.00005 0.001\nK 1 50 50000\nF 260 1\n";
     s.tasks.morphology_tsc = [](Model& m) {
         for (int c = 1; c <= m.grid.NoCells; ++c) m.sed.Cconc(1, c) = 1e-3;
         morphology_tsc(m);
@@ -120,6 +120,11 @@ TEST(SedimentLoopCase, ClosedBasinKeepsItsMass) {
     ASSERT_FALSE(r->endCode.has_value()) << r->log();
     const auto rows = test::continuityRows(r->log());
     ASSERT_EQ(rows.size(), 50u);
+    // F 260 without a flocculation library: one line at the start, and the run goes on.
+    const std::string log = r->log();
+    const auto line = log.find("No flocculation library (");
+    EXPECT_NE(line, std::string::npos);
+    EXPECT_EQ(log.find("No flocculation library (", line + 1), std::string::npos);
     const Model& m = *r->m;
     const double start = m.sed.SuspMassStart[1];
     EXPECT_GT(start, 0.0);

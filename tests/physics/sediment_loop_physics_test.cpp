@@ -35,6 +35,9 @@ TEST(SedimentLoopPhysics, ChannelInflowAndRowBalance) {
     ASSERT_EQ(rows.size(), 10u);
     for (std::size_t k = 0; k < rows.size(); ++k) {
         EXPECT_NEAR(rows[k][1], (k + 1) * 10.0 * 1e-4 * 10.0 * 2.65 * 1000.0, 1e-9);
+        // The outflow account takes the group's mean velocity for every outlet face; with the
+        // eroded sand richer near the slower bed it counts about 8 % too much outflow, which
+        // shows here as up to 1.3 % (a lost or doubled flux would cost tens of per cent).
         EXPECT_LT(std::fabs(rows[k][8]), 2.0) << "Def,PST of step " << k + 1;
     }
 }
