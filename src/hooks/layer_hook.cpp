@@ -87,10 +87,8 @@ bool loadLayerLibrary(std::string& why, const std::filesystem::path& folder) {
         failure = why = file.string() + ": " + library->error();
         return false;
     }
-    LayerHooks& h = layerHooks();
-    if (void* f = library->symbol("computeChangeBedDensity")) h.computeChangeBedDensity = reinterpret_cast<BedDensityHook>(f);
-    if (void* f = library->symbol("computeChangeThicknessBedlayers"))
-        h.computeChangeThicknessBedlayers = reinterpret_cast<LayerThicknessHook>(f);
+    if (void* f = library->symbol("computeChangeBedDensity"))
+        layerHooks().computeChangeBedDensity = reinterpret_cast<BedDensityHook>(f);
     loaded = std::move(library);
     return true;
 }

@@ -40,12 +40,13 @@ void builtinLayerThickness(int b, int noSizes, int top, double T, double dt, con
 // The functions in use: the built-in rules unless a library replaced them.
 LayerHooks& layerHooks();
 
-// The stem of the library's file name ("layerhook").
+// The stem of the layer library's file name ("layerhook").
 extern const char* const kLayerLibrary;
 
-// Loads the library from `folder` (the program's plugin folder by default) once per process and
-// installs the functions it exports; a function it does not export keeps the built-in rule. False,
-// with the file and the loader's reason in `why`, when there is no library.
+// Loads the layer library from `folder` (the program's plugin folder by default) once per process
+// and installs its computeChangeBedDensity; the rearrangement of the layers, whose arguments are
+// the model's own arrays, keeps the built-in rule. True when the library is open; otherwise `why`
+// names the file and the loader's reason. A failed attempt is not repeated.
 bool loadLayerLibrary(std::string& why, const std::filesystem::path& folder = {});
 
 }  // namespace vemto

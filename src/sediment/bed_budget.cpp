@@ -59,6 +59,19 @@ double sizeChange(Model& m, Budget kind, int b, int c, int s) {
     return dt * 0.001 / bsf / g.Barea[b] * in;
 }
 
+// The change of every size at bed cell b (lowest cell c) into dm, counted in BedchangeSize; Bmove
+// of the column becomes their sum, which is returned.
+double columnChange(Model& m, Budget kind, int b, int c, std::vector<double>& dm) {
+    double sum = 0.0;
+    for (int s = 1; s <= m.par.NoSizes; ++s) {
+        dm[s] = sizeChange(m, kind, b, c, s);
+        sum += dm[s];
+        m.bed.BedchangeSize[s] += 1000.0 * m.par.BedSolidFraction * dm[s] * m.grid.Barea[b];
+    }
+    m.bed.Bmove[b] = sum;
+    return sum;
+}
+
 // The one-size two-layer update of change mv with active thickness T.
 void oneSizeLayers(Model& m, int b, double mv, double T) {
     double& t0 = m.bed.BSedDistrib(0, 0, b);
@@ -199,13 +212,7 @@ void twoLayerBudget(Model& m, Budget kind, double T) {
             m.bed.Bmove[b] = 0.0;
             continue;
         }
-        double sum = 0.0;
-        for (int s = 1; s <= ns; ++s) {
-            w.dm[s] = sizeChange(m, kind, b, c, s);
-            sum += w.dm[s];
-            m.bed.BedchangeSize[s] += 1000.0 * m.par.BedSolidFraction * w.dm[s] * g.Barea[b];
-        }
-        m.bed.Bmove[b] = sum;
+        const double sum = columnChange(m, kind, b, c, w.dm);
         if (ns == 1) oneSizeLayers(m, b, sum, T);
         else severalSizeLayers(m, kind, b, c, T, w);
     }
@@ -324,13 +331,7 @@ void TSC1(Model& m, double T) {
             m.bed.Bmove[b] = 0.0;
             continue;
         }
-        double sum = 0.0;
-        for (int s = 1; s <= ns; ++s) {
-            dm[s] = sizeChange(m, Budget::Tsc, b, c, s);
-            sum += dm[s];
-            m.bed.BedchangeSize[s] += 1000.0 * m.par.BedSolidFraction * dm[s] * g.Barea[b];
-        }
-        m.bed.Bmove[b] = sum;
+        columnChange(m, Budget::Tsc, b, c, dm);
         if (ns == 1) continue;
 
         const int top = twoLayers ? 1 : std::clamp(m.bed.BnoLayers[b], 0, std::max(m.par.NoBedLayers - 1, 0));

@@ -1,6 +1,7 @@
 // The multi-layer bed budget (F 37 = 3): declared with the other budgets in bed_budget.h.
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "hooks/layer_hook.h"
@@ -117,6 +118,9 @@ void BedContinuityLayers(Model& m) {
     const auto need = static_cast<std::size_t>(std::max(ns, 0) + 1);
     if (m.bed.BedchangeSize.size() < need) m.bed.BedchangeSize.resize(need, 0.0);
     std::vector<double> fractions(need, 0.0);
+    std::string why;
+    // Without a library the built-in rules stand in; the run goes on.
+    loadLayerLibrary(why);
     LayerHooks& hooks = layerHooks();
     for (int b = m.sed.FirstBedCell; b <= m.sed.LastBedCell; ++b) {
         const int c = g.Bcellb[b];

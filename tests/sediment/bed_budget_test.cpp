@@ -174,6 +174,33 @@ TEST(Tsc1, TwoLayerUpdatesAndOneSize) {
     }
 }
 
+// The split-face neighbours of a face bring coefficient times their concentration, the
+// neighbours being consecutive cells from the first of the list.
+TEST(Tsc1, SplitFaceNeighboursEnterTheBalance) {
+    SedimentCase k(3, 1, 1, [](Parameters& p) {
+        test::sizes({0.001})(p);
+        p.TimeStep = 1.0;
+        p.SplitFaceFlag = 1;
+    });
+    Model& m = k.m;
+    m.sed.FirstBedCell = 1;
+    m.sed.LastBedCell = m.grid.NoBedCells;
+    const int c = k.cell(1, 1), b = k.column(1, 1);
+    const int first = k.cell(2, 1);
+    m.sed.Cconc(1, first) = 0.002;
+    m.sed.Cconc(1, first + 1) = 0.004;
+    m.grid.CsplitCountE[c] = 2;
+    m.grid.CsplitFirstE(c, 0) = first;
+    m.eq.CsplitCaE(c, 0) = 10.0;
+    m.eq.CsplitCaE(c, 1) = 5.0;
+    TSC1(m, 0.2);
+    // 1 s x 0.001 / 0.5 / 1 m2 x (10 x 0.002 + 5 x 0.004)
+    EXPECT_NEAR(m.bed.Bmove[b], 0.002 * 0.04, 1e-15);
+    m.par.SplitFaceFlag = 0;
+    TSC1(m, 0.2);
+    EXPECT_EQ(m.bed.Bmove[b], 0.0);
+}
+
 TEST(Tsc1, StackedBedDepositsOnTop) {
     // Four layers of storage (F 134 = 4, top index at most 3); the top index 2 opens layer 3.
     BudgetCase k(2, [](Parameters& p) {

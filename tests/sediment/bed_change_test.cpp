@@ -6,6 +6,7 @@
 #include "model/model.h"
 #include "sediment/bed_change.h"
 #include "sediment/bed_smoothing.h"
+#include "output/series_fixture.h"
 #include "sediment/sediment_fixture.h"
 
 namespace vemto {
@@ -59,7 +60,10 @@ TEST(BedChange, DryOrStillColumnsMoveNothing) {
 // passes, and what is still left after the last pass is booked as defect.
 TEST(BedChange, ErosionStopsAtTheNonErodibleLevel) {
     for (int passes : {100, 1}) {
-        BedCase k(3, 3, [passes](Parameters& p) { p.CornerMoveIterations = passes; });
+        BedCase k(3, 3, [passes](Parameters& p) {
+            p.CornerMoveIterations = passes;
+            p.OptionLetterF1 = 'S';
+        });
         k.m.bed.Bmove[k.column(2, 2)] = -0.08;
         k.m.grid.GridPointFields(3, 2, 2) = -1.01;
         MoveBedPoints(k.m);
@@ -73,10 +77,42 @@ TEST(BedChange, ErosionStopsAtTheNonErodibleLevel) {
         if (passes == 1) {
             EXPECT_NEAR(booked, 0.01, 1e-12);
             EXPECT_NEAR(k.z(2, 1), -1.02, 1e-12);
+            const std::string log = k.log();
+            EXPECT_EQ(log.rfind("Warning in bed change, i,j,ii,l,rest,dz,area = 2 2 3 1 0.01 -0.08 1\n"
+                                "Iter: 0, Thickness top: 1 bottom: 1\n",
+                                0),
+                      0u)
+                << log;
+            EXPECT_NE(log.find("Corner 1, move, factor, minmove = 0.01 4 0.01\n"), std::string::npos) << log;
         } else {
             EXPECT_LT(std::fabs(booked), 1e-9);
+            EXPECT_EQ(k.log(), "");
             EXPECT_NEAR(k.z(2, 1), -1.0 - 0.07 / 3.0, 1e-9);
         }
+    }
+}
+
+// F 205 = 8: erosion at a column without cells beside it is taken from the corners of that side
+// (the south side overriding the east one at a corner column), in every column whatever its cell
+// number.
+TEST(BedChange, EdgeColumnErodesFromItsOpenSide) {
+    {
+        BedCase k(3, 3, [](Parameters& p) { p.CornerMoveFactor = 8; });
+        k.m.bed.Bmove[k.column(3, 2)] = -0.04;
+        MoveBedPoints(k.m);
+        EXPECT_NEAR(k.z(3, 2), -1.04, 1e-12);
+        EXPECT_NEAR(k.z(3, 1), -1.04, 1e-12);
+        EXPECT_EQ(k.z(2, 2), -1.0);
+        EXPECT_EQ(k.z(2, 1), -1.0);
+    }
+    {
+        BedCase k(3, 3, [](Parameters& p) { p.CornerMoveFactor = 8; });
+        k.m.bed.Bmove[k.column(3, 1)] = -0.04;
+        MoveBedPoints(k.m);
+        EXPECT_NEAR(k.z(3, 0), -1.08, 1e-12);  // corner area of the one column
+        EXPECT_NEAR(k.z(2, 0), -1.04, 1e-12);
+        EXPECT_EQ(k.z(3, 1), -1.0);
+        EXPECT_EQ(k.z(2, 1), -1.0);
     }
 }
 
@@ -122,6 +158,30 @@ TEST(BedChange, JoinedBlocksMoveTheirCopiesOfAPoint) {
         for (int j = 0; j <= 2; ++j) EXPECT_NEAR(k.z(i, j), -0.9, 1e-12) << i << " " << j;
 }
 
+// With F 99 = 3 the grid is rebuilt with the new bed at steps 1, 4 and 7.
+TEST(BedChange, GridRebuiltEveryThirdStep) {
+    test::ScratchDir dir;
+    Model m;
+    test::buildResultGrid(m, dir, 4, 3, 2, 1.0, 1.0, 1.0);
+    Grid& g = m.grid;
+    g.Blocks[1].BlockBedActive = 1;
+    m.par.GridUpdateInterval = 3;
+    m.par.OutflowBedOption = 0;
+    std::vector<int> rebuilt;
+    for (int step = 1; step <= 7; ++step) {
+        m.run.Iter = step;
+        for (int b = 1; b <= g.NoBedCells; ++b) m.bed.Bmove[b] = 0.01;
+        // The column depths follow the bed only when the grid is rebuilt.
+        const double depth = g.Bdepth[1];
+        ASSERT_FALSE(test::endCodeOf(m, [](Model& x) { bedchange(x); })) << dir.read("boogie");
+        if (std::fabs(g.Bdepth[1] - depth) > 1e-6) rebuilt.push_back(step);
+    }
+    EXPECT_EQ(rebuilt, (std::vector<int>{1, 4, 7}));
+    EXPECT_NEAR(g.GridZ(2, 2, 1), -1.0 + 0.07, 1e-9);
+    // An inner column, whose corners all lie inside the channel, has the depth of the last rebuild.
+    EXPECT_NEAR(g.Bdepth[g.Cbedcell[static_cast<int>(g.GridZ(2, 2, 0))]], 0.93, 1e-9);
+}
+
 TEST(BedChange, WholeCallWithoutGridUpdate) {
     BedCase k(3, 2, [](Parameters& p) { p.GridUpdateInterval = 100; });
     k.m.run.Iter = 2;
@@ -148,34 +208,69 @@ double bedVolume(const Model& m, int ci, int cj) {
     return v;
 }
 
+// Modes 1 and 3 exchange bed between the two points of each edge shared by two wet columns,
+// shared by the areas around the points so that the volume stays.
 TEST(BedSmoothing, BedFormExchangeKeepsTheVolume) {
-    BedCase k(4, 4, [](Parameters& p) {
-        p.BedSmoothMode = 1;
-        p.SlideRheologyCoef = 1.0;
-    });
-    k.flow(1.0, 0.0, 1.0);
-    for (int b = 1; b <= k.m.grid.NoBedCells; ++b) k.m.bed.BbedFormHeight[b] = 0.1;
-    for (int c = 1; c <= k.m.grid.NoCells; ++c) k.m.sed.Cconc(0, c) = 0.01;
-    for (int i = 0; i <= 4; ++i)
-        for (int j = 0; j <= 4; ++j) k.m.grid.GridZ(i, j, 1) = -1.0 + 0.1 * ((7 * i + 3 * j) % 5);
-    const std::vector<double> before = [&] {
-        std::vector<double> z;
+    for (int mode : {1, 3}) {
+        BedCase k(4, 4, [mode](Parameters& p) {
+            p.BedSmoothMode = mode;
+            p.SlideRheologyCoef = 1.0;
+        });
+        k.flow(1.0, 0.0, 1.0);
+        for (int b = 1; b <= k.m.grid.NoBedCells; ++b) k.m.bed.BbedFormHeight[b] = 0.1;
+        for (int c = 1; c <= k.m.grid.NoCells; ++c) k.m.sed.Cconc(0, c) = 0.01;
         for (int i = 0; i <= 4; ++i)
-            for (int j = 0; j <= 4; ++j) z.push_back(k.z(i, j));
-        return z;
-    }();
-    const double v0 = bedVolume(k.m, 4, 4);
-    SmoothBedLevels(k.m);
-    EXPECT_NEAR(bedVolume(k.m, 4, 4), v0, 1e-12);
-    double changed = 0.0;
-    for (int i = 0, n = 0; i <= 4; ++i)
-        for (int j = 0; j <= 4; ++j, ++n) changed += std::fabs(k.z(i, j) - before[static_cast<std::size_t>(n)]);
-    EXPECT_GT(changed, 1e-4);
-    // Without the factor nothing moves.
-    k.m.par.SlideRheologyCoef = 0.0;
-    const double z11 = k.z(1, 1);
-    SmoothBedLevels(k.m);
-    EXPECT_EQ(k.z(1, 1), z11);
+            for (int j = 0; j <= 4; ++j) k.m.grid.GridZ(i, j, 1) = -1.0 + 0.1 * ((7 * i + 3 * j) % 5);
+        std::vector<double> before;
+        for (int i = 0; i <= 4; ++i)
+            for (int j = 0; j <= 4; ++j) before.push_back(k.z(i, j));
+        const double v0 = bedVolume(k.m, 4, 4);
+        SmoothBedLevels(k.m);
+        EXPECT_NEAR(bedVolume(k.m, 4, 4), v0, 1e-12) << mode;
+        double changed = 0.0, spread = 0.0, spread0 = 0.0;
+        for (int i = 0, n = 0; i <= 4; ++i)
+            for (int j = 0; j <= 4; ++j, ++n) {
+                changed += std::fabs(k.z(i, j) - before[static_cast<std::size_t>(n)]);
+                spread += (k.z(i, j) + 0.8) * (k.z(i, j) + 0.8);
+                spread0 += (before[static_cast<std::size_t>(n)] + 0.8) * (before[static_cast<std::size_t>(n)] + 0.8);
+            }
+        EXPECT_GT(changed, 1e-4) << mode;
+        EXPECT_LT(spread, spread0) << mode;  // the exchange flattens the bed
+        // Without the factor nothing moves.
+        k.m.par.SlideRheologyCoef = 0.0;
+        const double z11 = k.z(1, 1);
+        SmoothBedLevels(k.m);
+        EXPECT_EQ(k.z(1, 1), z11) << mode;
+    }
+}
+
+// Mode 6 moves near-bed sediment along the bed vector of the bottom surface: the corners ahead
+// rise and those behind sink; without turbulence nothing moves.
+TEST(BedSmoothing, DownSlopeTransportFollowsTheBedVector) {
+    for (double kinen : {0.0, 0.01}) {
+        BedCase k(3, 3, [](Parameters& p) {
+            p.BedSmoothMode = 6;
+            p.SlideRheologyCoef = 1.0;
+        });
+        Grid& g = k.m.grid;
+        k.flow(1.0, 0.0, 300.0 * kinen);
+        const int c = k.cell(2, 2), sb = g.Csurfb[c];
+        for (int s = 1; s <= g.NoSurfaces; ++s) g.FbedVecX[s] = g.FbedVecY[s] = 0.0;
+        g.FbedVecX[sb] = 0.1;
+        g.FdistZ[sb] = 0.8;
+        k.m.sed.Cconc(1, c) = 0.001;
+        SmoothBedLevels(k.m);
+        const double rise = k.z(2, 2) + 1.0;
+        if (kinen == 0.0) {
+            EXPECT_EQ(rise, 0.0);
+            continue;
+        }
+        EXPECT_GT(rise, 0.0);
+        EXPECT_NEAR(k.z(2, 1) + 1.0, rise, 1e-15);
+        EXPECT_NEAR(k.z(1, 1) + 1.0, -rise, 1e-15);
+        EXPECT_NEAR(k.z(1, 2) + 1.0, -rise, 1e-15);
+        EXPECT_NEAR(g.GridPointFields(1, 2, 2), rise, 1e-15);
+    }
 }
 
 // A point 0.5 m above its four neighbours, each of which lies below the point beyond it unless
