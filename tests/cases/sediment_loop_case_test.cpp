@@ -55,6 +55,16 @@ TEST(SedimentLoopStart, ChecksInOrderWithTheirCodesAndTexts) {
         {"braided not created", "F 368 1 1 1 1\n", makeDir("braided"), -1, "Error in opening braided file\n\n"},
         {"outconc not created", "F 377 1\n", makeDir("outconc"), -1, "Error in opening outconc file\n\n"},
         {"F 188 names no block", "F 188 7\n", {}, 1, "Error in F 188: no block 7 to compute the sediments in\n"},
+        {"50 sizes", "G 1 23 13 11 50\n", {}, 1, "Error- Increase nsm in utsc and recompile\n"},
+        {"no cohesion file", "F 385 2 0\n", {}, -20, ""},
+        // F 306: the layers (all 0 m here) must match the 10 m between the bed and the fixed bed.
+        {"thickness mismatch", "F 306 1\n", {}, -8,
+         "\nError for cell no. 1, i = 2, j = 2: The sediment thickness computed\n"
+         "from the difference between the grid bed level and the koordina file\n"
+         "is 10.000000 meters. The sum of the thickness of the bed sediment layers is 0.000000 meters\n"
+         "The reason for the error is lack of correspondence between the information\n"
+         "in the files: fracres, bedres, koomin and the unstruc/koordina.\n"
+         "The problem can be solved by using F 310 1 or 2 in the control file\n\n"},
     };
     for (const StartCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -62,6 +72,24 @@ TEST(SedimentLoopStart, ChecksInOrderWithTheirCodesAndTexts) {
         ASSERT_TRUE(r->endCode.has_value());
         EXPECT_EQ(*r->endCode, c.code);
         EXPECT_NE(r->log().find(c.logHas), std::string::npos) << r->log();
+    }
+}
+
+// F 310 1 fits the layers to the thickness (layer 0 takes the 10 m); F 310 2 moves the fixed bed
+// to the layers (here onto the bed).
+TEST(SedimentLoopStart, ThicknessMismatchFittedByF310) {
+    for (int fix : {1, 2}) {
+        SCOPED_TRACE(fix);
+        auto r = sedimentRun("F 306 1\nF 310 " + std::to_string(fix) + "\n");
+        ASSERT_FALSE(r->endCode.has_value()) << r->log();
+        const Model& m = *r->m;
+        const Grid& g = m.grid;
+        for (int b = 1; b <= g.NoBedCells; ++b) {
+            EXPECT_NEAR(m.bed.BSedDistrib(0, 0, b), fix == 1 ? 10.0 : 0.0, 1e-9);
+            EXPECT_EQ(m.bed.BSedDistrib(1, 0, b), 0.0);
+        }
+        const int i = g.Bi[1], j = g.Bj[1];
+        EXPECT_NEAR(g.GridPointFields(3, i, j), g.GridZ(i, j, 1) - (fix == 1 ? 10.0 : 0.0), 1e-9);
     }
 }
 

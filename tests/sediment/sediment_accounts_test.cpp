@@ -95,3 +95,25 @@ TEST(SedimentAccounts, SurfaceUpdateAdviceOnlyWhenTooFewUpdates) {
 
 }  // namespace
 }  // namespace vemto
+
+namespace vemto {
+namespace {
+
+// F 350: factor, minimum, reference discharge (m3/s), exponent; DischargeNow in l/s. No discharge
+// yet (0 or less) keeps the time step.
+TEST(SedimentLoopTimeStep, FromTheDischargeOfGroupOne) {
+    struct Case {
+        double q, want;
+    };
+    for (const Case c : {Case{20000.0, 5.0}, {5000.0, 20.0}, {1e9, 2.0}, {0.0, 7.0}, {-1.0, 7.0}}) {
+        Model m;
+        m.par.TimeStep = 7.0;
+        m.par.DischargeStepParam = {0.0, 10.0, 2.0, 10.0, 1.0};  // 10 (10 m3/s / Q), at least 2 s
+        m.bc.DischargeNow[1] = c.q;
+        TimeStepFromDischarge(m);
+        EXPECT_DOUBLE_EQ(m.par.TimeStep, c.want) << c.q;
+    }
+}
+
+}  // namespace
+}  // namespace vemto
