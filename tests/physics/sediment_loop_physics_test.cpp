@@ -3,6 +3,7 @@
 // on a frozen flow, and the trap efficiency of the basin.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -108,6 +109,49 @@ TEST(SedimentLoopPhysics, SettlingBasinTrapsBetweenMixedAndIdealBasin) {
             (g.GridX(i, j) < 50.0 ? up : down) += g.GridPointFields(1, i, j);
     EXPECT_GT(up, down);
     EXPECT_GT(down, 0.0);
+}
+
+// A trench 0.5 m deep across the channel from 45 m to 55 m (with 2.5 m slopes) under silt that
+// settles on a bed that does not erode: the trench fills, and since the concentration falls along
+// the channel its upstream part fills first, so the centroid of its depth deficit moves downstream.
+TEST(SedimentLoopPhysics, TrenchFillsAndItsDeficitMovesDownstream) {
+    const auto trench = [](const test::ScratchDir& d) {
+        d.write("unstruc", test::editGridPoints(d.read("unstruc"), [](double x, double& bed, double&) {
+                    const double depth = std::clamp(std::min(x - 42.5, 57.5 - x) / 2.5, 0.0, 1.0) * 0.5;
+                    bed -= depth;
+                }));
+    };
+    test::CaseSetup flow;
+    flow.prepare = trench;
+    auto first = test::runCase(flow);
+    ASSERT_TRUE(first->converged()) << first->log();
+    test::CaseSetup s;
+    s.prepare = trench;
+    s.earlier = first.get();
+    s.files = {"result"};
+    s.extra = kSediment + "F 2 URS\nF 1 E\nS 1 0.0002 0.02\nF 131 1 1000\nM 1 1 0.005\nK 1 60 50000\n";
+    auto r = test::runCase(s);
+    ASSERT_FALSE(r->endCode.has_value()) << r->log();
+    for (const auto& v : continuityRows(r->log())) EXPECT_LT(std::fabs(v[8]), 1.0) << "Def,PST";
+    const Model& m = *r->m;
+    const Grid& g = m.grid;
+    // Deficit below the channel bed (-1 m) at the start and at the end, and its centroid in x.
+    double d0 = 0.0, d1 = 0.0, x0 = 0.0, x1 = 0.0;
+    for (int i = 1; i <= m.par.NoGridLinesI; ++i)
+        for (int j = 1; j <= m.par.NoGridLinesJ; ++j) {
+            const double x = g.GridX(i, j);
+            if (x < 42.5 || x > 57.5) continue;
+            const double end = std::max(-1.0 - g.GridZ(i, j, 1), 0.0);
+            const double start = std::max(-1.0 - (g.GridZ(i, j, 1) - g.GridPointFields(1, i, j)), 0.0);
+            d0 += start;
+            x0 += x * start;
+            d1 += end;
+            x1 += x * end;
+        }
+    ASSERT_GT(d0, 0.0);
+    EXPECT_LT(d1, 0.95 * d0);              // it fills (by about 8 % in 600 s)
+    EXPECT_GT(x1 / d1, x0 / d0 + 0.01);    // and the deficit moves downstream (about 5 cm)
+    std::printf("trench deficit %g -> %g, centroid %g m -> %g m\n", d0, d1, x0 / d0, x1 / d1);
 }
 
 }  // namespace
