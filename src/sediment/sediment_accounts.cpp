@@ -59,15 +59,15 @@ double plannedVolume(const Model& m) {
     return V;
 }
 
-double bedCellAreaOfColumn(const Model& m, int i, int j) {
+}  // namespace
+
+double columnBedArea(const Model& m, int i, int j) {
     const Grid& g = m.grid;
     const int c = static_cast<int>(g.GridZ(i, j, 0));
     if (c < 1 || c > g.NoCells) return 0.0;
     const int b = g.Cbedcell[c];
     return b >= 1 ? g.Barea[b] : 0.0;
 }
-
-}  // namespace
 
 void BedMassStart(Model& m) {
     for (int s = 1; s <= sizeCount(m); ++s) m.sed.BedMassStart[s] = bedMass(m, s);
@@ -224,7 +224,7 @@ void MorphologyEndReport(Model& m) {
     if (W[0] > 0) {
         double sum = 0.0;
         for (int i = W[0]; i <= W[1]; ++i)
-            for (int j = W[2]; j <= W[3]; ++j) sum += g.GridPointFields(1, i, j) * bedCellAreaOfColumn(m, i, j);
+            for (int j = W[2]; j <= W[3]; ++j) sum += g.GridPointFields(1, i, j) * columnBedArea(m, i, j);
         t += format("G 29 data set deposited volume: %lf m3\n", sum);
     }
     const int n = g.WindowStarted;

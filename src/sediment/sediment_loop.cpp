@@ -107,7 +107,6 @@ void packingOfLayers(Model& m, int b) {
 // The bed of one water column (i, j) at the start of the run.
 void setUpColumn(Model& m, int i, int j, int b) {
     const Parameters& p = m.par;
-    const Grid& g = m.grid;
     BedState& bed = m.bed;
     auto& D = bed.BSedDistrib;
     bed.Bmove[b] = 0.0;
@@ -171,7 +170,6 @@ void setUpColumn(Model& m, int i, int j, int b) {
             excess = 0.0;
         }
     }
-    (void)g;
 }
 
 // The fixed-bed level moved to fit the layers (F 310 = 2).
@@ -194,17 +192,8 @@ void fitFixedBed(Model& m) {
     });
 }
 
-double bedCellAreaOfColumn(const Model& m, int i, int j) {
-    const Grid& g = m.grid;
-    const int c = static_cast<int>(g.GridZ(i, j, 0));
-    if (c < 1 || c > g.NoCells) return 0.0;
-    const int b = g.Cbedcell[c];
-    return b >= 1 ? g.Barea[b] : 0.0;
-}
-
 void startupLog(Model& m) {
     const Parameters& p = m.par;
-    const Grid& g = m.grid;
     logf(m, "Relaxation: %lf %lf %lf %lf\n", p.EqRelax[1], p.EqRelax[4], p.EqRelax[5], p.EqRelax[6]);
     if (p.SedFormulaDll != 0) {
         logText(m, "Using sediment transport formula in DLL\n\n");
@@ -223,7 +212,6 @@ void startupLog(Model& m) {
         const DischargeGroup& d = m.bc.DischargeGroups[static_cast<std::size_t>(gr)];
         if (d.GroupQ > 1e-20) logf(m, "Discharge group %d: Discharge = %lf, Area = %lf\n", gr, d.GroupQ, d.GroupArea);
     }
-    (void)g;
 }
 
 }  // namespace
@@ -350,7 +338,7 @@ void MorphologyStartup(Model& m) {
                 double d = 0.0;
                 for (auto [a, c] : {std::pair{i, j}, {i - 1, j}, {i - 1, j - 1}, {i, j - 1}})
                     d += g.GridZ(a, c, 1) - g.GridPointFields(3, a, c);
-                sum += 0.25 * d * bedCellAreaOfColumn(m, i, j);
+                sum += 0.25 * d * columnBedArea(m, i, j);
             }
         logf(m, "G 29 data set sediment thickness: %lf m3\n", sum);
     }

@@ -56,5 +56,7 @@ void ContinuityReport(Model& m, double bedChangeVolume);
 void BootimeRecord(Model& m);
 void MorphologyEndReport(Model& m);
 void TotalBedChangeLine(Model& m);
+// The plan area of the water column whose lowest cell grid column (i, j) holds; 0 without one.
+double columnBedArea(const Model& m, int i, int j);
 
 }  // namespace vemto
