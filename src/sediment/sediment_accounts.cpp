@@ -113,9 +113,8 @@ void SedimentBookkeeping(Model& m) {
     if (p.OptionLetterF1 == 'P') {
         stampTimer(m, 37);
         auto& T = m.it.OmpTimer;
-        const int last = std::min<int>(52, static_cast<int>(T.size()) - 1);
-        if (last >= 33 && 25 <= last) T[33] = T[25];
-        for (int i = 34; i <= last; ++i)
+        T[33] = T[25];
+        for (int i = 34; i <= 52; ++i)
             logf(m, "BCH: OpenMP %d = %.16g, %16lf\n", i, T[static_cast<std::size_t>(i)] - T[0],
                  T[static_cast<std::size_t>(i)] - T[static_cast<std::size_t>(i - 1)]);
     }

@@ -44,31 +44,45 @@ TEST(SedimentLoopPhysics, ChannelInflowAndRowBalance) {
 }
 
 // On one frozen flow (F 68 = 2) with the column-partitioned solver (F 164 31) the sediment part
-// gives the same bits for 1, 2 and 8 threads; results come every P 10 steps from the loop itself.
+// gives the same bits for 1, 2 and 8 threads; with the default solver (static chunks that read
+// the other chunks' values from before the sweep) 1 and 8 threads stay close.
+// Results come every P 10 steps from the loop itself.
 TEST(SedimentLoopPhysics, FrozenFlowIsTheSameForAnyThreadCount) {
     test::CaseSetup flow;
     auto first = test::runCase(flow);
     ASSERT_TRUE(first->converged());
-    std::vector<std::vector<double>> fields;
-    for (int threads : {1, 2, 8}) {
+    const auto run = [&first](int solver, int threads) {
         test::CaseSetup s;
         s.earlier = first.get();
         s.files = {"result"};
-        s.extra = kSediment + "F 2 URS\nF 68 2\nF 164 31\nS 1 0.00005 0.002\nM 1 1 0.0001\nK 1 6 50000\nP 10 3\n" +
-                  "F 206 " + std::to_string(threads) + "\n";
+        s.extra = kSediment + "F 2 URS\nF 68 2\nS 1 0.00005 0.002\nM 1 1 0.0001\nK 1 6 50000\nP 10 3\n" +
+                  "F 164 " + std::to_string(solver) + "\nF 206 " + std::to_string(threads) + "\n";
         auto r = test::runCase(s);
-        ASSERT_FALSE(r->endCode.has_value()) << r->log();
+        EXPECT_FALSE(r->endCode.has_value()) << r->log();
         const Model& m = *r->m;
         std::vector<double> v;
         for (int c = 1; c <= m.grid.NoCells; ++c) v.push_back(m.sed.Cconc(1, c));
         for (int b = 1; b <= m.grid.NoBedCells; ++b) v.push_back(m.bed.BSedDistrib(1, 0, b));
-        fields.push_back(v);
         EXPECT_DOUBLE_EQ(m.run.SimTime, 60.0);
         EXPECT_TRUE(r->dir.exists("result.0000"));  // step 3
         EXPECT_TRUE(r->dir.exists("result.0001"));  // step 6
+        return v;
+    };
+    const auto one = run(31, 1);
+    EXPECT_EQ(one, run(31, 2));
+    EXPECT_EQ(one, run(31, 8));
+    const auto a = run(0, 1), b = run(0, 8);
+    ASSERT_EQ(a.size(), b.size());
+    // The concentrations, relative to their largest value. Five sweeps a solve leave the default
+    // solver about 5e-5 of the largest value apart between 1 and 8 threads (its chunks read each
+    // other's values from before the sweep); 1e-4 bounds that.
+    const std::size_t cells = a.size() - static_cast<std::size_t>(first->m->grid.NoBedCells);
+    double worst = 0.0, scale = 0.0;
+    for (std::size_t k = 0; k < cells; ++k) {
+        worst = std::max(worst, std::fabs(a[k] - b[k]));
+        scale = std::max(scale, std::fabs(a[k]));
     }
-    EXPECT_EQ(fields[0], fields[1]);
-    EXPECT_EQ(fields[0], fields[2]);
+    EXPECT_LT(worst, 1e-4 * scale);
 }
 
 // The settling basin of examples/settling_basin: silt settles on a bed that does not erode. Once
