@@ -520,7 +520,7 @@ bool MorphologyStep(Model& m) {
     }
     // 8: the flow, once per pass.
     for (int pass = 1; pass <= sed.PassCount; ++pass) {
-        SetSedimentRange(m, pass);
+        if (!SetSedimentRange(m, pass)) continue;  // no block in this pass
         flowPass(m);
         if (m.it.FlowDiverged == 1) {
             run.ResultCaption.set("Written from morphology due to error");

@@ -134,37 +134,42 @@ TEST(SedimentLoopStart, BedSetUpAndLogWithoutSteps) {
 }
 
 // A closed basin of still water (frozen flow, F 68 = 2) with a uniform suspension of silt that
-// settles: nothing enters or leaves, and what leaves the water is in the bed layers.
+// settles, for each bed-exchange method of F 37: nothing enters or leaves, and what leaves the
+// water is in the bed layers.
 TEST(SedimentLoopCase, ClosedBasinKeepsItsMass) {
-    test::CaseSetup s;
-    s.still = true;
-    // 1 m of water, w = 1 mm/s: 5 h/w = 5000 s in 50 steps of 100 s.
-    s.extra = test::kSediment + "F 1 E\nF 68 2\nF 33 100 1\nS 1 0.00005 0.001\nK 1 50 50000\nF 260 1\n";
-    s.tasks.morphology_tsc = [](Model& m) {
-        for (int c = 1; c <= m.grid.NoCells; ++c) m.sed.Cconc(1, c) = 1e-3;
-        morphology_tsc(m);
-    };
-    auto r = test::runCase(s);
-    ASSERT_FALSE(r->endCode.has_value()) << r->log();
-    const auto rows = test::continuityRows(r->log());
-    ASSERT_EQ(rows.size(), 50u);
-    // F 260 without a flocculation library: one line at the start, and the run goes on.
-    const std::string log = r->log();
-    const auto line = log.find("No flocculation library (");
-    EXPECT_NE(line, std::string::npos);
-    EXPECT_EQ(log.find("No flocculation library (", line + 1), std::string::npos);
-    const Model& m = *r->m;
-    const double start = m.sed.SuspMassStart[1];
-    EXPECT_GT(start, 0.0);
-    for (const auto& v : rows) {
-        EXPECT_EQ(v[1], 0.0);  // in
-        EXPECT_EQ(v[2], 0.0);  // out
-        EXPECT_LT(std::fabs(v[8]), 0.1) << "Def,PST";
+    for (int method : {1, 2, 3}) {
+        SCOPED_TRACE(method);
+        test::CaseSetup s;
+        s.still = true;
+        // 1 m of water, w = 1 mm/s: 5 h/w = 5000 s in 50 steps of 100 s.
+        s.extra = test::kSediment + "F 1 E\nF 68 2\nF 33 100 1\nS 1 0.00005 0.001\nK 1 50 50000\nF 260 1\nF 37 " +
+                  std::to_string(method) + "\n";
+        s.tasks.morphology_tsc = [](Model& m) {
+            for (int c = 1; c <= m.grid.NoCells; ++c) m.sed.Cconc(1, c) = 1e-3;
+            morphology_tsc(m);
+        };
+        auto r = test::runCase(s);
+        ASSERT_FALSE(r->endCode.has_value()) << r->log();
+        const auto rows = test::continuityRows(r->log());
+        ASSERT_EQ(rows.size(), 50u);
+        // F 260 without a flocculation library: one line at the start, and the run goes on.
+        const std::string log = r->log();
+        const auto line = log.find("No flocculation library (");
+        EXPECT_NE(line, std::string::npos);
+        EXPECT_EQ(log.find("No flocculation library (", line + 1), std::string::npos);
+        const Model& m = *r->m;
+        const double start = m.sed.SuspMassStart[1];
+        EXPECT_GT(start, 0.0);
+        for (const auto& v : rows) {
+            EXPECT_EQ(v[1], 0.0);  // in
+            EXPECT_EQ(v[2], 0.0);  // out
+            EXPECT_LT(std::fabs(v[8]), 0.1) << "Def,PST";
+        }
+        EXPECT_LT(rows.back()[3], 0.01 * start);            // suspended at the end
+        EXPECT_NEAR(rows.back()[4], start, 0.001 * start);  // the layers hold the start mass
+        // Frozen flow: the loop advances the clock by one time step per step.
+        EXPECT_DOUBLE_EQ(m.run.SimTime, 5000.0);
     }
-    EXPECT_LT(rows.back()[3], 0.01 * start);          // suspended at the end
-    EXPECT_NEAR(rows.back()[4], start, 0.001 * start);  // the layers hold the start mass
-    // Frozen flow: the loop advances the clock by one time step per step.
-    EXPECT_DOUBLE_EQ(m.run.SimTime, 5000.0);
 }
 
 }  // namespace
