@@ -134,39 +134,46 @@ TEST(SedimentLoopStart, BedSetUpAndLogWithoutSteps) {
 }
 
 // A closed basin of still water (frozen flow, F 68 = 2) with a uniform suspension of silt that
-// settles, for each bed-exchange method of F 37: nothing enters or leaves, and what leaves the
-// water is in the bed layers.
+// settles, for each bed-exchange method of F 37 and for one and two sizes: nothing enters or
+// leaves, and what leaves the water is in the bed layers.
 TEST(SedimentLoopCase, ClosedBasinKeepsItsMass) {
-    for (int method : {1, 2, 3}) {
-        SCOPED_TRACE(method);
+    for (auto [method, sizes] : {std::pair{1, 1}, {2, 1}, {3, 1}, {1, 2}, {2, 2}, {3, 2}}) {
+        SCOPED_TRACE(std::to_string(method) + " with sizes " + std::to_string(sizes));
+        // The second size (when there is one) is the same silt.
+        const std::string two = sizes == 2 ? "G 1 23 13 11 2\nS 1 0.00005 0.001\nS 2 0.00005 0.001\nN 0 1 0.5\nN 0 2 0.5\n" : "";
         test::CaseSetup s;
         s.still = true;
         // 1 m of water, w = 1 mm/s: 5 h/w = 5000 s in 50 steps of 100 s.
         s.extra = test::kSediment + "F 1 E\nF 68 2\nF 33 100 1\nS 1 0.00005 0.001\nK 1 50 50000\nF 260 1\nF 37 " +
-                  std::to_string(method) + "\n";
+                  std::to_string(method) + "\n" + two;
         s.tasks.morphology_tsc = [](Model& m) {
             for (int c = 1; c <= m.grid.NoCells; ++c) m.sed.Cconc(1, c) = 1e-3;
+            if (m.par.NoSizes == 2)
+                for (int c = 1; c <= m.grid.NoCells; ++c) m.sed.Cconc(2, c) = 5e-4;
             morphology_tsc(m);
         };
         auto r = test::runCase(s);
         ASSERT_FALSE(r->endCode.has_value()) << r->log();
-        const auto rows = test::continuityRows(r->log());
-        ASSERT_EQ(rows.size(), 50u);
         // F 260 without a flocculation library: one line at the start, and the run goes on.
         const std::string log = r->log();
         const auto line = log.find("No flocculation library (");
         EXPECT_NE(line, std::string::npos);
         EXPECT_EQ(log.find("No flocculation library (", line + 1), std::string::npos);
         const Model& m = *r->m;
-        const double start = m.sed.SuspMassStart[1];
-        EXPECT_GT(start, 0.0);
-        for (const auto& v : rows) {
-            EXPECT_EQ(v[1], 0.0);  // in
-            EXPECT_EQ(v[2], 0.0);  // out
-            EXPECT_LT(std::fabs(v[8]), 0.1) << "Def,PST";
+        for (int k = 1; k <= sizes; ++k) {
+            const auto rows = test::continuityRows(log, k);
+            ASSERT_EQ(rows.size(), 50u);
+            const double start = m.sed.SuspMassStart[k];
+            EXPECT_GT(start, 0.0);
+            for (const auto& v : rows) {
+                EXPECT_EQ(v[0], k);
+                EXPECT_EQ(v[1], 0.0);  // in
+                EXPECT_EQ(v[2], 0.0);  // out
+                EXPECT_LT(std::fabs(v[8]), 0.1) << "Def,PST";
+            }
+            EXPECT_LT(rows.back()[3], 0.01 * start);            // suspended at the end
+            EXPECT_NEAR(rows.back()[4], start, 0.001 * start);  // the layers hold the start mass
         }
-        EXPECT_LT(rows.back()[3], 0.01 * start);            // suspended at the end
-        EXPECT_NEAR(rows.back()[4], start, 0.001 * start);  // the layers hold the start mass
         // Frozen flow: the loop advances the clock by one time step per step.
         EXPECT_DOUBLE_EQ(m.run.SimTime, 5000.0);
     }

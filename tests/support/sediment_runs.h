@@ -11,8 +11,8 @@ namespace vemto::test {
 // size. Data sets appended after it replace these.
 extern const std::string kSediment;
 
-// The rows of the continuity table of "boogie" (F 1 E) for size 1: the ten numbers of each step
+// The rows of the continuity table of "boogie" (F 1 E) for one size: the ten numbers of each step
 // (size, in, out, suspended, bed-layer change, bed change, defect, defect2, Def,PST, Def2,PST).
-std::vector<std::vector<double>> continuityRows(const std::string& log);
+std::vector<std::vector<double>> continuityRows(const std::string& log, int size = 1);
 
 }  // namespace vemto::test
