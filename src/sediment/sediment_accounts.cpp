@@ -111,7 +111,7 @@ void SedimentBookkeeping(Model& m) {
     const double V = plannedVolume(m);
     // 4: timing lines.
     if (p.OptionLetterF1 == 'P') {
-        stampTimer(m, 37);
+        stampTimer(m, 41);
         auto& T = m.it.OmpTimer;
         T[33] = T[25];
         for (int i = 34; i <= 52; ++i)

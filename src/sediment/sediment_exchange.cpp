@@ -417,10 +417,13 @@ bool SedimentExchange(Model& m) {
             }
         });
     }
+    const bool timing = p.OptionLetterF1 == 'P';
+    if (timing) stampTimer(m, 36);
     // 12: bed concentration.
     if (p.SedFormulaDll != 0) concRijnDLL(m);
     else if (p.SedimentFormula == 'R') concRijn(m);
     else if (std::string_view("AEIMSY").find(p.SedimentFormula) != std::string_view::npos) ComputeBedConcFormula(m);
+    if (timing) stampTimer(m, 37);
     // 13: limit.
     for (int s = 1; s <= p.NoSizes; ++s)
         for (int c = first; c <= last; ++c)

@@ -518,6 +518,10 @@ bool MorphologyStep(Model& m) {
         run.RoutineText.set(" Slide movement             ");
         morphologyRoutines().SlideMovement(m);
     }
+    // Wall-clock stamps of the parts of the step (F 1 P): 34 start, 35 flow, 36 coefficients and
+    // sources, 37 bed concentration, 38 iterations, 39 budget, 40 bed change, 41 bookkeeping.
+    const bool timing = letter == 'P';
+    if (timing) stampTimer(m, 34);
     // 8: the flow, once per pass.
     for (int pass = 1; pass <= sed.PassCount; ++pass) {
         if (!SetSedimentRange(m, pass)) continue;  // no block in this pass
@@ -538,8 +542,9 @@ bool MorphologyStep(Model& m) {
     // 11-13: the sediment part.
     run.RoutineText.set(" Sediments            ");
     sedimentPartRange(m);
-    if (letter == 'P') stampTimer(m, 34);
+    if (timing) stampTimer(m, 35);
     if (!SedimentExchange(m)) return false;
+    if (timing) stampTimer(m, 38);
     m.eq.Cf = sed.SavedCf;
     // 14: the concentration check of F 369.
     if (p.BugfindOption == 1)
@@ -555,12 +560,11 @@ bool MorphologyStep(Model& m) {
     // 15: the bed budget.
     run.StatusText.set(" Morphology_fractions            ");
     MorphologyRoutines& R = morphologyRoutines();
-    if (letter == 'P') stampTimer(m, 35);
     if (p.SplitFaceFlag > 0) R.TSC1(m, sed.ActiveThickness);
     else if (p.TransientSediment == 1) R.BedContinuityFluxes(m, sed.ActiveThickness);
     else if (p.TransientSediment == 2) R.BedContinuityFallVelocity(m, sed.ActiveThickness);
     else if (p.TransientSediment == 3) R.BedContinuityLayers(m);
-    if (letter == 'P' || letter == 'D') stampTimer(m, 36);
+    if (timing || letter == 'D') stampTimer(m, 39);
     // 16: the state of the step end.
     for (int s = 1; s <= p.NoSizes; ++s) {
         double sum = 0.0;
@@ -599,6 +603,7 @@ bool MorphologyStep(Model& m) {
         else changed = false;
     }
     if (!changed) advanceWithoutBedChange(m);
+    if (timing) stampTimer(m, 40);
     // 22: pause point 7.
     if (it == p.BugtrapIter) run.PauseFlag = 7;
     pausePoint(m, 7, "PauseFlag = 7");
