@@ -7,8 +7,9 @@
 # the loop stamps the wall clock between the parts of each step; the script averages them over
 # the steps after the first and prints seconds per step by part: flow, coefficients and sources,
 # bed concentration, sediment iterations, bed budget, bed change with grid update, bookkeeping;
-# and the sediment cell-updates per second of the iterations (20 iterations x SIZES sizes x 5
-# forward and backward passes x cells per step).
+# and, with more than one size, the sediment cell-updates per second of the iterations (20
+# iterations x SIZES sizes x 5 forward and backward passes of solver2 x cells per step; one size
+# is solved by the general solver with the sweeps of its equation instead).
 #
 #   bench/sediment_step/run.sh [NX NY NZ [SIZES [THREADS [STEPS [FLOW [path/to/vemto-batch]]]]]]
 #
@@ -68,5 +69,5 @@ END {
     total = 0
     for (i = 35; i <= 41; i++) { printf "%-28s %9.4f s/step\n", name[i - 34], t[i] / n; total += t[i] / n }
     printf "%-28s %9.4f s/step (%d steps timed; whole run %.1f s)\n", "step", total, n, wall
-    printf "sediment cell-updates/s     %9.3g\n", 20 * sizes * 10 * cells / (t[38] / n)
+    if (sizes > 1) printf "sediment cell-updates/s     %9.3g\n", 20 * sizes * 10 * cells / (t[38] / n)
 }' boogie
