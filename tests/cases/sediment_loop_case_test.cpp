@@ -54,6 +54,12 @@ TEST(SedimentLoopStart, ChecksInOrderWithTheirCodesAndTexts) {
          "F 33 data set\n\n", "F 33 10 5\n"},
         {"braided not created", "F 368 1 1 1 1\n", makeDir("braided"), -1, "Error in opening braided file\n\n"},
         {"outconc not created", "F 377 1\n", makeDir("outconc"), -1, "Error in opening outconc file\n\n"},
+        {"timeo not created", "",
+         [](const test::ScratchDir& d) {
+             d.write("timei", "D 0 10 10 0 0 0 0 0 0 0\nD 1000 10 10 0 0 0 0 0 0 0\nO 0 0\n");
+             std::filesystem::create_directory(d.path() / "timeo");
+         },
+         -3, "cannot open file 'timeo' \n"},
         {"F 188 names no block", "F 188 7\n", {}, 1, "Error in F 188: no block 7 to compute the sediments in\n"},
         {"50 sizes", "G 1 23 13 11 50\n", {}, 1, "Error- Increase nsm in utsc and recompile\n"},
         {"no cohesion file", "F 385 2 0\n", {}, -20, ""},
