@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "model/model.h"
+#include "runcontrol/run_log.h"
 #include "sediment/sediment_loop.h"
 #include "support/case_run.h"
 #include "support/sediment_runs.h"
@@ -35,6 +36,15 @@ struct StartCase {
     std::string drop = "";  // a line of the sediment run left out
 };
 
+std::function<void(const test::ScratchDir&)> fracres(double top, double below) {
+    return [top, below](const test::ScratchDir& d) {
+        std::string text;
+        for (int i = 1; i <= 23; ++i)
+            for (int j = 1; j <= 13; ++j) text += format("%d %d %lf 1.0 %lf 1.0\n", i, j, top, below);
+        d.write("fracres", text);
+    };
+}
+
 TEST(SedimentLoopStart, ChecksInOrderWithTheirCodesAndTexts) {
     const auto makeDir = [](const char* name) {
         return [name](const test::ScratchDir& d) { std::filesystem::create_directory(d.path() / name); };
@@ -60,6 +70,11 @@ TEST(SedimentLoopStart, ChecksInOrderWithTheirCodesAndTexts) {
              std::filesystem::create_directory(d.path() / "timeo");
          },
          -3, "cannot open file 'timeo' \n"},
+        // "fracres" for every column of the grid lines: layer 1 (thickness, fraction), then layer 0.
+        {"fracres top layer thicker than the active layer", "F 2 UOS\n", fracres(0.001, 9.999), -45,
+         "Error in reading fracres file. Top layer larger then coarsest\ngrain size at i,j=2 2\n"},
+        {"fracres negative active layer", "F 2 UOS\n", fracres(-0.0001, 10.0001), -44,
+         "Error, startup, negative bed layer at i,j=2 2\n"},
         {"F 188 names no block", "F 188 7\n", {}, 1, "Error in F 188: no block 7 to compute the sediments in\n"},
         {"50 sizes", "G 1 23 13 11 50\n", {}, 1, "Error- Increase nsm in utsc and recompile\n"},
         {"no cohesion file", "F 385 2 0\n", {}, -20, ""},
