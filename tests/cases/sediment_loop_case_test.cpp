@@ -154,6 +154,36 @@ TEST(SedimentLoopStart, BedSetUpAndLogWithoutSteps) {
     EXPECT_GT(checked, 0);
 }
 
+// Set-up rules of the bed without steps (K 1 0), 10 m between the bed and the fixed bed: with
+// F 134 4 the N-data layers 0 to 2 share what lies below the active layer (the active layer of
+// step 3 is overwritten, as the rule says); with F 37 3 and F 264 -1 one size packs at 0.64; a
+// formula number without a line (F 84 4) writes none.
+TEST(SedimentLoopStart, BedSetUpRules) {
+    {
+        auto r = sedimentRun("F 134 4\n");
+        ASSERT_FALSE(r->endCode.has_value()) << r->log();
+        const Model& m = *r->m;
+        for (int b = 1; b <= m.grid.NoBedCells; ++b) {
+            for (int L = 0; L <= 2; ++L) {
+                EXPECT_NEAR(m.bed.BSedDistrib(L, 0, b), (10.0 - 0.0002) / 3.0, 1e-9) << L;
+                EXPECT_EQ(m.bed.BSedDistrib(L, 1, b), 1.0);
+            }
+            EXPECT_EQ(m.bed.BSedDistrib(3, 0, b), 0.0);
+        }
+    }
+    {
+        auto r = sedimentRun("F 37 3\nF 264 -1\nF 84 4\n");
+        ASSERT_FALSE(r->endCode.has_value()) << r->log();
+        const Model& m = *r->m;
+        for (int b = 1; b <= m.grid.NoBedCells; ++b) {
+            EXPECT_EQ(m.bed.BnoLayers[b], 1);
+            for (int L = 0; L <= 1; ++L) EXPECT_DOUBLE_EQ(m.bed.BsolidFraction(L, b), 0.64);
+        }
+        EXPECT_EQ(r->log().find("Using "), std::string::npos);
+        EXPECT_NE(r->log().find("FlagTSC = 3,"), std::string::npos);
+    }
+}
+
 // A closed basin of still water (frozen flow, F 68 = 2) with a uniform suspension of silt that
 // settles, for each bed-exchange method of F 37 and for one and two sizes: nothing enters or
 // leaves, and what leaves the water is in the bed layers.
