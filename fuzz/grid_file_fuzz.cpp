@@ -1,6 +1,8 @@
-// Feeds arbitrary bytes as one grid file of a small fixed case and runs the start-up as a run
-// does: "control" is read, the arrays are made and the task letter reads the grid files (U) or
-// builds the grid from "koosurf" (Y). Every input must end in a finished or stopped start-up or
+// Feeds arbitrary bytes as one input file of a small fixed case and runs the start-up as a run
+// does: "control" is read, the arrays are made and the task letters read the grid files (U),
+// build the grid from "koosurf" (Y), or read the file under test on the channel's grid (results
+// with R, fractions with O, the time series with G, "alldata" with B; the boundary files and
+// "geodata" are read with "control"; "vegdata" and "interpol" in one outer step of W). Every input must end in a finished or stopped start-up or
 // in an orderly end of the run, never in a crash, a hang or a read out of bounds.
 //
 // One source, one target per file: VEMTO_FUZZ_FILE names the file that the input becomes.
@@ -26,6 +28,7 @@ struct Case {
     std::string_view file;     // the file the input becomes
     std::string_view letters;  // F 2
     bool channelGrid;          // the fixed "unstruc" of the channel is written beside it
+    std::string_view extra = "";  // more data sets of "control"
 };
 
 constexpr Case kCases[] = {
@@ -34,6 +37,21 @@ constexpr Case kCases[] = {
     {"koordina", "U", true},
     {"koomin", "U", true},
     {"bedrough", "U", true},
+    // The readers of stored results and states, on the channel's grid.
+    {"result", "UR", true},
+    {"bedres", "UR", true},
+    {"fracres", "UO", true, "F 37 1\n"},
+    {"con2res", "UO", true, "F 37 1\n"},
+    {"alldata", "B", false},
+    // Time series, boundary files and terrain, read with "control" or by G on the channel.
+    {"timei", "UG", true, "F 33 10 5\nF 81 50\n"},
+    {"inflow", "U", true},
+    {"inspace", "U", true},
+    {"geodata", "U", true},
+    {"cyclic", "U", true, "F 174 1\n"},
+    // Files read during one outer step of the water flow: vegetation and interpolation points.
+    {"vegdata", "UW", true, "F 115 1\nF 201 1 4 1\nK 1 1 50000\n"},
+    {"interpol", "UW", true, "K 1 1 50000\n"},
 };
 
 const Case& fuzzedCase() {
@@ -61,7 +79,7 @@ const std::filesystem::path& scratchDir() {
         if (!made) std::abort();
         const std::filesystem::path d(made);
         const Case& c = fuzzedCase();
-        write(d / "control", std::string(kGrid) + "F 2 " + std::string(c.letters) + "\n");
+        write(d / "control", std::string(kGrid) + std::string(c.extra) + "F 2 " + std::string(c.letters) + "\n");
         // The channel of 10 x 3 columns as a version 4 file: its seed of the "unstruc" corpus.
         if (c.channelGrid)
             write(d / "unstruc", readWhole(std::filesystem::path(VEMTO_FUZZ_CORPUS) / "unstruc" / "channel-v4"));

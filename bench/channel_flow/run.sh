@@ -2,8 +2,8 @@
 # Times the outer iterations of the water flow (letters U and W, the default driver) on a straight
 # rectangular channel 10 m long, 1 m wide and 0.5 m deep with 0.5 m/s (250 l/s) through it: the
 # geometry and mesh of the simpleFoam peer in ../shared/bench/openfoam-channel beside the repository (NX x NY x NZ
-# cells of equal size). The grid is written here as "unstruc" version 4 (grid points of the plan,
-# NZ cells per column from G 1); discharge group 1 lets the water in over the west end, group 2
+# cells of equal size). The grid is written by ../time_to_solution/write_case.sh as "unstruc"
+# version 4 (grid points of the plan, NZ cells per column from G 1); discharge group 1 lets the water in over the west end, group 2
 # out over the east end, and the water surface stays where the grid puts it. Sweeps per outer
 # iteration are the defaults of K 4; roughness F 16 0.001 m.
 #
@@ -39,20 +39,11 @@ F 65 $((cells + cells / 10 + 1000)) $((surfaces + surfaces / 10 + 1000)) $((poin
 F 206 $threads
 K 1 $iters 50000
 CONTROL
-awk -v nx="$nx" -v ny="$ny" -v nz="$nz" -v c="$cells" -v s="$surfaces" -v p="$points" 'BEGIN {
-    dx = 10.0 / nx; dy = 1.0 / ny
-    printf "4 %d %d 1 0 0 0 %d\n", c, s, p
-    printf "2 %d 2 %d 0 1 %d 1 0 1 1 %d 1 %d 1 %d 0 0.000000 0.000000\n", nx + 1, ny + 1, nz + 2, c, s, p
-    # Inflow (group 1) and outflow (group 2): one area point at the middle of each end face.
-    for (g = 1; g <= 2; g++) {
-        printf "%d 0 0 1 %d 0 %d 250.000000 0.000000\n\n", g == 1, nz + 4, ny
-        for (j = 1; j <= ny; j++) printf "%f %f\n", g == 1 ? 0.0 : 10.0, (j - 0.5) * dy
-    }
-    for (g = 3; g <= 9; g++) printf "1 0 0 1 151 0 0 0.000000 0.000000\n\n"
-    for (g = 0; g <= 9; g++) printf "0 0 0.000000 \n"
-    for (i = 1; i <= nx + 1; i++)
-        for (j = 1; j <= ny + 1; j++) printf "0 -0.500000 0.000000 %f %f \n", (i - 1) * dx, (j - 1) * dy
-}' > "$work/unstruc"
+# The grid and its discharge groups: the "unstruc" of the time-to-solution bench (its control is
+# replaced by the one above).
+cp "$work/control" "$work/control.own"
+"$here/../time_to_solution/write_case.sh" "$work" "$nx" "$ny" "$nz" "$threads"
+mv "$work/control.own" "$work/control"
 cd "$work"
 n=1
 while [ "$n" -le "$runs" ]; do

@@ -202,6 +202,10 @@ std::vector<std::string> reasonLines(const std::string& log) {
 std::string logProblem() {
     std::error_code ec;
     if (fs::is_directory("boogie", ec)) return "\"boogie\" in " + fs::current_path(ec).string() + " is a folder";
+    // A pipe or a device by that name is no log (and opening a pipe would wait for a reader).
+    const auto status = fs::symlink_status("boogie", ec);
+    if (!ec && fs::exists(status) && !fs::is_regular_file(status))
+        return "\"boogie\" in " + fs::current_path(ec).string() + " is not a regular file";
     std::FILE* f = std::fopen("boogie", "a");
     if (f == nullptr) {
         const int e = errno;
@@ -312,8 +316,10 @@ int run() {
     worker.join();
     int code = vemto::batchExitCode(outcome);
     // A water-flow run that diverged, broke continuity or stopped for debugging let the letters
-    // go on, but it failed.
-    const bool flowFailed = !outcome.processEnded && outcome.end == vemto::StartupEnd::Finished && m.it.FlowDiverged != 0;
+    // go on, but it failed. The letter X ends the task list with code 0, not the report: a run that
+    // failed before it still ends with kExitReturnedEarly.
+    const bool finishedOrX = outcome.processEnded ? outcome.exitCode == 0 : outcome.end == vemto::StartupEnd::Finished;
+    const bool flowFailed = finishedOrX && m.it.FlowDiverged != 0;
     if (flowFailed) code = vemto::kExitReturnedEarly;
     const double wall = std::chrono::duration<double>(Clock::now() - start).count();
     printSummary(m, code, wall, filesWritten(before));

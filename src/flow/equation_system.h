@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <utility>
 #include <vector>
 
@@ -11,6 +12,18 @@
 #include "runcontrol/arrays.h"
 
 namespace vemto {
+
+// The two copies of the variable that the slices of the threaded point solver read each other's
+// cells from, grown to hold cells 0 .. last (only when a range reaches past them, so not within
+// the iterations of a run on one grid).
+struct SliceCopyPair {
+    std::vector<double> a, b;
+    void reserveUpTo(int last) {
+        const std::size_t n = static_cast<std::size_t>(last) + 1;
+        if (a.size() < n) a.resize(n);
+        if (b.size() < n) b.resize(n);
+    }
+};
 
 struct EquationSystem {
     EquationSystem() = default;
@@ -51,6 +64,8 @@ struct EquationSystem {
     // Bounds of the column-aligned partitions of the parallel point solvers: partition p covers
     // the cells PartitionBounds[p] + 1 .. PartitionBounds[p + 1]. Grows to the partition count.
     std::vector<int> PartitionBounds;
+    // The copies the slices of the threaded point solver read each other's cells from.
+    SliceCopyPair SliceCopies;
 
     // Per sediment size [0 .. NoSizes][cell]: top, bottom and central coefficients of its
     // concentration equation, and its source. The fast driver uses rows 0 .. 4 of Csources for its

@@ -6,6 +6,7 @@
 
 #include "grid/water_columns.h"
 #include "runcontrol/formatted_reader.h"
+#include "runcontrol/input_file.h"
 #include "grid/line_files.h"
 #include "model/model.h"
 
@@ -45,7 +46,7 @@ void ReadBedrough(Model& m) {
             if (g.GridRoughness.contains(i, j)) g.GridRoughness(i, j) = p.Roughness;
 
     const std::string name = partitionFileName(m, "bedrough");
-    std::optional<FormattedReader> file = FormattedReader::open(m.run.file(name));
+    std::optional<FormattedReader> file = openInput(m, name);
     if (!file) {
         setStatus(m, format("have not used %s file ", name.c_str()));
         if (p.BedRoughnessMode == 1) failWith(m, "Error: bedrough file not found when using F 90 1\n\n", -5);
@@ -71,7 +72,7 @@ void ReadBedangle(Model& m) {
     Grid& g = m.grid;
     BedState& bed = m.bed;
 
-    std::optional<FormattedReader> file = FormattedReader::open(m.run.file("bedangle"));
+    std::optional<FormattedReader> file = openInput(m, "bedangle");
     if (!file) {
         setStatus(m, "have not used 'bedangle' file ");
         return;
@@ -130,7 +131,7 @@ void ReadAlpha1(Model& m) {
     Grid& g = m.grid;
     const Parameters& p = m.par;
 
-    std::optional<FormattedReader> file = FormattedReader::open(m.run.file("alpha1"));
+    std::optional<FormattedReader> file = openInput(m, "alpha1");
     if (!file) failWith(m, "Error: can not open alpha1 file\n", -88);
 
     // The list of values follows the ">" that ends the list type ("List<scalar>").

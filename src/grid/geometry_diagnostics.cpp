@@ -1,3 +1,4 @@
+#include "runcontrol/text_file.h"
 #include "grid/geometry_diagnostics.h"
 
 #include <algorithm>
@@ -7,6 +8,7 @@
 #include <memory>
 
 #include "runcontrol/formatted_reader.h"
+#include "runcontrol/input_file.h"
 #include "model/model.h"
 
 namespace vemto {
@@ -24,7 +26,7 @@ struct FileCloser {
 using File = std::unique_ptr<std::FILE, FileCloser>;
 
 File openCellvol(Model& m, const char* mode) {
-    File f(std::fopen(m.run.file("cellvol").c_str(), mode));
+    File f(openCaseFile(m.run.file("cellvol").c_str(), mode));
     if (!f) {
         setStatus(m, "cannot open file 'cellvol' ");
         endProcess(m, -3);
@@ -64,7 +66,7 @@ void BedLevelHistograms(Model& m) {
         writeBins(f.get(), bins, bottom, width);
     }
 
-    auto geodata = FormattedReader::open(m.run.file("geodata"));
+    auto geodata = openInput(m, "geodata", kNoInputSizeLimit);
     if (!geodata) return;
     bins.fill(0.0);
     long points = 0;

@@ -15,6 +15,7 @@
 #include "grid/bed_files.h"
 #include "grid/discharge_groups.h"
 #include "runcontrol/formatted_reader.h"
+#include "runcontrol/input_file.h"
 #include "grid/line_files.h"
 #include "model/model.h"
 #include "runcontrol/model_arrays.h"
@@ -247,7 +248,7 @@ void readKoordina(Model& m) {
     Grid& g = m.grid;
     const Parameters& p = m.par;
     const std::string name = partitionFileName(m, "koordina");
-    std::optional<FormattedReader> file = FormattedReader::open(m.run.file(name));
+    std::optional<FormattedReader> file = openInput(m, name);
     if (!file) {
         setStatus(m, format("have not used %s file ", name.c_str()));
         return;
@@ -307,9 +308,9 @@ int readLowestLevels(Model& m, const PlanExtent& extent) {
     Grid& g = m.grid;
     const Parameters& p = m.par;
     const std::string koomin = partitionFileName(m, "koomin");
-    std::optional<FormattedReader> file = FormattedReader::open(m.run.file("koomink"));
+    std::optional<FormattedReader> file = openInput(m, "koomink");
     const bool k = file.has_value();
-    if (!k) file = FormattedReader::open(m.run.file(koomin));
+    if (!k) file = openInput(m, koomin);
     if (!file) {
         setStatus(m, format("Have not used %s file", koomin.c_str()));
         return 1;
@@ -434,7 +435,7 @@ int ReadUnstructure(Model& m) {
 
     // 2. The file.
     const std::string name = partitionFileName(m, "unstruc");
-    std::optional<FormattedReader> file = FormattedReader::open(m.run.file(name));
+    std::optional<FormattedReader> file = openInput(m, name);
     if (!file) {
         logf(m, "Error: can not open '%s' file\n", name.c_str());
         setStatus(m, format("have not read '%s' file", name.c_str()));

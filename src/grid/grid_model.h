@@ -105,6 +105,10 @@ struct Grid {
     Array1<int> Fcell1far, Fcell2far;
     Array1<int> Fflagflow;  // flow flag, -1 = closed surface
     Array1<int> Fsign;      // orientation sign, +1 or -1
+    // Per cell 0..NoCells at the last SetSurfaceFlags: 1 when one of its six surfaces is a wall
+    // (Fflagflow -1), so that the wall laws need not search the six surfaces of every cell for
+    // every equation. Cells beyond it (appended levels) have no entry.
+    std::vector<unsigned char> CwallCell;
     // Surface geometry: area, the interpolation weights of the two sides, the area vector and the
     // normal or distance vector.
     Array1<double> Farea;

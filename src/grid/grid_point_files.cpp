@@ -1,3 +1,4 @@
+#include "runcontrol/text_file.h"
 #include "grid/grid_point_files.h"
 
 #include <cstdio>
@@ -13,7 +14,7 @@ namespace {
 // An output file, closed when it goes out of scope or by reset().
 using File = std::unique_ptr<std::FILE, int (*)(std::FILE*)>;
 
-File openFile(const Model& m, const char* name) { return File(std::fopen(m.run.file(name).c_str(), "wb"), &std::fclose); }
+File openFile(const Model& m, const char* name) { return File(openCaseFile(m.run.file(name).c_str(), "wb"), &std::fclose); }
 
 // x, y, bed level and water level of a grid point.
 struct Values {

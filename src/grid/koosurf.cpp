@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "runcontrol/formatted_reader.h"
+#include "runcontrol/input_file.h"
 #include "model/model.h"
 
 namespace vemto {
@@ -34,9 +35,8 @@ void forEachLine(FormattedReader& r, F&& f) {
 void ReadKoosurf(Model& m) {
     Grid& g = m.grid;
     const Parameters& p = m.par;
-    const auto name = m.run.file("koosurf");
 
-    std::optional<FormattedReader> file = FormattedReader::open(name);
+    std::optional<FormattedReader> file = openInput(m, "koosurf");
     if (!file) failWith(m, "Error, can not open koosurf file\n", -4);
     int maxI = 0, maxJ = 0;
     forEachLine(*file, [&](const Line& l) {
@@ -75,7 +75,7 @@ void ReadKoosurf(Model& m) {
     g.NoBlocks = b;
     g.CurrentBlock = b;
 
-    file = FormattedReader::open(name);
+    file = openInput(m, "koosurf");
     if (!file) return;
     const int nk = p.NoGridLinesK;
     forEachLine(*file, [&](const Line& l) {

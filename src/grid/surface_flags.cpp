@@ -142,6 +142,18 @@ void inflowColumnCounts(Model& m) {
 
 }  // namespace
 
+bool searchWallSurfaces(const Grid& g, int c) {
+    for (const Array1<int>* side : {&g.Csurfe, &g.Csurfw, &g.Csurfs, &g.Csurfn, &g.Csurft, &g.Csurfb})
+        if (g.Fflagflow[(*side)[c]] == -1) return true;
+    return false;
+}
+
+void MarkWallCells(Grid& g) {
+    const int n = std::max(g.NoCells, 0);
+    g.CwallCell.assign(static_cast<std::size_t>(n) + 1, 0);
+    for (int c = 0; c <= n; ++c) g.CwallCell[static_cast<std::size_t>(c)] = searchWallSurfaces(g, c) ? 1 : 0;
+}
+
 void SetSurfaceFlags(Model& m) {
     flagsAndSigns(m);
     openPartitionSides(m);
@@ -149,6 +161,7 @@ void SetSurfaceFlags(Model& m) {
     openNestItems(m);
     openGroupFaces(m);
     inflowColumnCounts(m);
+    MarkWallCells(m.grid);
 }
 
 }  // namespace vemto

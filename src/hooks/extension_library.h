@@ -17,11 +17,19 @@ std::filesystem::path pluginFolder();
 // "freesurfhook.so").
 std::string extensionFileName(std::string_view stem);
 
+// Why `file` is not a complete shared object of this platform, read from its own headers without
+// mapping it: not a regular file, shorter than its ELF header, another class, byte order, machine
+// or type, or program headers, segments or the section table that reach beyond the file's size.
+// Empty when the file can be handed to the system's loader: that loader maps the segments, and a
+// segment beyond the end of the file would stop the process (SIGBUS) on its first use.
+std::string sharedObjectProblem(const std::filesystem::path& file);
+
 // An open shared library. Libraries stay loaded until the process ends: the hook tables keep
 // pointers into them.
 class ExtensionLibrary {
 public:
-    // Opens the file; on failure the library is not open and error() says why.
+    // Checks the file (sharedObjectProblem) and opens it; on failure the library is not open and
+    // error() says why.
     explicit ExtensionLibrary(const std::filesystem::path& file);
     bool open() const { return handle_ != nullptr; }
     const std::string& error() const { return error_; }

@@ -9,6 +9,7 @@
 #include "runcontrol/structured_arrays.h"
 #include "grid/unstruc_sections.h"
 #include "runcontrol/formatted_reader.h"
+#include "runcontrol/input_file.h"
 #include "model/model.h"
 #include "runcontrol/model_arrays.h"
 
@@ -127,7 +128,7 @@ void ReadAlldata(Model& m) {
         reportFailedAllocation(m);
         endProcess(m, kAlldataFailure);
     }
-    std::optional<FormattedReader> file = FormattedReader::open(m.run.file("alldata"));
+    std::optional<FormattedReader> file = openInput(m, "alldata");
     if (!file) {
         logText(m, "Error, have not been able to open alldata file\n");
         return;

@@ -12,6 +12,7 @@
 #include "output/numbered_files.h"
 #include "runcontrol/text_file.h"
 #include "runcontrol/formatted_reader.h"
+#include "runcontrol/input_file.h"
 #include "model/model.h"
 
 namespace vemto {
@@ -97,7 +98,7 @@ int ReadBedResult(Model& m) {
     const Parameters& p = m.par;
     Grid& g = m.grid;
     const std::string name = p.MpiNumber > 0 ? format("bedres.mpi%d", p.MpiNumber) : "bedres";
-    auto in = FormattedReader::open(m.run.file(name));
+    auto in = openInput(m, name);
     if (!in) {
         logText(m, "Have not used 'bedres' file\n");
         return 1;

@@ -6,8 +6,8 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
-#include <fstream>
-#include <iterator>
+#include <optional>
+#include <string_view>
 #include <string>
 #include <vector>
 
@@ -15,6 +15,7 @@
 #include "output/numbered_files.h"
 #include "runcontrol/text_file.h"
 #include "runcontrol/formatted_reader.h"
+#include "runcontrol/input_file.h"
 #include "model/model.h"
 
 namespace vemto {
@@ -193,19 +194,27 @@ int readText(Model& m, const std::string& name, FormattedReader& in) {
 }
 
 // Reads "resultb": seven arrays of the current grid's sizes, checked in full before any is stored.
+// The file's size is checked against the grid before a byte is read; the file is mapped, not
+// copied.
 void readBinary(Model& m) {
     const std::string name = "resultb";
-    std::ifstream in;
-    if (isReadableFile(m.run.file(name))) in.open(m.run.file(name), std::ios::binary);
-    if (!in.is_open()) {
+    std::optional<FormattedReader> in = FormattedReader::open(m.run.file(name));
+    if (!in) {
         setStatus(m, "cannot open file 'resultb' ");
         logText(m, " cannot open file 'resultb' for reading ");
         endProcess(m, -3);
     }
-    const std::vector<char> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    const std::string_view bytes = in->text();
     auto arrays = binaryArrays(m.flow);
     std::size_t expected = 0;
     for (std::size_t a = 0; a < arrays.size(); ++a) expected += 8 * binaryLength(m.grid, a);
+    if (bytes.size() != expected) {
+        logText(m, "Error reading 'resultb' file\n");
+        logf(m, "The file holds %zu bytes; the grid of %d cells and %d surfaces needs %zu\n", bytes.size(),
+             m.grid.NoCells, m.grid.NoSurfaces, expected);
+        setStatus(m, kReadError);
+        endProcess(m, -4);
+    }
     std::vector<double> values(bytes.size() / 8);
     bool finite = true;
     for (std::size_t i = 0; i < values.size(); ++i) {
@@ -216,13 +225,9 @@ void readBinary(Model& m) {
         values[i] = std::bit_cast<double>(bits);
         finite = finite && std::isfinite(values[i]);
     }
-    if (bytes.size() != expected || !finite) {
+    if (!finite) {
         logText(m, "Error reading 'resultb' file\n");
-        if (bytes.size() != expected)
-            logf(m, "The file holds %zu bytes; the grid of %d cells and %d surfaces needs %zu\n", bytes.size(),
-                 m.grid.NoCells, m.grid.NoSurfaces, expected);
-        else
-            logText(m, "The file holds values that are not numbers\n");
+        logText(m, "The file holds values that are not numbers\n");
         setStatus(m, kReadError);
         endProcess(m, -4);
     }
@@ -277,7 +282,7 @@ int readres(Model& m) {
         readBinary(m);
     } else {
         name = p.MpiNumber > 0 ? format("result.mpi%d", p.MpiNumber) : "result";
-        auto in = FormattedReader::open(m.run.file(name));
+        auto in = openInput(m, name);
         if (!in) {
             setStatus(m, "cannot open file " + name + " ");
             logf(m, "Warning: have not been able to open the file '%s' for reading ", name.c_str());

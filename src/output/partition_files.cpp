@@ -10,6 +10,7 @@
 #include "runcontrol/structured_arrays.h"
 #include "runcontrol/text_file.h"
 #include "runcontrol/formatted_reader.h"
+#include "runcontrol/input_file.h"
 #include "model/model.h"
 
 namespace vemto {
@@ -173,7 +174,7 @@ void placeBlock(Model& m, const BlockFile& f, int o) {
 BlockImport addNestedBlock(Model& m, int level, const char* blockName, const char* adviceName) {
     Grid& g = m.grid;
     Parameters& p = m.par;
-    std::optional<FormattedReader> r = FormattedReader::open(m.run.file(blockName));
+    std::optional<FormattedReader> r = openInput(m, blockName);
     if (!r) return refused(m, format("Error, can not open %s file\n", blockName));
     BlockFile f;
     if (auto e = readNestedFile(*r, blockName, f)) return refused(m, *e);
@@ -264,7 +265,7 @@ void WriteKoosurfMpi(Model& m) {
 BlockImport AddBlockFromKoosurf(Model& m) {
     const Parameters& p = m.par;
     const std::string name = p.MpiNumber != 0 ? format("koosurf.mpi%d", p.MpiNumber) : std::string("koosurf");
-    std::optional<FormattedReader> r = FormattedReader::open(m.run.file(name));
+    std::optional<FormattedReader> r = openInput(m, name);
     if (!r) return refused(m, format("Error, can not open %s file\n", name.c_str()));
     BlockFile f;
     if (auto e = readPlainFile(*r, name, f)) return refused(m, *e);

@@ -13,6 +13,7 @@
 #include "output/numbered_files.h"
 #include "runcontrol/text_file.h"
 #include "runcontrol/formatted_reader.h"
+#include "runcontrol/input_file.h"
 #include "model/model.h"
 
 namespace vemto {
@@ -123,7 +124,7 @@ bool readInterpolPoints(Model& m) {
     const auto held = static_cast<long>(std::min({o.InterpolX.size(), o.InterpolY.size(), o.InterpolColumn.size()}));
     if (o.NoInterpolPoints >= 0 && o.NoInterpolPoints < held) return true;
     o.NoInterpolPoints = -1;
-    auto in = FormattedReader::open(m.run.file("interpol"));
+    auto in = openInput(m, "interpol");
     if (!in) {
         logText(m, "Warning: Have not been able to open interpol file\n\n");
         o.NoInterpolPoints = -2;

@@ -6,6 +6,7 @@
 
 #include "grid/water_columns.h"
 #include "runcontrol/formatted_reader.h"
+#include "runcontrol/input_file.h"
 #include "model/model.h"
 
 namespace vemto {
@@ -39,7 +40,7 @@ std::vector<double> readCellTable(Model& m, FormattedReader& r, const std::strin
 
 void readCompres(Model& m) {
     const int components = m.par.NoComponents, cells = m.grid.NoCells;
-    std::optional<FormattedReader> r = FormattedReader::open(m.run.file("compres"));
+    std::optional<FormattedReader> r = openInput(m, "compres");
     if (!r) {
         setStatus(m, "could not open 'compres' file ");
         return;
@@ -57,7 +58,7 @@ void readCompres(Model& m) {
 void readCon2res(Model& m) {
     const int sizes = m.par.NoSizes, cells = m.grid.NoCells;
     const std::string name = partitionName(m, "con2res");
-    std::optional<FormattedReader> r = FormattedReader::open(m.run.file(name));
+    std::optional<FormattedReader> r = openInput(m, name);
     if (!r) {
         setStatus(m, format("have not used file '%s' ", name.c_str()));
         return;
@@ -96,7 +97,7 @@ int readFracresFile(Model& m) {
     const Parameters& p = m.par;
     Grid& g = m.grid;
     const std::string name = partitionName(m, "fracres");
-    std::optional<FormattedReader> r = FormattedReader::open(m.run.file(name));
+    std::optional<FormattedReader> r = openInput(m, name);
     if (!r) {
         setStatus(m, format("cannot open file %s ", name.c_str()));
         return 2;

@@ -8,6 +8,7 @@
 
 #include "runcontrol/text_file.h"
 #include "runcontrol/formatted_reader.h"
+#include "runcontrol/input_file.h"
 #include "model/model.h"
 
 namespace vemto {
@@ -173,7 +174,7 @@ int writeVolume(Model& m) {
 }  // namespace
 
 int WriteWeirStl(Model& m) {
-    std::optional<FormattedReader> r = FormattedReader::open(m.run.file("weir.txt"));
+    std::optional<FormattedReader> r = openInput(m, "weir.txt");
     if (!r) return 1;
     std::vector<Vertex> A, B;
     for (int k = 0; k < kMaxWeirLines; ++k) {

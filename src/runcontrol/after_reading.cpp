@@ -6,6 +6,7 @@
 
 #include "runcontrol/structured_arrays.h"
 #include "runcontrol/formatted_reader.h"
+#include "runcontrol/input_file.h"
 #include "model/model.h"
 #include "runcontrol/model_arrays.h"
 #include "runcontrol/thread_count.h"
@@ -119,7 +120,7 @@ void readBDataSet(Model& m, FormattedReader& in) {
 void verticalRangeFromGeodata(Model& m) {
     Parameters& p = m.par;
     if (p.W1Given != 0) return;
-    auto in = FormattedReader::open(m.run.file("geodata"));
+    auto in = openInput(m, "geodata", kNoInputSizeLimit);
     if (!in) return;
     double zMin = 1e20, zMax = -1e20;
     long records = 0;
@@ -136,7 +137,7 @@ void verticalRangeFromGeodata(Model& m) {
 }
 
 void readBDataSets(Model& m) {
-    auto in = FormattedReader::open(m.run.file("control"));
+    auto in = openInput(m, "control", kControlFileBytes);
     if (!in) {
         setStatus(m, "cannot open file 'control' ");
         endProcess(m, -3);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "runcontrol/formatted_reader.h"
+#include "runcontrol/input_file.h"
 #include "model/model.h"
 
 namespace vemto {
@@ -87,7 +88,7 @@ void readCyclicFile(Model& m) {
         if (t->size() < levels) t->resize(levels, 0.0);
     if (bc.CyclicInflow != 0 || m.par.MetricOption174 <= 0) return;
 
-    auto in = FormattedReader::open(m.run.file("cyclic"));
+    auto in = openInput(m, "cyclic");
     if (!in) {
         logText(m, "Have not used cyclic file\n");
         return;
@@ -105,7 +106,7 @@ void readCyclicFile(Model& m) {
 
 void readInflowFile(Model& m) {
     BoundaryState& bc = m.bc;
-    auto in = FormattedReader::open(m.run.file("inflow"));
+    auto in = openInput(m, "inflow");
     if (!in) {
         logText(m, "Have not used inflow file\n");
         return;
@@ -151,7 +152,7 @@ void resetTimeoRecords(Model& m) {
 
 void readInspaceFile(Model& m) {
     BoundaryState& bc = m.bc;
-    auto in = FormattedReader::open(m.run.file("inspace"));
+    auto in = openInput(m, "inspace");
     if (!in) return;
     // The A data set can only stand at the very start; any other first character is passed over.
     if (in->get() == 'A') {

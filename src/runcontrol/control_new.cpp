@@ -67,7 +67,8 @@ void writeRunLines(ControlLines& w, const Parameters& p) {
     w.text("F 2");
     w.stored(p.RunChoice, 0, 19);
     w.text("        run choice\n");
-    if (!(inBand(p.F4Param1, 0.499, 0.501) && p.MorphologyIterations == 50 && inBand(p.F4Param3, 0.0099, 0.0101)))
+    // Left out only for the loop count 500, so that at its default of 50 the line is written.
+    if (!(inBand(p.F4Param1, 0.499, 0.501) && p.MorphologyIterations == 500 && inBand(p.F4Param3, 0.0099, 0.0101)))
         w.f.printf("F 4 %s %d %s    morphology data\n", num(p.F4Param1).c_str(), p.MorphologyIterations,
                    num(p.F4Param3).c_str());
     const auto& c = p.RefConcCoeff;

@@ -4,6 +4,7 @@
 
 #include "runcontrol/after_reading.h"
 #include "runcontrol/boundary_files.h"
+#include "runcontrol/input_file.h"
 #include "runcontrol/datasets.h"
 
 namespace vemto {
@@ -210,7 +211,7 @@ void kread(Model& m) {
         endProcess(m, -3);
     }
     // 2. The control file.
-    auto control = FormattedReader::open(m.run.file("control"));
+    auto control = openInput(m, "control", kControlFileBytes);
     if (!control) {
         setStatus(m, "cannot open file 'control' ");
         logText(m, "Error, cannot open file 'control'\n");

@@ -75,6 +75,8 @@ void Q(DataSetReader& r) {
         const int limit = (i == 0 && layout->firstIntMayBeAll) ? r.p.NoComponents : r.p.NoComponents - 1;
         if (v < 0 || v > limit) r.fail(valuesError);
     }
+    // The light field names at most five components after its count.
+    if (code == 6100 && rec.ints[0] > 5) r.fail(valuesError);
     for (int i = 0; i < layout->reals; ++i)
         if (r.scan("%lf", &rec.reals[static_cast<std::size_t>(i)]) != 1) r.fail(valuesError);
 

@@ -1,6 +1,11 @@
 #include "runcontrol/formatted_reader.h"
 
+#include <sys/mman.h>
+#include <sys/stat.h>
+
+#include <array>
 #include <cerrno>
+#include <cstdint>
 #include <climits>
 #include <cmath>
 #include <cstdio>
@@ -30,18 +35,108 @@ File openRegular(const std::filesystem::path& file) {
 
 bool isReadableFile(const std::filesystem::path& file) { return openRegular(file) != nullptr; }
 
+namespace {
+
+// A read-only mapping of a whole file, unmapped with its last reader.
+struct Mapping {
+    void* address = MAP_FAILED;
+    std::size_t length = 0;
+    ~Mapping() {
+        if (address != MAP_FAILED) ::munmap(address, length);
+    }
+};
+
+// 1 for the bytes that no text file holds.
+constexpr std::array<unsigned char, 256> kNotText = [] {
+    std::array<unsigned char, 256> t{};
+    for (int c = 0; c < 0x20; ++c) t[static_cast<std::size_t>(c)] = 1;
+    for (int c : {0x09, 0x0A, 0x0B, 0x0C, 0x0D, 0x1A}) t[static_cast<std::size_t>(c)] = 0;
+    t[0x7F] = 1;
+    return t;
+}();
+
+}  // namespace
+
+FormattedReader::FormattedReader(std::string bytes) {
+    auto held = std::make_shared<const std::string>(std::move(bytes));
+    buf_ = *held;
+    hold_ = std::move(held);
+}
+
+namespace {
+
+// Maps the regular file `in` of `size` bytes into the reader's buffer; false when it cannot.
+bool mapInto(std::FILE* in, std::uint64_t size, std::shared_ptr<const void>& hold, std::string_view& buf) {
+    if (size == 0) return true;
+    if (size > SIZE_MAX) return false;
+    auto map = std::make_shared<Mapping>();
+    map->length = static_cast<std::size_t>(size);
+    map->address = ::mmap(nullptr, map->length, PROT_READ, MAP_PRIVATE, ::fileno(in), 0);
+    if (map->address == MAP_FAILED) return false;
+    buf = std::string_view(static_cast<const char*>(map->address), map->length);
+    hold = std::move(map);
+    return true;
+}
+
+// nonTextByte over a mapped file in slices: of a file larger than two slices the pages of each
+// slice checked are given back, so that checking a large file does not hold it in memory.
+std::string nonTextOfMapping(std::string_view bytes) {
+    constexpr std::size_t kSlice = std::size_t{32} << 20;
+    if (bytes.size() <= 2 * kSlice) return FormattedReader::nonTextByte(bytes);
+    for (std::size_t at = 0; at < bytes.size(); at += kSlice) {
+        const std::string_view slice = bytes.substr(at, kSlice);
+        bool clean = true;
+        for (const char c : slice) clean = clean && kNotText[static_cast<unsigned char>(c)] == 0;
+        if (!clean) return FormattedReader::nonTextByte(bytes);
+        // The slice starts at a page boundary (the mapping does, and kSlice is a page multiple).
+        ::madvise(const_cast<char*>(slice.data()), slice.size(), MADV_DONTNEED);
+    }
+    return {};
+}
+
+}  // namespace
+
 std::optional<FormattedReader> FormattedReader::open(const std::filesystem::path& file) {
     File in = openRegular(file);
     if (!in) return std::nullopt;
-    std::string bytes;
-    std::error_code ec;
-    const auto size = std::filesystem::file_size(file, ec);
-    if (!ec) bytes.reserve(static_cast<std::size_t>(size));
-    char block[65536];
-    std::size_t n = 0;
-    while ((n = std::fread(block, 1, sizeof block, in.get())) > 0) bytes.append(block, n);
-    if (std::ferror(in.get())) return std::nullopt;
-    return FormattedReader(std::move(bytes));
+    struct stat st {};
+    if (::fstat(::fileno(in.get()), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+    FormattedReader r;
+    if (!mapInto(in.get(), static_cast<std::uint64_t>(st.st_size), r.hold_, r.buf_)) return std::nullopt;
+    return r;
+}
+
+std::optional<FormattedReader> FormattedReader::openText(const std::filesystem::path& file, std::uint64_t maxBytes,
+                                                         std::string& refusal) {
+    refusal.clear();
+    File in = openRegular(file);
+    if (!in) return std::nullopt;
+    struct stat st {};
+    if (::fstat(::fileno(in.get()), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+    const auto size = static_cast<std::uint64_t>(st.st_size);
+    if (size > maxBytes) {
+        refusal = "the file has " + std::to_string(size) + " bytes, more than the " + std::to_string(maxBytes) +
+                  " that its format can hold for this grid and these capacities";
+        return std::nullopt;
+    }
+    FormattedReader r;
+    if (!mapInto(in.get(), size, r.hold_, r.buf_)) return std::nullopt;
+    refusal = nonTextOfMapping(r.buf_);
+    if (!refusal.empty()) return std::nullopt;
+    return r;
+}
+
+std::string FormattedReader::nonTextByte(std::string_view bytes) {
+    std::size_t at = 0;
+    while (at < bytes.size() && kNotText[static_cast<unsigned char>(bytes[at])] == 0) ++at;
+    if (at == bytes.size()) return {};
+    std::size_t line = 1, lineStart = 0;
+    for (std::size_t k = 0; k < at; ++k)
+        if (bytes[k] == '\n') ++line, lineStart = k + 1;
+    char b[96];
+    std::snprintf(b, sizeof b, "byte 0x%02X at line %zu, column %zu is not text", static_cast<unsigned char>(bytes[at]),
+                  line, at - lineStart + 1);
+    return b;
 }
 
 void FormattedReader::skipWhite() {

@@ -4,7 +4,9 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -27,11 +29,23 @@ public:
     };
 
     FormattedReader() = default;
-    explicit FormattedReader(std::string bytes) : buf_(std::move(bytes)) {}
+    explicit FormattedReader(std::string bytes);
 
-    // Reads the whole file; nullopt when it cannot be opened or read, and when the path is not a
-    // regular file (a folder, a pipe, a device): such a path counts as a file that is missing.
+    // Opens the file for reading: nullopt when it cannot be opened or read, and when the path is
+    // not a regular file (a folder, a pipe, a device): such a path counts as a file that is
+    // missing. The file is mapped, not copied: only the pages a reader reaches cost memory.
     static std::optional<FormattedReader> open(const std::filesystem::path& file);
+
+    // As open, but refuses a file larger than maxBytes before it is mapped, and a file with a byte
+    // that is not text (nonTextByte): nullopt with `refusal` saying why (empty for a missing file).
+    static std::optional<FormattedReader> openText(const std::filesystem::path& file, std::uint64_t maxBytes,
+                                                   std::string& refusal);
+
+    // The first byte of `bytes` that no text file holds: a NUL or another control character than
+    // tab, line feed, vertical tab, form feed, carriage return and the end-of-file mark 0x1A, or
+    // DEL. Described as "byte 0x00 at line 3, column 7"; empty when every byte is text. Bytes
+    // from 0x80 up (letters of other encodings in titles and comments) are text.
+    static std::string nonTextByte(std::string_view bytes);
 
     // One character, or kEof at the end.
     int get() { return pos_ < buf_.size() ? static_cast<unsigned char>(buf_[pos_++]) : kEof; }
@@ -74,7 +88,8 @@ private:
     Stop readInteger(long& v);
     Stop readReal(double& v);
 
-    std::string buf_;
+    std::shared_ptr<const void> hold_;  // what keeps buf_ alive: a string or a file mapping
+    std::string_view buf_;
     std::size_t pos_ = 0;
     Stop stop_ = Stop::None;
     int stopItem_ = 0;

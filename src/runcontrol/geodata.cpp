@@ -8,6 +8,7 @@
 
 #include "runcontrol/text_file.h"
 #include "runcontrol/formatted_reader.h"
+#include "runcontrol/input_file.h"
 #include "model/model.h"
 
 namespace vemto {
@@ -143,10 +144,10 @@ double ReadGeodata(Model& m) {
     std::optional<FormattedReader> r;
     if (m.par.MpiNumber == 0) {
         file = {"geodata", false};
-        r = FormattedReader::open(m.run.file(file.name));
+        r = openInput(m, file.name, kNoInputSizeLimit);
         if (!r) {
             file = {"geodatk", true};
-            r = FormattedReader::open(m.run.file(file.name));
+            r = openInput(m, file.name, kNoInputSizeLimit);
         }
         if (!r) {
             log.printf("Could not open file geodata/geodatak\n");
@@ -155,7 +156,7 @@ double ReadGeodata(Model& m) {
         }
     } else {
         file = {format("geodata.mpi%d", m.par.MpiNumber), false};
-        r = FormattedReader::open(m.run.file(file.name));
+        r = openInput(m, file.name, kNoInputSizeLimit);
         if (!r) {
             log.printf("Could not open file geodata\n");
             log.close();
@@ -180,7 +181,7 @@ double ReadGeodata(Model& m) {
     in.GeodataRemoved.assign(length, 0);
 
     // Storing pass.
-    r = FormattedReader::open(m.run.file(file.name));
+    r = openInput(m, file.name, kNoInputSizeLimit);
     if (!r) {
         const char* which = file.numbered ? "geodatk" : "geodata";
         log.printf("Could not open file %s\n", which);

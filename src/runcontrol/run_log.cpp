@@ -1,3 +1,4 @@
+#include "runcontrol/text_file.h"
 #include "runcontrol/run_log.h"
 
 #include <cstdarg>
@@ -27,7 +28,7 @@ void rememberLogFile(const std::filesystem::path& file) {
 bool RunLog::create(const std::filesystem::path& file) {
     std::lock_guard lock(mutex_);
     if (file_) std::fclose(file_);
-    file_ = std::fopen(file.c_str(), "wb");
+    file_ = openCaseFile(file.c_str(), "wb");
     if (file_) rememberLogFile(file);
     return file_ != nullptr;
 }
@@ -35,7 +36,7 @@ bool RunLog::create(const std::filesystem::path& file) {
 bool RunLog::openAppend(const std::filesystem::path& file) {
     std::lock_guard lock(mutex_);
     if (file_) std::fclose(file_);
-    file_ = std::fopen(file.c_str(), "ab");
+    file_ = openCaseFile(file.c_str(), "ab");
     if (file_) rememberLogFile(file);
     return file_ != nullptr;
 }
@@ -46,7 +47,7 @@ bool RunLog::append(const std::filesystem::path& file, std::string_view text) {
         std::fwrite(text.data(), 1, text.size(), file_);
         return true;
     }
-    std::FILE* f = std::fopen(file.c_str(), "ab");
+    std::FILE* f = openCaseFile(file.c_str(), "ab");
     if (!f) return false;
     rememberLogFile(file);
     std::fwrite(text.data(), 1, text.size(), f);
@@ -119,7 +120,7 @@ void appendToLastLog(std::string_view text) noexcept {
     std::fflush(nullptr);
     std::unique_lock lock(lastLogMutex, std::try_to_lock);
     if (!lock || lastLogFile.empty()) return;
-    if (std::FILE* f = std::fopen(lastLogFile.c_str(), "ab")) {
+    if (std::FILE* f = openCaseFile(lastLogFile.c_str(), "ab")) {
         std::fwrite(text.data(), 1, text.size(), f);
         std::fclose(f);
     }
@@ -149,6 +150,23 @@ bool logTextOrDefer(Model& m, std::string_view text) {
     setStatus(m, "cannot open file 'boogie' ");
     endOrDefer(m, -3);
     return false;
+}
+
+void logOnceAndEnd(Model& m, std::string_view text, int code) {
+#if defined(_OPENMP)
+    if (omp_in_parallel()) {
+        int expected = 0;
+        if (!m.run.DeferredEnd.compare_exchange_strong(expected, 2)) return;
+        if (!m.run.log.append(m.run.file("boogie"), text)) {
+            setStatus(m, "cannot open file 'boogie' ");
+            code = -3;
+        }
+        m.run.DeferredEndCode = code;
+        m.run.DeferredEnd = 1;
+        return;
+    }
+#endif
+    if (logTextOrDefer(m, text)) endProcess(m, code);
 }
 
 void endIfDeferred(Model& m) {

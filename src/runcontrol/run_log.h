@@ -72,6 +72,10 @@ bool logTextOrDefer(Model& m, std::string_view text);
 void endOrDefer(Model& m, int code);
 // Ends the process with the code recorded inside a region, if any.
 void endIfDeferred(Model& m);
+// Appends text to the log and ends the process with code (-3 when the log cannot be opened), by
+// endOrDefer. Inside an OpenMP region only the first thread to get here writes and records its
+// end; the others return at once, so the log holds the text once whatever the thread count.
+void logOnceAndEnd(Model& m, std::string_view text, int code);
 
 // Appends the text to the log, then ends the process with the code.
 [[noreturn]] void failWith(Model& m, std::string_view text, int code);

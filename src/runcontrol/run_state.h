@@ -3,11 +3,13 @@
 #pragma once
 
 #include <atomic>
+#include <condition_variable>
 #include <filesystem>
 #include <functional>
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <thread>
 
 #include "runcontrol/run_log.h"
 
@@ -26,6 +28,34 @@ private:
     mutable std::mutex mutex_;
     std::string text_;
     std::size_t capacity_;
+};
+
+// The model lock of the desktop program. A computation holds it while it changes the model and
+// lets go of it while it waits at a pause point and, when the interface has asked for the model,
+// between two outer steps; the interface only ever tries it (it never waits on a computation). A
+// run without an interface never takes it.
+class ModelLock {
+public:
+    void lock();
+    void unlock();
+    bool try_lock();
+    bool heldByThisThread() const { return owner_.load() == std::this_thread::get_id(); }
+
+    // The interface asks for the model (paint, export, edit) and withdraws when it is done; while
+    // a request stands, yieldToInterface lets go of the lock for the interface.
+    void request() { ++requests_; }
+    void withdraw();
+    bool requested() const { return requests_.load() > 0; }
+    // Called by the holder between two steps: when the interface asks, lets go of the lock until the
+    // interface withdraws its request (at most 200 ms), then takes it again.
+    void yieldToInterface();
+
+private:
+    std::mutex mutex_;
+    std::atomic<std::thread::id> owner_{};
+    std::atomic<int> requests_{0};
+    std::mutex waitMutex_;
+    std::condition_variable withdrawn_;
 };
 
 struct RunState {
@@ -53,6 +83,13 @@ struct RunState {
     std::atomic<int> ExportRequest{0};
     // True when an interface can release a pause point; in a batch run pause points never wait.
     bool interactive = false;
+    // The thread of the interface: a pause point reached on it (a grid rebuild of an editor
+    // command) never waits, since nobody else could release it.
+    std::atomic<std::thread::id> InterfaceThread{};
+    // The model lock of the desktop program and the wake-up of the threads waiting at a pause point.
+    ModelLock Lock;
+    std::mutex PauseMutex;
+    std::condition_variable PauseChanged;
 
     // An end of the process met inside an OpenMP region, carried out once the region is left:
     // 1 while one is pending, and its exit code (the first one recorded).
@@ -103,8 +140,12 @@ private:
 // Sets the status text.
 void setStatus(Model& m, std::string_view text);
 
-// A pause point: while PauseFlag holds the point's value the worker waits, writing the point's
-// text into the status text every 100000 polls. Returns at once in a batch run.
+// A pause point: while PauseFlag holds the point's value the worker waits on a condition variable
+// (it uses no processor), with the point's text in the status text and the model lock let go.
+// Returns at once in a batch run and on the interface thread.
 void pausePoint(Model& m, int point, std::string_view text);
+
+// Sets PauseFlag and wakes the workers waiting at a pause point (the interface's commands).
+void setPauseFlag(Model& m, int value);
 
 }  // namespace vemto

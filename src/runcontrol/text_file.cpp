@@ -1,15 +1,80 @@
 #include "runcontrol/text_file.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
 #include <cstdarg>
+#include <cstring>
 
 #include "model/model.h"
 
 namespace vemto {
 
-TextFile::TextFile(const std::filesystem::path& path, const char* mode) : file_(std::fopen(path.c_str(), mode)) {}
+namespace {
+
+bool isNewFileMode(const char* mode) { return std::strcmp(mode, "w") == 0 || std::strcmp(mode, "wb") == 0; }
+
+// Opens without following a link and without waiting: a pipe by the name that nobody reads
+// fails at once (ENXIO) instead of blocking the run; the descriptor then blocks as usual.
+std::FILE* openDescriptor(const std::filesystem::path& path, int flags, const char* mode) {
+    const int fd = ::open(path.c_str(), flags | O_WRONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0666);
+    if (fd < 0) return nullptr;
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    std::FILE* f = ::fdopen(fd, mode);
+    if (!f) ::close(fd);
+    return f;
+}
+
+enum class LinkKind { None, ToDevice, Other };
+
+// Whether the name is a symbolic link, and whether it leads to a character device ("/dev/null").
+LinkKind linkKind(const std::filesystem::path& path) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return LinkKind::None;
+    return ::stat(path.c_str(), &st) == 0 && S_ISCHR(st.st_mode) ? LinkKind::ToDevice : LinkKind::Other;
+}
+
+}  // namespace
+
+std::FILE* openCaseFile(const std::filesystem::path& path, const char* mode) {
+    const bool append = std::strcmp(mode, "a") == 0 || std::strcmp(mode, "ab") == 0;
+    if (!isNewFileMode(mode) && !append) return std::fopen(path.c_str(), mode);
+    const LinkKind link = linkKind(path);
+    // A link to a character device overwrites no file: "/dev/null" discards a file on purpose.
+    if (link == LinkKind::ToDevice) return std::fopen(path.c_str(), mode);
+    if (append) return openDescriptor(path, O_CREAT | O_APPEND, mode);
+    if (link == LinkKind::Other) ::unlink(path.c_str());
+    return openDescriptor(path, O_CREAT | O_TRUNC, mode);
+}
+
+TextFile::TextFile(const std::filesystem::path& path, const char* mode) {
+    if (!isNewFileMode(mode) || linkKind(path) == LinkKind::ToDevice) {
+        file_ = openCaseFile(path, mode);
+        return;
+    }
+    // What std::fopen would refuse stays refused: a folder, or a file the user may not write.
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) == 0 && !S_ISLNK(st.st_mode) &&
+        (S_ISDIR(st.st_mode) || ::access(path.c_str(), W_OK) != 0))
+        return;
+    static std::atomic<unsigned> serial{0};
+    std::filesystem::path temporary = path;
+    temporary.replace_filename("." + path.filename().string() + ".part-" + std::to_string(::getpid()) + "-" +
+                               std::to_string(serial.fetch_add(1)));
+    file_ = openDescriptor(temporary, O_CREAT | O_EXCL, mode);
+    if (!file_) return;
+    target_ = path;
+    temporary_ = std::move(temporary);
+}
 
 TextFile::~TextFile() {
-    if (file_) std::fclose(file_);
+    if (!file_) return;
+    std::fclose(file_);
+    // Never completed: the target keeps what it held.
+    if (!temporary_.empty()) ::unlink(temporary_.c_str());
 }
 
 void TextFile::printf(const char* format, ...) {
@@ -30,6 +95,13 @@ bool TextFile::close() {
     if (std::fflush(file_) != 0 || std::ferror(file_)) failed_ = true;
     if (std::fclose(file_) != 0) failed_ = true;
     file_ = nullptr;
+    if (temporary_.empty()) return !failed_;
+    // rename replaces a symbolic link by the target's name, not the file it points to.
+    if (failed_ || ::rename(temporary_.c_str(), target_.c_str()) != 0) {
+        ::unlink(temporary_.c_str());
+        failed_ = true;
+    }
+    temporary_.clear();
     return !failed_;
 }
 

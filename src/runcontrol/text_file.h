@@ -1,5 +1,11 @@
 // A result file opened for writing that remembers every failed write, so a writer can tell a
-// file that was written in full from one that was cut short (a full disk, a removed folder).
+// file that was written in full from one that was cut short (a full disk, a removed folder). A
+// new file ("w", "wb") is written beside its target under a temporary name and takes the
+// target's place when it is closed complete: a run that stops in the middle (an error, a crash,
+// Ctrl-C) leaves the earlier file as it was, and a symbolic link by the target's name is
+// replaced, never written through (a case folder may come from someone else). The one exception
+// is a link to a character device ("/dev/null" to discard a file), which overwrites no file and
+// is written in place.
 #pragma once
 
 #include <cstdio>
@@ -11,9 +17,16 @@ namespace vemto {
 
 struct Model;
 
+// Opens a file of the case folder for writing with the C library's modes, without following a
+// symbolic link by that name: "w" and "wb" replace the link with a new file, "a" and "ab" refuse
+// it (nullptr, as for a file that cannot be opened). A link to a character device is followed,
+// and other modes open as std::fopen does.
+std::FILE* openCaseFile(const std::filesystem::path& path, const char* mode);
+
 class TextFile {
 public:
-    // Opens `path` for writing ("w", or "wb" for binary data, or "a" to append).
+    // Opens `path` for writing ("w", or "wb" for binary data, or "a" to append). A folder or a
+    // file without write permission by that name cannot be opened, as with std::fopen.
     TextFile(const std::filesystem::path& path, const char* mode = "w");
     ~TextFile();
     TextFile(const TextFile&) = delete;
@@ -26,12 +39,15 @@ public:
     void write(const void* data, std::size_t size);
     std::FILE* handle() { return file_; }
 
-    // Closes the file; true when it was open and every write and the close succeeded.
+    // Closes the file; true when it was open and every write and the close succeeded, and a new
+    // file has taken its target's place.
     bool close();
 
 private:
     std::FILE* file_ = nullptr;
     bool failed_ = false;
+    std::filesystem::path target_;     // the file's name; empty when it is written in place
+    std::filesystem::path temporary_;  // the name it is written under until it is complete
 };
 
 // The report of a result file that cannot be created: the status text "cannot open file '<shown>' "

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "runcontrol/formatted_reader.h"
+#include "runcontrol/input_file.h"
 #include "model/model.h"
 #include "runcontrol/run_kind.h"
 
@@ -351,8 +352,10 @@ private:
     int cRow_ = 0;   // the next row of the C data sets
 };
 
-// The table's arrays, rows 0 .. F 81, when the run did not make them (a run that is not transient).
-void ensureTable(Model& m) {
+// The table's arrays, rows 0 .. F 81, when the run did not make them (a run that is not transient)
+// or made them too small. False when they are newly allocated (and so all zero), true when the
+// arrays of an earlier allocation are kept.
+bool ensureTable(Model& m) {
     BoundaryState& bc = m.bc;
     const long rows = m.par.TimeiLength;
     if (!bc.TimeiTime.allocated() || bc.TimeiTime.hi() < rows) {
@@ -362,12 +365,17 @@ void ensureTable(Model& m) {
         bc.TimeiConc.allocate(0, rows, 0, kConcColumns - 1);
         bc.TimeiWind.allocate(0, rows, 0, 2);
         bc.TimeiFlow.allocate(0, rows, 0, 9);
+        return false;
     }
+    return true;
 }
 
-// Empties the table, so that no row of an earlier reading remains.
-void clearTable(BoundaryState& bc, long rows) {
-    for (long k = 0; k <= rows; ++k) {
+// Empties the rows an earlier reading can have filled (0 .. its row count, within the table), so
+// that none of its rows remains. Rows never filled are still zero as allocated: a large F 81
+// capacity costs neither time nor memory until rows are read into it.
+void clearTable(BoundaryState& bc, long filledRows, long capacity) {
+    const long last = std::min(filledRows, capacity);
+    for (long k = 0; k <= last; ++k) {
         bc.TimeiTime[k] = bc.TimeiStepLength[k] = bc.TimeiLevel2[k] = bc.TimeiLevel[k] = 0.0;
         bc.TimeiWqValue2[k] = bc.TimeiWqValue1[k] = 0.0;
         for (int c = 0; c < kConcColumns; ++c) bc.TimeiConc(k, c) = 0.0;
@@ -380,16 +388,18 @@ void clearTable(BoundaryState& bc, long rows) {
 
 int ReadTimei(Model& m) {
     BoundaryState& bc = m.bc;
+    const long filledBefore = bc.NoTimei;
     bc.NoTimei = 0;
     bc.NoTimeoRecords = 0;
 
-    std::optional<FormattedReader> file = FormattedReader::open(m.run.file("timei"));
+    // The reader looks at no more than 3000 characters per row of F 81.
+    const std::uint64_t useful = static_cast<std::uint64_t>(std::max(m.par.TimeiLength, 0)) * 3000 + (1 << 20);
+    std::optional<FormattedReader> file = openInput(m, "timei", std::max(useful, inputByteLimit(m)));
     if (!file) {
         setStatus(m, "have not used 'timei' file ");
         return 0;
     }
-    ensureTable(m);
-    clearTable(bc, m.par.TimeiLength);
+    if (ensureTable(m)) clearTable(bc, filledBefore, m.par.TimeiLength);
 
     TimeiReader reader(m, *file);
     const int code = reader.readAll();

@@ -62,45 +62,57 @@ void copyOutsideNeighbours(Model& m, const Stencil& s, Form form, const double* 
         });
 }
 
-// Member 28: forward and backward passes in place on phi, each a loop over the cells with a
-// static schedule, one region for all sweeps. A neighbour in another thread's block is read
-// while that thread may update it, so every access is a relaxed atomic one.
+// Member 28: forward and backward passes in place on phi over `threads` blocks of the range
+// (partitionOf), one region for all sweeps, the blocks meeting after each pass. A cell of another
+// block is read from the copy of phi taken before the pass (see slicedSweeps), so the result does
+// not depend on the threads' timing.
 template <Form F>
-void inPlacePasses(const Stencil& s, double* phi, int first, int last, int iterations, int threads) {
-    const SharedValues v{phi};
+void inPlacePasses(const Stencil& s, double* phi, SliceCopyPair& copies, int first, int last, int iterations,
+                   int threads) {
     const double* ap = s.ap;
-    const int n = last - first + 1;
-#pragma omp parallel num_threads(threads)
-    for (int it = 0; it < iterations; ++it) {
-#pragma omp for schedule(static)
-        for (int i = first; i <= last; ++i) v.set(i, numer<F>(s, v, v, v, i) / ap[i]);
-#pragma omp for schedule(static)
-        for (int k = 0; k < n; ++k) {
-            const int i = last - k;
-            v.set(i, numer<F>(s, v, v, v, i) / ap[i]);
-        }
-    }
+    slicedSweeps(phi, copies, first, last, threads, 2 * iterations, [&](const SliceValues& v, CellSpan r, int pass) {
+        if (pass % 2 == 0)
+            for (int i = r.first; i <= r.last; ++i) v.set(i, numer<F>(s, v, v, v, i) / ap[i]);
+        else
+            for (int i = r.last; i >= r.first; --i) v.set(i, numer<F>(s, v, v, v, i) / ap[i]);
+    });
 }
 
+// The values of one block of the range: its own cells from `own`, every other cell from `other`.
+struct BlockValues {
+    const double* own;
+    const double* other;
+    int first;
+    unsigned span;  // last - first of the block
+    BlockValues(const double* o, const double* x, CellSpan r)
+        : own(o), other(x), first(r.first), span(static_cast<unsigned>(r.last - r.first)) {}
+    double get(int i) const { return static_cast<unsigned>(i - first) <= span ? own[i] : other[i]; }
+};
+
 // Member 30: the copy, then per sweep a forward pass (old copy from phi, the bottom neighbour
-// from the old copy) and a backward pass (phi from the old copy, the top neighbour from phi),
-// each a region with a static schedule over the cells. The buffer that a pass writes is read
-// across the thread blocks while its owner updates it: those accesses are relaxed atomic ones.
+// from the old copy) and a backward pass (phi from the old copy, the top neighbour from phi), each
+// a region over `threads` blocks of the range (partitionOf). The neighbour that a pass reads from
+// the buffer it writes is read so only within the block; in another block it is read from the
+// other buffer, like the horizontal neighbours, so the result does not depend on the threads'
+// timing.
 template <Form F>
 void unalignedPasses(const Stencil& s, double* phi, double* old, int first, int last, int iterations, int threads) {
     const double* ap = s.ap;
     const OwnValues p{phi}, o{old};
-    const SharedValues ps{phi}, os{old};
-    const int n = last - first + 1;
 #pragma omp parallel for num_threads(threads) schedule(static)
     for (int i = first; i <= last; ++i) old[i] = phi[i];
     for (int it = 0; it < iterations; ++it) {
 #pragma omp parallel for num_threads(threads) schedule(static)
-        for (int i = first; i <= last; ++i) os.set(i, numer<F>(s, p, p, os, i) / ap[i]);
+        for (int q = 1; q <= threads; ++q) {
+            const CellSpan r = partitionOf(first, last, threads, q);
+            const BlockValues bottom{old, phi, r};
+            for (int i = r.first; i <= r.last; ++i) old[i] = numer<F>(s, p, p, bottom, i) / ap[i];
+        }
 #pragma omp parallel for num_threads(threads) schedule(static)
-        for (int k = 0; k < n; ++k) {
-            const int i = last - k;
-            ps.set(i, numer<F>(s, o, ps, o, i) / ap[i]);
+        for (int q = 1; q <= threads; ++q) {
+            const CellSpan r = partitionOf(first, last, threads, q);
+            const BlockValues top{phi, old, r};
+            for (int i = r.last; i >= r.first; --i) phi[i] = numer<F>(s, o, top, o, i) / ap[i];
         }
     }
 }
@@ -199,7 +211,7 @@ void runMember(Model& m, int member, int first, int last, int sweeps) {
             jacobiPairs(phi, old, first, last, iterations, threads, member == 27,
                         [&s](const OwnValues& v, int i) { return numer<F>(s, v, v, v, i) / s.ap[i]; });
             return;
-        case 28: inPlacePasses<F>(s, phi, first, last, iterations, threads); return;
+        case 28: inPlacePasses<F>(s, phi, m.eq.SliceCopies, first, last, iterations, threads); return;
         case 30:
         case 31:
         case 32:

@@ -37,37 +37,39 @@ Stencil stencilOf(Model& m) {
 
 namespace {
 
-// iterations x (a forward pass first..last, then a backward pass last..first); each new value
-// replaces the old one at once.
+// iterations x (a forward pass first..last through vf, then a backward pass last..first through
+// vb: the same values, vb may also keep a copy of what it writes); each new value replaces the
+// old one at once.
 template <class V, class Numerator>
-void symmetricSweeps(const Stencil& s, const V& v, int first, int last, int iterations, Numerator numerator) {
+void symmetricSweeps(const Stencil& s, const V& vf, const V& vb, int first, int last, int iterations,
+                     Numerator numerator) {
     const double* ap = s.ap;
     for (int it = 0; it < iterations; ++it) {
-        for (int i = first; i <= last; ++i) v.set(i, numerator(s, v, i) / ap[i]);
-        for (int i = last; i >= first; --i) v.set(i, numerator(s, v, i) / ap[i]);
+        for (int i = first; i <= last; ++i) vf.set(i, numerator(s, vf, i) / ap[i]);
+        for (int i = last; i >= first; --i) vb.set(i, numerator(s, vb, i) / ap[i]);
     }
 }
 
 template <class V>
-void sweepRange(Model& m, const V& v, int first, int last, int sweeps) {
+void sweepRange(Model& m, const V& vf, const V& vb, int first, int last, int sweeps) {
     if (first > last) return;
     const Stencil s = stencilOf(m);
     const bool far = usesFarTerms(m);
     // Lambdas rather than function pointers, so that each form is compiled into its own loop.
     if (usesSplitFaces(m)) {
         if (far)
-            symmetricSweeps(s, v, first, last, 1, [](const Stencil& t, const V& x, int i) {
+            symmetricSweeps(s, vf, vb, first, last, 1, [](const Stencil& t, const V& x, int i) {
                 return numeratorSplit<true>(t, x, i);
             });
         else
-            symmetricSweeps(s, v, first, last, 1, [](const Stencil& t, const V& x, int i) {
+            symmetricSweeps(s, vf, vb, first, last, 1, [](const Stencil& t, const V& x, int i) {
                 return numeratorSplit<false>(t, x, i);
             });
     } else if (far) {
-        symmetricSweeps(s, v, first, last, sweeps,
+        symmetricSweeps(s, vf, vb, first, last, sweeps,
                         [](const Stencil& t, const V& x, int i) { return numerator13(t, x, i); });
     } else {
-        symmetricSweeps(s, v, first, last, sweeps,
+        symmetricSweeps(s, vf, vb, first, last, sweeps,
                         [](const Stencil& t, const V& x, int i) { return numerator7(t, x, i); });
     }
 }
@@ -75,11 +77,18 @@ void sweepRange(Model& m, const V& v, int first, int last, int sweeps) {
 }  // namespace
 
 void GaussSeidel(Model& m, int first, int last, int sweeps) {
-    sweepRange(m, OwnValues{m.eq.Cf.cells()}, first, last, sweeps);
+    const OwnValues v{m.eq.Cf.cells()};
+    sweepRange(m, v, v, first, last, sweeps);
 }
 
-void GaussSeidelShared(Model& m, int first, int last, int sweeps) {
-    sweepRange(m, SharedValues{m.eq.Cf.cells()}, first, last, sweeps);
+void GaussSeidelSlices(Model& m, int first, int last, int parts, int sweeps) {
+    if (parts <= 1) {
+        GaussSeidel(m, first, last, sweeps);
+        return;
+    }
+    const int iterations = usesSplitFaces(m) ? 1 : sweeps;
+    slicedSweeps(m.eq.Cf.cells(), m.eq.SliceCopies, first, last, parts, iterations,
+                 [&m](const SliceValues& x, CellSpan r, int) { sweepRange(m, x.withoutCopy(), x, r.first, r.last, 1); });
 }
 
 }  // namespace vemto

@@ -11,10 +11,10 @@ struct Model;
 // `sweeps` iterations (none when it is 0 or less), the split-face forms exactly one whatever it is.
 void GaussSeidel(Model& m, int first, int last, int sweeps);
 
-// The same for a slice of a range that other threads sweep at the same time: values are read
-// and written through relaxed atomic accesses, so cells at the slice borders see the other
-// slices' values from before or after their updates. With one slice the result is that of
-// GaussSeidel.
-void GaussSeidelShared(Model& m, int first, int last, int sweeps);
+// The same over first..last in `parts` slices (partitionOf) swept at the same time, one thread
+// per slice. Each iteration (a forward and a backward pass per slice) reads the cells of the other
+// slices from a copy of the range taken before it (see slicedSweeps), so a run repeats
+// exactly for a given slice count. With one slice the result is that of GaussSeidel.
+void GaussSeidelSlices(Model& m, int first, int last, int parts, int sweeps);
 
 }  // namespace vemto

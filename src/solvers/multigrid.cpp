@@ -191,21 +191,16 @@ double scaledResidual(const Model& m, const Stencil& s, int c) {
     return (num - s.ap[c] * v.get(c)) / s.ap[c];
 }
 
-// The column level relaxed: in slices over the threads (each slice by serial sweeps, reading
-// across the slice borders through relaxed atomic accesses) when the threads are on, G 50 does
+// The column level relaxed: in slices over the threads (each slice by serial sweeps, reading the
+// other slices' cells from the copy taken before each sweep, see slicedSweeps) when the threads are on, G 50 does
 // not force the serial path and the solver number is 26 or less; else by Gauss2D.
 void relaxColumnLevel(Model& m, int a, int sweeps, bool slicesAllowed) {
     const BlockRecord& b = block(m.grid, a);
     const int f = b.BlockFirstCell, l = b.BlockLastCell;
     const Parameters& p = m.par;
     if (slicesAllowed && p.NoThreads > 0 && p.OmpRegionSwitch[8] != 1 && p.SolverNumber <= 26) {
-        const int parts = p.NoThreads;
-        const SharedValues v{m.eq.Cf.cells()};
-#pragma omp parallel for num_threads(parts) schedule(static)
-        for (int q = 1; q <= parts; ++q) {
-            const CellSpan r = partitionOf(f, l, parts, q);
-            serialGauss2D(m, v, r.first, r.last, sweeps);
-        }
+        slicedSweeps(m.eq.Cf.cells(), m.eq.SliceCopies, f, l, p.NoThreads, iterations2D(form2DOf(m), sweeps),
+                     [&m](const SliceValues& x, CellSpan r, int) { serialGauss2D(m, x, r.first, r.last, 1); });
         return;
     }
     Gauss2D(m, f, l, sweeps);

@@ -194,7 +194,7 @@ Sum residualSum(Model& m, int first, int last, Variant variant) {
 double normOrFail(Model& m, const char* message) {
     const double norm = m.eq.ResidualNorm[static_cast<std::size_t>(m.eq.iEquation)];
     if (norm >= 1e-10) return norm;
-    if (logTextOrDefer(m, message)) endOrDefer(m, kSolverFailureExit);
+    logOnceAndEnd(m, message, kSolverFailureExit);
     return 0.0;
 }
 

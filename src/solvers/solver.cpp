@@ -2,7 +2,6 @@
 
 #include <cassert>
 
-#include "solvers/partitions.h"
 #include "model/model.h"
 #include "solvers/coupled_solver.h"
 #include "solvers/gauss_n.h"
@@ -35,12 +34,7 @@ SolverChoice chooseSolver(const Model& m) {
 }
 
 void SolverParSlices(Model& m, int first, int last, int sweeps) {
-    const int parts = m.par.NoThreads;
-#pragma omp parallel for num_threads(parts) schedule(static)
-    for (int p = 1; p <= parts; ++p) {
-        const CellSpan slice = partitionOf(first, last, parts, p);
-        GaussSeidelShared(m, slice.first, slice.last, sweeps);
-    }
+    GaussSeidelSlices(m, first, last, m.par.NoThreads, sweeps);
 }
 
 void solver(Model& m) {

@@ -35,8 +35,8 @@ SolverChoice chooseSolver(const Model& m);
 // Solves the current equation over the current cell range.
 void solver(Model& m);
 
-// The parallel region of the sliced solve: NoThreads slices of first..last, each swept by
-// GaussSeidel with the full sweep count, without barriers between the sweeps.
+// The sliced solve: NoThreads slices of first..last swept at the same time by GaussSeidelSlices,
+// the slices meeting after each iteration of the sweep count.
 void SolverParSlices(Model& m, int first, int last, int sweeps);
 
 }  // namespace vemto

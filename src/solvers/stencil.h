@@ -3,10 +3,14 @@
 // split-face forms. The solver divides it by Cap; the residual subtracts Cap times the value.
 #pragma once
 
-#include <atomic>
+#include <omp.h>
+
 #include <cstddef>
+#include <utility>
+#include <vector>
 
 #include "model/model.h"
+#include "solvers/partitions.h"
 
 namespace vemto {
 
@@ -17,14 +21,83 @@ struct OwnValues {
     void set(int i, double x) const { v[i] = x; }
 };
 
-// Values of the variable shared with other threads that update their own cells at the same time
-// (the sliced solve): every access is a relaxed atomic one, so a read across a slice border sees
-// the neighbour's value from before or after the other thread's update.
-struct SharedValues {
+// Values of one slice of a range that other threads sweep at the same time: the slice's own
+// cells are read and written in place, and every value written goes to `next` too (the copy the
+// other slices read in the following iteration; none after the last iteration); a cell of another slice of the range is read
+// from `before`, the copy of the range taken before the current iteration, so the value read does
+// not depend on how far the other threads have come. Cells outside the range are not written
+// during the sweeps and are read in place.
+struct SliceValues {
     double* v;
-    double get(int i) const { return std::atomic_ref<double>(v[i]).load(std::memory_order_relaxed); }
-    void set(int i, double x) const { std::atomic_ref<double>(v[i]).store(x, std::memory_order_relaxed); }
+    const double* before;
+    double* next;
+    int sliceFirst;
+    unsigned sliceSpan;  // last - first of the slice
+    int rangeFirst;
+    unsigned rangeSpan;  // last - first of the range
+    SliceValues(double* values, const double* copy, double* nextCopy, CellSpan slice, CellSpan range)
+        : v(values),
+          before(copy),
+          next(nextCopy),
+          sliceFirst(slice.first),
+          sliceSpan(static_cast<unsigned>(slice.last - slice.first)),
+          rangeFirst(range.first),
+          rangeSpan(static_cast<unsigned>(range.last - range.first)) {}
+    double get(int i) const {
+        const bool otherSlice = static_cast<unsigned>(i - sliceFirst) > sliceSpan &&
+                                static_cast<unsigned>(i - rangeFirst) <= rangeSpan;
+        return otherSlice ? before[i] : v[i];
+    }
+    void set(int i, double x) const {
+        v[i] = x;
+        if (next) next[i] = x;
+    }
+    // The same values without the writes to the copy (for a pass whose values a later pass of
+    // the same iteration replaces).
+    SliceValues withoutCopy() const {
+        SliceValues w = *this;
+        w.next = nullptr;
+        return w;
+    }
 };
+
+// The sliced point solve of values v over first..last in `parts` slices (partitionOf), one
+// thread per slice: `iterations` times, every slice runs sweep(values, slice, iteration) once
+// (iteration 0, 1, ...), reading the
+// other slices' cells from the copy made before that iteration and writing its own cells into the
+// copy for the next one; the threads meet between the iterations. Each slice writes only its own
+// cells and reads the other slices' cells from a copy, so the result depends on the slices only,
+// not on the threads' timing, and a slice may run on any thread. With one slice it is the serial
+// sweep of the range.
+template <class Sweep>
+void slicedSweeps(double* v, SliceCopyPair& copies, int first, int last, int parts, int iterations, const Sweep& sweep) {
+    if (first > last || iterations <= 0) return;
+    const CellSpan range{first, last};
+    copies.reserveUpTo(last);
+    double* before = copies.a.data();
+    double* next = copies.b.data();
+    if (parts <= 1) {
+        for (int it = 0; it < iterations; ++it) sweep(SliceValues{v, before, nullptr, range, range}, range, it);
+        return;
+    }
+#pragma omp parallel num_threads(parts) firstprivate(before, next)
+    {
+        const int threads = omp_get_num_threads(), t = omp_get_thread_num();
+        auto eachSlice = [&](auto&& f) {
+            for (int p = t + 1; p <= parts; p += threads) f(partitionOf(first, last, parts, p));
+        };
+        eachSlice([&](CellSpan r) {
+            for (int i = r.first; i <= r.last; ++i) before[i] = v[i];
+        });
+        for (int it = 0; it < iterations; ++it) {
+            // The copy `before` is complete, and nobody reads `next` any more.
+#pragma omp barrier
+            double* copy = it + 1 < iterations ? next : nullptr;
+            eachSlice([&](CellSpan r) { sweep(SliceValues{v, before, copy, r, range}, r, it); });
+            std::swap(before, next);
+        }
+    }
+}
 
 // Jacobi pairs: the old copy from phi, then phi from the old copy, each half a loop over the
 // cells with a static schedule. update(values, i) is the new value of cell i computed from the

@@ -5,6 +5,9 @@
 
 namespace vemto {
 
-void registerWaterQualityHooks(Model& m) { m.it.hooks.ComputeComponentSources = ComputeComponentSources; }
+void registerWaterQualityHooks(Model& m) {
+    m.it.hooks.ComputeComponentSources = ComputeComponentSources;
+    m.it.hooks.SolveComponentsStep = SolveComponentsStep;
+}
 
 }  // namespace vemto

@@ -6,7 +6,7 @@ namespace vemto {
 
 struct Model;
 
-// Sets the component sources in m.it.hooks.
+// Sets the component sources and the component step in m.it.hooks.
 void registerWaterQualityHooks(Model& m);
 
 }  // namespace vemto

@@ -5,12 +5,23 @@
 #include "runcontrol/array_sizes.h"
 #include "runcontrol/arrays.h"
 
+#include <vector>
+
 namespace vemto {
 
 struct WaterQualityState {
     Array2<double> Ccomponent;     // [component 0 .. NoComponents - 1][cell]
     Array2<double> CcomponentOld;  // their values at the previous time step (transient runs)
     Array2<double> Bcomponent;     // [bed pool 0 .. NoExtraBedFields - 1][bed cell]
+
+    // Work of the source terms, sized at the first assembly of a run: the depth of each cell's
+    // centre below the water surface (the light rule), zeros for a component number that names no
+    // component, and the base central coefficient of the component run.
+    std::vector<double> CellDepth, ZeroField, BaseCap;
+    // The numbers of the process records of the component being assembled, in record order.
+    std::vector<int> ComponentRecords;
+    // Per record of ComponentRecords: the factor G of the cell codes 1 and 2.
+    std::vector<double> RecordFactor;
 
     // The arrays of the water-quality state with their index ranges and conditions (see
     // ArrayGroup).

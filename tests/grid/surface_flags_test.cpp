@@ -47,6 +47,33 @@ TEST_F(SurfaceFlags, FlagsOfEachKindOfSurfaceByTheWallOption) {
     for (int s : {g.Csurfe[1], g.Csurfn[1], g.Csurft[2]}) EXPECT_EQ(g.Fsign[s], -1);
 }
 
+// The per-cell wall mark agrees with the flags of the six surfaces under every wall option (with
+// F 70 5 the lower cell of the column has no wall at all), and a flag changed afterwards is seen
+// once the mark is made again.
+TEST_F(SurfaceFlags, WallMarkOfEachCellFollowsTheFlagsOfItsSurfaces) {
+    ASSERT_TRUE(test::buildChannel(m, 1, 1, 2, 1.0));
+    Grid& g = m.grid;
+    auto search = [&g](int c) {
+        bool wall = false;
+        for (const Array1<int>* side : {&g.Csurfe, &g.Csurfw, &g.Csurfs, &g.Csurfn, &g.Csurft, &g.Csurfb})
+            wall = wall || g.Fflagflow[(*side)[c]] == -1;
+        return wall;
+    };
+    for (int walls = 0; walls <= 6; ++walls) {
+        SCOPED_TRACE(walls);
+        m.par.WallLawSides = walls;
+        runMetric();
+        ASSERT_EQ(g.CwallCell.size(), static_cast<std::size_t>(g.NoCells) + 1);
+        for (int c = 1; c <= g.NoCells; ++c) EXPECT_EQ(cellHasWall(g, c), search(c)) << c;
+        if (walls == 5) {
+            EXPECT_FALSE(cellHasWall(g, 1));
+        }
+    }
+    g.Fflagflow[g.Csurfe[1]] = -1;
+    MarkWallCells(g);
+    EXPECT_TRUE(cellHasWall(g, 1));
+}
+
 TEST_F(SurfaceFlags, BoundarySideBelowTheSmallestFaceAreaIsNoWall) {
     // A cell 1 m long and dy wide: its west face has the area dy.
     for (auto [dy, flag] : {std::pair{0.5e-8, 0}, std::pair{2e-8, -1}}) {

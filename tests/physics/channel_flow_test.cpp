@@ -204,23 +204,53 @@ void expectConvergedTo(const Model& a, const CaseRun& run, double tolerance) {
     EXPECT_LE(dp, tolerance);
 }
 
-// With the point solver on the partitions too, the slices read the values at their borders from
-// before or after the other slices' updates, as the threads happen to run: the iterates take
-// another path than the serial ones (after 100 outer steps from rest they differ by some per
-// cent), a little different from run to run. The converged serial flow is the threaded run's
-// converged flow as well: started from the serial run's "result", the threaded run converges
-// again within a few outer steps and stays within 1e-4 of the largest value (measured 5e-7 for
-// the velocities, 2e-6 for the pressure).
+// With the point solver on the partitions too, each slice reads the other slices' cells from the
+// copy taken before each sweep: the iterates take another path than the serial ones (after 100
+// outer steps from rest they differ by some per cent). The converged serial flow is the threaded
+// run's converged flow as well: started from the serial run's "result", the threaded run meets the
+// convergence limit again (with these slices at its first outer step) and stays within 1e-4 of
+// the largest value.
 TEST_F(ChannelFlow, ThreadedSolverKeepsTheSerialFlow) {
-    const auto threaded = runCase({.extra = "F 2 URW\nF 206 4\nK 1 100 50000\n", .earlier = serial_, .files = {"result"}});
-    EXPECT_GT(threaded->m->it.OuterStepCount, 0);
-    expectConvergedTo(*serial_->m, *threaded, 1e-4);
+    for (const int threads : {2, 4, 8}) {
+        SCOPED_TRACE(format("F 206 %d", threads));
+        const auto threaded = runCase(
+            {.extra = format("F 2 URW\nF 206 %d\nK 1 100 50000\n", threads), .earlier = serial_, .files = {"result"}});
+        // It computed: the first outer step is in the residual report.
+        EXPECT_NE(threaded->log().find("\nIter: 1, Resid: "), std::string::npos) << threaded->log();
+        expectConvergedTo(*serial_->m, *threaded, 1e-4);
+    }
 }
 
-// The same from rest: the threaded run with the point solver on the partitions converges on its
-// own path to the serial run's converged flow.
+// The same from rest: with 2, 4 and 8 slices the point solver converges on its own path to the
+// serial run's converged flow.
 TEST_F(ChannelFlow, ThreadedSolverConvergesFromRestToTheSerialFlow) {
-    expectConvergedTo(*serial_->m, *runCase({.extra = "F 206 4\n"}), 1e-4);
+    for (const int threads : {2, 4, 8}) {
+        SCOPED_TRACE(format("F 206 %d", threads));
+        expectConvergedTo(*serial_->m, *runCase({.extra = format("F 206 %d\n", threads)}), 1e-4);
+    }
+}
+
+// A threaded run repeats exactly: two runs with the same thread count write the same bytes in
+// every file. Twenty outer steps from rest, while every field still changes fast; the slices'
+// borders would show any read that depends on the threads' timing within the first few. The
+// multigrid pressure correction relaxes its column level in slices too; F 382 raises the central
+// coefficients of the corner cells from their neighbours'.
+TEST(ChannelFlowThreads, RunsRepeatExactly) {
+    for (const char* threads :
+         {"F 206 4\n", "F 206 8\n", "F 206 4\nF 168 2\nK 5 0 0 0 10 0 0\n", "F 206 8\nF 382 1\n"}) {
+        SCOPED_TRACE(threads);
+        const std::string extra = std::string("K 1 20 50000\n") + threads;
+        const auto first = runCase({.extra = extra});
+        const auto second = runCase({.extra = extra});
+        for (const CaseRun* run : {first.get(), second.get()}) {
+            ASSERT_FALSE(run->endCode) << run->log();
+            EXPECT_EQ(run->m->it.OuterStepCount, 20);
+        }
+        for (const char* file : {"result", "bedres.t", "boogie"}) {
+            ASSERT_TRUE(first->dir.exists(file)) << file;
+            EXPECT_TRUE(first->dir.read(file) == second->dir.read(file)) << file << " differs";
+        }
+    }
 }
 
 // Ctrl-C while vemto-batch computes the channel: the run finishes its outer step, writes its

@@ -26,6 +26,7 @@ TEST(WriteControlNew, TheDefaultParameterSet) {
     Model m;
     EXPECT_EQ(written(m), "T" + std::string(68, ' ') + "   title field\n" +
                               "F 2" + std::string(20, ' ') + "        run choice\n" +
+                              "F 4 0.500000 50 0.010000    morphology data\n"
                               "F 7" + std::string(8, ' ') + "   run options\n" +
                               "F 11 2.650000 -0.047000\n"
                               "F 16 -2.000000   roughness in meters\n"
@@ -52,9 +53,12 @@ TEST(WriteControlNew, LinesWrittenOnlyOutsideTheirDefaults) {
         std::string absent;   // the head of a line it does not hold, or empty
     };
     const Case cases[] = {
-        {"F 4 at its default", [](Parameters&) {}, "", "F 4 "},
-        {"F 4 other loop count", [](Parameters& p) { p.MorphologyIterations = 500; },
-         "F 4 0.500000 500 0.010000    morphology data\n", ""},
+        {"F 4 at its default: written", [](Parameters&) {}, "F 4 0.500000 50 0.010000    morphology data\n", ""},
+        {"F 4 with the loop count 500: left out", [](Parameters& p) { p.MorphologyIterations = 500; }, "", "F 4 "},
+        {"F 4 with 500 and another first value", [](Parameters& p) {
+             p.MorphologyIterations = 500;
+             p.F4Param1 = 0.6;
+         }, "F 4 0.600000 500 0.010000    morphology data\n", ""},
         {"F 8 inside its band", [](Parameters& p) { p.F8Param = 0.1005; }, "", "F 8 "},
         {"F 8 outside", [](Parameters& p) { p.F8Param = 0.2; }, "F 8 0.200000\n", ""},
         {"F 1 N", [](Parameters& p) { p.OptionLetterF1 = 'N'; }, "", "F 1 "},

@@ -1,4 +1,5 @@
 #include "runcontrol/control_reader.h"
+#include "runcontrol/input_file.h"
 
 #include <gtest/gtest.h>
 
@@ -68,7 +69,7 @@ TEST(ControlReader, CharacterScannerRules) {
         {"a number without a data set passes its values over", "F 44 1 2 3\nF 399 7\nF 20 3\n", 3, 0},
         {"the later of two data sets wins", "F 20 2\nF 20 8\n", 8, 0},
         {"a byte 255 ends the pass", "F 20 2\n\xff F 20 3\n", 2, 0},
-        {"other binary bytes are passed over", std::string("\x01\x02\x80\xfe\0F 20 4\n", 11), 4, 0},
+        {"bytes from 0x80 up are passed over", "\x80\xfe\xc3\xa9 F 20 4\n", 4, 0},
         {"capitals inside a title never start data sets", "T F 20 9 W\nF 37 1\n", 1, 1},
         {"the end of the file after the values", "F 20 7", 7, 0},
     };
@@ -78,6 +79,24 @@ TEST(ControlReader, CharacterScannerRules) {
         EXPECT_EQ(readControl(m, dir, c.control), std::nullopt) << c.name << "\n" << dir.read("boogie");
         EXPECT_EQ(m.par.RunPasses, c.passes) << c.name;
         EXPECT_EQ(m.par.TransientSediment, c.transient) << c.name;
+    }
+}
+
+// A NUL or another control byte is no text: the file is refused with its place, never read as
+// the end of a number or passed over.
+TEST(ControlReader, ControlBytesAreRefusedWithTheirPlace) {
+    const std::pair<std::string, const char*> cases[] = {
+        {std::string("\x01\x02\x80\xfe\0F 20 4\n", 11), "byte 0x01 at line 1, column 1 is not text"},
+        {std::string("F 20 4\nF 37 1\0\n", 15), "byte 0x00 at line 2, column 7 is not text"},
+        {std::string(4096, '\0'), "byte 0x00 at line 1, column 1 is not text"},
+        {"T title\x1b[1m\nF 20 2\n", "byte 0x1B at line 1, column 8 is not text"},
+    };
+    for (const auto& [control, why] : cases) {
+        ScratchDir dir;
+        Model m;
+        EXPECT_EQ(readControl(m, dir, control), kExitInputRefused) << why;
+        EXPECT_EQ(dir.read("boogie"), std::string("Error: the file 'control' cannot be read: ") + why + "\n");
+        EXPECT_EQ(m.run.StatusText.get(), "cannot read file 'control' ");
     }
 }
 

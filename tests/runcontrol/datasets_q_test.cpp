@@ -56,10 +56,11 @@ std::string nameOf(const Parameters& p, int c) { return std::string(p.WQComponen
 TEST(DataSetsQ, EveryProcessCodeReadsItsValues) {
     for (const auto& layout : kLayouts) {
         for (int code : layout.codes) {
-            // Integers 6, 5, 4 ... (all valid components of 8) and reals 1.5, 2.5 ...; an L data set
-            // right after shows that the record took exactly its values.
+            // Integers 5, 4, 3 ... (all valid components of 8, and a count of five for the light
+            // field) and reals 1.5, 2.5 ...; an L data set right after shows that the record took
+            // exactly its values.
             std::string text = "Q " + std::to_string(code) + " 7";
-            for (int i = 0; i < layout.ints; ++i) text += " " + std::to_string(6 - i);
+            for (int i = 0; i < layout.ints; ++i) text += " " + std::to_string(5 - i);
             for (int i = 0; i < layout.reals; ++i) text += " " + std::to_string(i + 1) + ".5";
             text += "\nL 1 9.0\n";
             const auto out = readSets(8, text);
@@ -70,7 +71,7 @@ TEST(DataSetsQ, EveryProcessCodeReadsItsValues) {
             EXPECT_EQ(rec.code, code);
             EXPECT_EQ(rec.component, 7);
             for (int i = 0; i < 6; ++i)
-                EXPECT_EQ(rec.ints[i], i < layout.ints ? 6 - i : 0) << code << " int " << i;
+                EXPECT_EQ(rec.ints[i], i < layout.ints ? 5 - i : 0) << code << " int " << i;
             for (int i = 0; i < 10; ++i)
                 EXPECT_DOUBLE_EQ(rec.reals[i], i < layout.reals ? i + 1.5 : 0.0) << code << " real " << i;
             EXPECT_EQ(out.par.NoContourValues, 1) << code;
@@ -113,6 +114,9 @@ TEST(DataSetsQ, ChecksOfCodesAndComponents) {
         {"a code without a process is passed over", 3, "Q 7 1 5 5.0 Q 10000 2", std::nullopt, "", 0},
         {"two records in file order", 3, "Q 1 2 1.0 Q 1 2 2.0 Q 5 0 3.0", std::nullopt, "", 3},
         {"component missing", 3, "Q 1", 1, "Input error for Q 1 in control: value 1 is missing\n", 0},
+        {"light field of five components", 8, "Q 6100 0 5 1 2 3 4 5 1 1 1 1 1 1 1 1 1 1", std::nullopt, "", 1},
+        {"light field of six components", 8, "Q 6100 0 6 1 2 3 4 5 1 1 1 1 1 1 1 1 1 1", 1,
+         "Input error for Q 6100 0 in control\n", 0},
     };
     for (const auto& c : cases) {
         const auto out = readSets(c.noComponents, c.text);

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
+#include "support/test_support.h"
+
 namespace vemto {
 namespace {
 
@@ -110,6 +114,61 @@ TEST(FormattedReader, FormatAndTargetsMustAgree) {
     FormattedReader r("1");
     double d = 0;
     EXPECT_THROW(r.scan("%d", &d), std::logic_error);
+}
+
+// Opening for the readers: the file is mapped and read as it is; openText refuses a file above its
+// limit before mapping it and a file with a byte that is not text, and tells a missing file
+// (no refusal) from a refused one.
+TEST(FormattedReader, OpenTextRefusesOversizedAndNonTextFiles) {
+    test::ScratchDir dir;
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::uint64_t limit;
+        std::string refusal;  // "" = opened
+    } cases[] = {
+        {"text", "F 20 3\r\n\tvalue\x1a\xe9\xff", 100, ""},
+        {"empty", "", 0, ""},
+        {"exactly at the limit", "12345", 5, ""},
+        {"one byte above", "123456", 5,
+         "the file has 6 bytes, more than the 5 that its format can hold for this grid and these capacities"},
+        {"NUL in a number", std::string("1.5\n2.\0" "5\n", 8), 100, "byte 0x00 at line 2, column 3 is not text"},
+        {"escape", "a\x1b", 100, "byte 0x1B at line 1, column 2 is not text"},
+        {"DEL", "\n\n\x7f", 100, "byte 0x7F at line 3, column 1 is not text"},
+    };
+    for (const Case& c : cases) {
+        dir.write("f", c.bytes);
+        std::string refusal = "stale";
+        const auto r = FormattedReader::openText(dir.path() / "f", c.limit, refusal);
+        EXPECT_EQ(refusal, c.refusal) << c.name;
+        EXPECT_EQ(r.has_value(), c.refusal.empty()) << c.name;
+        if (r) {
+            EXPECT_EQ(r->text(), c.bytes) << c.name;
+        }
+        // open() neither limits nor checks: the bytes as they are.
+        const auto plain = FormattedReader::open(dir.path() / "f");
+        ASSERT_TRUE(plain.has_value()) << c.name;
+        EXPECT_EQ(plain->text(), c.bytes) << c.name;
+    }
+    std::string refusal = "stale";
+    EXPECT_FALSE(FormattedReader::openText(dir.path() / "missing", 100, refusal).has_value());
+    EXPECT_EQ(refusal, "");
+    EXPECT_FALSE(FormattedReader::openText(dir.path(), 100, refusal).has_value());  // a folder
+    EXPECT_EQ(refusal, "");
+}
+
+// A copy of a reader reads on from where the copy was made; the original keeps its own place.
+TEST(FormattedReader, CopiesShareTheBytesButNotThePosition) {
+    test::ScratchDir dir;
+    dir.write("f", "1 2 3");
+    auto r = FormattedReader::open(dir.path() / "f");
+    ASSERT_TRUE(r);
+    int a = 0, b = 0;
+    ASSERT_EQ(r->scan("%d", &a), 1);
+    FormattedReader copy = *r;
+    r.reset();
+    EXPECT_EQ(copy.scan("%d %d", &a, &b), 2);
+    EXPECT_EQ(b, 3);
 }
 
 }  // namespace

@@ -207,6 +207,13 @@ TEST(Timei, RowsHoldTheirValues) {
     EXPECT_EQ(bc.NoTimeoRecords, 0);
     EXPECT_EQ(bc.TimeiFlow(0, 0), 0.0);
     EXPECT_EQ(bc.TimeiStepFlag, 0);
+    for (long k = 1; k <= m.par.TimeiLength; ++k) {
+        EXPECT_EQ(bc.TimeiTime[k], 0.0) << k;
+        EXPECT_EQ(bc.TimeiStepLength[k], 0.0) << k;
+        EXPECT_EQ(bc.TimeiLevel[k], 0.0) << k;
+        for (int c = 0; c < 20; ++c) ASSERT_EQ(bc.TimeiConc(k, c), 0.0) << k << " " << c;
+        for (int c = 0; c < 10; ++c) ASSERT_EQ(bc.TimeiFlow(k, c), 0.0) << k << " " << c;
+    }
 }
 
 TEST(Timei, MissingFileAndTooManyRows) {
@@ -225,6 +232,14 @@ TEST(Timei, MissingFileAndTooManyRows) {
                           "control file or increase its existing valueHave read 201 data sets from timei file: \n",
                           0),
               0u);
+    // The rows of the reading that ran over F 81, its last row too, are cleared by the next one.
+    ASSERT_GT(m.bc.TimeiTime[m.par.TimeiLength], 0.0);
+    ASSERT_EQ(readTimei(m, "H 0.5 1 2\n").code, 0);
+    EXPECT_EQ(m.bc.TimeiTime[0], 0.5);
+    for (long k = 1; k <= m.par.TimeiLength; ++k) {
+        EXPECT_EQ(m.bc.TimeiTime[k], 0.0) << k;
+        EXPECT_EQ(m.bc.TimeiLevel[k], 0.0) << k;
+    }
 
     // Twenty records are the most.
     std::string records;

@@ -59,9 +59,10 @@ TEST(GaussN, DeterministicMembersDoNotDependOnTheThreads) {
         }
 }
 
-// Members 28 and 30 read across the thread blocks while the other threads write: their values
-// depend on the timing, but they reach the same solution.
-TEST(GaussN, RacyMembersConvergeToTheSameSolution) {
+// Members 28 and 30 sweep each thread block in place; a cell of another block is read from the
+// values before the pass. Their values depend on the thread count, not on the timing: a run
+// repeats exactly, and every thread count reaches the same solution.
+TEST(GaussN, BlockMembersConvergeToTheSameSolutionAndRepeatExactly) {
     for (const int member : {28, 30}) {
         SolverCase k(8, 6, 5);
         k.randomSystem(5, false);
@@ -70,6 +71,8 @@ TEST(GaussN, RacyMembersConvergeToTheSameSolution) {
         for (const int threads : {1, 2, 7}) {
             SCOPED_TRACE(testing::Message() << "member " << member << " threads " << threads);
             EXPECT_LT(maxDifference(runMember(k, member, threads, 120, start), exact), 1e-9);
+            const std::vector<double> few = runMember(k, member, threads, 3, start);
+            for (int repeat = 0; repeat < 10; ++repeat) ASSERT_EQ(runMember(k, member, threads, 3, start), few);
         }
     }
 }

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "solvers/partitions.h"
 #include "solvers/residuals.h"
 #include "solvers/solver.h"
 #include "solvers/solver_fixture.h"
@@ -218,9 +219,8 @@ TEST(GaussSeidel, SlicedSolveOnOneThreadIsTheSerialSolve) {
     EXPECT_EQ(k.values(), serial);
 }
 
-// Each slice runs its sweeps without waiting for the others, so one call converges each slice
-// against whatever its neighbours held; repeated calls, as the drivers make them, converge the
-// whole range.
+// The sliced solve converges, over repeated calls as the drivers make them, to the serial
+// solution.
 TEST(GaussSeidel, SlicedSolveOnSeveralThreadsReachesTheSerialSolution) {
     SolverCase k(8, 6, 5);
     Model& m = k.m;
@@ -236,6 +236,42 @@ TEST(GaussSeidel, SlicedSolveOnSeveralThreadsReachesTheSerialSolution) {
         for (int call = 0; call < 60; ++call) solver(m);
         const std::vector<double> sliced = k.values();
         for (std::size_t c = 0; c < sliced.size(); ++c) EXPECT_NEAR(sliced[c], serial[c], 1e-8) << threads << " " << c;
+    }
+}
+
+// In each iteration of the sweep count every slice is swept as GaussSeidel sweeps it alone, with
+// the cells of the other slices at their values from before the iteration: the sliced solve
+// gives exactly the values of that sequence of serial sweeps (made here slice by slice on one
+// thread), whatever the threads' timing, in every call.
+TEST(GaussSeidel, SlicedSolveReadsTheOtherSlicesFromBeforeEachIteration) {
+    SolverCase k(9, 5, 4);
+    Model& m = k.m;
+    k.randomSystem(31, false);
+    const std::vector<double> start = k.values();
+    const int first = m.grid.CellRangeFirst, last = m.grid.CellRangeLast;
+    constexpr int kSweeps = 3;
+    m.par.EqIterations[1] = kSweeps;
+    auto setValues = [&m](const std::vector<double>& v) {
+        for (int c = 0; c <= m.grid.NoCells; ++c) m.eq.Cf[c] = v[static_cast<std::size_t>(c)];
+    };
+    for (const int threads : {2, 3, 8}) {
+        SCOPED_TRACE(threads);
+        std::vector<double> expected = start;
+        for (int it = 0; it < kSweeps; ++it) {
+            const std::vector<double> before = expected;
+            for (int p = 1; p <= threads; ++p) {
+                const CellSpan r = partitionOf(first, last, threads, p);
+                setValues(before);
+                GaussSeidel(m, r.first, r.last, 1);
+                for (int c = r.first; c <= r.last; ++c) expected[static_cast<std::size_t>(c)] = m.eq.Cf[c];
+            }
+        }
+        m.par.NoThreads = threads;
+        for (int call = 0; call < 20; ++call) {
+            setValues(start);
+            solver(m);
+            ASSERT_EQ(k.values(), expected) << "call " << call;
+        }
     }
 }
 

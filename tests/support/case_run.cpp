@@ -44,7 +44,11 @@ void makeCase(const ScratchDir& dir, const CaseSetup& setup) {
         if (e.is_regular_file()) std::filesystem::copy_file(e.path(), dir.path() / e.path().filename());
     if (setup.still) dir.write("unstruc", replaceAll(dir.read("unstruc"), " 10000.000000 ", " 0.000000 "));
     if (setup.prepare) setup.prepare(dir);
-    if (!setup.extra.empty()) dir.write("control", dir.read("control") + setup.extra);
+    std::string extra = setup.extra;
+    // Without inflow the residual references come from F 200 mode 2: k and epsilon 1e-4 (their
+    // start values as well), momentum 0.1 and continuity 10.
+    if (setup.still) extra = kStillWaterReferences + extra;
+    if (!extra.empty()) dir.write("control", dir.read("control") + extra);
     for (const auto& name : setup.files) dir.write(name, setup.earlier->dir.read(name));
 }
 

@@ -29,8 +29,13 @@ std::string editGridPoints(const std::string& unstruc, const std::function<void(
 
 struct CaseRun;
 
+// The F 200 mode 2 line of the still-water cases: the residual references that no inflow group
+// gives them.
+inline constexpr const char* kStillWaterReferences = "F 200 2 0.0001 0.0001 0.1 10\n";
+
 // How the scratch folder of a case is made, in this order: the files of `from` are copied; with
-// `still` both discharge groups of "unstruc" carry 0 l/s (the examples' 10 m3/s become a lake);
+// `still` both discharge groups of "unstruc" carry 0 l/s (the examples' 10 m3/s become a lake) and
+// kStillWaterReferences goes before `extra` in "control";
 // `prepare` edits the files; `extra` is appended to "control"; the files `files` of the run
 // `earlier` are copied in.
 struct CaseSetup {

@@ -15,6 +15,7 @@
 #include "flow/drivers/outer_iteration.h"
 #include "flow/steps/pressure_coefficients.h"
 #include "flow/steps/pressure_step.h"
+#include "flow/steps/run_setup.h"
 #include "flow/steps/turbulence_step.h"
 #include "grid/blocks.h"
 #include "grid/geometry.h"
@@ -64,13 +65,7 @@ void stopRun(Model& m, const char* line, const char* status, bool diverged) {
 void startRun(Model& m) {
     const Parameters& p = m.par;
     Grid& g = m.grid;
-    metric(m);
-    InitWaterFlow(m);
-    if (m.it.FlowStarted == 0) {
-        InflowBoundaryConditions(m);
-        ComputeFaceFluxes(m, g.SurfRangeFirst, g.SurfRangeLast);
-    }
-    m.it.FlowStarted = 1;
+    StartOnFlowField(m);
     EmptyTimeo(m);
     for (int c = 0; c <= g.NoCells; ++c) g.Ckind[c] = 0;
     const BlockRecord& r = columnLevel(g);
@@ -393,10 +388,8 @@ bool hydrostaticPhase(Model& m, const EntryFields& entry, Columns& cols, double*
     columnContinuity(m, cols);
     HydrostaticVerticalFluxes(m);
     if (p.NoComponents > 0) {
-        // The component step writes "compres" by P 9 outside the sediment loop; inside it here.
-        ComponentTransportStep(m, p.InnerIterMax);
-        if (p.TransientSediment != 0 && p.CompresPeriod != 0 && multipleOf(m.run.Iter, p.CompresPeriod))
-            m.it.hooks.WriteCompres(m);
+        m.it.hooks.SolveComponentsStep(m);
+        if (p.CompresPeriod != 0 && multipleOf(m.run.Iter, p.CompresPeriod)) m.it.hooks.WriteCompres(m);
         gridRanges(m.grid);
         entry.restore(m);
     }

@@ -13,6 +13,7 @@ DriverHooks::DriverHooks()
       SandSlide([](Model& m) { notAvailable(m, "SandSlide"); }),
       FreezeSlide([](Model& m) { notAvailable(m, "FreezeSlide"); }),
       ComputeComponentSources([](Model& m) { notAvailable(m, "ComputeComponentSources"); }),
+      SolveComponentsStep([](Model& m) { notAvailable(m, "SolveComponentsStep"); }),
       WriteResultFiles([](Model& m) { notAvailable(m, "WriteResultFiles"); }),
       WriteResult([](Model& m, int) { notAvailable(m, "WriteResult"); }),
       WriteCompres([](Model& m) -> int { notAvailable(m, "WriteCompres"); }),

@@ -21,8 +21,10 @@ struct DriverHooks {
     void (*Groundwater)(Model&);
     void (*SandSlide)(Model&);
     void (*FreezeSlide)(Model&);
-    // Water quality: the sources of the component being solved.
+    // Water quality: the sources of the component being solved; one transport step of every
+    // component (the hydrostatic driver).
     void (*ComputeComponentSources)(Model&);
+    void (*SolveComponentsStep)(Model&);
     // Output: every result file of F 329 and F 48, the flow result of a variant, "compres",
     // "unstruc", one record of "timeo", and the Tecplot and ParaView exports that the interface
     // asks for during a run.

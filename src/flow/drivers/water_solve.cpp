@@ -1,3 +1,4 @@
+#include "runcontrol/text_file.h"
 #include "flow/drivers/water_solve.h"
 
 #include <algorithm>
@@ -102,7 +103,7 @@ void ResetSlideState(Model& m, double before) {
 
 void EmptyTimeo(Model& m) {
     if (m.bc.NoTimeoRecords > 0 && m.par.TransientSediment == 0) {
-        std::FILE* f = std::fopen(m.run.file("timeo").c_str(), "w");
+        std::FILE* f = openCaseFile(m.run.file("timeo").c_str(), "w");
         if (!f) {
             setStatus(m, "cannot open file 'timeo' ");
             failWith(m, "Error: cannot create the file timeo\n", -3);

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "runcontrol/text_file.h"
 #include "flow/terms/coefficients.h"
 #include "flow/terms/eddy_viscosity.h"
 #include "flow/steps/equation_assembly.h"
@@ -71,7 +72,7 @@ void startRun(Model& m) {
     if (!sedimentLoop && p.FreeSurfaceOption >= 2 && p.FreeSurfaceOption <= 10 && g.NoBedCells == 0)
         RebuildColumnsAndInterpolate(m);
     if (m.bc.NoTimeoRecords > 0 && !sedimentLoop) {
-        std::FILE* f = std::fopen(m.run.file("timeo").c_str(), "w");
+        std::FILE* f = openCaseFile(m.run.file("timeo").c_str(), "w");
         if (!f) {
             setStatus(m, "cannot open file 'timeo' ");
             endProcess(m, -3);

@@ -1,7 +1,6 @@
 #include "flow/steps/added_resistances.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 
 #include "model/model.h"
@@ -127,17 +126,15 @@ void AddZoneResistance(Model& m) {
 void FixApFewNeighbours(Model& m, int first, int last) {
     const Grid& g = m.grid;
     double* ap = m.eq.Cap.data();
-    // The threaded momentum step runs this per partition; a neighbour may lie in a partition that
-    // raises it at the same time, so the central coefficients are read and written atomically.
-    auto load = [ap](int c) { return std::atomic_ref<double>(ap[c]).load(std::memory_order_relaxed); };
+    // In cell order and in place: a raised neighbour of lower number is read raised.
     for (int c = first; c <= last; ++c) {
         const int nbs[4] = {g.Ccelle[c], g.Ccellw[c], g.Ccells[c], g.Ccelln[c]};
         const int count = (nbs[0] > 0) + (nbs[1] > 0) + (nbs[2] > 0) + (nbs[3] > 0);
         if (count >= 3) continue;
-        double a = load(c);
+        double a = ap[c];
         for (int nb : nbs)
-            if (nb > 0) a = std::max(a, g.Ckdist[c] * load(nb) / g.Ckdist[nb]);
-        std::atomic_ref<double>(ap[c]).store(a, std::memory_order_relaxed);
+            if (nb > 0) a = std::max(a, g.Ckdist[c] * ap[nb] / g.Ckdist[nb]);
+        ap[c] = a;
     }
 }
 

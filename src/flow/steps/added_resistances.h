@@ -22,7 +22,8 @@ void AddFaceLossAp(Model& m);
 // G 22: the resistance of the zones.
 void AddZoneResistance(Model& m);
 // F 382 > 0: raises Cap of the cells of first..last with fewer than three horizontal neighbours
-// from their neighbours' central coefficients.
+// from their neighbours' central coefficients, in cell order and in place (a neighbour of lower
+// number raised before is read raised); the threaded step runs it on one thread too.
 void FixApFewNeighbours(Model& m, int first, int last);
 // Slide runs: the bed diffusion of the slide block added to Cap.
 void AddBedDiffusionAp(Model& m);

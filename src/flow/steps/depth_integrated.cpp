@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "flow/split_faces.h"
 #include "flow/terms/coefficients.h"
 #include "flow/steps/equation_assembly.h"
 #include "flow/terms/inflow.h"
@@ -114,13 +115,6 @@ void densityForce(Model& m, int mode, int eq) {
     });
 }
 
-double splitSum(const Array1<int>& count, const Array2<double>& ca, int c) {
-    double s = 0.0;
-    if (!count.allocated() || !ca.allocated()) return s;
-    for (int j = 0; j < count[c]; ++j) s += ca(c, j);
-    return s;
-}
-
 // Cap += the neighbour coefficients: the far ones too when equation 1 has the second-order
 // scheme (they were assembled for it), the split-face lists once more when equation eq has it.
 void neighbourSum(Model& m, int eq) {
@@ -132,8 +126,7 @@ void neighbourSum(Model& m, int eq) {
         double a = e.Can[c] + e.Cas[c] + e.Cae[c] + e.Caw[c] + e.Cat[c] + e.Cab[c];
         if (far) a += e.Caee[c] + e.Caww[c] + e.Cann[c] + e.Cass[c] + e.Catt[c] + e.Cabb[c];
         if (p.SplitFaceFlag > 0) {
-            const double split = splitSum(g.CsplitCountE, e.CsplitCaE, c) + splitSum(g.CsplitCountW, e.CsplitCaW, c) +
-                                 splitSum(g.CsplitCountN, e.CsplitCaN, c) + splitSum(g.CsplitCountS, e.CsplitCaS, c);
+            const double split = splitFaceSum(g, e, c);
             a += p.EqScheme[static_cast<std::size_t>(eq)] == 1 ? 2.0 * split : split;
         }
         e.Cap[c] += a;

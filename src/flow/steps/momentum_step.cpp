@@ -182,8 +182,10 @@ void SolveVelocity(Model& m, int eq, int inner, const MomentumForm& form, int pr
             for (int c = a; c <= b; ++c) e.CinvApSwap[c] = m.flow.RelaxVel / e.Cap[c];
         SumNeighboursIntoCap(m, a, b);
     });
-    // Reads the central coefficients of neighbours in other partitions: after every partition's sum.
-    if (p.ApFixOption > 0) forCellParts(m, parts, [&m](int a, int b) { FixApFewNeighbours(m, a, b); });
+    // Reads the central coefficients of neighbours, which it may raise itself: after every
+    // partition's sum, on one thread over the whole range, so that every thread count gives the
+    // serial values.
+    if (p.ApFixOption > 0) FixApFewNeighbours(m, g.CellRangeFirst, g.CellRangeLast);
     forCellParts(m, parts, [&](int a, int b) {
         UnderRelax(m, a, b, m.flow.RelaxVel);
         if (aroundRelaxation && p.OptionF235 == 11) DoubleDegenerateCells(m, a, b);

@@ -4,6 +4,9 @@
 #include <cmath>
 
 #include "flow/steps/relaxation.h"
+#include "flow/terms/face_fluxes.h"
+#include "flow/terms/inflow.h"
+#include "grid/geometry.h"
 #include "grid/blocks.h"
 #include "model/model.h"
 #include "runcontrol/group_faces.h"
@@ -34,7 +37,6 @@ void groupAreas(Model& m) {
 struct References {
     double k0 = 0.0, eps0 = 0.0;  // start values of k and epsilon
     double Rm = 0.1, Rc = 10.0;   // momentum and continuity references
-    bool turbulenceSet = false;   // the k and epsilon references were written
 };
 
 // The inflow turbulence of the groups and the references they give.
@@ -49,7 +51,6 @@ void inflowReferences(Model& m, References& r) {
         norm[5] = r.k0 * d.GroupQ;
         norm[6] = r.eps0 * d.GroupQ;
         r.Rm = r.Rc = d.GroupQ;
-        r.turbulenceSet = true;
         return;
     }
     for (int g = 0; g <= 9; ++g) {
@@ -67,7 +68,6 @@ void inflowReferences(Model& m, References& r) {
         d.GroupEpsilon = r.eps0;
         norm[5] = r.Rc * r.k0;
         norm[6] = r.Rc * r.eps0;
-        r.turbulenceSet = true;
     }
 }
 
@@ -99,7 +99,6 @@ void windReferences(Model& m, References& r) {
             r.eps0 = 3.599928e-17;
         }
     }
-    r.turbulenceSet = true;
 }
 
 // Adds 9810 x depth to the pressure of every cell of the column that starts at top cell t.
@@ -305,15 +304,9 @@ void InitWaterFlow(Model& m) {
         norm[6] = p.InitFlowParam2;
         r.Rm = p.InitFlowParam3;
         r.Rc = p.InitFlowParam4;
-        r.turbulenceSet = true;
     }
-    // Without inflow and wind the k and epsilon references are never written. A still-water run
-    // would then stop at its first residual; references unset so far take the continuity
-    // reference times the start values, as an inflow group would give them.
-    if (!r.turbulenceSet) {
-        if (!(norm[5] >= 1e-10)) norm[5] = r.Rc * std::max(r.k0, 1e-6);
-        if (!(norm[6] >= 1e-10)) norm[6] = r.Rc * std::max(r.eps0, 1e-6);
-    }
+    // Without inflow, wind and F 200 mode 2 the k and epsilon references are not written: the
+    // first residual of k stops the run with the hint that the inflow discharge is not set.
     norm[1] = norm[2] = norm[3] = r.Rm;
     norm[4] = r.Rc;
     g.Blocks[0].BlockFirstCell = 1;
@@ -327,6 +320,16 @@ void InitWaterFlow(Model& m) {
     levelRoughness(m);
     if (p.SurfTrendOn > 0 && m.it.FlowStarted == 0) clearTrendSums(m);
     m.run.log.close();
+}
+
+void StartOnFlowField(Model& m) {
+    metric(m);
+    InitWaterFlow(m);
+    if (m.it.FlowStarted == 0) {
+        InflowBoundaryConditions(m);
+        ComputeFaceFluxes(m, m.grid.SurfRangeFirst, m.grid.SurfRangeLast);
+    }
+    m.it.FlowStarted = 1;
 }
 
 }  // namespace vemto

@@ -12,6 +12,11 @@ struct Model;
 // run after "control" was read).
 void InitWaterFlow(Model& m);
 
+// The start of a run on the flow field: the geometry, InitWaterFlow and, on the first run after
+// "control" was read, the inflow conditions and the face fluxes of the surface range; then
+// FlowStarted = 1.
+void StartOnFlowField(Model& m);
+
 // The value of a vertical profile of n points (level, value), given from the top down, at level
 // zc: linear between the two points around zc; above the first point the first value, below the
 // last point the last value (the table is never read past its last point). n = 0 gives 0.

@@ -1,3 +1,4 @@
+#include "runcontrol/text_file.h"
 #include "flow/surface/free_surface.h"
 
 #include <algorithm>
@@ -83,7 +84,7 @@ void uniformShift(Model& m, const SurfaceReference& ref) {
             }
     }
     if (p.OptionLetterF1 != 'E') return;
-    std::FILE* log = std::fopen(m.run.file("boogie-t").c_str(), m.flow.SurfShiftLogCreated ? "a" : "w");
+    std::FILE* log = openCaseFile(m.run.file("boogie-t").c_str(), m.flow.SurfShiftLogCreated ? "a" : "w");
     if (log == nullptr) return;
     if (!m.flow.SurfShiftLogCreated)
         std::fputs("Time     dh    Czcenter   Ckdist   iSurfLocal  iPres  jPres   zval   ZRef\n", log);

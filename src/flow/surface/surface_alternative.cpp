@@ -1,3 +1,4 @@
+#include "runcontrol/text_file.h"
 #include "flow/surface/surface_alternative.h"
 
 #include <algorithm>
@@ -89,7 +90,7 @@ void uniformShift(Model& m, int r) {
     // The first row of the process empties the file and writes the header; a file that cannot be
     // opened loses the row, and the next row tries to create it again.
     const bool created = f.SurfAltLogCreated != 0;
-    std::FILE* log = std::fopen(m.run.file("boogie-t").c_str(), created ? "a" : "w");
+    std::FILE* log = openCaseFile(m.run.file("boogie-t").c_str(), created ? "a" : "w");
     if (log == nullptr) return;
     if (!created) std::fputs("Time     dh    Czcenter   Ckdist   iSurfLocal  iPres  jPres   zval   ZRef\n", log);
     f.SurfAltLogCreated = 1;

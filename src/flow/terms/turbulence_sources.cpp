@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "grid/surface_flags.h"
 #include "flow/terms/cell_areas.h"
 #include "hooks/eddy_hook.h"
 #include "model/model.h"
@@ -11,8 +12,7 @@ namespace vemto {
 double TurbulenceProduction(const Model& m, int c) {
     const Grid& g = m.grid;
     const FlowState& f = m.flow;
-    for (const Array1<int>* side : {&g.Csurfe, &g.Csurfs, &g.Csurfw, &g.Csurfn, &g.Csurfb, &g.Csurft})
-        if (g.Fflagflow[(*side)[c]] == -1) return 0.0;
+    if (cellHasWall(g, c)) return 0.0;
     // The difference of a cell variable between the two faces of one direction, each face value
     // interpolated linearly between the cell and its neighbour (the cell itself when missing).
     struct Direction {

@@ -6,6 +6,7 @@
 
 #include "hooks/plant_hook.h"
 #include "runcontrol/formatted_reader.h"
+#include "runcontrol/input_file.h"
 #include "model/model.h"
 #include "runcontrol/run_log.h"
 
@@ -102,7 +103,10 @@ private:
     // "A" and "V": the porosity profile of one column, set at once on the column's cells.
     bool profileRecord(int kind) {
         if (in_.scan(" %d %d", &i_, &j_) != 2) return false;
-        if (i_ < 0 || i_ > p_.NoGridLinesI + 1 || j_ < 0 || j_ > p_.NoGridLinesJ + 1) endProcess(m_, -4);
+        if (i_ < 0 || i_ > p_.NoGridLinesI + 1 || j_ < 0 || j_ > p_.NoGridLinesJ + 1) {
+            logf(m_, "Error in Vegdata file: column (%d,%d) lies outside the grid\n", i_, j_);
+            endProcess(m_, -4);
+        }
         (kind == 'V' ? b_.VegKindV : b_.VegKindCA) = 1;
         ++profiles_;
         const int n = p_.NoVegLevels;
@@ -191,8 +195,11 @@ private:
 };
 
 void readVegdata(Model& m) {
-    auto in = FormattedReader::open(m.run.file("vegdata"));
-    if (!in) endProcess(m, -4);
+    auto in = openInput(m, "vegdata");
+    if (!in) {
+        setStatus(m, "cannot open file 'vegdata' ");
+        failWith(m, "Error: cannot open the vegdata file, which F 201 asks for\n", -4);
+    }
     for (int c = 0; c <= m.grid.NoCells; ++c) m.flow.Cporosity[c] = 0.0;
     m.bed.VegStep = -1;
     m.bed.VegKindV = m.bed.VegKindCA = 0;

@@ -37,12 +37,6 @@ double shearFactor(const WallCell& w, double uplus) { return wallShearFactor(w.F
 
 double wallShearFactor(double F, double uplus, double y) { return uplus > 0.0 ? F / uplus : 1000.0 * 1e-6 / y; }
 
-bool hasWallSurface(const Grid& g, int c) {
-    for (const Array1<int>* side : {&g.Csurfe, &g.Csurfw, &g.Csurfs, &g.Csurfn, &g.Csurft, &g.Csurfb})
-        if (isWall(g, (*side)[c])) return true;
-    return false;
-}
-
 void clearWallRows(Model& m, int first, int last) {
     EquationSystem& e = m.eq;
     for (int c = first; c <= last; ++c) {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "grid/grid_model.h"
+#include "grid/surface_flags.h"
 #include "runcontrol/arrays.h"
 
 namespace vemto {
@@ -30,7 +31,7 @@ double LawOfTheWall(const Model& m, double yplus, double r);
 // True when surface s is a wall (a closed surface).
 inline bool isWall(const Grid& g, int s) { return g.Fflagflow[s] == -1; }
 // True when any of the six surfaces of cell c is a wall.
-bool hasWallSurface(const Grid& g, int c);
+inline bool hasWallSurface(const Grid& g, int c) { return cellHasWall(g, c); }
 // Sets Cap and Csource to 0 in every cell of first..last that has a wall surface.
 void clearWallRows(Model& m, int first, int last);
 // F / u+, the wall shear per unit area and velocity at wall distance y. u+ = 0 occurs only inside

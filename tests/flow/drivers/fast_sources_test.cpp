@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "grid/surface_flags.h"
 #include "flow/drivers/boundaries_fast.h"
 #include "flow/drivers/turbulence_sources_fast.h"
 #include "flow/flow_fixture.h"
@@ -16,6 +17,7 @@ void fastDriver(Parameters& p) { p.FastSolverFlag = 1; }
 // Every surface open (no walls), so that each cell of the grid gets its production.
 void openAllSurfaces(Model& m) {
     for (int s = 0; s <= m.grid.NoSurfaces; ++s) m.grid.Fflagflow[s] = 0;
+    MarkWallCells(m.grid);
 }
 
 // The production of k is the eddy viscosity times the volume times 2 S_ij S_ij: zero for a
@@ -70,6 +72,7 @@ TEST(TurbulenceSourcesFast, WallCellsModelsAndZeroK) {
         const Grid& g = m.grid;
         openAllSurfaces(m);
         m.grid.Fflagflow[g.Csurfb[1]] = -1;
+        MarkWallCells(m.grid);
         f.fill(m.flow.Cu, [&](int c) { return g.Cxcenter[c] * g.Cxcenter[c]; });
         f.fill(m.flow.Cgamma, [](int) { return 1.0; });
         f.fill(m.flow.Ckinen, [](int c) { return c == 2 ? 0.0 : 0.01; });
@@ -120,6 +123,7 @@ TEST(WallLawsFast, WallTermsPerSurface) {
         const int walls[2] = {r.bottom ? g.Csurfb[1] : g.Csurfe[1], r.bottom ? 0 : g.Csurfw[1]};
         for (int s : walls)
             if (s) g.Fflagflow[s] = -1;
+        MarkWallCells(g);
         for (int v = 0; v < 5; ++v) m.eq.Csources(v, 1) = m.eq.CinvApCoupled(v, 1) = 3.0;  // cleared first
         WallLawsFast(m);
         EXPECT_EQ(m.par.Roughness, -2.0);

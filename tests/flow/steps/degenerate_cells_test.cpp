@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "grid/surface_flags.h"
 #include "flow/flow_fixture.h"
 #include "flow/steps/degenerate_cells.h"
 
@@ -31,6 +32,7 @@ TEST(BugtrapTrekant, BlockOfACellAtTheInflowEnd) {
     for (int k = 0; k < 5; ++k)
         for (int s = 0; s <= g.NoSurfaces; ++s) (*surfArrays[k])[s] = 1000.0 * (k + 1) + s;
     for (int s = 0; s <= g.NoSurfaces; ++s) g.Fflagflow[s] = s % 2 == 0 ? -1 : 1;
+    MarkWallCells(g);
     g.Ctrekant[1] = 3;
     g.Croughness[1] = 0.05;
     g.Cidist[1] = 0.5, g.Cjdist[1] = 0.25, g.Ckdist[1] = 0.125;

@@ -47,18 +47,19 @@ TEST(InitWaterFlow, OneInflowGroupSetsTurbulenceReferencesAndStartFields) {
     EXPECT_DOUBLE_EQ(m.grid.Croughness[1], m.par.Roughness);
 }
 
-// Still water without inflow and wind: the k and epsilon references are set from the continuity
-// reference, so the first residual of k does not stop the run.
-TEST(InitWaterFlow, StillWaterGetsTurbulenceReferences) {
+// Still water without inflow, wind and F 200 mode 2: the momentum and continuity references of
+// no discharge; the k and epsilon references are not written (0 in a new model, a value set
+// before is left), so the first residual of k stops the run with the hint that the inflow
+// discharge is not set (StillWater case tests).
+TEST(InitWaterFlow, StillWaterLeavesTheTurbulenceReferencesUnset) {
     FlowCase f(2, 2, 2);
     Model& m = f.m;
     InitWaterFlow(m);
     const auto& norm = m.eq.ResidualNorm;
     EXPECT_DOUBLE_EQ(norm[1], 0.1);
     EXPECT_DOUBLE_EQ(norm[4], 10.0);
-    EXPECT_DOUBLE_EQ(norm[5], 10.0 * 0.0001);
-    EXPECT_DOUBLE_EQ(norm[6], 10.0 * 0.0001);
-    // References already set are kept.
+    EXPECT_EQ(norm[5], 0.0);
+    EXPECT_EQ(norm[6], 0.0);
     m.eq.ResidualNorm[5] = 7.0;
     InitWaterFlow(m);
     EXPECT_DOUBLE_EQ(m.eq.ResidualNorm[5], 7.0);

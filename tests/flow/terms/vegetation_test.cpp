@@ -42,13 +42,14 @@ TEST(VegetationSource, MalformedVegdata) {
         int code;
         const char* log;
     } cases[] = {
-        {"missing", 1, nullptr, -4, ""},
+        {"missing", 1, nullptr, -4, "Error: cannot open the vegdata file, which F 201 asks for\n"},
         {"U differs", 1, "U 1 4 2\n", -5,
          "Error in Vegdata file: U data set does not correspond with F 201 data set in control file\n"},
         {"U missing", 2, "T 0\nA 2 2 0 1 2 3 1 1 1 1\nT 5\n", -6, "Error in Vegdata file, U data set is missing\n"},
         {"too many steps", 1, "U 1 4 1\nT 0\nT 10\n", -4,
          "Error in Vegdata file: number of time steps is larger than what is given on the F 201 data set\n"},
-        {"column outside", 1, "U 1 4 1\nA 9 2 0 1 2 3 1 1 1 1\n", -4, ""},
+        {"column outside", 1, "U 1 4 1\nA 9 2 0 1 2 3 1 1 1 1\n", -4,
+         "Error in Vegdata file: column (9,2) lies outside the grid\n"},
         {"values short", 1, "U 1 4 1\nA 2 2 0 1 2 3 0.5 0.5\n", -8,
          "Error for cell (2,2) at time 0\nHave not read sufficient number of vegparam values\n"},
         {"levels short", 1, "U 1 4 1\nA 2 2 0 1 2 V", -8,

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "grid/surface_flags.h"
 #include "flow/flow_fixture.h"
 #include "flow/terms/wall_functions.h"
 #include "hooks/wall_hook.h"
@@ -62,6 +63,7 @@ TEST(WallFunctions, TermsPerSurfaceAndPerDirection) {
         const int c = 1;
         for (int s = 1; s <= g.NoSurfaces; ++s) g.Fflagflow[s] = 0;
         g.Fflagflow[g.Csurft[c]] = g.Fflagflow[g.Csurfb[c]] = -1;
+        MarkWallCells(g);
         g.Croughness[c] = 0.01;
         m.flow.Ckinen[c] = 0.01;
         m.flow.Cu[c] = 0.3;
@@ -97,6 +99,7 @@ TEST(WallFunctions, ViscousLimitAndMissingLibrary) {
     Grid& g = m.grid;
     for (int s = 1; s <= g.NoSurfaces; ++s) g.Fflagflow[s] = 0;
     g.Fflagflow[g.Csurfb[1]] = -1;
+    MarkWallCells(g);
     g.Croughness[1] = 0.01;
     m.eq.iEquation = 1;
     WallFunctions(m, 1, 1);

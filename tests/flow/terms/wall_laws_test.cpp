@@ -3,6 +3,7 @@
 #include <cmath>
 #include <vector>
 
+#include "grid/surface_flags.h"
 #include "flow/flow_fixture.h"
 #include "solvers/partitions.h"
 #include "flow/terms/wall_laws.h"
@@ -19,6 +20,7 @@ void wallsOf(Model& m, int c, std::initializer_list<const Array1<int>*> sides) {
     Grid& g = m.grid;
     for (int s = 1; s <= g.NoSurfaces; ++s) g.Fflagflow[s] = 0;
     for (const Array1<int>* side : sides) g.Fflagflow[(*side)[c]] = -1;
+    MarkWallCells(g);
 }
 
 // Every surface without a cell on one side is a wall, except the water surface.
@@ -32,6 +34,7 @@ void closeBoundaries(Model& m) {
         for (const auto& [surf, nb] : sides)
             if ((*nb)[c] == 0) g.Fflagflow[(*surf)[c]] = -1;
     }
+    MarkWallCells(g);
 }
 
 // Runs the wall laws of equation eq for the whole cell range, rows preset to 5.
@@ -184,6 +187,7 @@ TEST(WallLaws, PressureAlongSideWall) {
     Grid& g = m.grid;
     for (int s = 1; s <= g.NoSurfaces; ++s) g.Fflagflow[s] = 0;
     for (int c = 1; c <= 3; ++c) g.Fflagflow[g.Csurfe[c]] = g.Fflagflow[g.Csurfw[c]] = -1;
+    MarkWallCells(g);
     m.par.Roughness = 0.01;
     f.fill(m.flow.Ckinen, [](int) { return 0.01; });
     f.fill(m.flow.Cv, [](int) { return 0.5; });

@@ -1,0 +1,111 @@
+#include "app/compute_threads.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <new>
+#include <thread>
+
+#include "model/initial_run.h"
+#include "model/model.h"
+
+namespace vemto {
+
+void exitProcess(int code) {
+    std::fflush(nullptr);
+    appendToLastLog("");
+    std::_Exit(code);
+}
+
+WorkerServices systemWorkerServices() {
+    return {[](std::function<void()> body) { std::thread(std::move(body)).detach(); },
+            [](int code) { exitProcess(code); }};
+}
+
+void runWorkerBody(Model& m, const WorkerServices& s, const std::function<void()>& body) {
+    std::unique_lock lock(m.run.Lock);
+    const auto report = [&](const char* what) {
+        char b[200];
+        std::snprintf(b, sizeof b, "Error: the run stopped on an unexpected error: %s", what);
+        setStatus(m, b);
+        m.run.log.append(m.run.file("boogie"), std::string(b) + "\n");
+    };
+    try {
+        body();
+    } catch (const ProcessEnd& e) {
+        lock.unlock();
+        s.exitProcess(e.code);
+    } catch (const std::bad_alloc&) {
+        report("out of memory");
+    } catch (const std::exception& e) {
+        report(e.what());
+    } catch (...) {
+        report("an exception of unknown type");
+    }
+}
+
+namespace {
+
+// Claims a busy flag for a starter: true when it was 0 and now holds the value.
+bool claim(std::atomic<int>& flag, int value) {
+    int idle = 0;
+    return flag.compare_exchange_strong(idle, value);
+}
+
+bool readTimeSeries(Model& m, const TaskEntryPoints& t) { return m.par.TimeStep <= 1e-8 || t.ReadTimei(m) <= 0; }
+
+}  // namespace
+
+bool StartWaterflowThread(Model& m, const TaskEntryPoints& t, const WorkerServices& s) {
+    if (m.run.WaterQualityBusy.load() != 0 || !claim(m.run.ComputeBusy, 1)) return false;
+    s.startThread([&m, &t, s] {
+        runWorkerBody(m, s, [&] {
+            FlagDuring busy(m.run.ComputeBusy, 1);
+            if (!readTimeSeries(m, t)) return;
+            if (m.par.TransientSediment != 0) {
+                logText(m, "Error in control file: Remove the F 37 data set when computing the water flow only\n");
+                endProcess(m, -7);
+            }
+            const Parameters& p = m.par;
+            void (*driver)(Model&) = nullptr;
+            if (p.FastSolverFlag > 0) driver = t.WaterSolveFast;
+            else if (p.NoLevels > 0) driver = t.WaterSolveMultiLevel;
+            else if (p.Hydrostatic == 0 && p.NoLevels == 0) driver = t.WaterSolve;
+            else if (p.Hydrostatic == 1) driver = t.WaterSolveHystat;
+            if (driver) driver(m);
+        });
+    });
+    return true;
+}
+
+bool StartSedimentThread(Model& m, const TaskEntryPoints& t, const WorkerServices& s) {
+    if (m.run.WaterQualityBusy.load() != 0 || m.run.SedimentBusy.load() != 0 || !claim(m.run.ComputeBusy, 2))
+        return false;
+    s.startThread([&m, &t, s] {
+        runWorkerBody(m, s, [&] {
+            FlagDuring busy(m.run.ComputeBusy, 2);
+            if (!readTimeSeries(m, t)) return;
+            FlagDuring sediment(m.run.SedimentBusy, 1);
+            t.morphology_tsc(m);
+        });
+    });
+    return true;
+}
+
+bool StartWaterqualityThread(Model& m, const TaskEntryPoints& t, const WorkerServices& s) {
+    if (m.run.ComputeBusy.load() != 0 || !claim(m.run.WaterQualityBusy, 1)) return false;
+    if (m.run.ComputeBusy.load() != 0) {  // a flow run claimed the arrays meanwhile
+        m.run.WaterQualityBusy = 0;
+        return false;
+    }
+    s.startThread([&m, &t, s] {
+        runWorkerBody(m, s, [&] {
+            FlagDuring busy(m.run.WaterQualityBusy, 1);
+            if (!readTimeSeries(m, t)) return;
+            t.SolveComponents(m);
+        });
+    });
+    return true;
+}
+
+}  // namespace vemto

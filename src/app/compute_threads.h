@@ -1,0 +1,46 @@
+// The computations that the Compute menu starts on worker threads (water flow, sediments, water
+// quality), with the busy flags that keep two of them from sharing the model, and the one way a
+// process of the desktop program ends.
+#pragma once
+
+#include <functional>
+
+namespace vemto {
+
+struct Model;
+struct TaskEntryPoints;
+
+// Ends the process at once with the code: flushes stdout, stderr and the run log, then
+// std::_Exit, so that no static destructor runs while worker threads still use the model.
+[[noreturn]] void exitProcess(int code);
+
+// How the shell starts and ends things; the tests replace both.
+struct WorkerServices {
+    // Starts a detached thread running the body.
+    std::function<void(std::function<void()>)> startThread;
+    // Ends the process with the code (exitProcess in the program).
+    std::function<void(int)> exitProcess;
+};
+
+// The program's services: std::thread(...).detach() and exitProcess.
+WorkerServices systemWorkerServices();
+
+// Runs a computation's body on the calling (worker) thread: holds the model lock while it runs,
+// ends the process through the services when the body ends the process, and reports any other
+// exception in the status text and the log.
+void runWorkerBody(Model& m, const WorkerServices& s, const std::function<void()>& body);
+
+// Compute > Waterflow. The starter claims ComputeBusy (0 -> 1) before the thread starts, so two
+// quick commands cannot both start a run, and refuses while a water-quality run works on the shared
+// equation arrays. The worker reads "timei" in a transient run (an error ends it with ComputeBusy
+// back at 0), ends the process with -7 when F 37 is set, and runs the driver that F 170, F 152 and
+// F 68 choose (none for other F 68 values). Returns true when a thread was started.
+bool StartWaterflowThread(Model& m, const TaskEntryPoints& t, const WorkerServices& s);
+// Compute > Sediments: claims ComputeBusy (0 -> 2) and runs the sediment time loop with
+// SedimentBusy 1; refused while anything else computes.
+bool StartSedimentThread(Model& m, const TaskEntryPoints& t, const WorkerServices& s);
+// Compute > Waterquality: claims WaterQualityBusy (0 -> 1); refused while a flow or sediment run
+// works (ComputeBusy not 0), since both use the equation arrays.
+bool StartWaterqualityThread(Model& m, const TaskEntryPoints& t, const WorkerServices& s);
+
+}  // namespace vemto

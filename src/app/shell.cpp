@@ -1,0 +1,179 @@
+#include "app/shell.h"
+
+#include <cstdio>
+#include <fstream>
+
+#include "app/display_commands.h"
+#include "model/model.h"
+#include "output/tecplot_files.h"
+#include "views/verify_file.h"
+#include "views/view_state.h"
+
+namespace vemto {
+
+void ensureControlFile(const Model& m) {
+    const auto file = m.run.file("control");
+    if (std::FILE* f = std::fopen(file.c_str(), "r")) {
+        std::fclose(f);
+        return;
+    }
+    if (std::FILE* f = std::fopen(file.c_str(), "w")) {
+        std::fputs("no values given\n", f);
+        std::fclose(f);
+    }
+}
+
+Shell::Shell(Model& m, ViewState& v, UiServices& ui, WorkerServices workers, const TaskEntryPoints& tasks)
+    : m_(m), v_(v), ui_(ui), workers_(std::move(workers)), tasks_(tasks), menu_(initialMenuBar()) {
+    addHandlers();
+}
+
+void Shell::start() {
+    m_.run.interactive = true;
+    ensureControlFile(m_);
+    v_ = ViewState{};
+    v_.verify = ReadVerifyFile(m_.run.file("verify"));
+    // A computation lets the interface have the model between two outer steps when it asks.
+    m_.it.OuterStepReport = [](Model& mm) { mm.run.Lock.yieldToInterface(); };
+    workers_.startThread([this] {
+        {
+            std::unique_lock lock(m_.run.Lock);
+            InitialRunThread(&m_, &outcome_, &tasks_);
+        }
+        startupDone_ = 1;
+        if (outcome_.processEnded) workers_.exitProcess(outcome_.exitCode);
+    });
+}
+
+bool Shell::applyControlOnce() {
+    if (!controlApplied_ && m_.run.StartupStarted.load() == 1) {
+        applyControlValues(v_, m_);
+        controlApplied_ = true;
+    }
+    return controlApplied_;
+}
+
+void Shell::execute(int id) {
+    applyControlOnce();
+    const auto it = handlers_.find(id);
+    if (it == handlers_.end()) return;
+    if (commandObserver) commandObserver(id);
+    it->second();
+}
+
+void Shell::warn(std::string_view text) {
+    setStatus(m_, text);
+    DialogForm f = warningForm(m_);
+    ui_.runDialog(f);
+}
+
+void Shell::mouseDown(int x, int y) {
+    v_.editor.MouseDownX = x;
+    v_.editor.MouseDownY = y;
+}
+
+void Shell::mouseUp(int x, int y) {
+    v_.editor.ClickX = x;
+    v_.editor.ClickY = y;
+}
+
+bool Shell::refuseWhileComputing() {
+    const RunState& r = m_.run;
+    if (r.ComputeBusy.load() == 0 && r.SedimentBusy.load() == 0 && r.WaterQualityBusy.load() == 0 && startupDone())
+        return false;
+    warn("A computation is running: the grid cannot be changed until it has finished");
+    return true;
+}
+
+void Shell::exitDialog() {
+    for (;;) {
+        DialogForm f = endDialogForm();
+        const int button = ui_.runDialog(f);
+        if (button != 1 && button != 1053) return;
+        // "If result files are not being written": ends only when no result file is being written;
+        // else the dialog stays open.
+        if (button == 1 || m_.run.WritingResults.load() == 0) return workers_.exitProcess(0);
+    }
+}
+
+void Shell::addHandlers() {
+    // Display-state commands (modes, variables, levels, zoom and shift, toggles).
+    for (const MenuNode* n : menuItems())
+        if (isDisplayCommand(n->id)) add(n->id, [this, id = n->id] {
+            if (id == 33027 && refuseWhileComputing()) return;  // "Delete last block" changes the grid
+            if (displayCommand(m_, v_, id) == CommandEffect::Redraw) ui_.redrawAll();
+        });
+    for (const Accelerator& a : acceleratorTable())
+        if (!hasHandler(a.id) && isDisplayCommand(a.id)) add(a.id, [this, id = a.id] {
+            if (displayCommand(m_, v_, id) == CommandEffect::Redraw) ui_.redrawAll();
+        });
+
+    // Compute.
+    add(cmd::Waterflow, [this] { StartWaterflowThread(m_, tasks_, workers_); });
+    add(cmd::Sediments, [this] { StartSedimentThread(m_, tasks_, workers_); });
+    add(cmd::Waterquality, [this] { StartWaterqualityThread(m_, tasks_, workers_); });
+
+    // Pause and run control.
+    constexpr std::pair<int, int> kPause[] = {{42966, 1}, {32969, 2}, {32970, 3}, {32971, 4}, {32974, 5}, {32975, 6}};
+    for (const auto& entry : kPause) add(entry.first, [this, point = entry.second] { setPauseFlag(m_, point); });
+    add(cmd::OneInnerLoop, [this] {
+        setPauseFlag(m_, m_.par.TransientSediment != 0 ? 102 : 100);
+        ui_.redrawAll();
+    });
+    add(cmd::OneOuterLoop, [this] {
+        setPauseFlag(m_, m_.par.TransientSediment != 0 ? 103 : 101);
+        ui_.redrawAll();
+    });
+    add(cmd::Go, [this] {
+        setPauseFlag(m_, 0);
+        setStatus(m_, " Go ");
+    });
+
+    // Exports: left to the computation while one runs, else written at once under the model lock.
+    constexpr std::pair<int, int> kExports[] = {{cmd::Tecplot2D, 2}, {cmd::Tecplot3D, 3}, {cmd::ParaView3D, 4}, {cmd::ParaView2D, 5}};
+    for (const auto& entry : kExports)
+        add(entry.first, [this, request = entry.second] {
+            if (m_.run.ComputeBusy.load() != 0) m_.run.ExportRequest = request;
+            else ui_.withModel([this, request] { ExportCommand(m_, request); });
+        });
+
+    // Print menu.
+    add(cmd::Print, [this] { ui_.print(); });
+    add(cmd::PrintDirect, [this] { ui_.print(); });
+    add(cmd::PrintPreview, [this] { ui_.printPreview(); });
+    add(cmd::PrintSetup, [this] { ui_.printSetup(); });
+    add(cmd::CopyToClipboard, [this] { ui_.copyToClipboard(); });
+
+    // Dialogs.
+    add(cmd::About, [this] {
+        DialogForm f = aboutForm();
+        ui_.runDialog(f);
+    });
+    add(cmd::WaterflowParameters, [this] {
+        auto f = std::make_shared<DialogForm>(waterparForm(m_));
+        if (ui_.runDialog(*f) == 1) ui_.withModel([this, f] { applyWaterpar(m_, *f); });
+    });
+    add(cmd::SedimentParameters, [this] {
+        DialogForm f = sedidataForm(m_);
+        ui_.runDialog(f);
+    });
+    add(cmd::ContourLineValues, [this] {
+        DialogForm f = contourValuesForm(v_);
+        if (ui_.runDialog(f) == 1) {
+            applyContourValues(v_, f);
+            ui_.redrawAll();
+        }
+    });
+
+    // Ending the program: the exit dialog, or at once with code 0.
+    add(cmd::Exit, [this] { exitDialog(); });
+    add(33095, [this] { exitDialog(); });
+    add(cmd::ImmediateExit, [this] { workers_.exitProcess(0); });
+    add(1, [this] { workers_.exitProcess(0); });
+
+    // Commands of the framework that do nothing here: New and Open of a document the program
+    // never loads, and the empty handlers.
+    for (int id : {57600, 57601, 32831, 57665, 2, 32989, 32988}) add(id, [] {});
+}
+
+}  // namespace vemto

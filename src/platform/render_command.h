@@ -1,0 +1,34 @@
+// `vemto --render`: runs the case's start-up as the window does, then the steps of --do STEP and
+// --script FILE (one step per line, # comments) on the offscreen window, each after the events and
+// repaint of the one before, logging on stdout. The steps:
+//   size WxH                      the picture's client size
+//   command ID                    the command's action (a disabled one stays inert)
+//   key SEQ                       a key event (Qt portable notation: F3, Ctrl+P, Alt+V)
+//   press X Y | release X Y       a left mouse button event at the client point
+//   dialog accept CTRL=V ... | dialog cancel | dialog button CTRL
+//                                 answers the next modal dialog (controls by number)
+//   wait-idle [S]                 until the start-up and every computation have ended
+//   wait-status TEXT [S]          until the status text contains TEXT ("timeout" after S s, 60)
+//   png|svg|record|print|clipboard|state|menu FILE
+//                                 writes the picture, its record, a PDF print, the clipboard copy
+//                                 (SVG), the state dump or the menu dump; print and clipboard also
+//                                 write their record into FILE.record
+// Logged: `warning "TEXT"` (answered OK), `dialog ID shown`, `refused ID CTRL`, `timeout`.
+// Exit status: the process's own code when a worker or step ends it, 64 for a script error, else 0.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace vemto {
+
+struct Model;
+
+inline constexpr int kScriptError = 64;
+
+int runRenderCommand(Model& m, const std::vector<std::string>& steps);
+
+// Splits a step into words; "double quoted" words keep their blanks.
+std::vector<std::string> splitStep(const std::string& step);
+
+}  // namespace vemto
