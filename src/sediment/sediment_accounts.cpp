@@ -121,7 +121,7 @@ void SedimentBookkeeping(Model& m) {
     // 5.
     if (bed.BchangeDefect.allocated())
         for (int b = sed.FirstBedCell; b <= sed.LastBedCell; ++b)
-            bed.BchangeDefect[b] = bed.BchangeDefect[b] - bed.BSedDistrib(0, 0, b) - bed.BSedDistrib(1, 0, b) + bed.Bmove[b];
+            bed.BchangeDefect[b] += bed.Bmove[b] - bed.BSedDistrib(0, 0, b) - bed.BSedDistrib(1, 0, b);
     // 6-7.
     if (p.OptionLetterF1 == 'E' || p.OptionLetterF1 == 'D') ContinuityReport(m, V);
     if (p.OptionLetterF1 == 'H') BootimeRecord(m);
@@ -194,7 +194,8 @@ void MorphologyEndReport(Model& m) {
                 for (int s = 1; s <= p.NoSizes; ++s) sum += sed.Cconc(s, k);
                 q += g.Ckdist[k] * 5300.0 * std::sqrt(fl.Cu[k] * fl.Cu[k] + fl.Cv[k] * fl.Cv[k]) * sum;
             }
-            t += format("%8d %8d %16lg %12lf %16lg %16lg\n", b, c, m.bed.Bmove[b], g.Ckdist[c], 300.0 * fl.Ckinen[c], q);
+            t += format("%8d %8d %16lg %12lf %16lg %16lg\n", b, c, m.bed.Bmove[b], g.Ckdist[c], 300.0 * fl.Ckinen[c],
+                        q);
         }
     }
     t += format("Time: %lf seconds\n", m.run.SimTime);
@@ -217,7 +218,7 @@ void MorphologyEndReport(Model& m) {
     }
     const auto& E = m.it.NoErrorsTrekant;
     for (int k = 0; k <= 26 && k < static_cast<int>(E.size()); ++k)
-        if (E[static_cast<std::size_t>(k)] > 0) t += format("NoErrorsTrekant[%d]=%d\n", k, E[static_cast<std::size_t>(k)]);
+        if (const int n = E[static_cast<std::size_t>(k)]; n > 0) t += format("NoErrorsTrekant[%d]=%d\n", k, n);
     t += format("Grid size: Cells: %d, Surfaces: %d, Points: %d\n", g.NoCells, g.NoSurfaces, g.NoPoints);
     const auto& W = p.G29Range;
     if (W[0] > 0) {

@@ -72,7 +72,8 @@ double erodibleMass(const Model& m, int s, int b, int c, double tau) {
         for (int L = 2; L <= p.NoBedLayers; ++L) {
             if (L > m.bed.BSedDistrib.hi1()) break;
             const bool coarse1 = tau < 485.595 * p.SedDiameter[1] && m.bed.BSedDistrib(L, 1, b) > 0.01;
-            const bool coarse2 = p.NoSizes >= 2 && tau < 485.595 * p.SedDiameter[2] && m.bed.BSedDistrib(L, 2, b) > 0.01;
+            const bool coarse2 =
+                p.NoSizes >= 2 && tau < 485.595 * p.SedDiameter[2] && m.bed.BSedDistrib(L, 2, b) > 0.01;
             if (coarse1 || coarse2) break;
             M += g.Barea[b] * 1000.0 * m.bed.BSedDistrib(L, s, b) * m.bed.BSedDistrib(L, 0, b);
         }
@@ -120,7 +121,8 @@ double pickupBound(const Model& m, double cp, double Cb, double Bp) {
 }
 
 bool cohesive(const Model& m, int s, double tau) {
-    const double sc = static_cast<std::size_t>(s) < m.par.SizeCohesion.size() ? m.par.SizeCohesion[static_cast<std::size_t>(s)] : 0.0;
+    const auto k = static_cast<std::size_t>(s);
+    const double sc = k < m.par.SizeCohesion.size() ? m.par.SizeCohesion[k] : 0.0;
     return sc > 1e-10 && tau < sc;
 }
 
@@ -164,11 +166,14 @@ bool methodOne(Model& m, bool single) {
                 const double A = g.FareaZ[g.Csurfb[c]];
                 const double tau = 300.0 * m.flow.Ckinen[c];
                 const double top = single ? e.Cat[c] : e.CatSize(s, c);
-                const double I = e.Can[c] * neighbourConc(m, s, g.Ccelln[c]) + e.Cas[c] * neighbourConc(m, s, g.Ccells[c]) +
-                                 e.Caw[c] * neighbourConc(m, s, g.Ccellw[c]) + e.Cae[c] * neighbourConc(m, s, g.Ccelle[c]) +
+                const double I = e.Can[c] * neighbourConc(m, s, g.Ccelln[c]) +
+                                 e.Cas[c] * neighbourConc(m, s, g.Ccells[c]) +
+                                 e.Caw[c] * neighbourConc(m, s, g.Ccellw[c]) +
+                                 e.Cae[c] * neighbourConc(m, s, g.Ccelle[c]) +
                                  top * neighbourConc(m, s, g.Ccellt[c]) + sed.Bpickup(s, b) + splitInflow(m, s, c);
                 const double D = sed.Bdeposit(s, b);
-                const double M = single ? g.Barea[b] * 1000.0 * m.bed.BSedDistrib(1, 0, b) : erodibleMass(m, s, b, c, tau);
+                const double M =
+                    single ? g.Barea[b] * 1000.0 * m.bed.BSedDistrib(1, 0, b) : erodibleMass(m, s, b, c, tau);
                 const double c1 = I / (w * A + D);
                 double c2 = (M / (p.TimeStep * f1) + I) / D;
                 if (cohesive(m, s, tau)) c2 = I / (D + 1e-20);
@@ -238,8 +243,10 @@ bool pickupMethod(Model& m, bool layered) {
                 double ev;
                 if (layered) {
                     t = m.bed.BnoLayers.allocated() ? m.bed.BnoLayers[b] : 1;
-                    const double sf = m.bed.BsolidFraction.allocated() ? m.bed.BsolidFraction(t, b) : p.BedSolidFraction;
-                    const double M3 = g.Barea[b] * 1000.0 * m.bed.BSedDistrib(t, s, b) * m.bed.BSedDistrib(t, 0, b) * sf;
+                    const double sf =
+                        m.bed.BsolidFraction.allocated() ? m.bed.BsolidFraction(t, b) : p.BedSolidFraction;
+                    const double M3 =
+                        g.Barea[b] * 1000.0 * m.bed.BSedDistrib(t, s, b) * m.bed.BSedDistrib(t, 0, b) * sf;
                     ev = Cb * w * A + M3 / p.TimeStep;
                 } else {
                     t = topLayer(m, b);
@@ -314,7 +321,8 @@ void flocculation(Model& m) {
     for (int s = 0; s <= n; ++s) {
         conc[static_cast<std::size_t>(s)] = sed.Cconc.row(s);
         old[static_cast<std::size_t>(s)] = sed.Cconc_old.row(s);
-        src[static_cast<std::size_t>(s)] = e.Csources.allocated() && s >= e.Csources.lo1() ? e.Csources.row(s) : nullptr;
+        const bool own = e.Csources.allocated() && s >= e.Csources.lo1();
+        src[static_cast<std::size_t>(s)] = own ? e.Csources.row(s) : nullptr;
     }
     auto one = [&](int c) {
         hook(p.OptionF260, c, g.Ccellt[c], g.Ccellb[c], n, p.TimeStep, m.flow.Ckinen[c], m.flow.Cepsilon[c],

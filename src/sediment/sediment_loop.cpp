@@ -402,7 +402,10 @@ void sedimentPartRange(Model& m) {
         g.SurfRangeLast = g.NoSurfaces;
         sed.FirstBedCell = 1;
         sed.LastBedCell = g.NoBedCells;
-        for (int n = 1; n <= last; ++n) g.Blocks[static_cast<std::size_t>(n)].BlockBedActive = g.Blocks[static_cast<std::size_t>(n)].BlockLevel == 0;
+        for (int n = 1; n <= last; ++n) {
+            BlockRecord& r = g.Blocks[static_cast<std::size_t>(n)];
+            r.BlockBedActive = r.BlockLevel == 0 ? 1 : 0;
+        }
         return;
     }
     int first = 0, lastNested = 0;

@@ -191,7 +191,8 @@ TEST(SedimentLoopCase, ClosedBasinKeepsItsMass) {
     for (auto [method, sizes] : {std::pair{1, 1}, {2, 1}, {3, 1}, {1, 2}, {2, 2}, {3, 2}}) {
         SCOPED_TRACE(std::to_string(method) + " with sizes " + std::to_string(sizes));
         // The second size (when there is one) is the same silt.
-        const std::string two = sizes == 2 ? "G 1 23 13 11 2\nS 1 0.00005 0.001\nS 2 0.00005 0.001\nN 0 1 0.5\nN 0 2 0.5\n" : "";
+        const std::string two =
+            sizes == 2 ? "G 1 23 13 11 2\nS 1 0.00005 0.001\nS 2 0.00005 0.001\nN 0 1 0.5\nN 0 2 0.5\n" : "";
         test::CaseSetup s;
         s.still = true;
         // 1 m of water, w = 1 mm/s: 5 h/w = 5000 s in 50 steps of 100 s.
