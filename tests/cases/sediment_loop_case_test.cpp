@@ -2,6 +2,7 @@
 // the bed it sets up, and the mass account of a closed basin of settling silt.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <sstream>
 #include <string>
@@ -181,6 +182,43 @@ TEST(SedimentLoopStart, BedSetUpRules) {
         }
         EXPECT_EQ(r->log().find("Using "), std::string::npos);
         EXPECT_NE(r->log().find("FlagTSC = 3,"), std::string::npos);
+    }
+}
+
+// Options of the loop run to the end of a short run on still water (frozen flow): the velocity
+// deflection, the end table and windows of letter D, the timing lines of P, the "bootime" record
+// of H, the smoothed erodible mass with method 1, the pick-up bounds, F 188 naming block 1.
+TEST(SedimentLoopCase, OptionsRunToTheEnd) {
+    struct Option {
+        const char* control;
+        const char* logHas;
+    };
+    const Option options[] = {
+        {"F 78 1 0.6\n", "Time: 200.000000 seconds\n"},
+        {"F 1 D\nG 29 3 5 3 5\n", "G 29 data set deposited volume: "},
+        {"F 1 D\n", "\n2D cell, 3D cell, Bedmove (m), 1/2 cell height (m), Bed shear (Pa), sediment transp. (kg/s/m)\n"},
+        {"F 1 P\n", "BCH: OpenMP 52 = "},
+        {"F 1 H\n", ""},
+        {"F 37 1\nF 160 1\n", "Have written con2res file \n"},
+        {"F 304 2\n", "Have written con2res file \n"},
+        {"F 188 1\n", "Have written con2res file \n"},
+    };
+    for (const Option& o : options) {
+        SCOPED_TRACE(o.control);
+        test::CaseSetup s;
+        s.still = true;
+        s.extra = test::kSediment + "F 68 2\nF 33 100 1\nS 1 0.00005 0.001\nK 1 2 50000\n" + o.control;
+        s.tasks.morphology_tsc = [](Model& m) {
+            for (int c = 1; c <= m.grid.NoCells; ++c) m.sed.Cconc(1, c) = 1e-3;
+            morphology_tsc(m);
+        };
+        auto r = test::runCase(s);
+        ASSERT_FALSE(r->endCode.has_value()) << r->log();
+        EXPECT_NE(r->log().find(o.logHas), std::string::npos);
+        if (std::string(o.control) == "F 1 H\n") {
+            const std::string b = r->dir.read("bootime");
+            EXPECT_EQ(std::count(b.begin(), b.end(), '\n'), 2);
+        }
     }
 }
 
