@@ -196,7 +196,8 @@ TEST(SedimentLoopCase, OptionsRunToTheEnd) {
     const Option options[] = {
         {"F 78 1 0.6\n", "Time: 200.000000 seconds\n"},
         {"F 1 D\nG 29 3 5 3 5\n", "G 29 data set deposited volume: "},
-        {"F 1 D\n", "\n2D cell, 3D cell, Bedmove (m), 1/2 cell height (m), Bed shear (Pa), sediment transp. (kg/s/m)\n"},
+        {"F 1 D\n",
+         "\n2D cell, 3D cell, Bedmove (m), 1/2 cell height (m), Bed shear (Pa), sediment transp. (kg/s/m)\n"},
         {"F 1 P\n", "BCH: OpenMP 52 = "},
         {"F 1 H\n", ""},
         {"F 37 1\nF 160 1\n", "Have written con2res file \n"},
