@@ -49,7 +49,8 @@ struct IterationState {
     // --- end of the pressure-correction pass ---
 
     // --- Wall-clock stamps of the steps of one inner iteration ---
-    std::array<double, 40> OmpTimer{};
+    // Stamps 0 .. 52: 0 the start, 1 .. 32 the inner iteration, 33 .. 52 the sediment step.
+    std::array<double, 53> OmpTimer{};
     // --- end of the wall-clock stamps ---
 
     // --- Default driver and convergence test (WaterSolve, CheckConvergence) ---

@@ -22,7 +22,7 @@
 #include "sediment/bed_concentration.h"
 #include "sediment/geodata_roughness.h"
 #include "sediment/groundwater.h"
-#include "sediment/morphology.h"
+#include "sediment/sediment_loop.h"
 #include "sediment/sand_slide.h"
 #include "sediment/slide_movement.h"
 #include "waterquality/components.h"

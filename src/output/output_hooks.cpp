@@ -1,6 +1,7 @@
 #include "output/output_hooks.h"
 
 #include "model/model.h"
+#include "output/alldata_writer.h"
 #include "output/concentration_files.h"
 #include "output/flow_result.h"
 #include "output/paraview_files.h"
@@ -22,6 +23,9 @@ void registerOutputHooks(Model& m) {
     h.WriteTecplot3D = WriteTecplot3D;
     h.WriteParaView3D = WriteParaView3D;
     h.WriteParaView2D = WriteParaView2D;
+    h.WriteCon2res = WriteCon2res;
+    h.WriteAlldata = WriteAlldata;
+    h.WriteUnstrucNumbered = WriteUnstrucNumbered;
 }
 
 }  // namespace vemto

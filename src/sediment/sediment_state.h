@@ -4,6 +4,7 @@
 
 #include "runcontrol/array_sizes.h"
 #include "runcontrol/arrays.h"
+#include "flow/cell_field.h"
 
 #include <array>
 #include <vector>
@@ -39,6 +40,24 @@ struct SedimentState {
     // Per size 1..NoSizes: the suspended mass (sum of volume times concentration) of the last
     // time step, kept by the sediment time loop; a size without an entry has none.
     std::vector<double> SumVolConc;
+
+    // --- The mass accounts of a sediment run (kg; volumes in m3), per size 1..NoSizes where
+    // indexed, cleared at the start of every run; the defects of the bed change and the bed
+    // change per size are the bed's (BedState). ---
+    std::array<double, kMaxSedimentSizes + 1> ContOutflowSize{};  // left through outflow groups
+    std::array<double, kMaxSedimentSizes + 1> SuspMass{};         // suspended after the step
+    std::array<double, kMaxSedimentSizes + 1> SuspMassStart{};    // suspended at the start
+    std::array<double, kMaxSedimentSizes + 1> BedMassStart{};     // in the bed layers at the start
+    std::array<double, kMaxSedimentSizes + 1> BedLayerChange{};   // in the bed layers now - start
+    // Suspended volume of every size in all cells, the last values of a "bootime" record.
+    std::array<double, kMaxSedimentSizes + 1> SuspVolume{};
+    // --- end of the mass accounts ---
+
+    // --- State of the sediment time loop (start-up and steps) ---
+    double ActiveThickness = 0.0;  // thickness of the active bed layer (m)
+    int PassCount = 1;             // computation passes of the flow part of a step
+    CellField SavedCf;             // the solved field at the start of the loop
+    // --- end of the loop state ---
 
     // The arrays of the sediment state with their index ranges and conditions (see ArrayGroup).
     template <class V>

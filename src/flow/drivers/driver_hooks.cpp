@@ -22,6 +22,9 @@ DriverHooks::DriverHooks()
       WriteTecplot2D([](Model& m, int, int) { notAvailable(m, "WriteTecplot2D"); }),
       WriteTecplot3D([](Model& m, int) { notAvailable(m, "WriteTecplot3D"); }),
       WriteParaView3D([](Model& m, int) { notAvailable(m, "WriteParaView3D"); }),
-      WriteParaView2D([](Model& m, int, int) { notAvailable(m, "WriteParaView2D"); }) {}
+      WriteParaView2D([](Model& m, int, int) { notAvailable(m, "WriteParaView2D"); }),
+      WriteCon2res([](Model& m) -> int { notAvailable(m, "WriteCon2res"); }),
+      WriteAlldata([](Model& m) { notAvailable(m, "WriteAlldata"); }),
+      WriteUnstrucNumbered([](Model& m) { notAvailable(m, "WriteUnstrucNumbered"); }) {}
 
 }  // namespace vemto

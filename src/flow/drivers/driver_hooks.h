@@ -37,6 +37,11 @@ struct DriverHooks {
     void (*WriteTecplot3D)(Model&, int flag);
     void (*WriteParaView3D)(Model&, int flag);
     void (*WriteParaView2D)(Model&, int numbered, int block);
+    // Output for the sediment time loop: "con2res.new" (0 when written), "alldata" and the
+    // numbered "unstruc".
+    int (*WriteCon2res)(Model&);
+    void (*WriteAlldata)(Model&);
+    void (*WriteUnstrucNumbered)(Model&);
 };
 
 }  // namespace vemto

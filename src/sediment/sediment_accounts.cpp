@@ -1,0 +1,269 @@
+#include <algorithm>
+#include <cmath>
+
+#include "model/model.h"
+#include "runcontrol/run_log.h"
+#include "runcontrol/text_file.h"
+#include "sediment/sediment_loop.h"
+
+namespace vemto {
+
+namespace {
+
+// The mass of size s in the bed layers of the range: layers 0 and 1 with the solid fraction of
+// F 26 below F 37 = 3, every layer with its own packing with F 37 = 3.
+double bedMass(const Model& m, int s) {
+    const Parameters& p = m.par;
+    const Grid& g = m.grid;
+    const auto& D = m.bed.BSedDistrib;
+    double sum = 0.0;
+    for (int b = m.sed.FirstBedCell; b <= m.sed.LastBedCell; ++b) {
+        if (p.TransientSediment < 3) {
+            sum += g.Barea[b] * p.BedSolidFraction * 1000.0 * p.SedDensity *
+                   (D(0, 0, b) * D(0, s, b) + D(1, 0, b) * D(1, s, b));
+        } else {
+            for (int L = 0; L <= p.NoBedLayers - 1; ++L) {
+                const double sf = m.bed.BsolidFraction.allocated() ? m.bed.BsolidFraction(L, b) : p.BedSolidFraction;
+                sum += D(L, 0, b) * g.Barea[b] * 1000.0 * p.SedDensity * D(L, s, b) * sf;
+            }
+        }
+    }
+    return sum;
+}
+
+double suspendedMass(const Model& m, int s) {
+    const Grid& g = m.grid;
+    double sum = 0.0;
+    for (int c = g.CellRangeFirst; c <= g.CellRangeLast; ++c)
+        sum += m.sed.Cconc(s, c) * m.par.SedDensity * 1000.0 * g.Cvolume[c];
+    return sum;
+}
+
+double bedchangeSize(const Model& m, int s) {
+    const auto& v = m.bed.BedchangeSize;
+    return static_cast<std::size_t>(s) < v.size() ? v[static_cast<std::size_t>(s)] : 0.0;
+}
+
+int sizeCount(const Model& m) { return std::clamp(m.par.NoSizes, 0, kMaxSedimentSizes); }
+
+// Σ over the structured cells of plan area times the mean of a grid-point field at the corners.
+double plannedVolume(const Model& m) {
+    const Grid& g = m.grid;
+    const Parameters& p = m.par;
+    double V = 0.0;
+    for (int i = 2; i <= p.NoGridLinesI; ++i)
+        for (int j = 2; j <= p.NoGridLinesJ; ++j)
+            V += g.GridCellArea(i, j) * 0.25 *
+                 (g.GridPointFields(1, i, j) + g.GridPointFields(1, i, j - 1) + g.GridPointFields(1, i - 1, j) +
+                  g.GridPointFields(1, i - 1, j - 1));
+    return V;
+}
+
+}  // namespace
+
+double columnBedArea(const Model& m, int i, int j) {
+    const Grid& g = m.grid;
+    const int c = static_cast<int>(g.GridZ(i, j, 0));
+    if (c < 1 || c > g.NoCells) return 0.0;
+    const int b = g.Cbedcell[c];
+    return b >= 1 ? g.Barea[b] : 0.0;
+}
+
+void BedMassStart(Model& m) {
+    for (int s = 1; s <= sizeCount(m); ++s) m.sed.BedMassStart[s] = bedMass(m, s);
+}
+
+void SedimentOutflow(Model& m) {
+    const Parameters& p = m.par;
+    const Grid& g = m.grid;
+    SedimentState& sed = m.sed;
+    for (int gr = 1; gr <= 9; ++gr) {
+        const DischargeGroup& d = m.bc.DischargeGroups[static_cast<std::size_t>(gr)];
+        if (d.DgNoFaces <= 0 || d.DgInflow != 0) continue;
+        const double v = m.bc.DischargeNow[gr] / (d.GroupArea + 1e-30);
+        for (int n = 0; n < d.DgNoFaces; ++n) {
+            const int f = d.DgFaces[static_cast<std::size_t>(n)];
+            const int k = g.Fcell1[f] != 0 ? g.Fcell1[f] : g.Fcell2[f];
+            for (int s = 1; s <= sizeCount(m); ++s) {
+                const double mass = g.Farea[f] * v * p.TimeStep * p.SedDensity * sed.Cconc(s, k);
+                sed.ContOutflow += mass;
+                sed.ContOutflowSize[s] += mass;
+            }
+        }
+    }
+}
+
+void SedimentBookkeeping(Model& m) {
+    const Parameters& p = m.par;
+    const Grid& g = m.grid;
+    SedimentState& sed = m.sed;
+    BedState& bed = m.bed;
+    const int n = sizeCount(m);
+    // 1-2.
+    if (p.TransientSediment < 3)
+        for (int b = sed.FirstBedCell; b <= sed.LastBedCell; ++b)
+            sed.ContBedchange += bed.Bmove[b] * p.BedSolidFraction * 1000.0 * p.SedDensity * g.Barea[b];
+    for (int s = 1; s <= n; ++s) {
+        sed.BedLayerChange[s] = bedMass(m, s) - sed.BedMassStart[s];
+        sed.SuspMass[s] = suspendedMass(m, s);
+    }
+    // 3.
+    const double V = plannedVolume(m);
+    // 4: timing lines.
+    if (p.OptionLetterF1 == 'P') {
+        stampTimer(m, 41);
+        auto& T = m.it.OmpTimer;
+        T[33] = T[25];
+        for (int i = 34; i <= 52; ++i)
+            logf(m, "BCH: OpenMP %d = %.16g, %16lf\n", i, T[static_cast<std::size_t>(i)] - T[0],
+                 T[static_cast<std::size_t>(i)] - T[static_cast<std::size_t>(i - 1)]);
+    }
+    // 5.
+    if (bed.BchangeDefect.allocated())
+        for (int b = sed.FirstBedCell; b <= sed.LastBedCell; ++b)
+            bed.BchangeDefect[b] += bed.Bmove[b] - bed.BSedDistrib(0, 0, b) - bed.BSedDistrib(1, 0, b);
+    // 6-7.
+    if (p.OptionLetterF1 == 'E' || p.OptionLetterF1 == 'D') ContinuityReport(m, V);
+    if (p.OptionLetterF1 == 'H') BootimeRecord(m);
+}
+
+void ContinuityReport(Model& m, double V) {
+    const Parameters& p = m.par;
+    const SedimentState& sed = m.sed;
+    std::string t = format("Continuity: Bedchange %lf kg, Inflow %lf kg, Outflow %lf kg, Volume bed change %lf m3\n",
+                           sed.ContBedchange, sed.SedInflowTotal, sed.ContOutflow, V);
+    t += format("Defect from erosion under non-movable bed: %lf kg\n", m.bed.NonMovableDefect);
+    t += format("Bed outflow move defect: %lf kg\n", m.bed.BedOutflowMoveDefect);
+    t += format("Susp. volume change defect: %lg kg\n", m.bed.SuspVolumeChangeDefect);
+    t += "Size  Inflow (kg) Outflow  Suspension BedLayerCh  Bedchange  Defect     Defect2    Def,PST    Def2,PST\n";
+    double defect = 0.0;
+    for (int s = 1; s <= sizeCount(m); ++s) {
+        const double in = sed.SedInflowSize[s], out = sed.ContOutflowSize[s], su = sed.SuspMass[s];
+        const double la = sed.BedLayerChange[s], bc = p.SedDensity * bedchangeSize(m, s);
+        const double d0 = in - out - su + sed.SuspMassStart[s];
+        defect = d0 - la;
+        const double defect2 = d0 - bc;
+        const double n = std::fabs(in) + std::fabs(out) + std::fabs(su) + 1e-10;
+        t += format("  %2d %10lg %10lg %10lg %10lg %10lg %10lg %10lg %10lg %10lg\n", s, in, out, su, la, bc, defect,
+                    defect2, 100.0 * defect / (std::fabs(la) + n), 100.0 * defect2 / (n + std::fabs(bc)));
+    }
+    if (defect > 10.0 && p.NoSizes == 1 && p.SlopeTransportMode == 1)
+        t += "Possible cause of continuity error: F 78 1. Try F 78 3 instead\n";
+    if (p.BugfindOption == 1 && std::isnan(m.bed.SuspVolumeChangeDefect))
+        t += format("Bugfind: Vol(1) = %lf, Cconc[1][1] = %lf\n", m.grid.Cvolume[1], sed.Cconc(1, 1));
+    logText(m, t);
+}
+
+void BootimeRecord(Model& m) {
+    const Grid& g = m.grid;
+    SedimentState& sed = m.sed;
+    const int n = sizeCount(m);
+    // The suspended volumes are kept in the record's own array beside the six flow residuals.
+    for (int s = 1; s <= n; ++s) {
+        double v = 0.0;
+        for (int c = 1; c <= g.NoCells; ++c) v += g.Cvolume[c] * sed.Cconc(s, c);
+        sed.SuspVolume[s] = v;
+    }
+    TextFile f(m.run.file("bootime"), "a");
+    if (!f) {
+        setStatus(m, "cannot open file 'bootime' ");
+        endProcess(m, -3);
+    }
+    f.printf("%d ", m.run.Iter);
+    f.printf("%d %d %d %d ", m.it.LastInnerIter, g.NoCells, g.NoSurfaces, g.NoPoints);
+    for (int k = 1; k <= 6; ++k) f.printf("%22.16le ", m.eq.MaxResidual[static_cast<std::size_t>(k)]);
+    for (int s = 1; s <= n; ++s) f.printf("%22.16le ", sed.SuspVolume[s]);
+    f.printf("\n");
+    f.close();
+}
+
+void MorphologyEndReport(Model& m) {
+    const Parameters& p = m.par;
+    const Grid& g = m.grid;
+    const SedimentState& sed = m.sed;
+    const FlowState& fl = m.flow;
+    std::string t;
+    if (p.OptionLetterF1 == 'D') {
+        t += "\n2D cell, 3D cell, Bedmove (m), 1/2 cell height (m), Bed shear (Pa), sediment transp. (kg/s/m)\n";
+        for (int b = sed.FirstBedCell; b <= sed.LastBedCell; ++b) {
+            const int c = g.Bcellb[b];
+            if (c <= 0) continue;
+            double q = 0.0;
+            for (int k = c; k > 0; k = g.Ccellt[k]) {
+                double sum = 0.0;
+                for (int s = 1; s <= p.NoSizes; ++s) sum += sed.Cconc(s, k);
+                q += g.Ckdist[k] * 5300.0 * std::sqrt(fl.Cu[k] * fl.Cu[k] + fl.Cv[k] * fl.Cv[k]) * sum;
+            }
+            t += format("%8d %8d %16lg %12lf %16lg %16lg\n", b, c, m.bed.Bmove[b], g.Ckdist[c], 300.0 * fl.Ckinen[c],
+                        q);
+        }
+    }
+    t += format("Time: %lf seconds\n", m.run.SimTime);
+    t += format("Continuity: Bedchange %lg kg, Inflow %lg kg, Outflow %lg kg\n", sed.ContBedchange, sed.SedInflowTotal,
+                sed.ContOutflow);
+    t += format("BedMoveDefAbs+Move: %lg %lg (kg)\n", m.bed.BedMoveDefectAbs, m.bed.BedMoveDefect);
+    t += format("Bed outflow move defect: %lf (kg)\n", m.bed.BedOutflowMoveDefect);
+    t += format("Susp. volume change defect: %lg (kg)\n", m.bed.SuspVolumeChangeDefect);
+    const int updates = fl.NoSurfaceUpdates, skipped = m.it.SurfUpdateSkipped;
+    if (updates > 0) t += format("Surface updated %d times\n", updates);
+    if (skipped > 0) {
+        t += format("Surface update failed %d times\n", skipped);
+        if (updates / 10 < skipped)
+            t += "Advice for solving problem of too few surface updates: \n"
+                 "1. Increase the number of inner iterations for each time step: F 33 data set\n"
+                 "2. Decrease relaxation coefficients: K 3 data set\n"
+                 "3. Use multi-grid method: F 168 / K 5 data sets\n"
+                 "4. Increase the residual criteria for updates: F 224 data set\n"
+                 "5. Increase scaling parameters for k and epsilon: F 200 data set\n";
+    }
+    const auto& E = m.it.NoErrorsTrekant;
+    for (int k = 0; k <= 26 && k < static_cast<int>(E.size()); ++k)
+        if (const int n = E[static_cast<std::size_t>(k)]; n > 0) t += format("NoErrorsTrekant[%d]=%d\n", k, n);
+    t += format("Grid size: Cells: %d, Surfaces: %d, Points: %d\n", g.NoCells, g.NoSurfaces, g.NoPoints);
+    const auto& W = p.G29Range;
+    if (W[0] > 0) {
+        double sum = 0.0;
+        for (int i = W[0]; i <= W[1]; ++i)
+            for (int j = W[2]; j <= W[3]; ++j) sum += g.GridPointFields(1, i, j) * columnBedArea(m, i, j);
+        t += format("G 29 data set deposited volume: %lf m3\n", sum);
+    }
+    const int n = g.WindowStarted;
+    if (p.WindowIFirst > 0 && n > 0) {
+        t += format("\nBed statistics after %d samples\n", n);
+        t += "i, j, depth [m], orig. bedlevel [m], bedlevel [m], bedlevel deviation [m]\n";
+        double s1 = 0.0, s3 = 0.0, s4 = 0.0;
+        int N = 0;
+        for (int i = p.WindowIFirst; i <= p.WindowILast; ++i)
+            for (int j = p.WindowJFirst; j <= p.WindowJLast; ++j) {
+                t += format("%d %d %lf %lf %lf %lf\n", i, j, g.WindowSum1(i, j) / n, g.GridPointFields(0, i, j),
+                            g.WindowSum2(i, j) / n, g.WindowSum3(i, j) / n);
+                s1 += g.WindowSum1(i, j);
+                s3 += g.WindowSum3(i, j);
+                s4 += g.WindowSum4(i, j);
+                ++N;
+            }
+        t += format("Average depth: %lf m, Average bed deviation: %lf m\n", s1 / (n * N), s3 / (n * N));
+        t += format("Average K factor: %lf\n\n", s4 / (n * N));
+    }
+    logText(m, t);
+}
+
+void TotalBedChangeLine(Model& m) {
+    const Grid& g = m.grid;
+    double sum = 0.0;
+    const int last = std::min<int>(g.NoBlocks, static_cast<int>(g.Blocks.size()) - 1);
+    for (int nb = 1; nb <= last; ++nb) {
+        const BlockRecord& r = g.Blocks[static_cast<std::size_t>(nb)];
+        if (r.BlockLevel != 0) continue;
+        for (int i = r.BlockIFirst; i <= r.BlockILast; ++i)
+            for (int j = r.BlockJFirst; j <= r.BlockJLast; ++j) {
+                double d = 0.0;
+                for (auto [a, c] : {std::pair{i, j}, {i - 1, j}, {i, j - 1}, {i - 1, j - 1}})
+                    d += g.GridZ(a, c, 1) - g.GridPointFields(0, a, c);
+                sum += g.GridCellArea(i, j) * 0.25 * d;
+            }
+    }
+    logf(m, "Total change in bed levels: %e qubic meters\n", sum);
+}
+
+}  // namespace vemto

@@ -1,0 +1,62 @@
+// The sediment time loop: the start-up of a sediment run, one time step (flow, suspended
+// sediment with the bed exchange, bed budget, bed change, outputs) and the end of the run, with
+// the mass accounts and their reports.
+#pragma once
+
+namespace vemto {
+
+struct Model;
+
+// The bed routines that a step calls: the bed budgets, the bed-change routines and the side
+// computations. The budgets, bedchange and the slide-block step are the system's own; the others
+// start as stand-ins that end the run as a routine this version does not contain until their
+// units install them. Tests install their own.
+struct MorphologyRoutines {
+    void (*TSC1)(Model&, double activeThickness);
+    void (*BedContinuityFluxes)(Model&, double activeThickness);
+    void (*BedContinuityFallVelocity)(Model&, double activeThickness);
+    void (*BedContinuityLayers)(Model&);
+    void (*bedchange)(Model&);
+    void (*bedchangeGridUpdate)(Model&);
+    void (*bedchangeGridUpdateNoCells)(Model&);
+    void (*Dredging)(Model&);
+    void (*SlideMovement)(Model&);
+    void (*WriteBraidedThalweg)(Model&);
+    void (*WriteDune)(Model&);
+};
+MorphologyRoutines& morphologyRoutines();
+
+// The whole sediment computation: start-up, the time steps and the end of the run. Ends the
+// process on the input errors of the start-up; returns early, with FlowDiverged set, when the
+// flow diverges.
+void morphology_tsc(Model& m);
+
+// The start-up: accounts cleared, ranges, files created, checks, log lines, the bed layers set up
+// and their start masses.
+void MorphologyStartup(Model& m);
+// One time step m.run.Iter. False when the run is to return at once (flow divergence, missing
+// concentration arrays).
+bool MorphologyStep(Model& m);
+// The end of the run: reports, "con2res.new", the bed-level change line and the results.
+void MorphologyEnd(Model& m);
+
+// The sediment part of a step: coefficients, sources, bed concentration and the iterations of the
+// bed exchange of F 37. False when the run is to return at once.
+bool SedimentExchange(Model& m);
+
+// TimeStep from the discharge of group 1 (F 350); a discharge of 0 or less keeps the time step.
+void TimeStepFromDischarge(Model& m);
+
+// The mass accounts: the start masses in the bed layers, the outflow of a step, the bookkeeping
+// of a step with its reports, and the end report.
+void BedMassStart(Model& m);
+void SedimentOutflow(Model& m);
+void SedimentBookkeeping(Model& m);
+void ContinuityReport(Model& m, double bedChangeVolume);
+void BootimeRecord(Model& m);
+void MorphologyEndReport(Model& m);
+void TotalBedChangeLine(Model& m);
+// The plan area of the water column whose lowest cell grid column (i, j) holds; 0 without one.
+double columnBedArea(const Model& m, int i, int j);
+
+}  // namespace vemto

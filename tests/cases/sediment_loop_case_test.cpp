@@ -1,0 +1,274 @@
+// The sediment time loop on the example channel, run in this process: the checks of its start,
+// the bed it sets up, and the mass account of a closed basin of settling silt.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "model/model.h"
+#include "runcontrol/run_log.h"
+#include "sediment/sediment_loop.h"
+#include "support/case_run.h"
+#include "support/sediment_runs.h"
+#include "support/test_support.h"
+
+namespace vemto {
+namespace {
+
+std::unique_ptr<test::CaseRun> sedimentRun(const std::string& more, bool still = false,
+                                          const std::function<void(const test::ScratchDir&)>& prepare = {},
+                                          const std::string& drop = "") {
+    test::CaseSetup s;
+    s.extra = (drop.empty() ? test::kSediment : test::replaceAll(test::kSediment, drop, "")) + more;
+    s.still = still;
+    s.prepare = prepare;
+    return test::runCase(s);
+}
+
+struct StartCase {
+    const char* name;
+    std::string control;  // appended to the sediment run
+    std::function<void(const test::ScratchDir&)> prepare;
+    int code;
+    std::string logHas;
+    std::string drop = "";  // a line of the sediment run left out
+};
+
+std::function<void(const test::ScratchDir&)> fracres(double top, double below) {
+    return [top, below](const test::ScratchDir& d) {
+        std::string text;
+        for (int i = 1; i <= 23; ++i)
+            for (int j = 1; j <= 13; ++j) text += format("%d %d %lf 1.0 %lf 1.0\n", i, j, top, below);
+        d.write("fracres", text);
+    };
+}
+
+TEST(SedimentLoopStart, ChecksInOrderWithTheirCodesAndTexts) {
+    const auto makeDir = [](const char* name) {
+        return [name](const test::ScratchDir& d) { std::filesystem::create_directory(d.path() / name); };
+    };
+    const StartCase cases[] = {
+        // The grain-size check comes before the F 37 check.
+        {"no bed fractions", "F 37 0\n", {}, -8,
+         "Error in input data: it is necessary to specify the grain size distribution\n"
+         "on the bed. This is done with an N data set in the control file or with a \n"
+         "fracres file read with the F 2 O option\n\n", "N 0 1 1.0\n"},
+        {"no F 37", "F 37 0\n", {}, -9,
+         "In VEMTO 2 you have to specify a value on the F 37 data set \n"
+         "in the control file to compute sediment transport\n\n"},
+        {"no time step", "", {}, -7,
+         "Error in control file. To do a transient sediment computation you have\n"
+         "to include a time step in the control file, for example by using the \n"
+         "F 33 data set\n\n", "F 33 10 5\n"},
+        {"braided not created", "F 368 1 1 1 1\n", makeDir("braided"), -1, "Error in opening braided file\n\n"},
+        {"outconc not created", "F 377 1\n", makeDir("outconc"), -1, "Error in opening outconc file\n\n"},
+        {"timeo not created", "",
+         [](const test::ScratchDir& d) {
+             d.write("timei", "D 0 10 10 0 0 0 0 0 0 0\nD 1000 10 10 0 0 0 0 0 0 0\nO 0 0\n");
+             std::filesystem::create_directory(d.path() / "timeo");
+         },
+         -3, "cannot open file 'timeo' \n"},
+        // "fracres" for every column of the grid lines: layer 1 (thickness, fraction), then layer 0.
+        {"fracres top layer thicker than the active layer", "F 2 UOS\n", fracres(0.001, 9.999), -45,
+         "Error in reading fracres file. Top layer larger then coarsest\ngrain size at i,j=2 2\n"},
+        {"fracres negative active layer", "F 2 UOS\n", fracres(-0.0001, 10.0001), -44,
+         "Error, startup, negative bed layer at i,j=2 2\n"},
+        {"F 188 names no block", "F 188 7\n", {}, 1, "Error in F 188: no block 7 to compute the sediments in\n"},
+        {"50 sizes", "G 1 23 13 11 50\n", {}, 1, "Error- Increase nsm in utsc and recompile\n"},
+        {"no cohesion file", "F 385 2 0\n", {}, -20, ""},
+        // F 306: the layers (all 0 m here) must match the 10 m between the bed and the fixed bed.
+        {"thickness mismatch", "F 306 1\n", {}, -8,
+         "\nError for cell no. 1, i = 2, j = 2: The sediment thickness computed\n"
+         "from the difference between the grid bed level and the koordina file\n"
+         "is 10.000000 meters. The sum of the thickness of the bed sediment layers is 0.000000 meters\n"
+         "The reason for the error is lack of correspondence between the information\n"
+         "in the files: fracres, bedres, koomin and the unstruc/koordina.\n"
+         "The problem can be solved by using F 310 1 or 2 in the control file\n\n"},
+    };
+    for (const StartCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto r = sedimentRun(c.control, false, c.prepare, c.drop);
+        ASSERT_TRUE(r->endCode.has_value());
+        EXPECT_EQ(*r->endCode, c.code);
+        EXPECT_NE(r->log().find(c.logHas), std::string::npos) << r->log();
+    }
+}
+
+// F 310 1 fits the layers to the thickness (layer 0 takes the 10 m); F 310 2 moves the fixed bed
+// to the layers (here onto the bed).
+TEST(SedimentLoopStart, ThicknessMismatchFittedByF310) {
+    for (int fix : {1, 2}) {
+        SCOPED_TRACE(fix);
+        auto r = sedimentRun("F 306 1\nF 310 " + std::to_string(fix) + "\n");
+        ASSERT_FALSE(r->endCode.has_value()) << r->log();
+        const Model& m = *r->m;
+        const Grid& g = m.grid;
+        for (int b = 1; b <= g.NoBedCells; ++b) {
+            EXPECT_NEAR(m.bed.BSedDistrib(0, 0, b), fix == 1 ? 10.0 : 0.0, 1e-9);
+            EXPECT_EQ(m.bed.BSedDistrib(1, 0, b), 0.0);
+        }
+        const int i = g.Bi[1], j = g.Bj[1];
+        EXPECT_NEAR(g.GridPointFields(3, i, j), g.GridZ(i, j, 1) - (fix == 1 ? 10.0 : 0.0), 1e-9);
+    }
+}
+
+TEST(SedimentLoopStart, BootimeNotCreatedEndsWithMinus3AndNothingInTheLog) {
+    auto r = sedimentRun("F 1 H\n", false,
+                         [](const test::ScratchDir& d) { std::filesystem::create_directory(d.path() / "bootime"); });
+    ASSERT_TRUE(r->endCode.has_value());
+    EXPECT_EQ(*r->endCode, -3);
+    EXPECT_EQ(r->m->run.StatusText.get(), "cannot open file 'bootime' ");
+}
+
+// Without steps (K 1 0) the run still ends: the log lines of the start, "con2res.new" and results;
+// the bed starts with an active layer of the largest diameter and the rest below it.
+TEST(SedimentLoopStart, BedSetUpAndLogWithoutSteps) {
+    auto r = sedimentRun("G 1 23 13 11 2\nS 1 0.001 0.1\nS 2 0.0002 0.02\nN 0 1 0.3\nN 0 2 0.7\n");
+    ASSERT_FALSE(r->endCode.has_value()) << r->log();
+    const Model& m = *r->m;
+    const std::string log = r->log();
+    EXPECT_NE(log.find("Using van Rijns suspended load formula\n\n"), std::string::npos);
+    EXPECT_NE(log.find("\n ***** In morphology_tsc **********\n\nFlagTSC = 2, Hydrostatic = 0, NoBlocks = "),
+              std::string::npos);
+    EXPECT_NE(log.find("Have written con2res file \n"), std::string::npos);
+    EXPECT_NE(log.find("Total change in bed levels: 0.000000e+00 qubic meters\n"), std::string::npos);
+    EXPECT_TRUE(r->dir.exists("con2res.new"));
+    EXPECT_TRUE(r->dir.exists("result"));  // "Written from end of morphology"
+    EXPECT_DOUBLE_EQ(m.sed.ActiveThickness, 0.001);
+    const Grid& g = m.grid;
+    int checked = 0;
+    for (int b = 1; b <= g.NoBedCells; ++b) {
+        const auto& D = m.bed.BSedDistrib;
+        const int i = g.Bi[b], j = g.Bj[b];
+        double T = 0.0;
+        for (auto [a, c] : {std::pair{i, j}, {i - 1, j}, {i - 1, j - 1}, {i, j - 1}})
+            T += 0.25 * (g.GridZ(a, c, 1) - g.GridPointFields(3, a, c));
+        EXPECT_NEAR(D(1, 0, b), std::min(std::max(T, 0.0), 0.001), 1e-12);
+        EXPECT_NEAR(D(0, 0, b), std::max(T - D(1, 0, b), 0.0), 1e-12);
+        EXPECT_DOUBLE_EQ(D(1, 2, b), 0.7);
+        EXPECT_DOUBLE_EQ(D(0, 1, b), 0.3);
+        ++checked;
+    }
+    EXPECT_GT(checked, 0);
+}
+
+// Set-up rules of the bed without steps (K 1 0), 10 m between the bed and the fixed bed: with
+// F 134 4 the N-data layers 0 to 2 share what lies below the active layer (the active layer of
+// step 3 is overwritten, as the rule says); with F 37 3 and F 264 -1 one size packs at 0.64; a
+// formula number without a line (F 84 4) writes none.
+TEST(SedimentLoopStart, BedSetUpRules) {
+    {
+        auto r = sedimentRun("F 134 4\n");
+        ASSERT_FALSE(r->endCode.has_value()) << r->log();
+        const Model& m = *r->m;
+        for (int b = 1; b <= m.grid.NoBedCells; ++b) {
+            for (int L = 0; L <= 2; ++L) {
+                EXPECT_NEAR(m.bed.BSedDistrib(L, 0, b), (10.0 - 0.0002) / 3.0, 1e-9) << L;
+                EXPECT_EQ(m.bed.BSedDistrib(L, 1, b), 1.0);
+            }
+            EXPECT_EQ(m.bed.BSedDistrib(3, 0, b), 0.0);
+        }
+    }
+    {
+        auto r = sedimentRun("F 37 3\nF 264 -1\nF 84 4\n");
+        ASSERT_FALSE(r->endCode.has_value()) << r->log();
+        const Model& m = *r->m;
+        for (int b = 1; b <= m.grid.NoBedCells; ++b) {
+            EXPECT_EQ(m.bed.BnoLayers[b], 1);
+            for (int L = 0; L <= 1; ++L) EXPECT_DOUBLE_EQ(m.bed.BsolidFraction(L, b), 0.64);
+        }
+        EXPECT_EQ(r->log().find("Using "), std::string::npos);
+        EXPECT_NE(r->log().find("FlagTSC = 3,"), std::string::npos);
+    }
+}
+
+// Options of the loop run to the end of a short run on still water (frozen flow): the velocity
+// deflection, the end table and windows of letter D, the timing lines of P, the "bootime" record
+// of H, the smoothed erodible mass with method 1, the pick-up bounds, F 188 naming block 1.
+TEST(SedimentLoopCase, OptionsRunToTheEnd) {
+    struct Option {
+        const char* control;
+        const char* logHas;
+    };
+    const Option options[] = {
+        {"F 78 1 0.6\n", "Time: 200.000000 seconds\n"},
+        {"F 1 D\nG 29 3 5 3 5\n", "G 29 data set deposited volume: "},
+        {"F 1 D\n",
+         "\n2D cell, 3D cell, Bedmove (m), 1/2 cell height (m), Bed shear (Pa), sediment transp. (kg/s/m)\n"},
+        {"F 1 P\n", "BCH: OpenMP 52 = "},
+        {"F 1 H\n", ""},
+        {"F 37 1\nF 160 1\n", "Have written con2res file \n"},
+        {"F 304 2\n", "Have written con2res file \n"},
+        {"F 188 1\n", "Have written con2res file \n"},
+    };
+    for (const Option& o : options) {
+        SCOPED_TRACE(o.control);
+        test::CaseSetup s;
+        s.still = true;
+        s.extra = test::kSediment + "F 68 2\nF 33 100 1\nS 1 0.00005 0.001\nK 1 2 50000\n" + o.control;
+        s.tasks.morphology_tsc = [](Model& m) {
+            for (int c = 1; c <= m.grid.NoCells; ++c) m.sed.Cconc(1, c) = 1e-3;
+            morphology_tsc(m);
+        };
+        auto r = test::runCase(s);
+        ASSERT_FALSE(r->endCode.has_value()) << r->log();
+        EXPECT_NE(r->log().find(o.logHas), std::string::npos);
+        if (std::string(o.control) == "F 1 H\n") {
+            const std::string b = r->dir.read("bootime");
+            EXPECT_EQ(std::count(b.begin(), b.end(), '\n'), 2);
+        }
+    }
+}
+
+// A closed basin of still water (frozen flow, F 68 = 2) with a uniform suspension of silt that
+// settles, for each bed-exchange method of F 37 and for one and two sizes: nothing enters or
+// leaves, and what leaves the water is in the bed layers.
+TEST(SedimentLoopCase, ClosedBasinKeepsItsMass) {
+    for (auto [method, sizes] : {std::pair{1, 1}, {2, 1}, {3, 1}, {1, 2}, {2, 2}, {3, 2}}) {
+        SCOPED_TRACE(std::to_string(method) + " with sizes " + std::to_string(sizes));
+        // The second size (when there is one) is the same silt.
+        const std::string two =
+            sizes == 2 ? "G 1 23 13 11 2\nS 1 0.00005 0.001\nS 2 0.00005 0.001\nN 0 1 0.5\nN 0 2 0.5\n" : "";
+        test::CaseSetup s;
+        s.still = true;
+        // 1 m of water, w = 1 mm/s: 5 h/w = 5000 s in 50 steps of 100 s.
+        s.extra = test::kSediment + "F 1 E\nF 68 2\nF 33 100 1\nS 1 0.00005 0.001\nK 1 50 50000\nF 260 1\nF 37 " +
+                  std::to_string(method) + "\n" + two;
+        s.tasks.morphology_tsc = [](Model& m) {
+            for (int c = 1; c <= m.grid.NoCells; ++c) m.sed.Cconc(1, c) = 1e-3;
+            if (m.par.NoSizes == 2)
+                for (int c = 1; c <= m.grid.NoCells; ++c) m.sed.Cconc(2, c) = 5e-4;
+            morphology_tsc(m);
+        };
+        auto r = test::runCase(s);
+        ASSERT_FALSE(r->endCode.has_value()) << r->log();
+        // F 260 without a flocculation library: one line at the start, and the run goes on.
+        const std::string log = r->log();
+        const auto line = log.find("No flocculation library (");
+        EXPECT_NE(line, std::string::npos);
+        EXPECT_EQ(log.find("No flocculation library (", line + 1), std::string::npos);
+        const Model& m = *r->m;
+        for (int k = 1; k <= sizes; ++k) {
+            const auto rows = test::continuityRows(log, k);
+            ASSERT_EQ(rows.size(), 50u);
+            const double start = m.sed.SuspMassStart[k];
+            EXPECT_GT(start, 0.0);
+            for (const auto& v : rows) {
+                EXPECT_EQ(v[0], k);
+                EXPECT_EQ(v[1], 0.0);  // in
+                EXPECT_EQ(v[2], 0.0);  // out
+                EXPECT_LT(std::fabs(v[8]), 0.1) << "Def,PST";
+            }
+            EXPECT_LT(rows.back()[3], 0.01 * start);            // suspended at the end
+            EXPECT_NEAR(rows.back()[4], start, 0.001 * start);  // the layers hold the start mass
+        }
+        // Frozen flow: the loop advances the clock by one time step per step.
+        EXPECT_DOUBLE_EQ(m.run.SimTime, 5000.0);
+    }
+}
+
+}  // namespace
+}  // namespace vemto
