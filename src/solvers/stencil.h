@@ -3,7 +3,9 @@
 // split-face forms. The solver divides it by Cap; the residual subtracts Cap times the value.
 #pragma once
 
+#if defined(_OPENMP)
 #include <omp.h>
+#endif
 
 #include <cstddef>
 #include <utility>
@@ -82,7 +84,11 @@ void slicedSweeps(double* v, SliceCopyPair& copies, int first, int last, int par
     }
 #pragma omp parallel num_threads(parts) firstprivate(before, next)
     {
+#if defined(_OPENMP)
         const int threads = omp_get_num_threads(), t = omp_get_thread_num();
+#else
+        const int threads = 1, t = 0;  // a build without OpenMP runs the slices in turn
+#endif
         auto eachSlice = [&](auto&& f) {
             for (int p = t + 1; p <= parts; p += threads) f(partitionOf(first, last, parts, p));
         };
