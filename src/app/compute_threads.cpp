@@ -100,9 +100,10 @@ bool StartWaterqualityThread(Model& m, const TaskEntryPoints& t, const WorkerSer
     }
     s.startThread([&m, &t, s] {
         runWorkerBody(m, s, [&] {
-            FlagDuring busy(m.run.WaterQualityBusy, 1);
-            if (!readTimeSeries(m, t)) return;
-            t.SolveComponents(m);
+            // The claim kept a second command out until now; the worker routine takes the flag
+            // itself (test-and-set), reads "timei" in a transient run and runs the components.
+            m.run.WaterQualityBusy = 0;
+            t.WaterqualityThread(m);
         });
     });
     return true;

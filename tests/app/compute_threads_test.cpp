@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/shell.h"
+#include "flow/flow_fixture.h"
 #include "model/initial_run.h"
 #include "model/model.h"
 #include "support/scripted_ui.h"
@@ -41,7 +42,9 @@ TaskEntryPoints recordingTasks() {
         record("morphology_tsc busy=" + std::to_string(m.run.ComputeBusy.load()) +
                " sediment=" + std::to_string(m.run.SedimentBusy.load()));
     };
-    t.SolveComponents = [](Model& m) { record("SolveComponents wq=" + std::to_string(m.run.WaterQualityBusy.load())); };
+    t.WaterqualityThread = [](Model& m) {
+        record("WaterqualityThread wq=" + std::to_string(m.run.WaterQualityBusy.load()));
+    };
     t.ReadTimei = [](Model&) {
         record("ReadTimei");
         return 0;
@@ -90,7 +93,8 @@ TEST(ComputeThreads, TimeSeriesErrorLeavesTheRunUnstartedAndIdle) {
     m.par.TimeStep = 10;
     test::RecordedWorkers w;
     calls.clear();
-    for (auto start : {StartWaterflowThread, StartSedimentThread, StartWaterqualityThread}) {
+    // The water-quality worker routine reads "timei" itself (WaterqualityCommand below).
+    for (auto start : {StartWaterflowThread, StartSedimentThread}) {
         ASSERT_TRUE(start(m, tasks, w.services()));
         w.runAll();
     }
@@ -125,8 +129,33 @@ TEST(ComputeThreads, StartersExcludeEachOther) {
     EXPECT_FALSE(StartWaterqualityThread(m, tasks, w.services()));
     calls.clear();
     w.runAll();
-    EXPECT_EQ(calls, std::vector<std::string>{"SolveComponents wq=1"});
+    // The worker routine finds the flag free, so that its own test-and-set takes it.
+    EXPECT_EQ(calls, std::vector<std::string>{"WaterqualityThread wq=0"});
     EXPECT_EQ(m.run.WaterQualityBusy.load(), 0);
+}
+
+// Compute > Waterquality runs the system's worker routine on a small basin: the component run
+// starts and the flag ends free; in a transient run an unreadable "timei" leaves the run
+// unstarted and the flag free; a second command before the worker runs is refused.
+TEST(ComputeThreads, WaterqualityCommandRunsTheWorkerRoutine) {
+    const auto started = [](const test::FlowCase& b) {
+        return b.dir.read("boogie").find("Started components\n") != std::string::npos;
+    };
+    for (const double dt : {1e-20, 10.0}) {
+        SCOPED_TRACE(dt);
+        test::FlowCase b(2, 1, 2, [dt](Parameters& p) {
+            p.NoComponents = 1;
+            p.TimeStep = dt;
+        });
+        if (dt > 1.0) b.dir.write("timei", "D x\n");  // a D data set without its time
+        test::RecordedWorkers w;
+        ASSERT_TRUE(StartWaterqualityThread(b.m, systemTasks(), w.services()));
+        EXPECT_FALSE(StartWaterqualityThread(b.m, systemTasks(), w.services()));
+        w.runAll();
+        EXPECT_TRUE(w.exits.empty());
+        EXPECT_EQ(started(b), dt < 1.0);
+        EXPECT_EQ(b.m.run.WaterQualityBusy.load(), 0);
+    }
 }
 
 TEST(ComputeThreads, F37EndsAWaterflowRunWithMinus7) {
