@@ -11,6 +11,10 @@
 #include <thread>
 #include <vector>
 
+#if defined(__x86_64__)
+#include <cpuid.h>
+#endif
+
 #include "app/shell.h"
 #include "flow/flow_fixture.h"
 #include "model/initial_run.h"
@@ -156,6 +160,52 @@ TEST(ComputeThreads, WaterqualityCommandRunsTheWorkerRoutine) {
         EXPECT_EQ(started(b), dt < 1.0);
         EXPECT_EQ(b.m.run.WaterQualityBusy.load(), 0);
     }
+}
+
+#if defined(__x86_64__)
+// True when the processor reports which register states are in use (XGETBV with ECX = 1).
+bool stateInUseReadable() {
+    unsigned a = 0, b = 0, c = 0, d = 0;
+    return __builtin_cpu_supports("avx") && __get_cpuid_count(0xD, 1, &a, &b, &c, &d) && (a & 4u) != 0;
+}
+// Bit 2 of the states in use: the upper halves of the 256-bit vector registers.
+bool upperHalvesInUse() {
+    unsigned lo = 0, hi = 0;
+    asm volatile("xgetbv" : "=a"(lo), "=d"(hi) : "c"(1));
+    return (lo & 4u) != 0;
+}
+// The state a thread started by `start` sees first, after the creating thread filled the upper
+// halves of a vector register.
+bool inheritsUpperHalves(const std::function<void(std::function<void()>)>& start) {
+    std::atomic<int> seen{-1};
+    std::function<void()> body = [&seen] { seen = upperHalvesInUse() ? 1 : 0; };
+    std::thread creator([&] {
+        asm volatile("vpcmpeqd %%ymm15, %%ymm15, %%ymm15" ::: "xmm15");
+        start(std::move(body));
+        asm volatile("vzeroupper");
+    });
+    creator.join();
+    for (int k = 0; k < 5000 && seen.load() < 0; ++k) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return seen.load() == 1;
+}
+#endif
+
+// The program's workers start with the upper halves of the vector registers free, whatever the
+// interface thread left in them: else the scalar code of the computation and the maths library
+// pay a state transition on every call (a run some 15 % slower).
+TEST(ComputeThreads, WorkersStartWithTheUpperVectorHalvesFree) {
+#if defined(__x86_64__)
+    if (!stateInUseReadable()) GTEST_SKIP() << "the processor does not report the states in use";
+    std::thread plain;
+    if (!inheritsUpperHalves([&](std::function<void()> body) { plain = std::thread(std::move(body)); })) {
+        plain.join();
+        GTEST_SKIP() << "a plain thread does not inherit the state here";
+    }
+    plain.join();
+    EXPECT_FALSE(inheritsUpperHalves(systemWorkerServices().startThread));
+#else
+    GTEST_SKIP() << "x86 only";
+#endif
 }
 
 TEST(ComputeThreads, F37EndsAWaterflowRunWithMinus7) {
