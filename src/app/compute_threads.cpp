@@ -6,6 +6,10 @@
 #include <new>
 #include <thread>
 
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
+
 #include "model/initial_run.h"
 #include "model/model.h"
 
@@ -17,8 +21,31 @@ void exitProcess(int code) {
     std::_Exit(code);
 }
 
+namespace {
+
+// A thread starts with the vector-register state of the thread that creates it. The interface
+// thread runs library code with 256-bit vector instructions and can leave the upper halves of the
+// vector registers marked in use; a worker that inherits that state pays a state transition
+// wherever the maths library's code meets the computation's (log() in the wall laws took about
+// 0.5 s more in a run of the example channel). The worker clears the state first.
+#if defined(__x86_64__) || defined(__i386__)
+__attribute__((target("avx"))) void zeroUpperHalves() { _mm256_zeroupper(); }
+void clearUpperVectorState() {
+    if (__builtin_cpu_supports("avx")) zeroUpperHalves();
+}
+#else
+void clearUpperVectorState() {}
+#endif
+
+}  // namespace
+
 WorkerServices systemWorkerServices() {
-    return {[](std::function<void()> body) { std::thread(std::move(body)).detach(); },
+    return {[](std::function<void()> body) {
+                std::thread([b = std::move(body)] {
+                    clearUpperVectorState();
+                    b();
+                }).detach();
+            },
             [](int code) { exitProcess(code); }};
 }
 
@@ -100,9 +127,10 @@ bool StartWaterqualityThread(Model& m, const TaskEntryPoints& t, const WorkerSer
     }
     s.startThread([&m, &t, s] {
         runWorkerBody(m, s, [&] {
-            FlagDuring busy(m.run.WaterQualityBusy, 1);
-            if (!readTimeSeries(m, t)) return;
-            t.SolveComponents(m);
+            // The claim kept a second command out until now; the worker routine takes the flag
+            // itself (test-and-set), reads "timei" in a transient run and runs the components.
+            m.run.WaterQualityBusy = 0;
+            t.WaterqualityThread(m);
         });
     });
     return true;

@@ -39,8 +39,10 @@ bool StartWaterflowThread(Model& m, const TaskEntryPoints& t, const WorkerServic
 // Compute > Sediments: claims ComputeBusy (0 -> 2) and runs the sediment time loop with
 // SedimentBusy 1; refused while anything else computes.
 bool StartSedimentThread(Model& m, const TaskEntryPoints& t, const WorkerServices& s);
-// Compute > Waterquality: claims WaterQualityBusy (0 -> 1); refused while a flow or sediment run
-// works (ComputeBusy not 0), since both use the equation arrays.
+// Compute > Waterquality: claims WaterQualityBusy (0 -> 1), so that a second command is refused
+// until the worker runs; refused while a flow or sediment run works (ComputeBusy not 0), since both
+// use the equation arrays. The worker, holding the model lock, hands the flag to the
+// water-quality worker routine (WaterqualityThread), which takes it again itself.
 bool StartWaterqualityThread(Model& m, const TaskEntryPoints& t, const WorkerServices& s);
 
 }  // namespace vemto

@@ -36,7 +36,7 @@ const TaskEntryPoints& systemTasks() {
         WriteResultFiles, InitWaterFlow, ComputeElasticStresses, SandSlide, ReadFracres, readres,
         morphology_tsc, ReadUnstructure, bedinter, SetActiveCellRange, WaterSolveNew, WaterSolveFast,
         WaterSolve, WaterSolveMultiLevel, WaterSolveHystat, WaterSolve2D, ReadKoosurf, Unstructure,
-        ReadTimei, kread, InitializeArrays,
+        ReadTimei, kread, InitializeArrays, WaterqualityThread,
     };
     return t;
 }

@@ -44,6 +44,8 @@ struct TaskEntryPoints {
     int (*ReadTimei)(Model&);
     void (*kread)(Model&);
     double (*InitializeArrays)(Model&);
+    // Not a task letter: the worker of the desktop's Compute > Waterquality command.
+    void (*WaterqualityThread)(Model&);
 };
 
 // The system's own routines.

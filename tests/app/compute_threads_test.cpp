@@ -11,7 +11,12 @@
 #include <thread>
 #include <vector>
 
+#if defined(__x86_64__)
+#include <cpuid.h>
+#endif
+
 #include "app/shell.h"
+#include "flow/flow_fixture.h"
 #include "model/initial_run.h"
 #include "model/model.h"
 #include "support/scripted_ui.h"
@@ -41,7 +46,9 @@ TaskEntryPoints recordingTasks() {
         record("morphology_tsc busy=" + std::to_string(m.run.ComputeBusy.load()) +
                " sediment=" + std::to_string(m.run.SedimentBusy.load()));
     };
-    t.SolveComponents = [](Model& m) { record("SolveComponents wq=" + std::to_string(m.run.WaterQualityBusy.load())); };
+    t.WaterqualityThread = [](Model& m) {
+        record("WaterqualityThread wq=" + std::to_string(m.run.WaterQualityBusy.load()));
+    };
     t.ReadTimei = [](Model&) {
         record("ReadTimei");
         return 0;
@@ -90,7 +97,8 @@ TEST(ComputeThreads, TimeSeriesErrorLeavesTheRunUnstartedAndIdle) {
     m.par.TimeStep = 10;
     test::RecordedWorkers w;
     calls.clear();
-    for (auto start : {StartWaterflowThread, StartSedimentThread, StartWaterqualityThread}) {
+    // The water-quality worker routine reads "timei" itself (WaterqualityCommand below).
+    for (auto start : {StartWaterflowThread, StartSedimentThread}) {
         ASSERT_TRUE(start(m, tasks, w.services()));
         w.runAll();
     }
@@ -125,8 +133,79 @@ TEST(ComputeThreads, StartersExcludeEachOther) {
     EXPECT_FALSE(StartWaterqualityThread(m, tasks, w.services()));
     calls.clear();
     w.runAll();
-    EXPECT_EQ(calls, std::vector<std::string>{"SolveComponents wq=1"});
+    // The worker routine finds the flag free, so that its own test-and-set takes it.
+    EXPECT_EQ(calls, std::vector<std::string>{"WaterqualityThread wq=0"});
     EXPECT_EQ(m.run.WaterQualityBusy.load(), 0);
+}
+
+// Compute > Waterquality runs the system's worker routine on a small basin: the component run
+// starts and the flag ends free; in a transient run an unreadable "timei" leaves the run
+// unstarted and the flag free; a second command before the worker runs is refused.
+TEST(ComputeThreads, WaterqualityCommandRunsTheWorkerRoutine) {
+    const auto started = [](const test::FlowCase& b) {
+        return b.dir.read("boogie").find("Started components\n") != std::string::npos;
+    };
+    for (const double dt : {1e-20, 10.0}) {
+        SCOPED_TRACE(dt);
+        test::FlowCase b(2, 1, 2, [dt](Parameters& p) {
+            p.NoComponents = 1;
+            p.TimeStep = dt;
+        });
+        if (dt > 1.0) b.dir.write("timei", "D x\n");  // a D data set without its time
+        test::RecordedWorkers w;
+        ASSERT_TRUE(StartWaterqualityThread(b.m, systemTasks(), w.services()));
+        EXPECT_FALSE(StartWaterqualityThread(b.m, systemTasks(), w.services()));
+        w.runAll();
+        EXPECT_TRUE(w.exits.empty());
+        EXPECT_EQ(started(b), dt < 1.0);
+        EXPECT_EQ(b.m.run.WaterQualityBusy.load(), 0);
+    }
+}
+
+#if defined(__x86_64__)
+// True when the processor reports which register states are in use (XGETBV with ECX = 1).
+bool stateInUseReadable() {
+    unsigned a = 0, b = 0, c = 0, d = 0;
+    return __builtin_cpu_supports("avx") && __get_cpuid_count(0xD, 1, &a, &b, &c, &d) && (a & 4u) != 0;
+}
+// Bit 2 of the states in use: the upper halves of the 256-bit vector registers.
+bool upperHalvesInUse() {
+    unsigned lo = 0, hi = 0;
+    asm volatile("xgetbv" : "=a"(lo), "=d"(hi) : "c"(1));
+    return (lo & 4u) != 0;
+}
+// The state a thread started by `start` sees first, after the creating thread filled the upper
+// halves of a vector register.
+bool inheritsUpperHalves(const std::function<void(std::function<void()>)>& start) {
+    std::atomic<int> seen{-1};
+    std::function<void()> body = [&seen] { seen = upperHalvesInUse() ? 1 : 0; };
+    std::thread creator([&] {
+        asm volatile("vpcmpeqd %%ymm15, %%ymm15, %%ymm15" ::: "xmm15");
+        start(std::move(body));
+        asm volatile("vzeroupper");
+    });
+    creator.join();
+    for (int k = 0; k < 5000 && seen.load() < 0; ++k) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return seen.load() == 1;
+}
+#endif
+
+// The program's workers start with the upper halves of the vector registers free, whatever the
+// interface thread left in them: else the scalar code of the computation and the maths library
+// pay a state transition on every call (a run some 15 % slower).
+TEST(ComputeThreads, WorkersStartWithTheUpperVectorHalvesFree) {
+#if defined(__x86_64__)
+    if (!stateInUseReadable()) GTEST_SKIP() << "the processor does not report the states in use";
+    std::thread plain;
+    if (!inheritsUpperHalves([&](std::function<void()> body) { plain = std::thread(std::move(body)); })) {
+        plain.join();
+        GTEST_SKIP() << "a plain thread does not inherit the state here";
+    }
+    plain.join();
+    EXPECT_FALSE(inheritsUpperHalves(systemWorkerServices().startThread));
+#else
+    GTEST_SKIP() << "x86 only";
+#endif
 }
 
 TEST(ComputeThreads, F37EndsAWaterflowRunWithMinus7) {

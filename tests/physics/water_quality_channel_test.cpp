@@ -190,6 +190,53 @@ TEST_F(ChannelComponents, FirstOrderDecayFollowsTheExponential) {
     EXPECT_LT(std::prev(means.end())->second, 0.5);
 }
 
+// A component run on a flow read from "result" (task letters U R, then the run) carries the
+// tracer with the face fluxes that the file stores beside the cell values: a first-order decay
+// along the channel gives the values of the same run on the flow in memory, to 1e-6 (the file
+// holds nine digits). With the fluxes lost only diffusion would carry the tracer (0.9 off).
+// A run of the letters C after R starts its components from zero, where after W they are those
+// the flow run converged: its few default inner iterations leave the two apart (not tested).
+TEST_F(ChannelComponents, ComponentsOnAReadFlowUseItsFaceFluxes) {
+    auto configure = [](Model& m) {
+        m.par.TimeStep = 1e-20;
+        m.par.InnerIterMax = kSteadyInner;
+        m.par.iterGlobalMax = 1;
+        m.par.NoQRecords = 0;
+        m.par.QRecords.clear();
+        m.par.NoMDataSets = 0;
+        m.par.MInflowRecords[1].order.fill(-1);
+        DischargeGroup& inflow = m.bc.DischargeGroups[1];
+        inflow.DgComponent = 0;
+        inflow.DgComponentConc = 1.0;
+        QRecord r;
+        r.code = 2;
+        r.reals[0] = -0.01;
+        m.par.QRecords.push_back(r);
+        m.par.NoQRecords = 1;
+        for (int c = 1; c <= m.grid.NoCells; ++c) m.wq.Ccomponent(0, c) = 0.0;
+    };
+    Model& m = model();
+    configure(m);
+    SolveComponents(m);
+
+    const auto read = runCase({.extra = "F 50 1\n",
+                               .prepare = [](const test::ScratchDir& d) {
+                                   d.write("control", test::replaceAll(d.read("control"), "F 2 UW", "F 2 UR"));
+                               },
+                               .earlier = run_,
+                               .files = {"result"}});
+    ASSERT_FALSE(read->endCode) << read->log();
+    Model& r = *read->m;
+    ASSERT_EQ(r.grid.NoCells, m.grid.NoCells);
+    configure(r);
+    SolveComponents(r);
+    double worst = 0.0;
+    for (int c = 1; c <= m.grid.NoCells; ++c)
+        worst = std::max(worst, std::fabs(r.wq.Ccomponent(0, c) - m.wq.Ccomponent(0, c)));
+    EXPECT_LT(worst, 1e-6);
+    EXPECT_LT(sectionMeans(r).rbegin()->second, 0.5);  // the decay is there
+}
+
 // The component run gives the same values on one thread and on eight, to 1e-6.
 TEST_F(ChannelComponents, ThreadCountDoesNotChangeTheResult) {
     Model& m = model();
