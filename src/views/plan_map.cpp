@@ -7,6 +7,7 @@
 
 #include "grid/blocks.h"
 #include "model/model.h"
+#include "views/map_arrows.h"
 #include "views/map_levels.h"
 #include "views/palette.h"
 #include "views/transform.h"
@@ -304,7 +305,10 @@ void DrawMap(Canvas& c, Model& m, ViewState& v) {
     }
     if (var == 'n' || var == 'g') return;
     if (oneOf(var, "bfjah") && !m.grid.Cbedcell.allocated()) return;
-    if (var == 'U' || var == 'V') return;  // the velocity arrows end the picture
+    if (var == 'U' || var == 'V') {  // the velocity arrows end the picture
+        drawMapArrows(c, m, v, pens, frame);
+        return;
+    }
     if (d.ShowInterpolPoints > 0) {
         c.selectPen(pens.classes[1]);
         drawInterpolPoints(c, m, v, frame);
