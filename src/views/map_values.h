@@ -1,0 +1,34 @@
+// The values the map shows: per letter of PlotVariable the value of a water column from its shown
+// cell, or of a structured grid point, and the two ways the drawing paths choose the shown cell.
+// Pure reads of the model; an array that does not exist or an index outside it reads as 0.
+#pragma once
+
+namespace vemto {
+
+struct Model;
+struct DisplayState;
+
+// Degrees per radian as the map converts angles (180 / 3.1415, not 180 / pi).
+inline constexpr double kMapDegrees = 57.29746936176985;
+
+// The value of letter `letter` for the water column of cell c (c > 0, the shown cell). Letters
+// without a formula give 0. PlotSize and PlotWQComponent are clamped to the sizes and components
+// that exist.
+double MapCellValue(const Model& m, const DisplayState& d, char letter, int c);
+
+// The value of a grid-point letter (M, s, t, v, y, z) at structured grid point (i, j); 0 for any
+// other letter.
+double MapGridPointValue(const Model& m, char letter, long i, long j);
+
+// True for the letters the contour lines take from the grid points (M, s, t, v, y, z).
+bool isGridPointLetter(char letter);
+
+// The shown cell of the colour squares: from the bottom cell up to PlotLevel - 1 steps through
+// Ccellt, stopping at the top cell.
+int squareShownCell(const Model& m, int bottomCell, int plotLevel);
+
+// The shown cell of the contour lines: from the top cell up to NoGridLinesK - PlotLevel steps down
+// through Ccellb, stopping at the bottom cell.
+int contourShownCell(const Model& m, int topCell, int plotLevel);
+
+}  // namespace vemto
