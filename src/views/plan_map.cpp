@@ -9,6 +9,7 @@
 #include "model/model.h"
 #include "views/map_arrows.h"
 #include "views/map_levels.h"
+#include "views/map_squares.h"
 #include "views/palette.h"
 #include "views/transform.h"
 #include "views/view_state.h"
@@ -314,6 +315,7 @@ void DrawMap(Canvas& c, Model& m, ViewState& v) {
         drawInterpolPoints(c, m, v, frame);
     }
     if (v.contour.ContourPlot == 1) {
+        DrawColourSquares(c, m, v, pens, frame);
         if (var == 'Z') return;
     } else if (v.contour.ContourPlot == 0) {
         if (d.KeepPlotLevel == 0 && oneOf(var, "FSabfhijmr")) d.PlotLevel = 1;
