@@ -8,6 +8,7 @@
 #include "grid/blocks.h"
 #include "model/model.h"
 #include "views/map_arrows.h"
+#include "views/map_field.h"
 #include "views/map_levels.h"
 #include "views/map_squares.h"
 #include "views/palette.h"
@@ -318,7 +319,8 @@ void DrawMap(Canvas& c, Model& m, ViewState& v) {
         DrawColourSquares(c, m, v, pens, frame);
         if (var == 'Z') return;
     } else if (v.contour.ContourPlot == 0) {
-        if (d.KeepPlotLevel == 0 && oneOf(var, "FSabfhijmr")) d.PlotLevel = 1;
+        // The contour lines themselves are not drawn yet; the field and the levels are set.
+        if (FillGridPointField(m, v)) setContourLevels(m, v.contour, m.grid.ProfileWork1);
     }
     if (d.LineColourMode == 0) c.setTextColor(kNavy);
     const std::string title = mapTitle(m, v);

@@ -163,12 +163,15 @@ TEST(PlanMap, TitleLegendResidualAndTimeLinesFollowTheirSwitches) {
     v.display.PlotVariable = 'v';
     v.contour.NoContourLevels = 7;
 
+    // No block holds a column: the automatic levels keep the start values of their range.
     auto t = texts(drawMap(m, v));
     ASSERT_EQ(t.size(), 2u);  // scale and title only
-    EXPECT_EQ(t[1], "text 10 -20 0 0 128 \"Water levels, min=   0.00 m, max=   0.00 m\"");
+    EXPECT_EQ(t[1], "text 10 -20 0 0 128 \"Water levels, min=90000000.00 m, max=-90000000.00 m\"");
 
     v.display.LineColourMode = 1;  // the title keeps the text colour in use
-    EXPECT_EQ(texts(drawMap(m, v))[1], "text 10 -20 0 0 0 \"Water levels, min=   0.00 m, max=   0.00 m\"");
+    v.contour.NoContourValues = 7;  // the user's levels
+    v.contour.ContourValues[6] = 1.5;
+    EXPECT_EQ(texts(drawMap(m, v))[1], "text 10 -20 0 0 0 \"Water levels, min=90000000.00 m, max=   1.50 m\"");
 
     v.display.LegendMode = 1;
     t = texts(drawMap(m, v));
