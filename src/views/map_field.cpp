@@ -47,16 +47,12 @@ bool FillGridPointField(Model& m, ViewState& v) {
     if (!atPoints && d.KeepPlotLevel != 0) return false;
     if (!atPoints && std::string_view("FSabfhijmr").find(letter) != std::string_view::npos) d.PlotLevel = 1;
     Array2<double>& out = g.ProfileWork1;
-    const auto& range = m.par.PlotRange;
     const long down = static_cast<long>(m.par.NoGridLinesK) - d.PlotLevel;
     for (int b = 1; b <= lastBlock(g); ++b) {
+        MapBlockRange br;
+        if (!mapBlockRange(m, d, b, br)) continue;
+        const long i0 = br.i0, i1 = br.i1, j0 = br.j0, j1 = br.j1;
         const BlockRecord& r = block(g, b);
-        if (r.BlockExtra != 0 || r.BlockShow != 1 || (d.CurrentBlock != 0 && d.CurrentBlock != b)) continue;
-        long i0 = r.BlockIFirst, i1 = r.BlockILast, j0 = r.BlockJFirst, j1 = r.BlockJLast;
-        if (range[0] > 0) {
-            i0 = std::max<long>(i0, range[0] - 1), i1 = std::min<long>(i1, range[1] + 1);
-            j0 = std::max<long>(j0, range[2] - 1), j1 = std::min<long>(j1, range[3] + 1);
-        }
         for (long i = i0 - 1; i <= i1; ++i)
             for (long j = j0 - 1; j <= j1; ++j) {
                 if (!out.contains(i, j)) continue;

@@ -19,15 +19,10 @@ void DrawColourSquares(Canvas& c, const Model& m, ViewState& v, const MapPens& p
     const DisplayState& d = v.display;
     const char letter = d.PlotVariable;
     const bool atPoints = isGridPointLetter(letter);
-    const auto& range = m.par.PlotRange;
     for (int b = 1; b <= lastBlock(g); ++b) {
-        const BlockRecord& r = block(g, b);
-        if (r.BlockExtra != 0 || r.BlockShow != 1 || (d.CurrentBlock != 0 && d.CurrentBlock != b)) continue;
-        long i0 = r.BlockIFirst, i1 = r.BlockILast, j0 = r.BlockJFirst, j1 = r.BlockJLast;
-        if (range[0] > 0) {
-            i0 = std::max<long>(i0, range[0] - 1), i1 = std::min<long>(i1, range[1] + 1);
-            j0 = std::max<long>(j0, range[2] - 1), j1 = std::min<long>(j1, range[3] + 1);
-        }
+        MapBlockRange br;
+        if (!mapBlockRange(m, d, b, br)) continue;
+        const long i0 = br.i0, i1 = br.i1, j0 = br.j0, j1 = br.j1;
         const int s = squareLatticeStep(i1 - i0, j1 - j0);
         // Calls f(i, j, value) for every lattice column with cells.
         const auto lattice = [&](auto&& f) {

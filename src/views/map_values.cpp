@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "grid/blocks.h"
 #include "model/model.h"
 #include "views/view_state.h"
 
@@ -205,6 +206,18 @@ double MapGridPointValue(const Model& m, char letter, long i, long j) {
     case 'M': return get(g.GridPointFields, 6, i, j);
     default: return 0.0;
     }
+}
+
+bool mapBlockRange(const Model& m, const DisplayState& d, int b, MapBlockRange& out) {
+    const BlockRecord& r = block(m.grid, b);
+    if (r.BlockExtra != 0 || r.BlockShow != 1 || (d.CurrentBlock != 0 && d.CurrentBlock != b)) return false;
+    out = {r.BlockIFirst, r.BlockILast, r.BlockJFirst, r.BlockJLast};
+    const auto& range = m.par.PlotRange;
+    if (range[0] > 0) {
+        out.i0 = std::max<long>(out.i0, range[0] - 1), out.i1 = std::min<long>(out.i1, range[1] + 1);
+        out.j0 = std::max<long>(out.j0, range[2] - 1), out.j1 = std::min<long>(out.j1, range[3] + 1);
+    }
+    return true;
 }
 
 int squareShownCell(const Model& m, int bottomCell, int plotLevel) {

@@ -23,6 +23,14 @@ double MapGridPointValue(const Model& m, char letter, long i, long j);
 // True for the letters the contour lines take from the grid points (M, s, t, v, y, z).
 bool isGridPointLetter(char letter);
 
+// The column index range of block b for the squares and the contour field: none (false) unless
+// the record is a shown block (BlockExtra 0, BlockShow 1) and CurrentBlock is 0 or b; with the
+// P 16 range (first value above 0) narrowed to it with one line of margin.
+struct MapBlockRange {
+    long i0 = 0, i1 = -1, j0 = 0, j1 = -1;
+};
+bool mapBlockRange(const Model& m, const DisplayState& d, int b, MapBlockRange& r);
+
 // The shown cell of the colour squares: from the bottom cell up to PlotLevel - 1 steps through
 // Ccellt, stopping at the top cell.
 int squareShownCell(const Model& m, int bottomCell, int plotLevel);
