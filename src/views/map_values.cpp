@@ -187,6 +187,42 @@ double MapCellValue(const Model& m, const DisplayState& d, char letter, int c) {
     }
 }
 
+bool mapLetterArraysPresent(const Model& m, char letter) {
+    const Grid& g = m.grid;
+    const FlowState& f = m.flow;
+    const BedState& bed = m.bed;
+    const bool bedCells = g.Cbedcell.allocated();
+    switch (letter) {
+    case 'G': return bedCells && bed.Bgroundwater.allocated();
+    case 'L': case 'l': case 'f': case 'a': return bedCells && bed.BSedDistrib.allocated();
+    case 'N': return bedCells && bed.BsolidFraction.allocated();
+    case 'O': return bedCells && m.sed.BpotentialConc.allocated();
+    case 'Q': return bedCells && bed.BchangeDefect.allocated();
+    case 'S':
+        switch (m.out.ShieldsDisplayMode) {
+        case 1: return bedCells && bed.BshieldsUp.allocated();
+        case 2: return bedCells && bed.BshieldsDown.allocated();
+        case 3: return bedCells && bed.BslopeLimiter.allocated();
+        case 4: return bedCells && bed.BsandslideSlope.allocated();
+        default: return true;
+        }
+    case 'b': return bedCells && bed.BbedFormHeight.allocated();
+    case 'j': return bedCells && bed.Bcohesion.allocated();
+    case 'h': return bedCells;
+    case 'E': return f.Cepsilon_res.allocated();
+    case 'H': return f.Cu_res.allocated() && f.Cv_res.allocated();
+    case 'K': return f.Ckinen_res.allocated();
+    case 'R': return f.Cpres_res.allocated();
+    case 'W': return f.Cw_res.allocated();
+    case 'T': return f.Cstress.allocated();
+    case 'P': return f.Cporosity.allocated();
+    case 'q': case 'x': return m.wq.Ccomponent.allocated();
+    case 'c': return m.sed.Cconc.allocated();
+    case 'M': return g.GridPointFields.allocated() && g.GridPointFields.hi1() >= 6;
+    default: return true;
+    }
+}
+
 bool isGridPointLetter(char letter) {
     switch (letter) {
     case 'M': case 's': case 't': case 'v': case 'y': case 'z': return true;

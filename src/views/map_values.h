@@ -20,6 +20,11 @@ double MapCellValue(const Model& m, const DisplayState& d, char letter, int c);
 // other letter.
 double MapGridPointValue(const Model& m, char letter, long i, long j);
 
+// False when the letter's value reads an optional array that does not exist (the bed arrays
+// without Cbedcell, the bed-layer, residual, stress, component, vegetation or slide arrays): the
+// map then ends after its frame, as for the bed letters without sediment data.
+bool mapLetterArraysPresent(const Model& m, char letter);
+
 // True for the letters the contour lines take from the grid points (M, s, t, v, y, z).
 bool isGridPointLetter(char letter);
 

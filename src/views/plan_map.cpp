@@ -11,6 +11,7 @@
 #include "views/map_field.h"
 #include "views/map_levels.h"
 #include "views/map_squares.h"
+#include "views/map_values.h"
 #include "views/palette.h"
 #include "views/transform.h"
 #include "views/view_state.h"
@@ -307,6 +308,7 @@ void DrawMap(Canvas& c, Model& m, ViewState& v) {
     }
     if (var == 'n' || var == 'g') return;
     if (oneOf(var, "bfjah") && !m.grid.Cbedcell.allocated()) return;
+    if (!mapLetterArraysPresent(m, var)) return;
     if (var == 'U' || var == 'V') {  // the velocity arrows end the picture
         drawMapArrows(c, m, v, pens, frame);
         return;

@@ -210,6 +210,24 @@ TEST(PlanMap, EarlyEndsAndThePlotLevelOfBedLetters) {
         EXPECT_EQ(v.display.PlotLevel, 4) << var;
     }
     m.grid.Cbedcell.allocate(0, 4);
+    // Letters whose optional arrays are absent end after the frame as well.
+    for (char var : {'b', 'G', 'L', 'N', 'O', 'Q', 'l', 'j', 'T', 'E', 'H', 'q', 'x', 'c', 'M', 'P'}) {
+        v.display.PlotVariable = var;
+        EXPECT_FALSE(has(drawMap(m, v), "Legend")) << var;
+    }
+    m.out.ShieldsDisplayMode = 3;
+    v.display.PlotVariable = 'S';
+    EXPECT_FALSE(has(drawMap(m, v), "Legend"));
+    m.out.ShieldsDisplayMode = 0;  // a mode without an array shows 0
+    EXPECT_TRUE(has(drawMap(m, v), "Legend"));
+    m.grid.GridPointFields.allocate(0, 4, 0, 1, 0, 1);  // five fields: no slide movement
+    v.display.PlotVariable = 'M';
+    EXPECT_FALSE(has(drawMap(m, v), "Legend"));
+    m.flow.Cstress.allocate(0, 5, 0, 4);
+    v.display.PlotVariable = 'T';
+    EXPECT_TRUE(has(drawMap(m, v), "Legend"));
+    v.display.PlotLevel = 4;
+    m.bed.BbedFormHeight.allocate(0, 4);
     v.display.PlotVariable = 'b';
     EXPECT_TRUE(has(drawMap(m, v), "Legend"));
     EXPECT_EQ(v.display.PlotLevel, 1);
