@@ -9,6 +9,7 @@
 #include "model/model.h"
 #include "views/map_arrows.h"
 #include "views/map_field.h"
+#include "views/map_geodata.h"
 #include "views/map_levels.h"
 #include "views/map_squares.h"
 #include "views/map_values.h"
@@ -324,6 +325,7 @@ void DrawMap(Canvas& c, Model& m, ViewState& v) {
         // The contour lines themselves are not drawn yet; the field and the levels are set.
         if (FillGridPointField(m, v)) setContourLevels(m, v.contour, m.grid.ProfileWork1);
     }
+    if (d.ShowGeodata == 1) drawGeodataMarks(c, m, v, pens, frame);
     if (d.LineColourMode == 0) c.setTextColor(kNavy);
     const std::string title = mapTitle(m, v);
     if (!title.empty()) c.textOut(10, -20, title);
