@@ -6,6 +6,7 @@
 #include "model/model.h"
 #include "views/canvas.h"
 #include "views/palette.h"
+#include "views/plan_map.h"
 #include "views/text_page.h"
 #include "views/transform.h"
 #include "views/view_state.h"
@@ -41,7 +42,7 @@ void drawPlanOutline(Canvas& c, Model& m, ViewState& v) {
 
 void drawPicture(Canvas& c, Model& m, ViewState& v) {
     switch (v.display.DisplayMode) {
-    case kModeMap:
+    case kModeMap: DrawMap(c, m, v); break;
     case kModeGridEditor:
     case kModeDischargeEditor:
     case kModeRoughnessEditor: drawPlanOutline(c, m, v); break;

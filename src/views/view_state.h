@@ -41,6 +41,8 @@ struct DisplayState {
     int OldInflowDisplay = 0;      // inflow/outflow labels of the grid editor
     int ShowResidualPlot = 0;
     int ShowGeodata = 0;
+    int ShowInterpolPoints = 0;    // marks the profile points of "interpol" on the map
+    double GeodataZMin = 0, GeodataZMax = 0;  // level range of the geodata marks' colour bands
     int GeodataInterval = 1;       // every n-th geodata point is drawn (at least 1)
     int KeepPlotLevel = 0;
     int RoughnessBrush = 1;        // brush size of the roughness editor

@@ -62,11 +62,13 @@ TEST(DesktopWindow, PaintsWorldPointsWhereTheTransformPutsThem) {
     t.w->pictureWidget().repaint();
     const QImage& img = t.w->pictureWidget().picture();
     ASSERT_EQ(img.size(), QSize(400, 200));
-    // The square (0,0)-(1,1) has its right edge at x = 22, from 22 units above the bottom down.
+    // The square (0,0)-(1,1) has its right edge at x = 22, from 22 units above the bottom down
+    // (the map's scale bar runs at 30 units above the bottom).
     EXPECT_EQ(img.pixelColor(22, 190), QColor(Qt::black));
     EXPECT_EQ(img.pixelColor(22, 200 - 22), QColor(Qt::black));
     EXPECT_EQ(img.pixelColor(30, 190), QColor(Qt::white));
-    EXPECT_EQ(img.pixelColor(22, 170), QColor(Qt::white));
+    EXPECT_EQ(img.pixelColor(22, 175), QColor(Qt::white));
+    EXPECT_EQ(img.pixelColor(22, 170), QColor(Qt::black));
 }
 
 TEST(DesktopWindow, PdfPrintAtHalfThePrintableHeight) {
