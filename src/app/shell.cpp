@@ -67,14 +67,22 @@ void Shell::warn(std::string_view text) {
     ui_.runDialog(f);
 }
 
-void Shell::mouseDown(int x, int y) {
-    v_.editor.MouseDownX = x;
-    v_.editor.MouseDownY = y;
+void Shell::mouseDown(int x, int y, int clientWidth, int clientHeight) {
+    // A click that edits the model takes the model lock and is refused while a computation runs.
+    if (pressEditsModel(v_) && refuseWhileComputing()) return;
+    ui_.withModel([this, x, y, clientWidth, clientHeight] {
+        showMouseOutcome(editorMouseDown(m_, v_, x, y, clientWidth, clientHeight));
+    });
 }
 
 void Shell::mouseUp(int x, int y) {
-    v_.editor.ClickX = x;
-    v_.editor.ClickY = y;
+    if (releaseEditsModel(v_) && refuseWhileComputing()) return;
+    ui_.withModel([this, x, y] { showMouseOutcome(editorMouseUp(m_, v_, x, y)); });
+}
+
+void Shell::showMouseOutcome(const MouseOutcome& out) {
+    if (!out.warning.empty()) warn(out.warning);
+    if (out.redraw) ui_.redrawAll();
 }
 
 bool Shell::refuseWhileComputing() {

@@ -67,7 +67,7 @@ void PictureWidget::paintEvent(QPaintEvent*) {
 }
 
 void PictureWidget::mousePressEvent(QMouseEvent* e) {
-    if (e->button() == Qt::LeftButton) w_.shell().mouseDown(e->position().toPoint().x(), e->position().toPoint().y());
+    if (e->button() == Qt::LeftButton) w_.shell().mouseDown(e->position().toPoint().x(), e->position().toPoint().y(), width(), height());
 }
 
 void PictureWidget::mouseReleaseEvent(QMouseEvent* e) {

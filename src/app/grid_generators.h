@@ -1,0 +1,35 @@
+// The structured grid generators of the grid editor: straight boundary lines between anchors,
+// transfinite interpolation in I or J, smoothing, elliptic generation with attraction functions,
+// straight lines and circle sectors through the last NoMove points. Plain functions of the model.
+#pragma once
+
+namespace vemto {
+
+struct Model;
+
+// The four boundary lines of the current block become straight pieces between its anchors (NoMove
+// points and the ends of block connections), evenly spaced; x, y and the bed level alike.
+void InterpolateBlockGrid(Model& m);
+
+// Every interior I line of the current block becomes straight, broken at its NoMove points.
+void TransfiniteI(Model& m);
+
+// Every interior J line of the current block becomes straight between its two boundary points.
+void TransfiniteJ(Model& m);
+
+// 501 in-place sweeps of the mean of the four diagonal neighbours over the block's interior.
+void SmoothBlockGrid(Model& m);
+
+// 21 in-place sweeps of the elliptic grid equations with the control functions of the attraction
+// table over the block's interior.
+void GenerateElliptic(Model& m);
+
+// Places the points between the last two NoMove points on their straight line and appends them
+// to the NoMove list. Returns the number of points the full list could not take.
+int GenerateNoMovePLine(Model& m);
+
+// Places the points between the last three NoMove points (on one I line) on the circle through
+// them.
+void GenerateCircleSector(Model& m);
+
+}  // namespace vemto
