@@ -20,11 +20,11 @@ struct BlockFrame {
     bool valid = false;
 };
 
-BlockFrame currentBlockFrame(Model& m) {
+BlockFrame currentBlockFrame(Model& m, int& currentBlock) {
     auto& g = m.grid;
-    if (g.CurrentBlock == 0) g.CurrentBlock = 1;
+    if (currentBlock == 0) currentBlock = 1;
     BlockFrame f;
-    const int b = g.CurrentBlock;
+    const int b = currentBlock;
     if (b < 1 || b > g.NoBlocks || b >= static_cast<int>(g.Blocks.size())) return f;
     const BlockRecord& r = g.Blocks[static_cast<std::size_t>(b)];
     // With partitions, line BlockIFirst is a boundary line too.
@@ -121,8 +121,8 @@ void straightenLine(GridPoints& pts, const PointMarks& anchor, bool alongJ, int 
 
 }  // namespace
 
-void InterpolateBlockGrid(Model& m) {
-    const BlockFrame f = currentBlockFrame(m);
+void InterpolateBlockGrid(Model& m, int& currentBlock) {
+    const BlockFrame f = currentBlockFrame(m, currentBlock);
     if (!f.valid) return;
     PointMarks anchor(f);
     markNoMovePoints(m, anchor);
@@ -140,8 +140,8 @@ void InterpolateBlockGrid(Model& m) {
     straightenLine(pts, anchor, true, f.iL, f.j0 - 1, f.jL, f.jL - 1);
 }
 
-void TransfiniteJ(Model& m) {
-    const BlockFrame f = currentBlockFrame(m);
+void TransfiniteJ(Model& m, int& currentBlock) {
+    const BlockFrame f = currentBlockFrame(m, currentBlock);
     if (!f.valid || f.j0 == f.jL || f.i0 == f.iL) return;
     GridPoints pts(m.grid);
     for (int j = f.j0; j <= f.jL - 1; ++j) {
@@ -153,8 +153,8 @@ void TransfiniteJ(Model& m) {
     }
 }
 
-void TransfiniteI(Model& m) {
-    const BlockFrame f = currentBlockFrame(m);
+void TransfiniteI(Model& m, int& currentBlock) {
+    const BlockFrame f = currentBlockFrame(m, currentBlock);
     if (!f.valid || f.i0 == f.iL) return;
     PointMarks fixed(f);
     markNoMovePoints(m, fixed);
@@ -173,8 +173,8 @@ void TransfiniteI(Model& m) {
     }
 }
 
-void SmoothBlockGrid(Model& m) {
-    const BlockFrame f = currentBlockFrame(m);
+void SmoothBlockGrid(Model& m, int& currentBlock) {
+    const BlockFrame f = currentBlockFrame(m, currentBlock);
     if (!f.valid) return;
     PointMarks fixed(f);
     markNoMovePoints(m, fixed);
@@ -189,8 +189,8 @@ void SmoothBlockGrid(Model& m) {
             }
 }
 
-void GenerateElliptic(Model& m) {
-    const BlockFrame f = currentBlockFrame(m);
+void GenerateElliptic(Model& m, int& currentBlock) {
+    const BlockFrame f = currentBlockFrame(m, currentBlock);
     if (!f.valid) return;
     auto& g = m.grid;
     auto& X = g.GridX;

@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "app/display_commands.h"
+#include "app/editor_commands.h"
 #include "model/model.h"
 #include "output/tecplot_files.h"
 #include "views/verify_file.h"
@@ -114,6 +115,13 @@ void Shell::addHandlers() {
     for (const Accelerator& a : acceleratorTable())
         if (!hasHandler(a.id) && isDisplayCommand(a.id)) add(a.id, [this, id = a.id] {
             if (displayCommand(m_, v_, id) == CommandEffect::Redraw) ui_.redrawAll();
+        });
+
+    // Grid editor commands without dialogs (generators, modes, list deletions).
+    for (const int id : editorCommandIds())
+        add(id, [this, id] {
+            if (editorCommandEditsGrid(id) && refuseWhileComputing()) return;
+            ui_.withModel([this, id] { showMouseOutcome(editorCommand(m_, v_, id)); });
         });
 
     // Compute.

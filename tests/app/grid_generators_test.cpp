@@ -50,7 +50,7 @@ TEST(InterpolateBlockGrid, WithoutAnchorsBoundaryLinesBecomeStraightAndEven) {
     for (int i = 1; i <= 5; ++i) g.GridY(i, 0) = 0.3 * i, g.GridX(i, 4) += 0.2, g.GridZ(i, 0, 1) = 99.0;
     for (int j = 1; j <= 3; ++j) g.GridX(0, j) = -0.5, g.GridY(6, j) += 0.25 * j;
     g.GridX(3, 2) = 3.4;  // interior
-    InterpolateBlockGrid(m);
+    InterpolateBlockGrid(m, m.grid.CurrentBlock);
     EXPECT_EQ(g.CurrentBlock, 1);
     for (int i = 0; i <= 6; ++i) {
         expectPoint(m, i, 0, i, 0.0);
@@ -73,7 +73,7 @@ TEST(InterpolateBlockGrid, AnchorsSplitTheirLines) {
     g.GridX(6, 1) = 9.0;  // connection end B at (6, 1)
     g.GridX(6, 3) = -3.0;
     ASSERT_TRUE(appendConnection(m, 20, 6, 20, 1));
-    InterpolateBlockGrid(m);
+    InterpolateBlockGrid(m, m.grid.CurrentBlock);
     expectPoint(m, 1, 0, 1.0, 0.5);
     expectPoint(m, 2, 0, 2.0, 1.0);
     for (int i = 3; i <= 5; ++i) expectPoint(m, i, 0, i, 1.0 - (i - 2) / 4.0);
@@ -91,7 +91,7 @@ TEST(InterpolateBlockGrid, PartitionsKeepTheFirstILines) {
         m.par.MpiNumber = mpi;
         m.grid.GridX(0, 2) = -1.0;  // on line i = BlockIFirst - 1
         m.grid.GridY(1, 0) = 0.5;   // on line j = 0: interior with one partition, a corner with two
-        InterpolateBlockGrid(m);
+        InterpolateBlockGrid(m, m.grid.CurrentBlock);
         EXPECT_EQ(m.grid.GridX(0, 2), -1.0) << mpi;
         EXPECT_EQ(m.grid.GridY(1, 0), mpi == 1 ? 0.0 : 0.5) << mpi;
     }
@@ -110,13 +110,13 @@ TEST(Transfinite, IKeepsNoMovePointsAndJMovesThem) {
             for (int j = 1; j <= 5; ++j)
                 if (i != 2 || j != 2) g.GridX(i, j) += 0.1 * j, g.GridY(i, j) -= 0.05 * i;
         if (alongI) {
-            TransfiniteI(m);
+            TransfiniteI(m, m.grid.CurrentBlock);
             expectPoint(m, 2, 2, 2.6, 2.2);
             expectPoint(m, 2, 1, 2.3, 1.1);
             for (int j = 3; j <= 5; ++j) expectPoint(m, 2, j, 2.6 - 0.6 * (j - 2) / 4.0, 2.2 + 3.8 * (j - 2) / 4.0);
             EXPECT_NEAR(g.GridZ(2, 4, 1), 22.0 + 40.0 * 2.0 / 4.0, 1e-12);
         } else {
-            TransfiniteJ(m);
+            TransfiniteJ(m, m.grid.CurrentBlock);
             for (int i = 1; i <= 3; ++i)
                 for (int j = 1; j <= 5; ++j) expectPoint(m, i, j, i, j);
         }
@@ -129,7 +129,7 @@ TEST(SmoothingAndElliptic, LeaveAUniformLatticeInPlace) {
     for (const bool elliptic : {false, true}) {
         Model m;
         lattice(m, 7, 5, 2.5, 100.0, 300.0);
-        elliptic ? GenerateElliptic(m) : SmoothBlockGrid(m);
+        elliptic ? GenerateElliptic(m, m.grid.CurrentBlock) : SmoothBlockGrid(m, m.grid.CurrentBlock);
         for (int i = 0; i <= 7; ++i)
             for (int j = 0; j <= 5; ++j) expectPoint(m, i, j, 100.0 + 2.5 * i, 300.0 + 2.5 * j, 1e-9);
     }
@@ -145,7 +145,7 @@ TEST(SmoothBlockGrid, RestoresDisplacedPointsAndKeepsFixedOnes) {
         auto& g = m.grid;
         g.GridX(3, 3) = 3.7;
         g.GridY(1, 3) = 3.3;  // line BlockIFirst
-        SmoothBlockGrid(m);
+        SmoothBlockGrid(m, m.grid.CurrentBlock);
         if (mpi == 0) {
             expectPoint(m, 3, 3, 3.0, 3.0, 1e-9);
             expectPoint(m, 1, 3, 1.0, 3.0, 1e-9);
@@ -158,7 +158,7 @@ TEST(SmoothBlockGrid, RestoresDisplacedPointsAndKeepsFixedOnes) {
     lattice(m, 6, 6);
     m.grid.GridX(4, 2) = 4.5, m.grid.GridY(4, 2) = 2.5;
     noMove(m, 4, 2);
-    SmoothBlockGrid(m);
+    SmoothBlockGrid(m, m.grid.CurrentBlock);
     expectPoint(m, 4, 2, 4.5, 2.5, 0.0);
     EXPECT_GT(m.grid.GridX(3, 3), 3.01);  // pulled towards the fixed point
 }
@@ -170,7 +170,7 @@ TEST(GenerateElliptic, AttractionToACrossSectionPullsLinesTowardsIt) {
     lattice(m, 10, 6);
     noMove(m, 4, 1);
     ASSERT_TRUE(appendAttraction(m, Attraction{5, 3, 2, 1.0, 0.5}));
-    GenerateElliptic(m);
+    GenerateElliptic(m, m.grid.CurrentBlock);
     const auto& g = m.grid;
     for (int j = 2; j <= 5; ++j) {
         EXPECT_GT(g.GridX(4, j), 4.0 + 1e-6) << j;
@@ -186,7 +186,7 @@ TEST(GenerateElliptic, ZeroJacobianLeavesThePointUnmoved) {
     Model m;
     lattice(m, 4, 4, 0.0, 5.0, 5.0);
     m.grid.GridX(2, 2) = 6.0;
-    GenerateElliptic(m);
+    GenerateElliptic(m, m.grid.CurrentBlock);
     for (int i = 0; i <= 4; ++i)
         for (int j = 0; j <= 4; ++j) {
             ASSERT_FALSE(std::isnan(m.grid.GridX(i, j)));

@@ -1,0 +1,88 @@
+// The grid editor's commands without dialogs.
+#include "app/editor_commands.h"
+
+#include "app/editor_state.h"
+#include "app/grid_generators.h"
+#include "model/model.h"
+#include "views/view_state.h"
+
+namespace vemto {
+
+namespace {
+
+enum : int {
+    kBoundary = 32788,
+    kElliptic = 32789,
+    kTransfiniteI = 32790,
+    kTransfiniteJ = 32791,
+    kCircleSector = 33102,
+    kNoMovePLine = 33105,
+    kSetNoMoveMode = 32776,
+    kDeleteNoMove = 32908,
+    kConnectPointsMode = 32798,
+    kDeleteLastConnection = 32799,
+    kDefineTriangle = 33112,
+};
+
+}  // namespace
+
+const std::vector<int>& editorCommandIds() {
+    static const std::vector<int> ids = {kBoundary,     kElliptic,      kTransfiniteI, kTransfiniteJ,
+                                         kCircleSector, kNoMovePLine,   kSetNoMoveMode, kDeleteNoMove,
+                                         kConnectPointsMode, kDeleteLastConnection, kDefineTriangle};
+    return ids;
+}
+
+bool editorCommandEditsGrid(int id) {
+    switch (id) {
+    case kBoundary:
+    case kElliptic:
+    case kTransfiniteI:
+    case kTransfiniteJ:
+    case kCircleSector:
+    case kNoMovePLine:
+    case kDeleteNoMove:
+    case kDeleteLastConnection: return true;
+    default: return false;
+    }
+}
+
+MouseOutcome editorCommand(Model& m, ViewState& v, int id) {
+    EditorState& e = v.editor;
+    int& block = v.display.CurrentBlock;
+    switch (id) {
+    case kBoundary: InterpolateBlockGrid(m, block); return {true, {}};
+    case kElliptic: GenerateElliptic(m, block); return {true, {}};
+    case kTransfiniteI: TransfiniteI(m, block); return {true, {}};
+    case kTransfiniteJ: TransfiniteJ(m, block); return {true, {}};
+    case kCircleSector: GenerateCircleSector(m); return {true, {}};
+    case kNoMovePLine: {
+        MouseOutcome out{true, {}};
+        if (GenerateNoMovePLine(m) > 0) out.warning = listFullWarning("NoMove points", ParamsKWP::kNoMoveRoom);
+        return out;
+    }
+    case kSetNoMoveMode: e.EditorMode = e.EditorMode == kEditorPick ? kEditorNoMove : kEditorPick; return {true, {}};
+    case kDeleteNoMove:
+        if (m.par.NoNoMovePoints > 0) --m.par.NoNoMovePoints;
+        return {true, {}};
+    case kConnectPointsMode:
+        e.ConnectPointsMode = e.ConnectPointsMode == 0 ? 1 : 0;
+        block = 0;
+        return {true, {}};
+    case kDeleteLastConnection:
+        if (m.grid.NoConnections > 0) {
+            --m.grid.NoConnections;
+            if (m.grid.Connections.size() > static_cast<std::size_t>(m.grid.NoConnections))
+                m.grid.Connections.resize(static_cast<std::size_t>(m.grid.NoConnections));
+        }
+        return {};
+    case kDefineTriangle:
+        e.EditorMode = e.EditorMode == kEditorTriangle1   ? kEditorTriangle2
+                       : e.EditorMode == kEditorTriangle0 ? kEditorTriangle1
+                                                          : kEditorTriangle0;
+        return {};
+    default: return {};
+    }
+}
+
+}  // namespace vemto
