@@ -174,6 +174,8 @@ void DesktopWindow::applyMenuState() {
         if (QAction* a = action(id)) {
             a->setText(QString::fromStdString(item.text));
             a->setEnabled(item.enabled && shell_->hasHandler(id));
+            if (item.checked) a->setCheckable(true);
+            a->setChecked(item.checked);
         }
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app/editor_state.h"
+#include "app/menu_state.h"
 #include "model/model.h"
 #include "views/view_state.h"
 
@@ -34,6 +35,9 @@ TEST(EditorCommands, ModesAndDeletions) {
     editorCommand(m, v, 32798);
     EXPECT_EQ(v.editor.ConnectPointsMode, 1);
     EXPECT_EQ(v.display.CurrentBlock, 0);
+    MenuBarState bar = initialMenuBar();
+    rewriteMenuBar(bar, m, v);
+    EXPECT_TRUE(bar.items[32798].checked);
     editorCommand(m, v, 32798);
     EXPECT_EQ(v.editor.ConnectPointsMode, 0);
 }
