@@ -22,6 +22,10 @@ enum : int {
     kConnectPointsMode = 32798,
     kDeleteLastConnection = 32799,
     kDefineTriangle = 33112,
+    kRotatePlus = 32990,
+    kRotateMinus = 32991,
+    kAddFiveGeodata = 33007,
+    kGeodataInfo = 33008,
 };
 
 }  // namespace
@@ -29,7 +33,8 @@ enum : int {
 const std::vector<int>& editorCommandIds() {
     static const std::vector<int> ids = {kBoundary,     kElliptic,      kTransfiniteI, kTransfiniteJ,
                                          kCircleSector, kNoMovePLine,   kSetNoMoveMode, kDeleteNoMove,
-                                         kConnectPointsMode, kDeleteLastConnection, kDefineTriangle};
+                                         kConnectPointsMode, kDeleteLastConnection, kDefineTriangle,
+                                         kRotatePlus,   kRotateMinus,   kAddFiveGeodata, kGeodataInfo};
     return ids;
 }
 
@@ -42,7 +47,9 @@ bool editorCommandEditsGrid(int id) {
     case kCircleSector:
     case kNoMovePLine:
     case kDeleteNoMove:
-    case kDeleteLastConnection: return true;
+    case kDeleteLastConnection:
+    case kRotatePlus:
+    case kRotateMinus: return true;
     default: return false;
     }
 }
@@ -81,6 +88,10 @@ MouseOutcome editorCommand(Model& m, ViewState& v, int id) {
                        : e.EditorMode == kEditorTriangle0 ? kEditorTriangle1
                                                           : kEditorTriangle0;
         return {};
+    case kRotatePlus: RotateBlockGrid(m, block, kRotationStep); return {true, {}};
+    case kRotateMinus: RotateBlockGrid(m, block, -kRotationStep); return {true, {}};
+    case kAddFiveGeodata: e.EditorMode = kEditorInsertFirst; return {true, {}};
+    case kGeodataInfo: e.EditorMode = kEditorGeodataInfo; return {true, {}};
     default: return {};
     }
 }

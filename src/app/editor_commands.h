@@ -1,5 +1,6 @@
-// The grid editor's commands that need no dialog: the generators of the Generate menu, the NoMove
-// and connection modes and their "delete last" commands, and the steps of the removal triangle.
+// The grid editor's commands that need no dialog: the generators of the Generate menu, the block
+// rotation, the NoMove, connection and geodata modes, the "delete last" commands, and the steps of
+// the removal triangle.
 // The shell runs them under the model lock and refuses those that change the grid while a
 // computation runs.
 #pragma once

@@ -263,6 +263,25 @@ void GenerateElliptic(Model& m, int& currentBlock) {
             }
 }
 
+void RotateBlockGrid(Model& m, int currentBlock, double angle) {
+    auto& g = m.grid;
+    const int b = currentBlock <= 1 ? 1 : currentBlock;
+    if (b > g.NoBlocks || b >= static_cast<int>(g.Blocks.size())) return;
+    const BlockRecord& r = g.Blocks[static_cast<std::size_t>(b)];
+    const int ic = r.BlockILast / 2 + 1, jc = r.BlockJLast / 2 + 1;
+    const int i1 = r.BlockIFirst - 1, j1 = r.BlockJFirst - 1;
+    GridPoints pts(g);
+    if (!pts.contains(ic, jc) || !pts.contains(i1, j1) || !pts.contains(r.BlockILast, r.BlockJLast)) return;
+    const double x0 = g.GridX(ic, jc), y0 = g.GridY(ic, jc);
+    for (int i = i1; i <= r.BlockILast; ++i)
+        for (int j = j1; j <= r.BlockJLast; ++j) {
+            const double dx = g.GridX(i, j) - x0 + 1e-20, dy = g.GridY(i, j) - y0;
+            const double rad = std::sqrt(dx * dx + dy * dy), phi = std::atan2(dy, dx);
+            g.GridX(i, j) = x0 + rad * std::cos(phi + angle);
+            g.GridY(i, j) = y0 + rad * std::sin(phi + angle);
+        }
+}
+
 int GenerateNoMovePLine(Model& m) {
     auto& p = m.par;
     const int n = p.NoNoMovePoints;

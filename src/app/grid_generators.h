@@ -33,4 +33,9 @@ int GenerateNoMovePLine(Model& m);
 // them.
 void GenerateCircleSector(Model& m);
 
+// Rotates the grid points of the current block (1 when it is 1 or less) by angle radians about
+// its grid point (BlockILast / 2 + 1, BlockJLast / 2 + 1); bed levels stay.
+void RotateBlockGrid(Model& m, int currentBlock, double angle);
+inline constexpr double kRotationStep = 0.087266463;  // 5 degrees
+
 }  // namespace vemto

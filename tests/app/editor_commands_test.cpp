@@ -11,7 +11,7 @@ namespace vemto {
 namespace {
 
 // The mode and list commands: NoMove mode toggles from 0 only (mode 20 goes to 0), the triangle
-// steps through its corners, the deletions stop at empty lists, Connect points mode toggles and
+// steps through its corners, the geodata insertion and information modes, the deletions stop at empty lists, Connect points mode toggles and
 // selects all blocks.
 TEST(EditorCommands, ModesAndDeletions) {
     Model m;
@@ -19,7 +19,7 @@ TEST(EditorCommands, ModesAndDeletions) {
     struct Step {
         int before, id, after;
     } steps[] = {{0, 32776, 1}, {1, 32776, 0}, {20, 32776, 0}, {0, 33112, 40}, {40, 33112, 41},
-                 {41, 33112, 42}, {42, 33112, 40}, {303, 33112, 40}};
+                 {41, 33112, 42}, {42, 33112, 40}, {303, 33112, 40}, {0, 33007, 22}, {1, 33008, 24}};
     for (const Step& s : steps) {
         v.editor.EditorMode = s.before;
         editorCommand(m, v, s.id);

@@ -265,5 +265,25 @@ TEST(GenerateCircleSector, PutsThePointsOnTheCircleThroughTheThree) {
     for (int i = 0; i <= 8; ++i) EXPECT_EQ(n.grid.GridY(i, 2), i == 1 ? 2.5 : 2.0);
 }
 
+// Rotation turns the block's points by 5 degrees about grid point (BlockILast / 2 + 1,
+// BlockJLast / 2 + 1); Rotate+ then Rotate- returns every point within 1e-9; bed levels stay.
+TEST(RotateBlockGrid, TurnsAboutTheMiddlePointAndBack) {
+    Model m;
+    lattice(m, 6, 4, 1.0, 100.0, 50.0);
+    m.grid.GridX(5, 1) = 104.3;
+    Model before;
+    lattice(before, 6, 4, 1.0, 100.0, 50.0);
+    before.grid.GridX(5, 1) = 104.3;
+    RotateBlockGrid(m, 0, kRotationStep);
+    const double c = std::cos(kRotationStep), s = std::sin(kRotationStep);
+    expectPoint(m, 4, 3, 104.0, 53.0);  // the centre
+    expectPoint(m, 6, 3, 104.0 + 2.0 * c, 53.0 + 2.0 * s, 1e-12);
+    expectPoint(m, 4, 0, 104.0 + 3.0 * s, 53.0 - 3.0 * c, 1e-12);
+    EXPECT_EQ(m.grid.GridZ(6, 3, 1), before.grid.GridZ(6, 3, 1));
+    RotateBlockGrid(m, 1, -kRotationStep);
+    for (int i = 0; i <= 6; ++i)
+        for (int j = 0; j <= 4; ++j) expectPoint(m, i, j, before.grid.GridX(i, j), before.grid.GridY(i, j), 1e-9);
+}
+
 }  // namespace
 }  // namespace vemto
