@@ -54,6 +54,18 @@ bool editorCommandEditsGrid(int id) {
     }
 }
 
+void applyDischargeGroup(Model& m, ViewState& v, const DialogForm& f) {
+    const int g = f.integer(1008);
+    if (g < 0 || g > 9 || g >= static_cast<int>(m.bc.DischargeGroups.size())) return;
+    v.editor.CurrentDischargeGroup = g;
+    DischargeGroup& d = m.bc.DischargeGroups[static_cast<std::size_t>(g)];
+    d.GroupQ = 1000.0 * f.number(1011);
+    d.DgLevelFrom = f.integer(1009);
+    d.DgLevelTo = f.integer(1010);
+    d.DgInflow = f.checked(1006) ? 1 : 0;
+    d.DgZeroGradient = f.checked(1007) ? 1 : 0;
+}
+
 MouseOutcome editorCommand(Model& m, ViewState& v, int id) {
     EditorState& e = v.editor;
     int& block = v.display.CurrentBlock;

@@ -7,6 +7,7 @@
 
 #include <vector>
 
+#include "app/dialog_forms.h"
 #include "app/editor_mouse.h"
 
 namespace vemto {
@@ -22,5 +23,13 @@ bool editorCommandEditsGrid(int id);
 
 // Carries out command id; what to show comes back as for a click.
 MouseOutcome editorCommand(Model& m, ViewState& v, int id);
+
+// The side-discharge group commands "1" to "9": their command numbers by group (entry 0 unused).
+inline constexpr int kDischargeGroupCommand[10] = {0, 32840, 32841, 32842, 32843, 32844, 32845, 32846, 32847, 32926};
+
+// The write-back of the discharge dialog: a group number of 0 to 9 becomes the current group and
+// takes the discharge (m3/s, stored in l/s), the levels and the two flags; another number stores
+// nothing.
+void applyDischargeGroup(Model& m, ViewState& v, const DialogForm& f);
 
 }  // namespace vemto

@@ -124,6 +124,18 @@ void Shell::addHandlers() {
             ui_.withModel([this, id] { showMouseOutcome(editorCommand(m_, v_, id)); });
         });
 
+    // Side-discharge groups 1 to 9: made current; a group without a discharge asks for it; then
+    // clicks pick its areas.
+    for (int n = 1; n <= 9; ++n)
+        add(kDischargeGroupCommand[n], [this, n] {
+            v_.editor.CurrentDischargeGroup = n;
+            if (m_.bc.DischargeGroups[static_cast<std::size_t>(n)].GroupQ >= 1e-20) return ui_.redrawAll();
+            auto f = std::make_shared<DialogForm>(dischargeForm(m_, v_));
+            if (ui_.runDialog(*f) == 1) ui_.withModel([this, f] { applyDischargeGroup(m_, v_, *f); });
+            v_.editor.EditorMode = kEditorDischargeSide;
+            ui_.redrawAll();
+        });
+
     // Compute.
     add(cmd::Waterflow, [this] { StartWaterflowThread(m_, tasks_, workers_); });
     add(cmd::Sediments, [this] { StartSedimentThread(m_, tasks_, workers_); });

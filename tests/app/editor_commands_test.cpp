@@ -4,7 +4,9 @@
 
 #include "app/editor_state.h"
 #include "app/menu_state.h"
+#include "app/shell.h"
 #include "model/model.h"
+#include "support/scripted_ui.h"
 #include "views/view_state.h"
 
 namespace vemto {
@@ -68,6 +70,41 @@ TEST(EditorCommands, GeneratorsUseTheViewsBlockAndWarnOnAFullList) {
     m.par.NoMoveI[m.par.NoNoMovePoints] = 4, m.par.NoMoveJ[m.par.NoNoMovePoints] = 1;
     const MouseOutcome out = editorCommand(m, v, 33105);
     EXPECT_EQ(out.warning, "The list of NoMove points is full (20000 entries)");
+}
+
+// Side-discharge group "2" without a discharge asks for it; OK with group number 3 stores the
+// values in group 3 and makes it current; a cancelled dialog still switches to area picking; a group
+// with a discharge only becomes current.
+TEST(EditorCommands, SideDischargeGroups) {
+    Model m;
+    ViewState v;
+    test::ScriptedUi ui;
+    test::RecordedWorkers workers;
+    Shell shell(m, v, ui, workers.services());
+    ui.answers.push_back({1, {{1011, "2.5"}, {1008, "3"}, {1009, "2"}, {1010, "7"}, {1006, "0"}, {1007, "1"}}});
+    shell.execute(32841);
+    EXPECT_EQ(ui.dialogsShown, std::vector<int>{135});
+    const DischargeGroup& d = m.bc.DischargeGroups[3];
+    EXPECT_EQ(d.GroupQ, 2500.0);
+    EXPECT_EQ(d.DgLevelFrom, 2);
+    EXPECT_EQ(d.DgLevelTo, 7);
+    EXPECT_EQ(d.DgInflow, 0);
+    EXPECT_EQ(d.DgZeroGradient, 1);
+    EXPECT_EQ(v.editor.CurrentDischargeGroup, 3);
+    EXPECT_EQ(v.editor.EditorMode, kEditorDischargeSide);
+
+    v.editor.EditorMode = 0;
+    shell.execute(32926);  // group 9, cancelled
+    EXPECT_EQ(v.editor.CurrentDischargeGroup, 9);
+    EXPECT_EQ(v.editor.EditorMode, kEditorDischargeSide);
+    EXPECT_EQ(m.bc.DischargeGroups[9].GroupQ, 0.0);
+
+    v.editor.EditorMode = 0;
+    ui.dialogsShown.clear();
+    shell.execute(32842);  // group 3 has a discharge
+    EXPECT_TRUE(ui.dialogsShown.empty());
+    EXPECT_EQ(v.editor.CurrentDischargeGroup, 3);
+    EXPECT_EQ(v.editor.EditorMode, 0);
 }
 
 }  // namespace
