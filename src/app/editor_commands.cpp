@@ -54,6 +54,62 @@ bool editorCommandEditsGrid(int id) {
     }
 }
 
+int blockSizingTarget(const Model& m, BlockSizing kind) {
+    const bool remake = kind == BlockSizing::Resize || kind == BlockSizing::ResizeNested;
+    return remake ? m.grid.NoBlocks : m.grid.NoBlocks + 1;
+}
+
+MouseOutcome sizeBlock(Model& m, ViewState& v, BlockSizing kind, int nI, int nJ) {
+    EditorState& e = v.editor;
+    auto& g = m.grid;
+    const int b = blockSizingTarget(m, kind);
+    if (e.CornersAccepted != 1) return {true, "Give the four block corners first"};
+    if (b < 1) return {true, "There is no block to resize"};
+    if (b >= static_cast<int>(g.Blocks.size()))
+        return {true, "Too many blocks, at most " + std::to_string(static_cast<int>(g.Blocks.size()) - 1)};
+    BlockRecord r = g.Blocks[static_cast<std::size_t>(b)];
+    r.BlockIFirst = 2;
+    r.BlockILast = nI;
+    r.BlockJFirst = 2;
+    r.BlockJLast = nJ;
+    if (b > 1) {
+        const int previous = g.Blocks[static_cast<std::size_t>(b - 1)].BlockJLast;
+        r.BlockJFirst = previous + 2;
+        r.BlockJLast = previous + nJ;
+    }
+    if (nI < 2 || nJ < 2 || !g.GridX.contains(r.BlockIFirst - 1, r.BlockJFirst - 1) ||
+        !g.GridX.contains(r.BlockILast, r.BlockJLast) || !g.GridY.contains(r.BlockILast, r.BlockJLast))
+        return {true, "The block does not fit the grid arrays (F 65)"};
+    const int nest = kind == BlockSizing::SizeNested || kind == BlockSizing::ResizeNested ? 1
+                     : kind == BlockSizing::SizeNested2                                   ? 2
+                                                                                          : 0;
+    const int option = nest == 0 ? 1 : 0;
+    r.BlockKFirst = 1;
+    r.BlockKLast = m.par.NoGridLinesK;
+    r.BlockShow = 1;
+    r.BlockBoxDepth = r.BlockBoxTop = 0.0;
+    r.BlockNestLevel = nest;
+    r.BlockAux1 = option;
+    r.BlockAux2 = 0;
+    r.BlockAux3 = option;
+    if (b > g.NoBlocks) g.NoBlocks = b;
+    g.Blocks[static_cast<std::size_t>(b)] = r;
+    int& current = v.display.CurrentBlock;
+    current = b;
+    const auto& c = e.BlockCorner;
+    const int i1 = r.BlockIFirst - 1, j1 = r.BlockJFirst - 1;
+    g.GridX(i1, j1) = c[0][0], g.GridY(i1, j1) = c[0][1];
+    g.GridX(i1, r.BlockJLast) = c[1][0], g.GridY(i1, r.BlockJLast) = c[1][1];
+    g.GridX(r.BlockILast, r.BlockJLast) = c[2][0], g.GridY(r.BlockILast, r.BlockJLast) = c[2][1];
+    g.GridX(r.BlockILast, j1) = c[3][0], g.GridY(r.BlockILast, j1) = c[3][1];
+    InterpolateBlockGrid(m, current);
+    if (kind == BlockSizing::Resize) TransfiniteI(m, current);
+    else SmoothBlockGrid(m, current);
+    e.EditorMode = kEditorPick;
+    current = 0;
+    return {true, {}};
+}
+
 void applyDischargeGroup(Model& m, ViewState& v, const DialogForm& f) {
     const int g = f.integer(1008);
     if (g < 0 || g > 9 || g >= static_cast<int>(m.bc.DischargeGroups.size())) return;

@@ -24,6 +24,16 @@ bool editorCommandEditsGrid(int id);
 // Carries out command id; what to show comes back as for a click.
 MouseOutcome editorCommand(Model& m, ViewState& v, int id);
 
+// The block sizing family: a new block (or the last one remade) of nI x nJ grid lines from the
+// block corners, beside the previous block in J, its boundary interpolated and its interior made
+// by the second generator. Refused with a warning (nothing changed) before four corners were
+// accepted or when the block does not fit the grid arrays or the block table.
+enum class BlockSizing { Size, Resize, SizeNested, ResizeNested, SizeNested2 };
+inline constexpr int kBlockSizingCommand[5] = {32794, 32795, 32796, 32797, 33058};
+// The block the command makes or remakes (0 when there is none to remake).
+int blockSizingTarget(const Model& m, BlockSizing kind);
+MouseOutcome sizeBlock(Model& m, ViewState& v, BlockSizing kind, int nI, int nJ);
+
 // The side-discharge group commands "1" to "9": their command numbers by group (entry 0 unused).
 inline constexpr int kDischargeGroupCommand[10] = {0, 32840, 32841, 32842, 32843, 32844, 32845, 32846, 32847, 32926};
 

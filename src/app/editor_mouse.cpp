@@ -62,13 +62,16 @@ MouseOutcome blockCorner(const Model& m, EditorState& e, double x, double y) {
     MouseOutcome out{true, {}};
     const int k = e.EditorMode - kEditorCorner1;
     e.BlockCorner[static_cast<std::size_t>(k)] = {x, y};
+    e.CornersAccepted = 0;
     ++e.EditorMode;
     if (e.EditorMode != kEditorCornersDone) return out;
+    e.CornersAccepted = 1;
     const auto& c = e.BlockCorner;
     const double s = (c[0][0] - c[2][0]) * (c[1][1] - c[3][1]) - (c[0][1] - c[2][1]) * (c[1][0] - c[3][0]);
     if (s >= 0.0) {
         out.warning = "Points given in the wrong direction, try again";
         e.EditorMode = m.par.MpiNumber < 2 ? kEditorCorner1 : kEditorCorner3;
+        e.CornersAccepted = 0;
     }
     return out;
 }

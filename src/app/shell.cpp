@@ -124,6 +124,16 @@ void Shell::addHandlers() {
             ui_.withModel([this, id] { showMouseOutcome(editorCommand(m_, v_, id)); });
         });
 
+    // Block sizing: the grid size dialog, then the block from the corners.
+    for (int k = 0; k < 5; ++k)
+        add(kBlockSizingCommand[k], [this, kind = static_cast<BlockSizing>(k)] {
+            if (refuseWhileComputing()) return;
+            v_.editor.GridlineBlock = blockSizingTarget(m_, kind);
+            auto f = std::make_shared<DialogForm>(gridlineForm(m_, v_));
+            if (ui_.runDialog(*f) != 1) return;
+            ui_.withModel([this, f, kind] { showMouseOutcome(sizeBlock(m_, v_, kind, f->integer(1000), f->integer(1001))); });
+        });
+
     // Side-discharge groups 1 to 9: made current; a group without a discharge asks for it; then
     // clicks pick its areas.
     for (int n = 1; n <= 9; ++n)

@@ -55,8 +55,10 @@ struct EditorState {
     int AreaSeriesLength = 0;            // 0 the picked side only, 10 or 100 sides along the boundary
     int PickedSurface = 0;               // surface of the side picked last in mode 101 (0 none)
 
-    // Block corners 1 to 4 (entries 0 to 3), x and y.
+    // Block corners 1 to 4 (entries 0 to 3), x and y; CornersAccepted is 1 once a fourth corner was
+    // accepted, until a new first corner is clicked (block sizing needs it).
     std::array<std::array<double, 2>, 4> BlockCorner{};
+    int CornersAccepted = 0;
 
     // Surface points, entries 1..NoSurfacePoints (the count is DisplayState::NoSurfacePoints).
     std::array<SurfacePointRecord, kSurfacePointRoom + 1> SurfacePoint{};

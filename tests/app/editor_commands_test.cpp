@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include "app/editor_state.h"
 #include "app/menu_state.h"
 #include "app/shell.h"
@@ -105,6 +107,55 @@ TEST(EditorCommands, SideDischargeGroups) {
     EXPECT_TRUE(ui.dialogsShown.empty());
     EXPECT_EQ(v.editor.CurrentDischargeGroup, 3);
     EXPECT_EQ(v.editor.EditorMode, 0);
+}
+
+// Size block lays block 1 from the corners, block 2 beside it in J; Resize remakes the last block
+// with TransfiniteI (straight I lines broken at NoMove points); sizing before accepted corners or
+// beyond the arrays is refused with a warning.
+TEST(EditorCommands, BlockSizing) {
+    Model m;
+    ViewState v;
+    auto& g = m.grid;
+    m.par.NoGridLinesK = 3;
+    g.GridX.allocate(0, 12, 0, 12);
+    g.GridY.allocate(0, 12, 0, 12);
+    EXPECT_FALSE(sizeBlock(m, v, BlockSizing::Size, 6, 5).warning.empty());
+    EXPECT_EQ(g.NoBlocks, 0);
+    v.editor.BlockCorner = {{{0.0, 0.0}, {0.0, 4.0}, {10.0, 4.0}, {10.0, 0.0}}};
+    v.editor.CornersAccepted = 1;
+    v.editor.EditorMode = kEditorCornersDone;
+    EXPECT_TRUE(sizeBlock(m, v, BlockSizing::Size, 6, 5).warning.empty());
+    ASSERT_EQ(g.NoBlocks, 1);
+    const BlockRecord& b1 = g.Blocks[1];
+    EXPECT_EQ((std::array<int, 4>{b1.BlockIFirst, b1.BlockILast, b1.BlockJFirst, b1.BlockJLast}), (std::array<int, 4>{2, 6, 2, 5}));
+    EXPECT_EQ(b1.BlockKLast, 3);
+    EXPECT_EQ(b1.BlockShow, 1);
+    EXPECT_EQ(v.editor.EditorMode, 0);
+    EXPECT_EQ(v.display.CurrentBlock, 0);
+    for (int i = 1; i <= 6; ++i)
+        for (int j = 1; j <= 5; ++j) {
+            EXPECT_NEAR(g.GridX(i, j), 2.0 * (i - 1), 1e-9) << i << " " << j;
+            EXPECT_NEAR(g.GridY(i, j), j - 1.0, 1e-9) << i << " " << j;
+        }
+
+    v.editor.BlockCorner = {{{0.0, 10.0}, {0.0, 13.0}, {10.0, 13.0}, {10.0, 10.0}}};
+    sizeBlock(m, v, BlockSizing::Size, 6, 4);
+    ASSERT_EQ(g.NoBlocks, 2);
+    EXPECT_EQ(g.Blocks[2].BlockJFirst, 7);
+    EXPECT_EQ(g.Blocks[2].BlockJLast, 9);
+    EXPECT_EQ(g.GridY(1, 6), 10.0);
+    EXPECT_EQ(g.GridY(6, 9), 13.0);
+
+    g.GridX(3, 7) = 4.6;
+    ASSERT_TRUE(appendNoMovePoint(m, 3, 7));
+    EXPECT_TRUE(sizeBlock(m, v, BlockSizing::Resize, 6, 4).warning.empty());
+    EXPECT_EQ(g.NoBlocks, 2);
+    EXPECT_EQ(g.GridX(3, 7), 4.6);
+    EXPECT_NEAR(g.GridX(3, 8), 4.6 + (4.0 - 4.6) / 2.0, 1e-12);  // straight from (3, 7) to (3, 9)
+    EXPECT_NEAR(g.GridX(4, 7), 6.0, 1e-12);                     // the next line is not disturbed
+
+    EXPECT_FALSE(sizeBlock(m, v, BlockSizing::Size, 6, 8).warning.empty());  // lines 10..17 do not fit
+    EXPECT_EQ(g.NoBlocks, 2);
 }
 
 }  // namespace

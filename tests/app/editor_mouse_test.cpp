@@ -150,6 +150,7 @@ TEST(EditorMouse, BlockCornersTurningDirection) {
         for (const auto& p : c.order) out = e.down(e.px(p[0]), e.py(p[1]));
         EXPECT_EQ(e.v.editor.EditorMode, c.mode);
         EXPECT_EQ(out.warning.empty(), c.mode == kEditorCornersDone);
+        EXPECT_EQ(e.v.editor.CornersAccepted, c.mode == kEditorCornersDone ? 1 : 0);
         EXPECT_NEAR(e.v.editor.BlockCorner[3][0], c.order[3][0], 1e-9);
         EXPECT_NEAR(e.v.editor.BlockCorner[3][1], c.order[3][1], 1e-9);
     }
