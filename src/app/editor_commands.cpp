@@ -1,6 +1,8 @@
 // The grid editor's commands without dialogs.
 #include "app/editor_commands.h"
 
+#include <algorithm>
+
 #include "app/editor_state.h"
 #include "app/grid_generators.h"
 #include "model/model.h"
@@ -108,6 +110,26 @@ MouseOutcome sizeBlock(Model& m, ViewState& v, BlockSizing kind, int nI, int nJ)
     e.EditorMode = kEditorPick;
     current = 0;
     return {true, {}};
+}
+
+std::vector<std::string> setDeleteGeodataMode(ViewState& v) {
+    std::vector<std::string> warnings;
+    if (v.display.ShowGeodata == 0) warnings.emplace_back("Have not read 'geodata' file");
+    if (std::max(v.display.GeodataInterval, 1) == 1) v.editor.EditorMode = kEditorDeleteGeodata;
+    else warnings.emplace_back("Warning: Point inteval is not 1");
+    return warnings;
+}
+
+std::string applyAddGeodataLevel(const Model& m, ViewState& v, const DialogForm& f) {
+    v.display.NewPointLevel = f.number(1005);
+    if (m.input.GeodataX.empty()) return "A geodata file has to be read before it is possible to add geoedata points";
+    v.editor.EditorMode = kEditorAddGeodata;
+    return {};
+}
+
+double currentSurfacePointLevel(const ViewState& v) {
+    const int n = v.display.NoSurfacePoints;
+    return n >= 1 && n <= kSurfacePointRoom ? v.editor.SurfacePoint[static_cast<std::size_t>(n)].level : 0.0;
 }
 
 void applyDischargeGroup(Model& m, ViewState& v, const DialogForm& f) {

@@ -5,6 +5,7 @@
 // computation runs.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "app/dialog_forms.h"
@@ -33,6 +34,15 @@ inline constexpr int kBlockSizingCommand[5] = {32794, 32795, 32796, 32797, 33058
 // The block the command makes or remakes (0 when there is none to remake).
 int blockSizingTarget(const Model& m, BlockSizing kind);
 MouseOutcome sizeBlock(Model& m, ViewState& v, BlockSizing kind, int nI, int nJ);
+
+// "Set Deletegeodata mode": mode 20 when every geodata point is drawn (interval 1; below 1 counts
+// as 1); the warnings to show, in order.
+std::vector<std::string> setDeleteGeodataMode(ViewState& v);
+// "Set Addgeodata mode" after OK in the level dialog: the level of new points, then mode 21 when
+// geodata arrays exist, else the warning returned.
+std::string applyAddGeodataLevel(const Model& m, ViewState& v, const DialogForm& f);
+// The level the level dialog starts from for the current surface point.
+double currentSurfacePointLevel(const ViewState& v);
 
 // The side-discharge group commands "1" to "9": their command numbers by group (entry 0 unused).
 inline constexpr int kDischargeGroupCommand[10] = {0, 32840, 32841, 32842, 32843, 32844, 32845, 32846, 32847, 32926};

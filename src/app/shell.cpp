@@ -134,6 +134,24 @@ void Shell::addHandlers() {
             ui_.withModel([this, f, kind] { showMouseOutcome(sizeBlock(m_, v_, kind, f->integer(1000), f->integer(1001))); });
         });
 
+    // Geodata modes and the coordinates of the selected point.
+    add(32906, [this] {
+        for (const std::string& w : setDeleteGeodataMode(v_)) warn(w);
+        ui_.redrawAll();
+    });
+    add(32907, [this] {
+        auto f = std::make_shared<DialogForm>(levelForm(m_, v_, currentSurfacePointLevel(v_)));
+        if (ui_.runDialog(*f) == 1)
+            if (const std::string w = applyAddGeodataLevel(m_, v_, *f); !w.empty()) warn(w);
+        ui_.redrawAll();
+    });
+    add(32801, [this] {
+        auto f = std::make_shared<DialogForm>(coordinateForm(m_, v_));
+        if (ui_.runDialog(*f) == 1 && !refuseWhileComputing())
+            ui_.withModel([this, f] { applyCoordinate(m_, v_, *f); });
+        ui_.redrawAll();
+    });
+
     // Side-discharge groups 1 to 9: made current; a group without a discharge asks for it; then
     // clicks pick its areas.
     for (int n = 1; n <= 9; ++n)

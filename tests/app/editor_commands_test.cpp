@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <string>
+#include <vector>
 
 #include "app/editor_state.h"
 #include "app/menu_state.h"
@@ -156,6 +158,37 @@ TEST(EditorCommands, BlockSizing) {
 
     EXPECT_FALSE(sizeBlock(m, v, BlockSizing::Size, 6, 8).warning.empty());  // lines 10..17 do not fit
     EXPECT_EQ(g.NoBlocks, 2);
+}
+
+// The geodata modes: delete mode warns without a shown geodata file but goes on, and refuses with an
+// interval other than 1 (below 1 counts as 1); add mode takes the level, and needs geodata arrays.
+TEST(EditorCommands, GeodataModes) {
+    Model m;
+    ViewState v;
+    test::ScriptedUi ui;
+    test::RecordedWorkers workers;
+    Shell shell(m, v, ui, workers.services());
+    v.display.GeodataInterval = 0;
+    shell.execute(32906);
+    EXPECT_EQ(ui.warnings, std::vector<std::string>{"Have not read 'geodata' file"});
+    EXPECT_EQ(v.editor.EditorMode, kEditorDeleteGeodata);
+    v.editor.EditorMode = 0, v.display.ShowGeodata = 1, v.display.GeodataInterval = 3;
+    ui.warnings.clear();
+    shell.execute(32906);
+    EXPECT_EQ(ui.warnings, std::vector<std::string>{"Warning: Point inteval is not 1"});
+    EXPECT_EQ(v.editor.EditorMode, 0);
+
+    ui.warnings.clear();
+    ui.answers.push_back({1, {{1005, "12.5"}}});
+    shell.execute(32907);
+    EXPECT_EQ(v.display.NewPointLevel, 12.5);
+    EXPECT_EQ(ui.warnings, std::vector<std::string>{"A geodata file has to be read before it is possible to add geoedata points"});
+    EXPECT_EQ(v.editor.EditorMode, 0);
+    m.input.GeodataX.resize(5002);
+    ui.answers.push_back({1, {{1005, "3"}}});
+    shell.execute(32907);
+    EXPECT_EQ(v.editor.EditorMode, kEditorAddGeodata);
+    EXPECT_EQ(v.display.NewPointLevel, 3.0);
 }
 
 }  // namespace
