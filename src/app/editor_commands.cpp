@@ -28,6 +28,8 @@ enum : int {
     kRotateMinus = 32991,
     kAddFiveGeodata = 33007,
     kGeodataInfo = 33008,
+    kDeleteSurfacePoint = 32982,
+    kGenerateSurface = 32983,
 };
 
 }  // namespace
@@ -36,7 +38,8 @@ const std::vector<int>& editorCommandIds() {
     static const std::vector<int> ids = {kBoundary,     kElliptic,      kTransfiniteI, kTransfiniteJ,
                                          kCircleSector, kNoMovePLine,   kSetNoMoveMode, kDeleteNoMove,
                                          kConnectPointsMode, kDeleteLastConnection, kDefineTriangle,
-                                         kRotatePlus,   kRotateMinus,   kAddFiveGeodata, kGeodataInfo};
+                                         kRotatePlus,   kRotateMinus,   kAddFiveGeodata, kGeodataInfo,
+                                         kDeleteSurfacePoint, kGenerateSurface};
     return ids;
 }
 
@@ -51,7 +54,8 @@ bool editorCommandEditsGrid(int id) {
     case kDeleteNoMove:
     case kDeleteLastConnection:
     case kRotatePlus:
-    case kRotateMinus: return true;
+    case kRotateMinus:
+    case kGenerateSurface: return true;
     default: return false;
     }
 }
@@ -132,6 +136,14 @@ double currentSurfacePointLevel(const ViewState& v) {
     return n >= 1 && n <= kSurfacePointRoom ? v.editor.SurfacePoint[static_cast<std::size_t>(n)].level : 0.0;
 }
 
+void openSurfacePoint(ViewState& v, double level) {
+    int& n = v.display.NoSurfacePoints;
+    if (n < 0 || n >= kSurfacePointRoom) return;
+    ++n;
+    v.editor.SurfacePoint[static_cast<std::size_t>(n)] = {0.0, 0.0, level};
+    v.editor.EditorMode = kEditorSurfaceNew;
+}
+
 void applyDischargeGroup(Model& m, ViewState& v, const DialogForm& f) {
     const int g = f.integer(1008);
     if (g < 0 || g > 9 || g >= static_cast<int>(m.bc.DischargeGroups.size())) return;
@@ -182,6 +194,20 @@ MouseOutcome editorCommand(Model& m, ViewState& v, int id) {
     case kRotateMinus: RotateBlockGrid(m, block, -kRotationStep); return {true, {}};
     case kAddFiveGeodata: e.EditorMode = kEditorInsertFirst; return {true, {}};
     case kGeodataInfo: e.EditorMode = kEditorGeodataInfo; return {true, {}};
+    case kDeleteSurfacePoint:
+        if (v.display.NoSurfacePoints > 0) --v.display.NoSurfacePoints;
+        return {true, {}};
+    case kGenerateSurface: {
+        const int n = std::min(v.display.NoSurfacePoints, kSurfacePointRoom);
+        if (n < 3) return {true, "At least 3 Surface points are required"};
+        std::vector<SurfacePointXYZ> pts;
+        for (int k = 1; k <= n; ++k) {
+            const SurfacePointRecord& s = e.SurfacePoint[static_cast<std::size_t>(k)];
+            pts.push_back({s.x, s.y, s.level});
+        }
+        GenerateSurfaceFromPoints(m, pts.data(), n);
+        return {true, {}};
+    }
     default: return {};
     }
 }

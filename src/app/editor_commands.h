@@ -44,6 +44,10 @@ std::string applyAddGeodataLevel(const Model& m, ViewState& v, const DialogForm&
 // The level the level dialog starts from for the current surface point.
 double currentSurfacePointLevel(const ViewState& v);
 
+// "Set Surfacepoint" after OK in the level dialog: a new surface point with that level and mode 30;
+// with 98 points already nothing changes.
+void openSurfacePoint(ViewState& v, double level);
+
 // The side-discharge group commands "1" to "9": their command numbers by group (entry 0 unused).
 inline constexpr int kDischargeGroupCommand[10] = {0, 32840, 32841, 32842, 32843, 32844, 32845, 32846, 32847, 32926};
 

@@ -282,6 +282,33 @@ void RotateBlockGrid(Model& m, int currentBlock, double angle) {
         }
 }
 
+void GenerateSurfaceFromPoints(Model& m, const SurfacePointXYZ* pts, int count) {
+    auto& g = m.grid;
+    const int nk = m.par.NoGridLinesK;
+    const int nb = std::min<int>(g.NoBlocks, static_cast<int>(g.Blocks.size()) - 1);
+    for (int b = 1; b <= nb; ++b) {
+        const BlockRecord& r = g.Blocks[static_cast<std::size_t>(b)];
+        for (int i = r.BlockIFirst - 1; i <= r.BlockILast; ++i)
+            for (int j = r.BlockJFirst - 1; j <= r.BlockJLast; ++j) {
+                if (!g.GridX.contains(i, j) || !g.GridY.contains(i, j) || !g.GridZ.contains(i, j, nk + 1)) continue;
+                const double px = g.GridX(i, j), py = g.GridY(i, j);
+                for (int t = 0; t + 2 < count; ++t) {
+                    const SurfacePointXYZ &A = pts[t], &B = pts[t + 1], &D = pts[t + 2];
+                    const double s1 = (py - A.y) * (B.x - A.x) - (px - A.x) * (B.y - A.y);
+                    const double s2 = (py - B.y) * (D.x - B.x) - (px - B.x) * (D.y - B.y);
+                    const double s3 = (py - D.y) * (A.x - D.x) - (px - D.x) * (A.y - D.y);
+                    if (!(s1 * s2 > 0.0 && s2 * s3 > 0.0)) continue;
+                    const double ux = A.x - B.x, uy = A.y - B.y, uz = A.z - B.z;
+                    const double vx = A.x - D.x, vy = A.y - D.y, vz = A.z - D.z;
+                    const double nx = uy * vz - uz * vy, ny = uz * vx - ux * vz, nz = ux * vy - uy * vx;
+                    const double z = (A.z * nz - (px - A.x) * nx - (py - A.y) * ny) / (nz + 1e-20);
+                    g.GridZ(i, j, nk) = z;
+                    g.GridZ(i, j, nk + 1) = z;
+                }
+            }
+    }
+}
+
 int GenerateNoMovePLine(Model& m) {
     auto& p = m.par;
     const int n = p.NoNoMovePoints;

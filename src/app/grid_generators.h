@@ -33,6 +33,14 @@ int GenerateNoMovePLine(Model& m);
 // them.
 void GenerateCircleSector(Model& m);
 
+// The water-surface level of every grid point of every block inside a triangle of the surface-point
+// strip (points t, t + 1, t + 2; the last such triangle wins): the plane through its corners, into
+// GridZ levels NoGridLinesK and NoGridLinesK + 1. Points are given as x, y, level.
+struct SurfacePointXYZ {
+    double x, y, z;
+};
+void GenerateSurfaceFromPoints(Model& m, const SurfacePointXYZ* points, int count);
+
 // Rotates the grid points of the current block (1 when it is 1 or less) by angle radians about
 // its grid point (BlockILast / 2 + 1, BlockJLast / 2 + 1); bed levels stay.
 void RotateBlockGrid(Model& m, int currentBlock, double angle);

@@ -145,6 +145,11 @@ void Shell::addHandlers() {
             if (const std::string w = applyAddGeodataLevel(m_, v_, *f); !w.empty()) warn(w);
         ui_.redrawAll();
     });
+    add(32981, [this] {
+        auto f = std::make_shared<DialogForm>(levelForm(m_, v_, currentSurfacePointLevel(v_)));
+        if (ui_.runDialog(*f) == 1) openSurfacePoint(v_, f->number(1005));
+        ui_.redrawAll();
+    });
     add(32801, [this] {
         auto f = std::make_shared<DialogForm>(coordinateForm(m_, v_));
         if (ui_.runDialog(*f) == 1 && !refuseWhileComputing())

@@ -191,5 +191,28 @@ TEST(EditorCommands, GeodataModes) {
     EXPECT_EQ(v.display.NewPointLevel, 3.0);
 }
 
+// Surface points: Set Surfacepoint opens an entry with the dialog's level (none beyond 98, the
+// mode then stays); Generate Surface needs three points.
+TEST(EditorCommands, SurfacePoints) {
+    Model m;
+    ViewState v;
+    test::ScriptedUi ui;
+    test::RecordedWorkers workers;
+    Shell shell(m, v, ui, workers.services());
+    ui.answers.push_back({1, {{1005, "4.25"}}});
+    shell.execute(32981);
+    EXPECT_EQ(v.display.NoSurfacePoints, 1);
+    EXPECT_EQ(v.editor.SurfacePoint[1].level, 4.25);
+    EXPECT_EQ(v.editor.EditorMode, kEditorSurfaceNew);
+    EXPECT_EQ(editorCommand(m, v, 32983).warning, "At least 3 Surface points are required");
+    editorCommand(m, v, 32982);
+    EXPECT_EQ(v.display.NoSurfacePoints, 0);
+    v.display.NoSurfacePoints = kSurfacePointRoom;
+    v.editor.EditorMode = 0;
+    openSurfacePoint(v, 1.0);
+    EXPECT_EQ(v.display.NoSurfacePoints, kSurfacePointRoom);
+    EXPECT_EQ(v.editor.EditorMode, 0);
+}
+
 }  // namespace
 }  // namespace vemto

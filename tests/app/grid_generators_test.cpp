@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <vector>
 
 #include "app/editor_state.h"
 #include "model/model.h"
@@ -283,6 +284,35 @@ TEST(RotateBlockGrid, TurnsAboutTheMiddlePointAndBack) {
     RotateBlockGrid(m, 1, -kRotationStep);
     for (int i = 0; i <= 6; ++i)
         for (int j = 0; j <= 4; ++j) expectPoint(m, i, j, before.grid.GridX(i, j), before.grid.GridY(i, j), 1e-9);
+}
+
+// Surface from points: strict inside test (edges and outside points keep their levels), the plane
+// through the triangle's corners into the surface level and the entry above it, the last triangle of
+// the strip wins, three points on a line change nothing, and the bed stays.
+TEST(GenerateSurfaceFromPoints, PlaneOfTheLastTriangleContainingThePoint) {
+    struct Case {
+        std::vector<SurfacePointXYZ> points;
+        double px, py, level;  // -5: unchanged
+    } cases[] = {
+        {{{0, 0, 10}, {100, 0, 12}, {0, 100, 14}}, 10, 10, 10.6},
+        {{{0, 0, 10}, {100, 0, 12}, {0, 100, 14}}, 50, 0, -5},
+        {{{0, 0, 10}, {100, 0, 12}, {0, 100, 14}}, 0, 0, -5},
+        {{{0, 0, 10}, {100, 0, 12}, {0, 100, 14}}, 200, 200, -5},
+        {{{0, 0, 10}, {100, 0, 12}, {0, 100, 14}, {10, 10, 2.6}}, 30, 30, 7.8},
+        {{{0, 0, 10}, {50, 50, 12}, {100, 100, 14}}, 30, 30, -5},
+    };
+    for (const Case& c : cases) {
+        Model m;
+        lattice(m, 1, 1);
+        m.par.NoGridLinesK = 2;
+        for (int k = 2; k <= 3; ++k) m.grid.GridZ(1, 1, k) = -5.0;
+        m.grid.GridX(1, 1) = c.px, m.grid.GridY(1, 1) = c.py;
+        const double bed = m.grid.GridZ(1, 1, 1);
+        GenerateSurfaceFromPoints(m, c.points.data(), static_cast<int>(c.points.size()));
+        EXPECT_NEAR(m.grid.GridZ(1, 1, 2), c.level, 1e-9) << c.px << " " << c.py;
+        EXPECT_NEAR(m.grid.GridZ(1, 1, 3), c.level, 1e-9) << c.px << " " << c.py;
+        EXPECT_EQ(m.grid.GridZ(1, 1, 1), bed);
+    }
 }
 
 }  // namespace
