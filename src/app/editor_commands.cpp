@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "app/editor_geodata.h"
 #include "app/editor_state.h"
 #include "app/grid_generators.h"
 #include "model/model.h"
@@ -30,6 +31,7 @@ enum : int {
     kGeodataInfo = 33008,
     kDeleteSurfacePoint = 32982,
     kGenerateSurface = 32983,
+    kTriangleRemove = 33114,
 };
 
 }  // namespace
@@ -39,7 +41,7 @@ const std::vector<int>& editorCommandIds() {
                                          kCircleSector, kNoMovePLine,   kSetNoMoveMode, kDeleteNoMove,
                                          kConnectPointsMode, kDeleteLastConnection, kDefineTriangle,
                                          kRotatePlus,   kRotateMinus,   kAddFiveGeodata, kGeodataInfo,
-                                         kDeleteSurfacePoint, kGenerateSurface};
+                                         kDeleteSurfacePoint, kGenerateSurface, kTriangleRemove};
     return ids;
 }
 
@@ -55,7 +57,8 @@ bool editorCommandEditsGrid(int id) {
     case kDeleteLastConnection:
     case kRotatePlus:
     case kRotateMinus:
-    case kGenerateSurface: return true;
+    case kGenerateSurface:
+    case kTriangleRemove: return true;
     default: return false;
     }
 }
@@ -194,6 +197,10 @@ MouseOutcome editorCommand(Model& m, ViewState& v, int id) {
     case kRotateMinus: RotateBlockGrid(m, block, -kRotationStep); return {true, {}};
     case kAddFiveGeodata: e.EditorMode = kEditorInsertFirst; return {true, {}};
     case kGeodataInfo: e.EditorMode = kEditorGeodataInfo; return {true, {}};
+    case kTriangleRemove:
+        // No redraw: the marked points leave the picture at the next one.
+        if (delGeodataValues(m, e) == -1) return {false, "Error: the points must be given in counter-clockwise direction"};
+        return {};
     case kDeleteSurfacePoint:
         if (v.display.NoSurfacePoints > 0) --v.display.NoSurfacePoints;
         return {true, {}};
