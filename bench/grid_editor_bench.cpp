@@ -1,10 +1,11 @@
 // The grid editor's costs: the elliptic and smoothing generators on a block of 500 x 100 cells,
 // and a click into a large set of geodata points (the nearest-point search of the delete, insert
-// and information modes).
+// and information modes) and the triangle removal of 10 million points on 8 threads.
 #include <benchmark/benchmark.h>
 
 #include <memory>
 
+#include "app/editor_geodata.h"
 #include "app/editor_mouse.h"
 #include "app/grid_generators.h"
 #include "model/model.h"
@@ -72,5 +73,21 @@ void GeodataClick5M(benchmark::State& state) {
     benchmark::DoNotOptimize(v.editor.SelectedGeodataPoint);
 }
 BENCHMARK(GeodataClick5M)->Unit(benchmark::kMillisecond);
+
+void TriangleRemoval10M8Threads(benchmark::State& state) {
+    auto m = std::make_unique<vemto::Model>();
+    auto& in = m->input;
+    const int n = 10000000;
+    in.NoGeodataPoints = n;
+    in.GeodataX.resize(n);
+    in.GeodataY.resize(n);
+    in.GeodataRemoved.assign(n, 0);
+    for (int k = 0; k < n; ++k) in.GeodataX[k] = k % 3163, in.GeodataY[k] = k / 3163;
+    vemto::EditorState e;
+    e.TriangleX = {100, 3000, 200, 0};
+    e.TriangleY = {100, 500, 3000, 0};
+    for (auto _ : state) benchmark::DoNotOptimize(vemto::delGeodataValues(*m, e, 8));
+}
+BENCHMARK(TriangleRemoval10M8Threads)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
