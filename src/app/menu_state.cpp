@@ -16,6 +16,7 @@ MenuBarState initialMenuBar() {
 
 void rewriteMenuBar(MenuBarState& s, const Model& m, const ViewState& v) {
     s.items[cmd::BlackLines] = {v.display.LineColourMode < 3 ? "Black/grey lines" : "Colour lines", true};
+    s.items[32798] = {"Connect points mode", true, v.editor.ConnectPointsMode != 0};
 
     const int mode = v.display.DisplayMode;
     const auto show = [&](int pos, const char* caption) { s.top[pos] = {caption, true}; };

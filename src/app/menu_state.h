@@ -22,6 +22,7 @@ struct TopMenuState {
 struct ItemOverride {
     std::string text;
     bool enabled = true;
+    bool checked = false;  // the item's check mark
 };
 
 struct MenuBarState {

@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "app/display_commands.h"
+#include "app/editor_commands.h"
 #include "model/model.h"
 #include "output/tecplot_files.h"
 #include "views/verify_file.h"
@@ -67,14 +68,22 @@ void Shell::warn(std::string_view text) {
     ui_.runDialog(f);
 }
 
-void Shell::mouseDown(int x, int y) {
-    v_.editor.MouseDownX = x;
-    v_.editor.MouseDownY = y;
+void Shell::mouseDown(int x, int y, int clientWidth, int clientHeight) {
+    // A click that edits the model takes the model lock and is refused while a computation runs.
+    if (pressEditsModel(v_) && refuseWhileComputing()) return;
+    ui_.withModel([this, x, y, clientWidth, clientHeight] {
+        showMouseOutcome(editorMouseDown(m_, v_, x, y, clientWidth, clientHeight));
+    });
 }
 
 void Shell::mouseUp(int x, int y) {
-    v_.editor.ClickX = x;
-    v_.editor.ClickY = y;
+    if (releaseEditsModel(v_) && refuseWhileComputing()) return;
+    ui_.withModel([this, x, y] { showMouseOutcome(editorMouseUp(m_, v_, x, y)); });
+}
+
+void Shell::showMouseOutcome(const MouseOutcome& out) {
+    if (!out.warning.empty()) warn(out.warning);
+    if (out.redraw) ui_.redrawAll();
 }
 
 bool Shell::refuseWhileComputing() {
@@ -106,6 +115,58 @@ void Shell::addHandlers() {
     for (const Accelerator& a : acceleratorTable())
         if (!hasHandler(a.id) && isDisplayCommand(a.id)) add(a.id, [this, id = a.id] {
             if (displayCommand(m_, v_, id) == CommandEffect::Redraw) ui_.redrawAll();
+        });
+
+    // Grid editor commands without dialogs (generators, modes, list deletions).
+    for (const int id : editorCommandIds())
+        add(id, [this, id] {
+            if (editorCommandEditsGrid(id) && refuseWhileComputing()) return;
+            ui_.withModel([this, id] { showMouseOutcome(editorCommand(m_, v_, id)); });
+        });
+
+    // Block sizing: the grid size dialog, then the block from the corners.
+    for (int k = 0; k < 5; ++k)
+        add(kBlockSizingCommand[k], [this, kind = static_cast<BlockSizing>(k)] {
+            if (refuseWhileComputing()) return;
+            v_.editor.GridlineBlock = blockSizingTarget(m_, kind);
+            auto f = std::make_shared<DialogForm>(gridlineForm(m_, v_));
+            if (ui_.runDialog(*f) != 1) return;
+            ui_.withModel([this, f, kind] { showMouseOutcome(sizeBlock(m_, v_, kind, f->integer(1000), f->integer(1001))); });
+        });
+
+    // Geodata modes and the coordinates of the selected point.
+    add(32906, [this] {
+        for (const std::string& w : setDeleteGeodataMode(v_)) warn(w);
+        ui_.redrawAll();
+    });
+    add(32907, [this] {
+        auto f = std::make_shared<DialogForm>(levelForm(m_, v_, currentSurfacePointLevel(v_)));
+        if (ui_.runDialog(*f) == 1)
+            if (const std::string w = applyAddGeodataLevel(m_, v_, *f); !w.empty()) warn(w);
+        ui_.redrawAll();
+    });
+    add(32981, [this] {
+        auto f = std::make_shared<DialogForm>(levelForm(m_, v_, currentSurfacePointLevel(v_)));
+        if (ui_.runDialog(*f) == 1) openSurfacePoint(v_, f->number(1005));
+        ui_.redrawAll();
+    });
+    add(32801, [this] {
+        auto f = std::make_shared<DialogForm>(coordinateForm(m_, v_));
+        if (ui_.runDialog(*f) == 1 && !refuseWhileComputing())
+            ui_.withModel([this, f] { applyCoordinate(m_, v_, *f); });
+        ui_.redrawAll();
+    });
+
+    // Side-discharge groups 1 to 9: made current; a group without a discharge asks for it; then
+    // clicks pick its areas.
+    for (int n = 1; n <= 9; ++n)
+        add(kDischargeGroupCommand[n], [this, n] {
+            v_.editor.CurrentDischargeGroup = n;
+            if (m_.bc.DischargeGroups[static_cast<std::size_t>(n)].GroupQ >= 1e-20) return ui_.redrawAll();
+            auto f = std::make_shared<DialogForm>(dischargeForm(m_, v_));
+            if (ui_.runDialog(*f) == 1) ui_.withModel([this, f] { applyDischargeGroup(m_, v_, *f); });
+            v_.editor.EditorMode = kEditorDischargeSide;
+            ui_.redrawAll();
         });
 
     // Compute.

@@ -18,6 +18,7 @@
 
 #include "app/compute_threads.h"
 #include "app/dialog_forms.h"
+#include "app/editor_mouse.h"
 #include "app/menu_state.h"
 #include "model/initial_run.h"
 
@@ -66,9 +67,9 @@ public:
     void execute(int id);
 
     // The left mouse button went down / up at a client point of the picture (device pixels from
-    // the top-left corner). The grid editor's handling goes here; clientToWorld
-    // (views/transform.h) converts with the transform of the picture drawn last.
-    void mouseDown(int x, int y);
+    // the top-left corner): the grid editor's handling (app/editor_mouse.h), converting with the
+    // transform of the picture drawn last (the press takes the client size first).
+    void mouseDown(int x, int y, int clientWidth, int clientHeight);
     void mouseUp(int x, int y);
 
     // The warning protocol: StatusText takes the text (199 characters at most), then the modal
@@ -89,6 +90,7 @@ private:
     void add(int id, std::function<void()> handler) { handlers_[id] = std::move(handler); }
     void addHandlers();
     void exitDialog();
+    void showMouseOutcome(const MouseOutcome& out);
 
     Model& m_;
     ViewState& v_;

@@ -67,7 +67,7 @@ void PictureWidget::paintEvent(QPaintEvent*) {
 }
 
 void PictureWidget::mousePressEvent(QMouseEvent* e) {
-    if (e->button() == Qt::LeftButton) w_.shell().mouseDown(e->position().toPoint().x(), e->position().toPoint().y());
+    if (e->button() == Qt::LeftButton) w_.shell().mouseDown(e->position().toPoint().x(), e->position().toPoint().y(), width(), height());
 }
 
 void PictureWidget::mouseReleaseEvent(QMouseEvent* e) {
@@ -174,6 +174,8 @@ void DesktopWindow::applyMenuState() {
         if (QAction* a = action(id)) {
             a->setText(QString::fromStdString(item.text));
             a->setEnabled(item.enabled && shell_->hasHandler(id));
+            if (item.checked) a->setCheckable(true);
+            a->setChecked(item.checked);
         }
 }
 

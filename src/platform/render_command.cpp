@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <fstream>
 
+#include "app/editor_dump.h"
 #include "model/model.h"
 #include "platform/main_window.h"
 #include "platform/qpainter_canvas.h"
@@ -185,6 +186,9 @@ void runStep(DesktopWindow& w, Model& m, const std::vector<std::string>& s) {
     } else if (op == "state") {
         need(2);
         writeFile(s[1], stateDump(m, w.shell().view()));
+    } else if (op == "model") {
+        need(2);
+        writeFile(s[1], editorModelDump(m));
     } else if (op == "menu") {
         need(2);
         writeFile(s[1], w.menuDump());

@@ -38,6 +38,10 @@ struct ParamsKWP {
     static constexpr int kMaxNoMovePoints = 19999;
     static constexpr int kMaxAttractions = 199;
     static constexpr int kMaxPListValues = 50;
+    // The room of the lists themselves, which the grid editor fills further than the readers: the
+    // NoMove list holds entries 1..20000, the attraction table records 0..1999 (record 0 unused).
+    static constexpr int kNoMoveRoom = 20000;
+    static constexpr int kAttractionRoom = 1999;
 
     // K 1: outer iterations of the flow and sediment loops, and the second limit.
     int iterGlobalMax = 40000;
@@ -70,14 +74,15 @@ struct ParamsKWP {
     int MWallNo = 0;
     std::vector<MWallRecord> MWall = std::vector<MWallRecord>(kMaxMWalls + 1);
 
-    // W 6: fixed grid points, entries 1 to NoNoMovePoints (the grid reader adds points too).
+    // W 6: fixed grid points, entries 1 to NoNoMovePoints (the grid reader and the editor add points
+    // too).
     int NoNoMovePoints = 0;
-    std::vector<int> NoMoveI = std::vector<int>(kMaxNoMovePoints + 1);
-    std::vector<int> NoMoveJ = std::vector<int>(kMaxNoMovePoints + 1);
+    std::vector<int> NoMoveI = std::vector<int>(kNoMoveRoom + 1);
+    std::vector<int> NoMoveJ = std::vector<int>(kNoMoveRoom + 1);
 
-    // W 7: entries 1 to NoAttractions.
+    // W 7: entries 1 to NoAttractions (the editor adds entries too).
     int NoAttractions = 0;
-    std::vector<Attraction> AttractionTable = std::vector<Attraction>(kMaxAttractions + 1);
+    std::vector<Attraction> AttractionTable = std::vector<Attraction>(kAttractionRoom + 1);
 
     std::array<double, 5> P2Values = {1.0, 1.0, 1.0, 0.0, 0.0};  // P 2
 

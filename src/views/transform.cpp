@@ -25,8 +25,7 @@ int truncClamped(double v) {
 
 }  // namespace
 
-void beginPlanDrawing(Canvas& c, const Model& m, PictureResult& p, const PlanFrame& frame) {
-    const double w = c.width(), h = c.height();
+void setDrawArea(PictureResult& p, double w, double h) {
     if (p.PrintScale > 1.0) {
         p.DrawHeight = p.PrintScale;
         p.DrawWidth = h > 0 ? w * p.PrintScale / h : 0.0;
@@ -34,6 +33,10 @@ void beginPlanDrawing(Canvas& c, const Model& m, PictureResult& p, const PlanFra
         p.DrawWidth = w;
         p.DrawHeight = h;
     }
+}
+
+void beginPlanDrawing(Canvas& c, const Model& m, PictureResult& p, const PlanFrame& frame) {
+    setDrawArea(p, c.width(), c.height());
     c.setWindowOrg(0, -truncClamped(p.DrawHeight));
 
     const Grid& g = m.grid;

@@ -19,6 +19,9 @@ struct PlanFrame {
 // map's for any other mode.
 PlanFrame planFrameOf(const ViewFrames& f, int displayMode);
 
+// DrawWidth and DrawHeight of a w x h area: w and h, or the printer's size when PrintScale > 1.
+void setDrawArea(PictureResult& p, double w, double h);
+
 // The start of every plan drawing: DrawWidth and DrawHeight from the canvas (at the printer's
 // size when PrintScale > 1), window origin (0, -trunc(DrawHeight)), DrawMinX and DrawMinY from
 // corner point 1 of the top cells, DrawScale = zoom x DrawHeight / (extent + 1e-5).

@@ -130,6 +130,34 @@ std::string stateDump(const Model& m, const ViewState& v) {
     o.i("GridlineBlock", e.GridlineBlock);
     o.d("RoughnessBrushValue", e.RoughnessBrushValue);
     o.i("CurrentDischargeGroup", e.CurrentDischargeGroup);
+    o.i("KoordinaMaxJ", e.KoordinaMaxJ);
+    o.i("CurrentSurfaceGroup", e.CurrentSurfaceGroup);
+    o.i("AreaSeriesLength", e.AreaSeriesLength);
+    o.i("PickedSurface", e.PickedSurface);
+    const auto indexed = [](const char* name, int k) { return std::string(name) + "[" + std::to_string(k) + "]"; };
+    for (int k = 0; k < 4; ++k) {
+        o.d(indexed("BlockCornerX", k).c_str(), e.BlockCorner[static_cast<std::size_t>(k)][0]);
+        o.d(indexed("BlockCornerY", k).c_str(), e.BlockCorner[static_cast<std::size_t>(k)][1]);
+    }
+    for (int k = 1; k <= std::min(ds.NoSurfacePoints, kSurfacePointRoom); ++k) {
+        const SurfacePointRecord& sp = e.SurfacePoint[static_cast<std::size_t>(k)];
+        o.d(indexed("SurfacePointX", k).c_str(), sp.x);
+        o.d(indexed("SurfacePointY", k).c_str(), sp.y);
+        o.d(indexed("SurfacePointLevel", k).c_str(), sp.level);
+    }
+    for (int k = 0; k < 4; ++k) {
+        o.d(indexed("TriangleX", k).c_str(), e.TriangleX[static_cast<std::size_t>(k)]);
+        o.d(indexed("TriangleY", k).c_str(), e.TriangleY[static_cast<std::size_t>(k)]);
+    }
+    o.i("FirstGeodataPoint", e.FirstGeodataPoint);
+    o.i("SecondGeodataPoint", e.SecondGeodataPoint);
+    o.i("SelectedGeodataPoint", e.SelectedGeodataPoint);
+    o.d("ArcRadius", e.ArcRadius);
+    o.i("ArcFixedPoints", e.ArcFixedPoints);
+    o.i("NoNoMovePoints", m.par.NoNoMovePoints);
+    o.i("NoConnections", m.grid.NoConnections);
+    o.i("NoAttractions", m.par.NoAttractions);
+    o.i("NoGeodataPoints", m.input.NoGeodataPoints);
 
     o.i("NoBlocks", m.grid.NoBlocks);
     const int last = std::min<int>(m.grid.NoBlocks, static_cast<int>(m.grid.Blocks.size()) - 1);

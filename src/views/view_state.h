@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "views/editor_variables.h"
+
 namespace vemto {
 
 struct Model;
@@ -82,22 +84,6 @@ struct PictureResult {
     int ClipboardDrawing = 0;              // 1 while the clipboard copy draws
     double MapVelocityScale = 0;           // device units per m/s of the map's arrows
     double ProfileMaxDepth = 0, ProfileMaxExtent = 0;
-};
-
-// The grid editor's picks and settings that the dialogs start from.
-struct EditorState {
-    int EditorMode = 0;
-    int PointHit = 0;
-    int SelectedI = 0, SelectedJ = 0;
-    int MouseDownX = 0, MouseDownY = 0;  // client point where the left button went down
-    int ClickX = 0, ClickY = 0;          // client point where it went up
-    int ConnectPointsMode = 0;
-    int AttractMode = 0;
-    int GridlineBlock = 1;
-    int KoordinaMaxJ = 0;
-    double RoughnessBrushValue = 0;  // metres
-    int CurrentDischargeGroup = 1;
-    int AreaSeriesLength = 0;
 };
 
 // Measured velocity records of the file "verify" (read once when the view is made).

@@ -67,7 +67,15 @@ TEST(RenderCommand, EmptyFolderGetsAControlFileAndScriptErrorsEnd64) {
     test::ScratchDir dir;
     auto r = test::runRender(dir.path(), {"command 32851", "menu menu.txt", "press 30 40", "release 50 60", "state s.txt"});
     ASSERT_EQ(r.exitCode, 0) << r.err;
-    EXPECT_NE(dir.read("s.txt").find("\nMouseDownX 30\nMouseDownY 40\nClickX 50\nClickY 60\n"), std::string::npos);
+    // The press picks in editor mode 0: it keeps its client point, and the click point with y counted
+    // upward from the bottom of the client area (whose height it also leaves in DrawHeight).
+    const std::string s = dir.read("s.txt");
+    const std::size_t at = s.find("\nDrawHeight ");
+    ASSERT_NE(at, std::string::npos);
+    const int height = std::atoi(s.c_str() + at + 12);
+    EXPECT_GT(height, 40);
+    EXPECT_NE(s.find("\nMouseDownX 30\nMouseDownY 40\nClickX 30\nClickY " + std::to_string(height - 40) + "\n"),
+              std::string::npos);
     EXPECT_EQ(dir.read("control"), "no values given\n");
     EXPECT_NE(dir.read("menu.txt").find("caption \"VEMTO 2 for Windows\"\nclosebox 1\n"), std::string::npos);
     for (const char* bad : {"bogus", "size 0x5", "png", "dialog maybe", "key NoSuchKey"}) {
