@@ -382,8 +382,9 @@ TEST(BedChange, CornerWeightingModes) {
             p.SlopeCorrParam[1] = 0.2;
         });
         const int ci = c.corner ? 1 : 2, cj = ci;
+        const double levels[4] = {-1.0, -1.2, -1.4, -1.0};
         if (!c.corner)
-            for (int q = 0; q < 4; ++q) k.m.grid.GridZ(ci + di[q], cj + dj[q], 1) = std::array{-1.0, -1.2, -1.4, -1.0}[q];
+            for (int q = 0; q < 4; ++q) k.m.grid.GridZ(ci + di[q], cj + dj[q], 1) = levels[q];
         const int cell = k.cell(ci, cj);
         k.m.flow.Cu[cell] = 1.0;
         k.m.flow.Cv[cell] = 0.0;
