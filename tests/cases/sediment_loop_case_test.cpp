@@ -1,5 +1,6 @@
 // The sediment time loop on the example channel, run in this process: the checks of its start,
-// the bed it sets up, and the mass account of a closed basin of settling silt.
+// the bed it sets up, and the mass account of a closed basin of settling silt; and a flow that
+// diverges inside the loop, as vemto-batch reports it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "flow/terms/face_fluxes.h"
+#include "hooks/nested_source_hook.h"
 #include "model/model.h"
 #include "runcontrol/run_log.h"
 #include "sediment/sediment_loop.h"
@@ -268,6 +271,120 @@ TEST(SedimentLoopCase, ClosedBasinKeepsItsMass) {
         // Frozen flow: the loop advances the clock by one time step per step.
         EXPECT_DOUBLE_EQ(m.run.SimTime, 5000.0);
     }
+}
+
+// The velocity deflection of F 78 1 turns the velocities by the cross-slope component
+// (v nx - u ny) before the face fluxes of the sediment equation are computed; those fluxes stay.
+// With a flow along x on frozen flow (F 68 2): a bed sloping along the flow deflects nothing, so
+// the fluxes are those of the undeflected velocities, and a bed sloping across the flow changes
+// them. Without F 78 the fluxes stay as they were set.
+// The bed vector of the deflection case and the face fluxes of its undeflected velocities.
+double slopeX = 0.0, slopeY = 0.0;
+std::vector<double> undeflectedFluxes;
+
+// The flow (0.5, 0) m/s and the bed slope of the deflection case, then the loop.
+void deflectionRun(Model& m) {
+    Grid& g = m.grid;
+    for (int c = 1; c <= g.NoCells; ++c) {
+        m.flow.Cu[c] = 0.5;
+        m.flow.Cv[c] = 0.0;
+        m.flow.Ckinen[c] = 1e-3;
+        const int f = g.Csurfb[c];
+        if (f < 1) continue;
+        g.FbedVecX[f] = slopeX;
+        g.FbedVecY[f] = slopeY;
+        g.FdistZ[f] = std::sqrt(1.0 - slopeX * slopeX - slopeY * slopeY);
+    }
+    ComputeFaceFluxes(m, g.SurfRangeFirst, g.SurfRangeLast);
+    undeflectedFluxes.assign(1, 0.0);
+    for (int f = 1; f <= g.NoSurfaces; ++f) undeflectedFluxes.push_back(m.flow.Fflux[f]);
+    morphology_tsc(m);
+}
+
+TEST(SedimentLoopCase, VelocityDeflectionTakesTheCrossSlopeComponent) {
+    struct Slope {
+        const char* name;
+        double nx, ny;
+        const char* control;
+        bool deflected;
+    };
+    const Slope slopes[] = {
+        {"no deflection", 0.0, 0.1, "", false},
+        {"slope along the flow", 0.1, 0.0, "F 78 1 0.6\n", false},
+        {"slope across the flow", 0.0, 0.1, "F 78 1 0.6\n", true},
+    };
+    for (const Slope& sl : slopes) {
+        SCOPED_TRACE(sl.name);
+        slopeX = sl.nx;
+        slopeY = sl.ny;
+        undeflectedFluxes.clear();
+        test::CaseSetup s;
+        s.still = true;
+        s.extra = test::kSediment + "F 68 2\nF 33 100 1\nS 1 0.00005 0.001\nK 1 1 50000\n" + sl.control;
+        s.tasks.morphology_tsc = deflectionRun;
+        auto r = test::runCase(s);
+        ASSERT_FALSE(r->endCode.has_value()) << r->log();
+        const Model& m = *r->m;
+        const std::vector<double>& before = undeflectedFluxes;
+        ASSERT_EQ(before.size(), static_cast<std::size_t>(m.grid.NoSurfaces) + 1);
+        double change = 0.0, largest = 0.0;
+        for (int f = 1; f <= m.grid.NoSurfaces; ++f) {
+            change = std::max(change, std::fabs(m.flow.Fflux[f] - before[static_cast<std::size_t>(f)]));
+            largest = std::max(largest, std::fabs(before[static_cast<std::size_t>(f)]));
+        }
+        EXPECT_GT(largest, 0.0);
+        if (sl.deflected)
+            EXPECT_GT(change, 1e-3 * largest);
+        else
+            EXPECT_EQ(change, 0.0);
+    }
+}
+
+std::vector<int> nestedEquations;  // the equations the nested-grid library was called for
+int recordingNestedHook(int, int equation, int, int, int, const int*, const int*, const int*, const int*, const int*,
+                        const int*, const int*, const int*, const double*, const double*, const double*, const double*,
+                        const double*, const double*, double*, double*, const int*, const int*, const double*,
+                        const double*, const double*, const double*, const int*, const double*, double*, double*,
+                        int*) {
+    nestedEquations.push_back(equation);
+    return 0;
+}
+
+// With two sizes and nested items the nested source of size s is computed as equation 6 + s;
+// afterwards the sediment equation (7) is the current one again, so the iterations of the step
+// use its scheme flags, not those of a water-quality equation.
+TEST(SedimentLoopCase, SedimentEquationIsCurrentAfterTheNestedSource) {
+    test::CaseSetup s;
+    s.still = true;
+    s.extra = test::kSediment +
+              "F 68 2\nF 33 100 1\nK 1 1 50000\nG 1 23 13 11 2\nS 1 0.00005 0.001\nS 2 0.00005 0.001\n"
+              "N 0 1 0.5\nN 0 2 0.5\nF 126 1\n";
+    s.tasks.morphology_tsc = [](Model& m) {
+        m.grid.NoNestItems = 1;
+        m.eq.iEquation = 0;
+        morphology_tsc(m);
+    };
+    nestedEquations.clear();
+    nestedSourceHooks().computeSourceNestedgrid = recordingNestedHook;
+    auto r = test::runCase(s);
+    nestedSourceHooks().computeSourceNestedgrid = nullptr;
+    ASSERT_FALSE(r->endCode.has_value()) << r->log();
+    EXPECT_EQ(nestedEquations, (std::vector<int>{7, 8}));
+    EXPECT_EQ(r->m->eq.iEquation, 7);
+}
+
+// The flow of the first sediment step diverges (every residual is above F 301): the loop writes
+// the results and stops, and vemto-batch ends with 2 and says why on stderr.
+TEST(SedimentLoopCase, FlowDivergenceEndsTheBatchRunWithTwo) {
+    test::ScratchDir dir;
+    const auto r = test::runCaseBatch(dir, {.extra = test::kSediment + "K 1 2 50000\nF 301 1e-30\n"});
+    EXPECT_EQ(r.exitCode, 2) << r.stderrText;
+    EXPECT_NE(r.stderrText.find("The water-flow run stopped without a solution"), std::string::npos) << r.stderrText;
+    const std::string log = dir.read("boogie");
+    const auto loop = log.find("***** In morphology_tsc");
+    ASSERT_NE(loop, std::string::npos) << log;
+    EXPECT_NE(log.find("Solution diverged", loop), std::string::npos) << log;
+    EXPECT_TRUE(dir.exists("result"));
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <vector>
 
@@ -328,6 +330,112 @@ TEST(OutflowBedLevels, ShallowOutflowCornerIsLowered) {
     EXPECT_EQ(k.z(2, 1), -1.5);
     EXPECT_EQ(k.z(3, 2), -1.5);
     EXPECT_EQ(k.z(1, 1), -1.0);
+}
+
+// The corner weighting of F 205 on one moving column of a 3 x 3 block of unit columns, by the
+// weighting formulas: the interior column (2, 2) with its corner areas 4, its corners NE, SE, SW,
+// NW at -1.0, -1.2, -1.4, -1.0 m, the flow (1, 0) and the bed vector (0.1, 0) with the slope
+// parameter 0.2; and the corner column (1, 1), whose corner areas are 4, 2, 1, 2 (no columns
+// outside the block) and whose west and south sides are dry. Each case gives the moves of the
+// four corners (NE, SE, SW, NW); no other point moves.
+TEST(BedChange, CornerWeightingModes) {
+    struct Case {
+        int mode;
+        bool corner;  // the corner column (1, 1) instead of the interior one
+        double move;  // Bmove of the column
+        std::array<double, 4> expect;
+    };
+    const Case cases[] = {
+        // 1-4: the areas times the height above the lowest corner (deposition) or below the
+        // highest (erosion), over the corners' range, plus 1.5, 2, 5, 10; back to their sum.
+        {1, false, 0.1, {0.02125, 0.0265625, 0.0354166666667, 0.02125}},
+        {1, false, -0.1, {-0.03125, -0.0234375, -0.01875, -0.03125}},
+        {2, false, 0.1, {0.021875, 0.02625, 0.0328125, 0.021875}},
+        {2, false, -0.1, {-0.0296875, -0.02375, -0.0197916666667, -0.0296875}},
+        {3, false, 0.1, {0.0234375, 0.0255681818182, 0.028125, 0.0234375}},
+        {3, false, -0.1, {-0.026875, -0.0244318181818, -0.0223958333333, -0.026875}},
+        {4, false, 0.1, {0.0241477272727, 0.0252976190476, 0.0265625, 0.0241477272727}},
+        {4, false, -0.1, {-0.0259375, -0.0247023809524, -0.0235795454545, -0.0259375}},
+        // 5: the areas of the corners downstream times 1 + cos 45 degrees; 6 for erosion only.
+        {5, false, 0.1, {0.0198223304703, 0.0198223304703, 0.0338388347648, 0.0338388347648}},
+        {5, false, -0.1, {-0.0198223304703, -0.0198223304703, -0.0338388347648, -0.0338388347648}},
+        {6, false, 0.1, {0.025, 0.025, 0.025, 0.025}},
+        {6, false, -0.1, {-0.0198223304703, -0.0198223304703, -0.0338388347648, -0.0338388347648}},
+        // 7, erosion only: the corners beside the wet east and north sides give half their area
+        // to the opposite corners: NE to NW and SE to SW (areas 2, 1, 2, 4), then NE to SE and
+        // NW to SW (1, 2, 4, 2).
+        {7, true, -0.1, {-0.1, -0.05, -0.025, -0.05}},
+        {7, false, 0.1, {0.025, 0.025, 0.025, 0.025}},
+        // 9: the weights 1 + s cos of the bed vector, s = min(1, 0.1 / 0.2) for deposition and
+        // -1 for erosion; 10 only at a column with a dry side.
+        {9, false, 0.1, {0.0338388347648, 0.0338388347648, 0.0161611652352, 0.0161611652352}},
+        {9, false, -0.1, {-0.00732233047034, -0.00732233047034, -0.0426776695297, -0.0426776695297}},
+        {10, false, -0.1, {-0.025, -0.025, -0.025, -0.025}},
+        {10, true, -0.1, {-0.00732233047034, -0.0146446609407, -0.170710678119, -0.0853553390593}},
+    };
+    const int di[4] = {0, 0, -1, -1}, dj[4] = {0, -1, -1, 0};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "mode " << c.mode << (c.corner ? " corner" : " interior") << " move "
+                                        << c.move);
+        BedCase k(3, 3, [&](Parameters& p) {
+            p.CornerMoveFactor = c.mode;
+            p.SlopeCorrParam[1] = 0.2;
+        });
+        const int ci = c.corner ? 1 : 2, cj = ci;
+        const double levels[4] = {-1.0, -1.2, -1.4, -1.0};
+        if (!c.corner)
+            for (int q = 0; q < 4; ++q) k.m.grid.GridZ(ci + di[q], cj + dj[q], 1) = levels[q];
+        const int cell = k.cell(ci, cj);
+        k.m.flow.Cu[cell] = 1.0;
+        k.m.flow.Cv[cell] = 0.0;
+        k.m.grid.FbedVecX[k.m.grid.Csurfb[cell]] = 0.1;
+        k.m.grid.FbedVecY[k.m.grid.Csurfb[cell]] = 0.0;
+        k.m.bed.Bmove[k.column(ci, cj)] = c.move;
+        std::vector<double> before;
+        for (int i = 0; i <= 3; ++i)
+            for (int j = 0; j <= 3; ++j) before.push_back(k.z(i, j));
+        MoveBedPoints(k.m);
+        for (int i = 0; i <= 3; ++i)
+            for (int j = 0; j <= 3; ++j) {
+                double expect = 0.0;
+                for (int q = 0; q < 4; ++q)
+                    if (i == ci + di[q] && j == cj + dj[q]) expect = c.expect[static_cast<std::size_t>(q)];
+                EXPECT_NEAR(k.z(i, j) - before[static_cast<std::size_t>(4 * i + j)], expect, 1e-11) << i << " " << j;
+            }
+    }
+}
+
+// Outflow bed mode 2 (F 222 2): a column with inflow or outflow on the edge of the block takes
+// the reference level (field 0) at the two corners of its open side; a column without discharge,
+// or one inside the block, keeps its corners.
+TEST(OutflowBedLevels, Mode2PinsTheOpenSidesOfColumnsWithDischarge) {
+    struct Case {
+        int i, j;
+        double q;
+        std::vector<std::pair<int, int>> pinned;
+    };
+    const Case cases[] = {
+        {3, 2, -1.0, {{3, 2}, {3, 1}}},          // east edge, outflow
+        {1, 2, 1.0, {{0, 2}, {0, 1}}},           // west edge, inflow
+        {2, 1, 1.0, {{1, 0}, {2, 0}}},           // south edge
+        {2, 3, -1.0, {{2, 3}, {1, 3}}},          // north edge
+        {3, 3, -1.0, {{3, 3}, {3, 2}, {2, 3}}},  // north-east corner column: both open sides
+        {3, 2, 0.0, {}},                         // no discharge
+        {2, 2, -1.0, {}},                        // inside the block
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.i << " " << c.j << " q " << c.q);
+        BedCase k(3, 3, [](Parameters& p) { p.OutflowBedOption = 2; });
+        for (int i = 0; i <= 3; ++i)
+            for (int j = 0; j <= 3; ++j) k.m.grid.GridPointFields(0, i, j) = -1.5;
+        k.m.bed.BInflowDischarge[k.column(c.i, c.j)] = c.q;
+        AdjustOutflowBedLevels(k.m);
+        for (int i = 0; i <= 3; ++i)
+            for (int j = 0; j <= 3; ++j) {
+                const bool pinned = std::find(c.pinned.begin(), c.pinned.end(), std::pair{i, j}) != c.pinned.end();
+                EXPECT_EQ(k.z(i, j), pinned ? -1.5 : -1.0) << i << " " << j;
+            }
+    }
 }
 
 }  // namespace
