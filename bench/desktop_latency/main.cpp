@@ -7,7 +7,7 @@
 //   (b) repaints: every 100 ms a repaint that needs the model asks for the lock the way the window
 //       does (try, ask the worker, try again 5 ms later without blocking the loop); the time from
 //       the first try until the lock is held, then the picture is drawn and the lock given back.
-// Prints the count, the 99th percentile and the largest of both when the run ends.
+// Prints the count, the median, the 99th percentile and the largest of both when the run ends.
 //
 //   vemto-desktop-latency CASE_DIR
 #include <QCoreApplication>
@@ -71,7 +71,8 @@ void report(const char* what, std::vector<double> v) {
     }
     std::sort(v.begin(), v.end());
     const double p99 = v[std::min(v.size() - 1, static_cast<std::size_t>(0.99 * static_cast<double>(v.size())))];
-    std::printf("%-9s %6zu measured, 99th percentile %8.2f ms, largest %8.2f ms\n", what, v.size(), p99, v.back());
+    std::printf("%-9s %6zu measured, median %8.2f ms, 99th percentile %8.2f ms, largest %8.2f ms\n", what, v.size(),
+                v[v.size() / 2], p99, v.back());
 }
 
 }  // namespace
