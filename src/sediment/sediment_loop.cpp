@@ -644,6 +644,9 @@ void morphology_tsc(Model& m) {
     RunState& run = m.run;
     for (; run.Iter <= m.par.iterGlobalMax; ++run.Iter) {
         if (!MorphologyStep(m)) return;
+        // A window that waits for the model gets it between two time steps (a no-op in a batch
+        // run, where nobody asks).
+        run.Lock.yieldToInterface();
         if (run.SimTime > m.par.EndTime) break;
     }
     MorphologyEnd(m);

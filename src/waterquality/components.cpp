@@ -90,6 +90,8 @@ void SolveComponents(Model& m) {
         if (passes <= 0) return;
     }
     for (int n = 0; n < passes; ++n) {
+        // A window that waits for the model gets it between two passes (a no-op in a batch run).
+        m.run.Lock.yieldToInterface();
         if (transient) {
             if (m.wq.CcomponentOld.allocated())
                 forComponentCells(m, [&](int b, int c) {

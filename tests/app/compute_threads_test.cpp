@@ -24,6 +24,7 @@
 #include "views/recording_canvas.h"
 #include "views/text_page.h"
 #include "views/view_state.h"
+#include "waterquality/components.h"
 
 namespace vemto {
 namespace {
@@ -232,6 +233,34 @@ double cpuSeconds() {
 bool waitFor(const std::function<bool()>& test) {
     for (int k = 0; k < 5000 && !test(); ++k) std::this_thread::sleep_for(std::chrono::milliseconds(2));
     return test();
+}
+
+// The component run lets a waiting window have the model between two of its passes, as the
+// flow drivers do between outer steps.
+TEST(ModelLock, ComponentRunLetsGoBetweenItsPasses) {
+    test::FlowCase b(2, 1, 2, [](Parameters& p) {
+        p.NoComponents = 1;
+        p.TimeStep = 10.0;
+        p.iterGlobalMax = 4;
+    });
+    Model& m = b.m;
+    std::atomic<bool> holding{false}, done{false};
+    m.run.Lock.request();
+    std::thread worker([&] {
+        std::unique_lock lock(m.run.Lock);
+        holding = true;
+        SolveComponents(m);
+        done = true;
+    });
+    ASSERT_TRUE(waitFor([&] { return holding.load(); }));
+    bool got = false;
+    ASSERT_TRUE(waitFor([&] { return got || (got = m.run.Lock.try_lock()); }));
+    EXPECT_FALSE(done.load());  // the window had the model while the run was under way
+    m.run.Lock.unlock();
+    m.run.Lock.withdraw();
+    worker.join();
+    EXPECT_TRUE(done.load());
+    EXPECT_NE(b.dir.read("boogie").find("Started components\n"), std::string::npos);
 }
 
 // A driver held at pause point 3: the text page shows it, the held worker sleeps, "Go" releases it.
