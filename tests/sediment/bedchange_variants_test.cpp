@@ -145,5 +145,38 @@ TEST(BedChangePerColumn, DistributionStopsByTheParityOfTheReferenceCell) {
     EXPECT_EQ(parities, 3);  // one odd and one even reference cell
 }
 
+// F 132 above 0.5: corner depths below (u^2 + v^2) / (9.81 F132^2) are raised to it, the other
+// points untouched; F 132 at 0.5 or below never touches the water levels.
+TEST(BedChangePerColumn, CornerWaterLevelsKeepTheFroudeDepth) {
+    struct Row {
+        double froude, u, raise;  // raise: -1 for hmin - depth
+    };
+    for (const Row& r : {Row{1.0, 4.0, -1.0}, Row{1.0, 2.0, 0.0}, Row{0.5, 4.0, 0.0}}) {
+        PerColumnCase f;
+        Grid& g = f.m.grid;
+        f.m.par.SurfFroudeLimit = r.froude;
+        const int K = f.m.par.NoGridLinesK;
+        const int c = static_cast<int>(g.GridZ(2, 2, 0));
+        f.m.flow.Cu[c] = r.u;
+        f.m.flow.Cv[c] = 0.0;
+        double depth = 0.0;
+        for (int q = 0; q < 4; ++q) depth += g.GridZ(2 - q / 2, 2 - (q + 1) / 2 % 2, K);
+        for (const Array1<int>* pt : {&g.Cpoint1, &g.Cpoint2, &g.Cpoint3, &g.Cpoint4}) depth -= g.Pz[(*pt)[c]];
+        depth *= 0.25;
+        ASSERT_GT(depth, 0.0);
+        const double hmin = r.u * r.u / (9.81 * r.froude * r.froude);
+        const double raise = r.raise < 0.0 ? hmin - depth : 0.0;
+        Array3<double> before = g.GridZ;
+        f.m.bed.Bmove[f.bed(2, 2)] = 1e-6;
+        bedchangeCell(f.m, 2, 2, f.bed(2, 2), 1, 4, 1, 3);
+        for (int i = 0; i <= 4; ++i)
+            for (int j = 0; j <= 3; ++j) {
+                const bool corner = (i == 1 || i == 2) && (j == 1 || j == 2);
+                EXPECT_NEAR(g.GridZ(i, j, K), before(i, j, K) + (corner ? raise : 0.0), 1e-14)
+                    << r.froude << " " << r.u << " " << i << " " << j;
+            }
+    }
+}
+
 }  // namespace
 }  // namespace vemto
