@@ -178,5 +178,26 @@ TEST(BedChangePerColumn, CornerWaterLevelsKeepTheFroudeDepth) {
     }
 }
 
+// Deposition is placed before erosion whatever the column order: with the bed at its non-erodible
+// level, column (1, 1) can erode only what column (2, 1) deposited on their shared corners, which
+// it could not if it came first.
+TEST(BedChangePerColumn, DepositionComesBeforeErosion) {
+    PerColumnCase f;
+    Grid& g = f.m.grid;
+    for (int i = 0; i <= 4; ++i)
+        for (int j = 0; j <= 3; ++j) g.GridPointFields(3, i, j) = 0.0;
+    f.m.bed.Bmove[f.bed(1, 1)] = -0.01;
+    f.m.bed.Bmove[f.bed(2, 1)] = 0.01;
+    ASSERT_FALSE(test::endCodeOf(f.m, bedchangeGridUpdate));
+    const Parameters& p = f.m.par;
+    const double full = 1000.0 * g.GridCellArea(1, 1) * 0.01 * p.SedDensity * p.BedSolidFraction;
+    EXPECT_GT(f.m.bed.BedMoveDefectAbs, 0.0);
+    EXPECT_LT(f.m.bed.BedMoveDefectAbs, 0.99 * full);
+    EXPECT_EQ(g.GridZ(0, 0, 1), 0.0);
+    EXPECT_EQ(g.GridZ(0, 1, 1), 0.0);
+    for (int i = 0; i <= 4; ++i)
+        for (int j = 0; j <= 3; ++j) EXPECT_GE(g.GridZ(i, j, 1), 0.0) << i << " " << j;
+}
+
 }  // namespace
 }  // namespace vemto
