@@ -70,16 +70,20 @@ struct Column {
 
 class ColumnPass {
 public:
-    explicit ColumnPass(Model& m) : m_(m), g_(m.grid), p_(m.par) {
+    // single: the one-column form of the per-column variant (four-column areas, F 205 modes 1 to 6,
+    // stop by the reference cell's parity, no NaN check, no joined corners, the F 132/F 105 rule).
+    explicit ColumnPass(Model& m, bool single = false) : m_(m), g_(m.grid), p_(m.par), single_(single) {
         const int f = p_.CornerMoveFactor;
         factor_ = f == 1 ? 1.5 : f == 2 ? 2.0 : f == 3 ? 5.0 : f == 4 ? 10.0 : 0.0;
     }
 
-    void run(int i, int j, const BlockRecord& blk) {
+    // Bed cell given (given >= 0): the caller has chosen the column; else the column's own,
+    // skipped without a change.
+    void run(int i, int j, const BlockRecord& blk, int given = -1) {
         const int c0 = static_cast<int>(g_.GridZ(i, j, 0));
         if (c0 <= 0) return;
-        const int b = g_.Cbedcell[c0];
-        if (g_.Bcellb[b] <= 0 || std::fabs(m_.bed.Bmove[b]) <= 1e-12) return;
+        const int b = given >= 0 ? given : g_.Cbedcell[c0];
+        if (given < 0 && (g_.Bcellb[b] <= 0 || std::fabs(m_.bed.Bmove[b]) <= 1e-12)) return;
         Column k{i, j, b, c0, &blk, 0.0};
         if (p_.WetDryGridFlag == 1)
             while (g_.Ccellt[k.c] > 0) k.c = g_.Ccellt[k.c];
@@ -104,9 +108,10 @@ public:
         if (rem > 1e-6 && p_.OptionLetterF1 == 'S') diagnostics(k, weighted ? 5 : 3, iterations, rem);
         if (erosion)
             for (double& x : k.mv) x = -x;
-        if (p_.BugfindOption == 1) checkMoves(k);
+        if (!single_ && p_.BugfindOption == 1) checkMoves(k);
         for (int q = 0; q < 4; ++q) movePoint(g_, i + kDi[q], j + kDj[q], k.mv[q]);
-        joinedCorners(k);
+        if (single_) waterLevels(k);
+        else joinedCorners(k);
     }
 
 private:
@@ -135,7 +140,7 @@ private:
 
     void areas(Column& k) const {
         k.A = g_.GridCellArea(k.i, k.j) + 1e-20;
-        if (p_.OptionF396 != 0) {
+        if (!single_ && p_.OptionF396 != 0) {
             k.a.fill(4.0 * k.A);
             return;
         }
@@ -191,6 +196,8 @@ private:
                 if (cs > 0.0) k.a[q] *= 1.0 + cs;
             }
             rescale(k, before);
+        } else if (single_) {
+            return false;
         } else if (mode == 7 && erosion) {
             // The corners beside a wet side column give half their area to the opposite corners.
             auto shift = [&](int from1, int from2, int to1, int to2) {
@@ -238,6 +245,7 @@ private:
     double distribute(Column& k, int& iterations) const {
         double rem = std::fabs(m_.bed.Bmove[k.b]);
         k.mv.fill(0.0);
+        const double stop = single_ && k.c % 2 == 1 ? 1e-10 : 1e-9;
         for (iterations = 0; iterations < p_.CornerMoveIterations;) {
             ++iterations;
             const double V = rem * k.A;
@@ -248,9 +256,34 @@ private:
                     rem += k.a[q] * 0.25 * (k.mv[q] - k.L[q]) / k.A;
                     k.mv[q] = k.L[q];
                 }
-            if (rem < 1e-9) break;
+            if (rem < stop) break;
         }
         return rem;
+    }
+
+    // After the moves: a corner depth below the one of Froude number F 132 is raised to it; else,
+    // with F 105 above 10000, the corner water levels relax toward the level above the surface.
+    void waterLevels(const Column& k) {
+        if (p_.SurfFroudeLimit <= 0.5) return;
+        const int K = p_.NoGridLinesK;
+        const double u = m_.flow.Cu[k.c], v = m_.flow.Cv[k.c];
+        const double fr = p_.SurfFroudeLimit;
+        const double hmin = (u * u + v * v) / (9.81 * fr * fr);
+        double levels = 0.0;
+        for (int q = 0; q < 4; ++q) levels += g_.GridZ(k.i + kDi[q], k.j + kDj[q], K);
+        double bottom = 0.0;
+        for (const Array1<int>* pt : {&g_.Cpoint1, &g_.Cpoint2, &g_.Cpoint3, &g_.Cpoint4}) bottom += g_.Pz[(*pt)[k.c]];
+        const double depth = 0.25 * (levels - bottom);
+        if (depth > 0.0 && depth < hmin) {
+            for (int q = 0; q < 4; ++q) g_.GridZ(k.i + kDi[q], k.j + kDj[q], K) += hmin - depth;
+        } else if (p_.SurfUpdatePeriod > 10000 && depth > 0.0) {
+            for (int q = 0; q < 4; ++q) {
+                const int pi = k.i + kDi[q], pj = k.j + kDj[q];
+                if (!g_.GridZ.contains(pi, pj, K + 1)) continue;
+                const double above = g_.GridZ(pi, pj, K + 1), level = g_.GridZ(pi, pj, K);
+                if (level > above) g_.GridZ(pi, pj, K) = above + 0.97 * (level - above);
+            }
+        }
     }
 
     void checkMoves(const Column& k) const {
@@ -332,6 +365,7 @@ private:
     Model& m_;
     Grid& g_;
     const Parameters& p_;
+    bool single_ = false;
     double factor_ = 0.0;
 };
 
@@ -404,6 +438,16 @@ void MoveBedPoints(Model& m) {
         for (int i = r.BlockIFirst; i <= r.BlockILast; ++i)
             for (int j = r.BlockJFirst; j <= r.BlockJLast; ++j) pass.run(i, j, r);
     }
+}
+
+void bedchangeCell(Model& m, int i, int j, int b, int iFirst, int iLast, int jFirst, int jLast) {
+    BlockRecord r;
+    r.BlockIFirst = iFirst;
+    r.BlockILast = iLast;
+    r.BlockJFirst = jFirst;
+    r.BlockJLast = jLast;
+    ColumnPass pass(m, true);
+    pass.run(i, j, r, b);
 }
 
 void bedchange(Model& m) {

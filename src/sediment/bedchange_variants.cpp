@@ -108,12 +108,34 @@ void MoveBedPointsByColumnMean(Model& m) {
     }
 }
 
-void bedchangeGridUpdateNoCells(Model& m) {
+void MoveBedPointsByColumn(Model& m) {
+    Grid& g = m.grid;
+    const Array1<double>& move = m.bed.Bmove;
+    for (int blk = 1; blk <= lastBlock(g); ++blk) {
+        const BlockRecord& r = block(g, blk);
+        if (!activeBlock(r)) continue;
+        // Deposition, then erosion of more than 0.9 of the top two layers, then the other erosion.
+        for (int pass = 1; pass <= 3; ++pass)
+            for (int i = r.BlockIFirst; i <= r.BlockILast; ++i)
+                for (int j = r.BlockJFirst; j <= r.BlockJLast; ++j) {
+                    const int c = static_cast<int>(g.GridZ(i, j, 0));
+                    if (c <= 0) continue;
+                    const int b = g.Cbedcell[c];
+                    const double dz = move[b];
+                    bool chosen = false;
+                    if (pass == 1) chosen = dz > 1e-12;
+                    else if (dz < -1e-12) {
+                        const auto& L = m.bed.BSedDistrib;
+                        const bool strong = -dz / (L(1, 0, b) + L(0, 0, b) + 1e-20) > 0.9;
+                        chosen = pass == 2 ? strong : !strong;
+                    }
+                    if (chosen) bedchangeCell(m, i, j, b, r.BlockIFirst, r.BlockILast, r.BlockJFirst, r.BlockJLast);
+                }
+    }
+}
+
+void BedChangeFollowUp(Model& m) {
     const Parameters& p = m.par;
-    m.grid.Barea[0] = 0.0;
-    if (p.BedSmoothMode == 5) SmoothBedLevels(m);
-    MoveBedPointsByColumnMean(m);
-    if (p.BedSmoothMode == 1 || p.BedSmoothMode == 3) SmoothBedLevels(m);
     nestedCopyToParent(m);
     if (p.OutflowBedOption != 0) AdjustOutflowBedLevels(m);
     if (p.CriticalSlopeMode > 0 || p.CriticalSlopeOption > 0) CriticalSlopeSlide(m);
@@ -122,6 +144,24 @@ void bedchangeGridUpdateNoCells(Model& m) {
     const double before = sizes ? suspendedVolume(m) : 0.0;
     if (GridUpdateDue(m.run.Iter, p.GridUpdateInterval)) rebuildGrid(m);
     if (sizes) m.bed.SuspVolumeChangeDefect += p.SedDensity * 1000.0 * (before - suspendedVolume(m));
+}
+
+void bedchangeGridUpdate(Model& m) {
+    const int smooth = m.par.BedSmoothMode;
+    m.grid.Barea[0] = 0.0;
+    if (smooth == 5) SmoothBedLevels(m);
+    MoveBedPointsByColumn(m);
+    if (smooth == 1 || smooth == 3 || smooth == 6 || smooth > 8) SmoothBedLevels(m);
+    BedChangeFollowUp(m);
+}
+
+void bedchangeGridUpdateNoCells(Model& m) {
+    const int smooth = m.par.BedSmoothMode;
+    m.grid.Barea[0] = 0.0;
+    if (smooth == 5) SmoothBedLevels(m);
+    MoveBedPointsByColumnMean(m);
+    if (smooth == 1 || smooth == 3) SmoothBedLevels(m);
+    BedChangeFollowUp(m);
 }
 
 }  // namespace vemto

@@ -11,7 +11,6 @@
 #include "hooks/aggr_hook.h"
 #include "hooks/layer_hook.h"
 #include "model/model.h"
-#include "runcontrol/not_available.h"
 #include "runcontrol/run_kind.h"
 #include "runcontrol/run_log.h"
 #include "runcontrol/text_file.h"
@@ -33,7 +32,7 @@ MorphologyRoutines& morphologyRoutines() {
         BedContinuityFallVelocity,
         BedContinuityLayers,
         bedchange,
-        [](Model& m) { notAvailable(m, "bedchangeGridUpdate"); },
+        bedchangeGridUpdate,
         bedchangeGridUpdateNoCells,
         Dredging,
         SlideMovement,

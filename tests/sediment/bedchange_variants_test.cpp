@@ -2,7 +2,10 @@
 // columns that share it, on the block's outer lines of those inside; dry columns do not count.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "flow/flow_fixture.h"
+#include "sediment/bed_change.h"
 #include "sediment/bedchange_variants.h"
 
 namespace vemto {
@@ -49,6 +52,151 @@ TEST(BedChangeNoCells, NotBelowTheNonErodibleLevel) {
     EXPECT_EQ(f.m.grid.GridZ(0, 0, 1), -0.5);
     EXPECT_EQ(f.m.grid.GridPointFields(1, 0, 0), -0.5);
     EXPECT_NEAR(f.m.grid.GridZ(0, 1, 1), -1.0, 1e-15);
+}
+
+}  // namespace
+}  // namespace vemto
+
+namespace vemto {
+namespace {
+
+using test::FlowCase;
+
+// The per-column bed change (F 255 = 1) on a block of 4 x 3 wet columns, bed at 0, no limits.
+struct PerColumnCase : FlowCase {
+    PerColumnCase() : FlowCase(4, 3, 1) {
+        Grid& g = m.grid;
+        g.Blocks[1].BlockBedActive = 1;
+        for (int i = 0; i <= 4; ++i)
+            for (int j = 0; j <= 3; ++j) {
+                g.GridZ(i, j, 1) = 0.0;
+                g.GridPointFields(1, i, j) = 0.0;
+                g.GridPointFields(3, i, j) = -100.0;
+            }
+        m.par.GridUpdateInterval = 1000;
+        m.par.OutflowBedOption = 0;
+        m.run.Iter = 2;
+    }
+    int bed(int i, int j) const { return m.grid.Cbedcell[static_cast<int>(m.grid.GridZ(i, j, 0))]; }
+    // Volume between the old and the new bed surface: each column's area times its mean corner change.
+    double placedVolume() const {
+        const Grid& g = m.grid;
+        double v = 0.0;
+        for (int i = 1; i <= 4; ++i)
+            for (int j = 1; j <= 3; ++j)
+                v += g.GridCellArea(i, j) * 0.25 *
+                     (g.GridZ(i, j, 1) + g.GridZ(i - 1, j, 1) + g.GridZ(i, j - 1, 1) + g.GridZ(i - 1, j - 1, 1));
+        return v;
+    }
+};
+
+TEST(BedChangePerColumn, EqualColumnsMoveEveryInnerPointByTheirChange) {
+    for (double dz : {0.1, -0.07}) {
+        PerColumnCase f;
+        for (int i = 1; i <= 4; ++i)
+            for (int j = 1; j <= 3; ++j) f.m.bed.Bmove[f.bed(i, j)] = dz;
+        ASSERT_FALSE(test::endCodeOf(f.m, bedchangeGridUpdate));
+        for (int i = 1; i <= 3; ++i)
+            for (int j = 1; j <= 2; ++j) {
+                EXPECT_NEAR(f.m.grid.GridZ(i, j, 1), dz, 1e-14) << i << " " << j;
+                EXPECT_NEAR(f.m.grid.GridPointFields(1, i, j), dz, 1e-14);
+            }
+        EXPECT_NEAR(f.placedVolume(), 12.0 * dz, 1e-13);
+        EXPECT_EQ(f.m.bed.BedMoveDefectAbs, 0.0);
+    }
+}
+
+// Unequal areas and mixed deposition and erosion: the bed surface gains exactly sum Bmove * A.
+TEST(BedChangePerColumn, PlacedVolumeIsTheSumOfChangeTimesArea) {
+    PerColumnCase f;
+    double expected = 0.0;
+    for (int i = 1; i <= 4; ++i)
+        for (int j = 1; j <= 3; ++j) {
+            const double A = 0.5 + 0.3 * i + 0.11 * j * j, dz = 0.01 * ((3 * i + 5 * j) % 7 - 3);
+            f.m.grid.GridCellArea(i, j) = A;
+            f.m.bed.Bmove[f.bed(i, j)] = dz;
+            expected += A * dz;
+        }
+    ASSERT_FALSE(test::endCodeOf(f.m, bedchangeGridUpdate));
+    EXPECT_NEAR(f.placedVolume(), expected, 1e-13);
+    EXPECT_EQ(f.m.bed.BedMoveDefectAbs, 0.0);
+}
+
+// A column eroding 1 m with one corner at the non-erodible level gives back a quarter of what is
+// left in every pass, so 0.25^n stays after n passes: the distribution stops below 1e-10 for an odd
+// reference cell (n = 17) and below 1e-9 for an even one (n = 15); the rest is booked as defect.
+TEST(BedChangePerColumn, DistributionStopsByTheParityOfTheReferenceCell) {
+    PerColumnCase f;
+    const Parameters& p = f.m.par;
+    int parities = 0;
+    for (int i = 1; i <= 2; ++i) {
+        const int c = static_cast<int>(f.m.grid.GridZ(i, 1, 0));
+        const int b = f.bed(i, 1);
+        parities |= 1 << (c % 2);
+        f.m.bed.Bmove[b] = -1.0;
+        f.m.grid.GridPointFields(3, i, 1) = 0.0;
+        f.m.bed.BedMoveDefectAbs = 0.0;
+        bedchangeCell(f.m, i, 1, b, 1, 4, 1, 3);
+        const double rest = std::pow(0.25, c % 2 == 1 ? 17 : 15);
+        const double mass = 1000.0 * f.m.grid.GridCellArea(i, 1) * rest * p.SedDensity * p.BedSolidFraction;
+        EXPECT_NEAR(f.m.bed.BedMoveDefectAbs, mass, 1e-6 * mass) << "cell " << c;
+        EXPECT_EQ(f.m.grid.GridZ(i, 1, 1), 0.0);
+    }
+    EXPECT_EQ(parities, 3);  // one odd and one even reference cell
+}
+
+// F 132 above 0.5: corner depths below (u^2 + v^2) / (9.81 F132^2) are raised to it, the other
+// points untouched; F 132 at 0.5 or below never touches the water levels.
+TEST(BedChangePerColumn, CornerWaterLevelsKeepTheFroudeDepth) {
+    struct Row {
+        double froude, u, raise;  // raise: -1 for hmin - depth
+    };
+    for (const Row& r : {Row{1.0, 4.0, -1.0}, Row{1.0, 2.0, 0.0}, Row{0.5, 4.0, 0.0}}) {
+        PerColumnCase f;
+        Grid& g = f.m.grid;
+        f.m.par.SurfFroudeLimit = r.froude;
+        const int K = f.m.par.NoGridLinesK;
+        const int c = static_cast<int>(g.GridZ(2, 2, 0));
+        f.m.flow.Cu[c] = r.u;
+        f.m.flow.Cv[c] = 0.0;
+        double depth = 0.0;
+        for (int q = 0; q < 4; ++q) depth += g.GridZ(2 - q / 2, 2 - (q + 1) / 2 % 2, K);
+        for (const Array1<int>* pt : {&g.Cpoint1, &g.Cpoint2, &g.Cpoint3, &g.Cpoint4}) depth -= g.Pz[(*pt)[c]];
+        depth *= 0.25;
+        ASSERT_GT(depth, 0.0);
+        const double hmin = r.u * r.u / (9.81 * r.froude * r.froude);
+        const double raise = r.raise < 0.0 ? hmin - depth : 0.0;
+        Array3<double> before = g.GridZ;
+        f.m.bed.Bmove[f.bed(2, 2)] = 1e-6;
+        bedchangeCell(f.m, 2, 2, f.bed(2, 2), 1, 4, 1, 3);
+        for (int i = 0; i <= 4; ++i)
+            for (int j = 0; j <= 3; ++j) {
+                const bool corner = (i == 1 || i == 2) && (j == 1 || j == 2);
+                EXPECT_NEAR(g.GridZ(i, j, K), before(i, j, K) + (corner ? raise : 0.0), 1e-14)
+                    << r.froude << " " << r.u << " " << i << " " << j;
+            }
+    }
+}
+
+// Deposition is placed before erosion whatever the column order: with the bed at its non-erodible
+// level, column (1, 1) can erode only what column (2, 1) deposited on their shared corners, which
+// it could not if it came first.
+TEST(BedChangePerColumn, DepositionComesBeforeErosion) {
+    PerColumnCase f;
+    Grid& g = f.m.grid;
+    for (int i = 0; i <= 4; ++i)
+        for (int j = 0; j <= 3; ++j) g.GridPointFields(3, i, j) = 0.0;
+    f.m.bed.Bmove[f.bed(1, 1)] = -0.01;
+    f.m.bed.Bmove[f.bed(2, 1)] = 0.01;
+    ASSERT_FALSE(test::endCodeOf(f.m, bedchangeGridUpdate));
+    const Parameters& p = f.m.par;
+    const double full = 1000.0 * g.GridCellArea(1, 1) * 0.01 * p.SedDensity * p.BedSolidFraction;
+    EXPECT_GT(f.m.bed.BedMoveDefectAbs, 0.0);
+    EXPECT_LT(f.m.bed.BedMoveDefectAbs, 0.99 * full);
+    EXPECT_EQ(g.GridZ(0, 0, 1), 0.0);
+    EXPECT_EQ(g.GridZ(0, 1, 1), 0.0);
+    for (int i = 0; i <= 4; ++i)
+        for (int j = 0; j <= 3; ++j) EXPECT_GE(g.GridZ(i, j, 1), 0.0) << i << " " << j;
 }
 
 }  // namespace
