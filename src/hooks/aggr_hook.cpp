@@ -15,30 +15,16 @@ FlocculationHook& flocculationHook() {
 }
 
 bool loadFlocculationLibrary(std::string& why, const std::filesystem::path& folder) {
-    static std::mutex mutex;
-    static std::unique_ptr<ExtensionLibrary> loaded;
-    static std::string failure;
-    const std::lock_guard<std::mutex> lock(mutex);
-    if (loaded) return true;
-    if (!failure.empty()) {
-        why = failure;
-        return false;
-    }
-    const std::filesystem::path file =
-        (folder.empty() ? pluginFolder() : folder) / extensionFileName(kFlocculationLibrary);
-    auto library = std::make_unique<ExtensionLibrary>(file);
-    if (!library->open()) {
-        failure = why = file.string() + ": " + library->error();
-        return false;
-    }
-    void* f = library->symbol("computeFlocculation2");
-    if (!f) {
-        failure = why = file.string() + ": no computeFlocculation2";
-        return false;
-    }
-    flocculationHook() = reinterpret_cast<FlocculationHook>(f);
-    loaded = std::move(library);
-    return true;
+    static LibraryOnce library(kFlocculationLibrary);
+    return library.load(why, folder, [](const ExtensionLibrary& l, std::string& refused) {
+        void* f = l.symbol("computeFlocculation2");
+        if (!f) {
+            refused = "no computeFlocculation2";
+            return false;
+        }
+        flocculationHook() = reinterpret_cast<FlocculationHook>(f);
+        return true;
+    });
 }
 
 }  // namespace vemto

@@ -153,4 +153,27 @@ void* ExtensionLibrary::symbol(const char* name) const {
     return dlsym(handle_, name);
 }
 
+bool LibraryOnce::load(std::string& why, const std::filesystem::path& folder,
+                       const std::function<bool(const ExtensionLibrary&, std::string&)>& install) {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    if (loaded_) return true;
+    if (!failure_.empty()) {
+        why = failure_;
+        return false;
+    }
+    const std::filesystem::path file = (folder.empty() ? pluginFolder() : folder) / extensionFileName(stem_);
+    auto library = std::make_unique<ExtensionLibrary>(file);
+    if (!library->open()) {
+        failure_ = why = file.string() + ": " + library->error();
+        return false;
+    }
+    std::string refused;
+    if (!install(*library, refused)) {
+        failure_ = why = file.string() + ": " + refused;
+        return false;
+    }
+    loaded_ = std::move(library);
+    return true;
+}
+
 }  // namespace vemto

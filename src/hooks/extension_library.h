@@ -3,6 +3,9 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 
@@ -39,6 +42,23 @@ public:
 private:
     void* handle_ = nullptr;
     std::string error_;
+};
+
+// An extension library that a process opens at most once: the first call of `load` opens
+// "<stem>.so" from `folder` (the plugin folder when empty) and hands it to `install`, which takes
+// the functions it wants and may refuse the library with a reason. Every later call gives the
+// first call's outcome, with its reason in `why` after a failure.
+class LibraryOnce {
+public:
+    explicit LibraryOnce(const char* stem) : stem_(stem) {}
+    bool load(std::string& why, const std::filesystem::path& folder,
+              const std::function<bool(const ExtensionLibrary&, std::string&)>& install);
+
+private:
+    const char* stem_;
+    std::mutex mutex_;
+    std::unique_ptr<ExtensionLibrary> loaded_;
+    std::string failure_;
 };
 
 }  // namespace vemto

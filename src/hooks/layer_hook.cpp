@@ -72,25 +72,12 @@ LayerHooks& layerHooks() {
 const char* const kLayerLibrary = "layerhook";
 
 bool loadLayerLibrary(std::string& why, const std::filesystem::path& folder) {
-    static std::mutex mutex;
-    static std::unique_ptr<ExtensionLibrary> loaded;
-    static std::string failure;
-    const std::lock_guard<std::mutex> lock(mutex);
-    if (loaded) return true;
-    if (!failure.empty()) {
-        why = failure;
-        return false;
-    }
-    const std::filesystem::path file = (folder.empty() ? pluginFolder() : folder) / extensionFileName(kLayerLibrary);
-    auto library = std::make_unique<ExtensionLibrary>(file);
-    if (!library->open()) {
-        failure = why = file.string() + ": " + library->error();
-        return false;
-    }
-    if (void* f = library->symbol("computeChangeBedDensity"))
-        layerHooks().computeChangeBedDensity = reinterpret_cast<BedDensityHook>(f);
-    loaded = std::move(library);
-    return true;
+    static LibraryOnce library(kLayerLibrary);
+    return library.load(why, folder, [](const ExtensionLibrary& l, std::string&) {
+        if (void* f = l.symbol("computeChangeBedDensity"))
+            layerHooks().computeChangeBedDensity = reinterpret_cast<BedDensityHook>(f);
+        return true;
+    });
 }
 
 }  // namespace vemto

@@ -24,35 +24,21 @@ void install(const ExtensionLibrary& library, const char* name, T& slot) {
 }  // namespace
 
 bool loadSedimentLibrary(std::string& why, const std::filesystem::path& folder) {
-    static std::mutex mutex;
-    static std::unique_ptr<ExtensionLibrary> loaded;
-    static std::string failure;
-    const std::lock_guard<std::mutex> lock(mutex);
-    if (loaded) return true;
-    if (!failure.empty()) {
-        why = failure;
-        return false;
-    }
-    const std::filesystem::path file =
-        (folder.empty() ? pluginFolder() : folder) / extensionFileName(kSedimentLibrary);
-    auto library = std::make_unique<ExtensionLibrary>(file);
-    if (!library->open()) {
-        failure = why = file.string() + ": " + library->error();
-        return false;
-    }
-    SedimentHooks& h = sedimentHooks();
-    install(*library, "computeShear", h.computeShear);
-    install(*library, "computeCriticalShear", h.computeCriticalShear);
-    install(*library, "computeCriticalShear3", h.computeCriticalShear3);
-    install(*library, "computeBedSlopeCorrection", h.computeBedSlopeCorrection);
-    install(*library, "computeBedSlopeCorrection1", h.computeBedSlopeCorrection1);
-    install(*library, "computeBedConcentration", h.computeBedConcentration);
-    install(*library, "computeBedConcentration1", h.computeBedConcentration1);
-    install(*library, "computeBedConcentration3", h.computeBedConcentration3);
-    install(*library, "computeBedForms", h.computeBedForms);
-    install(*library, "computeBedRoughness", h.computeBedRoughness);
-    loaded = std::move(library);
-    return true;
+    static LibraryOnce library(kSedimentLibrary);
+    return library.load(why, folder, [](const ExtensionLibrary& l, std::string&) {
+        SedimentHooks& h = sedimentHooks();
+        install(l, "computeShear", h.computeShear);
+        install(l, "computeCriticalShear", h.computeCriticalShear);
+        install(l, "computeCriticalShear3", h.computeCriticalShear3);
+        install(l, "computeBedSlopeCorrection", h.computeBedSlopeCorrection);
+        install(l, "computeBedSlopeCorrection1", h.computeBedSlopeCorrection1);
+        install(l, "computeBedConcentration", h.computeBedConcentration);
+        install(l, "computeBedConcentration1", h.computeBedConcentration1);
+        install(l, "computeBedConcentration3", h.computeBedConcentration3);
+        install(l, "computeBedForms", h.computeBedForms);
+        install(l, "computeBedRoughness", h.computeBedRoughness);
+        return true;
+    });
 }
 
 }  // namespace vemto
