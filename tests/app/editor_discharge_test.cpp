@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "app/editor_commands.h"
 #include "app/editor_state.h"
 #include "model/model.h"
 #include "views/view_state.h"
@@ -250,6 +251,26 @@ TEST(DischargeEditor, SurfaceSourceCells) {
     EXPECT_EQ(s.SsComponent, 4);
     EXPECT_EQ(s.SsInflow, 2.5);
     EXPECT_EQ(t.m.bc.SurfaceSourceGroups[1].SsComponent, 0);
+}
+
+// "Values" with group 12 stores nothing and keeps the current group; with group 0 it makes record 0
+// the group that clicks add to, and the dialog then starts from record 0's values.
+TEST(DischargeEditor, ValuesOfGroupZeroAndOutOfRange) {
+    Columns t(2, 1, 2);
+    DialogForm f = dischargeForm(t.m, t.v);
+    f.set(1008, "12");
+    f.set(1011, "3");
+    applyDischargeGroup(t.m, t.v, f);
+    EXPECT_EQ(t.v.editor.CurrentDischargeGroup, 2);
+    for (const DischargeGroup& d : t.m.bc.DischargeGroups) EXPECT_EQ(d.GroupQ, 0.0);
+    f.set(1008, "0");
+    applyDischargeGroup(t.m, t.v, f);
+    ASSERT_EQ(t.v.editor.CurrentDischargeGroup, 0);
+    EXPECT_EQ(t.m.bc.DischargeGroups[0].GroupQ, 3000.0);
+    t.click(0.5, 0.0);
+    EXPECT_EQ(t.m.bc.DischargeGroups[0].DgNoPoints, 1);
+    EXPECT_EQ(t.group().DgNoPoints, 0);
+    EXPECT_EQ(dischargeForm(t.m, t.v).number(1011), 3.0);
 }
 
 }  // namespace
