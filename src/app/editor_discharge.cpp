@@ -148,6 +148,7 @@ MouseOutcome dischargeSideClick(Model& m, ViewState& v) {
     CellSide side = CellSide::S;
     if (!nearestOpenSide(m, v, c, side)) return {true, {}};
     e.PickedSurface = at(*sideMaps(m.grid, side).surface, c);
+    if (currentGroup(m, v) == nullptr) return {true, {}};
     const int length = e.AreaSeriesLength;
     const int threshold = length > 0 ? kFaceWarningSeries : kFaceWarningSingle;
     bool faceWarning = false;

@@ -271,6 +271,10 @@ TEST(DischargeEditor, ValuesOfGroupZeroAndOutOfRange) {
     EXPECT_EQ(t.m.bc.DischargeGroups[0].DgNoPoints, 1);
     EXPECT_EQ(t.group().DgNoPoints, 0);
     EXPECT_EQ(dischargeForm(t.m, t.v).number(1011), 3.0);
+    t.v.editor.CurrentDischargeGroup = 10;  // no such record: the click picks the side only
+    EXPECT_TRUE(t.click(0.5, 0.0).warning.empty());
+    EXPECT_NE(t.v.editor.PickedSurface, 0);
+    EXPECT_EQ(t.m.bc.DischargeGroups[0].DgNoPoints, 1);
 }
 
 }  // namespace
