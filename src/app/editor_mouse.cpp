@@ -146,7 +146,7 @@ MouseOutcome editorMouseDown(Model& m, ViewState& v, int px, int py, int w, int 
     PictureResult& p = v.picture;
     setDrawArea(p, w, h);
     e.ClickX = px;
-    e.ClickY = static_cast<int>(p.DrawHeight) - py;
+    e.ClickY = h - py;  // counted upward from the client area's bottom edge
     double x = 0, y = 0;
     clientToWorld(p, planFrameOf(v.frames, kModeGridEditor), px, py, x, y);
     auto& in = m.input;
