@@ -105,7 +105,8 @@ std::vector<MenuNode> build() {
                                 I("Set NoMovePoints mode", 32776), I("Delete NoMovePoint CTRL+DEL", 32908), S(),
                                 I("Attract to cross-section I", 32885), I("Attract to long. profile J", 32886),
                                 I("Attract to point I", 32909), I("Attract to point J", 32933)}));
-    bar.push_back(P("&Generate", {I("&Boundary", 32788), I("CircleSector", 33102), I("NoMovePLine", 33105), S(),
+    bar.push_back(P("&Generate", {I("&Boundary", 32788), I("CircleSector", 33102), I("Circle arc by radius", 32988),
+                                  I("NoMovePLine", 33105), S(),
                                   I("&Elliptic", 32789), I("Transfinite&I", 32790), I("Transfinite&J", 32791), S(),
                                   I("Surface", 32983), I("Bed levels", 32944), S(), I("&3D Grid", 32792),
                                   I("TriangeleRemoveGeodata", 33114)}));

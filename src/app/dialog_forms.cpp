@@ -290,7 +290,7 @@ DialogForm sectorForm() {
 }
 
 DialogForm dischargeForm(const Model& m, const ViewState& v) {
-    const int g = std::clamp(v.editor.CurrentDischargeGroup, 1, static_cast<int>(m.bc.DischargeGroups.size()) - 1);
+    const int g = std::clamp(v.editor.CurrentDischargeGroup, 0, static_cast<int>(m.bc.DischargeGroups.size()) - 1);
     const DischargeGroup& r = m.bc.DischargeGroups[g];
     DialogForm f = form(dlg::Discharge, "Discharge specification");
     f.fields.push_back(Dr(1011, "Discharge (m3/s)", 0.001 * r.GroupQ, 1e-20, 1e7));

@@ -68,7 +68,9 @@ std::string editorModelDump(const Model& m) {
         const Attraction& a = p.AttractionTable[static_cast<std::size_t>(k)];
         r.add("attraction", k, a.I, a.J, a.type, a.coefficient1, a.coefficient2);
     }
-    for (int gr = 1; gr < static_cast<int>(m.bc.DischargeGroups.size()); ++gr) {
+    // Discharge groups 0..9: record 0 is not used by a computation, but "Values" can make it the
+    // group the discharge editor adds to.
+    for (int gr = 0; gr < static_cast<int>(m.bc.DischargeGroups.size()); ++gr) {
         const DischargeGroup& d = m.bc.DischargeGroups[static_cast<std::size_t>(gr)];
         r.add("group", gr, d.DgInflow, d.DgZeroGradient, d.DgLevelFrom, d.DgLevelTo, d.GroupQ, d.DgNoFaces, d.DgNoPoints);
         const int nf = std::min<int>(d.DgNoFaces, static_cast<int>(d.DgFaces.size()));

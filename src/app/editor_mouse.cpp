@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "app/editor_discharge.h"
 #include "app/editor_state.h"
 #include "model/model.h"
 #include "views/transform.h"
@@ -135,7 +136,7 @@ int nearestGeodataPoint(const Model& m, double x, double y) {
 bool pressEditsModel(const ViewState& v) {
     const int mode = v.editor.EditorMode;
     return mode == kEditorNoMove || (mode >= kEditorDeleteGeodata && mode <= kEditorInsertSecond) ||
-           mode == kEditorRoughness;
+           mode == kEditorDischargeSide || mode == kEditorSurfaceSource || mode == kEditorRoughness;
 }
 
 bool releaseEditsModel(const ViewState& v) { return v.editor.PointHit == 1 && v.editor.EditorMode == kEditorPick; }
@@ -145,7 +146,7 @@ MouseOutcome editorMouseDown(Model& m, ViewState& v, int px, int py, int w, int 
     PictureResult& p = v.picture;
     setDrawArea(p, w, h);
     e.ClickX = px;
-    e.ClickY = static_cast<int>(p.DrawHeight) - py;
+    e.ClickY = h - py;  // counted upward from the client area's bottom edge
     double x = 0, y = 0;
     clientToWorld(p, planFrameOf(v.frames, kModeGridEditor), px, py, x, y);
     auto& in = m.input;
@@ -209,8 +210,10 @@ MouseOutcome editorMouseDown(Model& m, ViewState& v, int px, int py, int w, int 
         e.TriangleY[k] = y;
         return {true, {}};
     }
+    case kEditorDischargeSide: return dischargeSideClick(m, v);
+    case kEditorSurfaceSource: return surfaceSourceClick(m, v);
     case kEditorRoughness: return paintRoughness(m, v, px, py);
-    default: return {};  // 14, and the discharge picks of their own editor
+    default: return {};  // 14 and the values without a click action
     }
 }
 

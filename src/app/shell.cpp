@@ -4,6 +4,8 @@
 #include <fstream>
 
 #include "app/display_commands.h"
+#include "app/editor_arc.h"
+#include "app/editor_discharge.h"
 #include "app/editor_commands.h"
 #include "model/model.h"
 #include "output/tecplot_files.h"
@@ -169,6 +171,30 @@ void Shell::addHandlers() {
             ui_.redrawAll();
         });
 
+    // Discharge editor: the area commands of both group menus, their "Values" dialogs.
+    for (const int id : {kCmdDischargeAddAreas, kCmdAreaSeries10, kCmdAreaSeries100, kCmdRemoveLastArea,
+                         kCmdRemoveAllAreas, kCmdSourceAddAreas, kCmdSourceRemoveLast})
+        add(id, [this, id] {
+            if (dischargeCommandEditsModel(id) && refuseWhileComputing()) return;
+            ui_.withModel([this, id] { showMouseOutcome(dischargeCommand(m_, v_, id)); });
+        });
+    add(kCmdDischargeValues, [this] {
+        auto f = std::make_shared<DialogForm>(dischargeForm(m_, v_));
+        if (ui_.runDialog(*f) == 1) ui_.withModel([this, f] { applyDischargeGroup(m_, v_, *f); });
+    });
+    add(kCmdSourceValues, [this] {
+        openSurfaceSourceValues(v_);
+        auto f = std::make_shared<DialogForm>(surfaceSourceForm());
+        if (ui_.runDialog(*f) == 1) ui_.withModel([this, f] { applySurfaceSource(m_, v_, *f); });
+    });
+    // The circle arc by radius ("Circle arc by radius" of the Generate menu).
+    add(kCmdCircleArc, [this] {
+        auto f = std::make_shared<DialogForm>(sectorForm());
+        const bool ok = ui_.runDialog(*f) == 1;
+        if (ok && refuseWhileComputing()) return;
+        ui_.withModel([this, f, ok] { showMouseOutcome(circleArcCommand(m_, v_, ok ? f.get() : nullptr)); });
+    });
+
     // Compute.
     add(cmd::Waterflow, [this] { StartWaterflowThread(m_, tasks_, workers_); });
     add(cmd::Sediments, [this] { StartSedimentThread(m_, tasks_, workers_); });
@@ -234,7 +260,7 @@ void Shell::addHandlers() {
 
     // Commands of the framework that do nothing here: New and Open of a document the program
     // never loads, and the empty handlers.
-    for (int id : {57600, 57601, 32831, 57665, 2, 32989, 32988}) add(id, [] {});
+    for (int id : {57600, 57601, 32831, 57665, 2, 32989}) add(id, [] {});
 }
 
 }  // namespace vemto
