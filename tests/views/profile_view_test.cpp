@@ -1,0 +1,316 @@
+#include "views/profile_view.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "model/model.h"
+#include "views/picture.h"
+#include "views/recording_canvas.h"
+#include "views/view_state.h"
+
+namespace vemto {
+namespace {
+
+// A straight section fixture: `rows` lines of columns along i (row r is block r, its columns at
+// j = r + 1), each line of columns i = 2 .. n + 1 of 10 m by 1 m with depth[k] cells of 1 m from a
+// bed at level 0. Points are shared per grid line and level; every cell has its own east and west
+// surface of area 1 with the normal (1, 0). Cu = 1 everywhere.
+void makeSection(Model& m, const std::vector<int>& depth, int rows = 1) {
+    Grid& g = m.grid;
+    const int n = static_cast<int>(depth.size());
+    const int maxK = *std::max_element(depth.begin(), depth.end());
+    int cells = 0;
+    for (int d : depth) cells += d;
+    cells *= rows;
+    m.par.NoGridLinesI = n + 2;
+    m.par.NoGridLinesJ = rows + 2;
+    m.par.NoGridLinesK = maxK + 1;
+    g.NoCells = cells;
+    const int points = rows * (n + 1) * (maxK + 1) * 2;
+    for (auto* a : {&g.Ccells, &g.Ccelle, &g.Ccelln, &g.Ccellw, &g.Ccellb, &g.Ccellt, &g.Csurfe, &g.Csurfw, &g.Csurfn,
+                    &g.Csurfs, &g.Cpoint1, &g.Cpoint2, &g.Cpoint4, &g.Cpoint5, &g.Cpoint6, &g.Cpoint8, &g.Cbedcell})
+        a->allocate(0, cells);
+    for (auto* a : {&g.Czcenter, &g.Ckdist, &m.flow.Cu, &m.flow.Cv, &m.flow.Cw}) a->allocate(0, cells);
+    for (auto* a : {&g.Farea, &g.FbedVecX, &g.FbedVecY}) a->allocate(0, 2 * cells);
+    for (auto* a : {&g.Px, &g.Py, &g.Pz}) a->allocate(0, points);
+    g.Bi.allocate(0, rows * n);
+    g.Bj.allocate(0, rows * n);
+    g.GridX.allocate(0, n + 2, 0, rows + 2);
+    g.GridY.allocate(0, n + 2, 0, rows + 2);
+    g.GridZ.allocate(0, n + 2, 0, rows + 2, 0, maxK + 2);
+    // Point of grid line i (1 .. n + 1), level l, row r, side s (0 south, 1 north).
+    const auto point = [&](int r, int i, int l, int s) { return (((r - 1) * (n + 1) + (i - 1)) * (maxK + 1) + l) * 2 + s + 1; };
+    for (int r = 1; r <= rows; ++r)
+        for (int i = 1; i <= n + 1; ++i)
+            for (int l = 0; l <= maxK; ++l)
+                for (int s = 0; s <= 1; ++s) {
+                    const int p = point(r, i, l, s);
+                    g.Px[p] = 10.0 * (i - 1);
+                    g.Py[p] = r + s;
+                    g.Pz[p] = l;
+                }
+    for (int j = 0; j <= rows + 2; ++j)
+        for (int i = 0; i <= n + 2; ++i) {
+            g.GridX(i, j) = 10.0 * (i - 1);
+            g.GridY(i, j) = j;
+            g.GridZ(i, j, 1) = 0;
+            g.GridZ(i, j, maxK + 1) = maxK;
+        }
+    int cell = 0, bed = 0;
+    std::vector<std::vector<int>> bottom(static_cast<std::size_t>(rows + 1), std::vector<int>(static_cast<std::size_t>(n + 2)));
+    for (int r = 1; r <= rows; ++r) {
+        BlockRecord& b = g.Blocks[static_cast<std::size_t>(r)];
+        b.BlockIFirst = 2;
+        b.BlockILast = n + 1;
+        b.BlockJFirst = b.BlockJLast = r + 1;
+        b.BlockFirstCell = cell + 1;
+        b.BlockShow = 1;
+        for (int i = 2; i <= n + 1; ++i) {
+            const int d = depth[static_cast<std::size_t>(i - 2)];
+            ++bed;
+            g.Bi[bed] = i;
+            g.Bj[bed] = r + 1;
+            bottom[static_cast<std::size_t>(r)][static_cast<std::size_t>(i)] = cell + 1;
+            g.GridZ(i, r + 1, 0) = cell + 1;
+            for (int l = 0; l < d; ++l) {
+                ++cell;
+                g.Ccellb[cell] = l > 0 ? cell - 1 : 0;
+                g.Ccellt[cell] = l + 1 < d ? cell + 1 : 0;
+                g.Cpoint1[cell] = point(r, i - 1, l, 0);
+                g.Cpoint2[cell] = point(r, i, l, 0);
+                g.Cpoint4[cell] = point(r, i - 1, l, 1);
+                g.Cpoint5[cell] = point(r, i - 1, l + 1, 0);
+                g.Cpoint6[cell] = point(r, i, l + 1, 0);
+                g.Cpoint8[cell] = point(r, i - 1, l + 1, 1);
+                g.Cbedcell[cell] = bed;
+                g.Czcenter[cell] = l + 0.5;
+                g.Ckdist[cell] = 0.5;
+                g.Csurfe[cell] = 2 * cell;
+                g.Csurfw[cell] = 2 * cell - 1;
+                for (int f : {2 * cell - 1, 2 * cell}) {
+                    g.Farea[f] = 1;
+                    g.FbedVecX[f] = 1;
+                }
+                m.flow.Cu[cell] = 1;
+            }
+        }
+        b.BlockLastCell = cell;
+        // East and west neighbours at the same level.
+        for (int i = 2; i <= n; ++i) {
+            const int dl = depth[static_cast<std::size_t>(i - 2)], dr = depth[static_cast<std::size_t>(i - 1)];
+            const int a = bottom[static_cast<std::size_t>(r)][static_cast<std::size_t>(i)];
+            const int e = bottom[static_cast<std::size_t>(r)][static_cast<std::size_t>(i + 1)];
+            for (int l = 0; l < std::min(dl, dr); ++l) {
+                g.Ccelle[a + l] = e + l;
+                g.Ccellw[e + l] = a + l;
+            }
+        }
+    }
+    g.NoBlocks = rows;
+}
+
+struct Drawn {
+    std::vector<std::string> lines;
+    // Record lines of a kind ("line", "polygon", "text") drawn in colour "R G B".
+    int count(const std::string& kind, const std::string& rgb = "") const {
+        return static_cast<int>(std::count_if(lines.begin(), lines.end(), [&](const std::string& l) {
+            if (l.rfind(kind + " ", 0) != 0) return false;
+            if (rgb.empty()) return true;
+            return kind == "line" ? wordsFrom(l, 5, 3) == rgb : wordsFrom(l, 1, 3) == rgb;
+        }));
+    }
+    static std::string wordsFrom(const std::string& l, int first, int n) {
+        std::istringstream in(l);
+        std::string w, out;
+        for (int k = 0; in >> w && k < first + n; ++k)
+            if (k >= first) out += (out.empty() ? "" : " ") + w;
+        return out;
+    }
+    // The numbers of a record line.
+    static std::vector<int> numbers(const std::string& l) {
+        std::istringstream in(l);
+        std::string w;
+        std::vector<int> out;
+        in >> w;
+        while (in >> w) {
+            try {
+                out.push_back(std::stoi(w));
+            } catch (...) {
+            }
+        }
+        return out;
+    }
+};
+
+Drawn draw(Model& m, ViewState& v, int w = 1000, int h = 500) {
+    v.display.DisplayMode = kModeProfile;
+    RecordingCanvas c(w, h);
+    drawScreen(c, m, v);
+    return {c.lines()};
+}
+
+constexpr const char* kRed = "255 0 0";
+constexpr const char* kGreen = "0 255 0";
+constexpr const char* kBlue = "0 0 255";
+
+TEST(ProfileView, OutlineOfAStraightLineAndTheBlankLetters) {
+    Model m;
+    makeSection(m, {3, 3, 3, 3});
+    ViewState v;
+    v.display.ProfileCell = 6;  // the top cell of the second column
+    v.display.ProfileDirection = 5;
+    v.display.PlotVariable = 'g';
+    draw(m, v);
+    EXPECT_EQ(v.display.ProfileDirection, 1);
+    EXPECT_EQ(v.display.ProfileCell, 4);  // moved to its column's bottom cell
+
+    v.display.ProfileDirection = 0;
+    const Drawn g = draw(m, v);
+    EXPECT_EQ(g.count("polygon"), 12);       // one per cell
+    EXPECT_EQ(g.count("line", kBlue), 4);    // one surface edge per column
+    EXPECT_EQ(g.count("line", kRed), 4 + 6); // a bed edge per column, a wall edge per end-column cell
+    EXPECT_EQ(g.count("line", kGreen), 0);
+    // The first column's polygons start at the left offset, columns are 10 m wide at 1000 units per
+    // 30 m (the reference block's extent), the bed at y = 0 and 1 m at ScaleV = 1000/30 units.
+    EXPECT_EQ(g.lines[0], "origin 0 -500");
+    EXPECT_NE(std::find(g.lines.begin(), g.lines.end(), "polygon 0 0 0 1 solid 4 0 0 333 0 333 -33 0 -33"), g.lines.end());
+
+    for (char letter : std::string("abfmrstvyzFLNjl")) {
+        v.display.PlotVariable = letter;
+        EXPECT_TRUE(draw(m, v).lines.empty()) << letter;
+    }
+}
+
+TEST(ProfileView, PlotRangesBlockLinesAndTheirEnds) {
+    Model m;
+    makeSection(m, {2, 2, 2, 2, 2, 2}, 3);
+    ViewState v;
+    v.display.PlotVariable = 'g';
+    v.frames.ProfileOffsetX = 0.1;
+    m.par.PlotRange = {-1, 0, 0, 0};
+    const Drawn d = draw(m, v);
+    EXPECT_EQ(d.count("polygon"), 36);
+    // Every block's line starts at the left offset (x 100): its first column's two cells.
+    int atOffset = 0;
+    for (const std::string& l : d.lines)
+        if (l.rfind("polygon", 0) == 0 && Drawn::numbers(l)[5] == 100 && Drawn::numbers(l)[11] == 100) ++atOffset;
+    EXPECT_EQ(atOffset, 6);
+
+    // A range whose last I lies inside the line: both passes end at its column (i = 4), on the line
+    // of its first J, and ProfileCell becomes the first column's bottom cell.
+    m.par.PlotRange = {3, 4, 3, 3};
+    v.display.PlotVariable = 'u';
+    const Drawn u = draw(m, v);
+    EXPECT_EQ(v.display.ProfileCell, 12 + 3);
+    EXPECT_EQ(u.count("line", kBlue), 2);
+    int axes = 0;  // the closing line up each column's axis
+    for (const std::string& l : u.lines) {
+        const auto n = Drawn::numbers(l);
+        if (l.rfind("line", 0) == 0 && Drawn::wordsFrom(l, 5, 3) == kGreen && n[0] == n[2] && n[1] == 0 && n[3] < 0) ++axes;
+    }
+    EXPECT_EQ(axes, 2);
+
+    // A cell outside the grid draws the scale bars alone.
+    m.par.PlotRange = {0, 0, 0, 0};
+    v.display.ProfileCell = 999;
+    const Drawn out = draw(m, v);
+    EXPECT_EQ(out.count("polygon") + out.count("line", kBlue) + out.count("line", kGreen), 0);
+    EXPECT_EQ(out.count("text"), 2);
+}
+
+TEST(ProfileView, ExtentOnlyGrowsAndCurvesOfOneCellAndOfUPlusV) {
+    Model m;
+    makeSection(m, {3, 1, 3, 3});
+    ViewState v;
+    v.display.PlotVariable = 'u';
+    v.display.ProfileCell = 1;
+    for (int c = 1; c <= m.grid.NoCells; ++c) {
+        m.flow.Cu[c] = 0.5;
+        m.flow.Cv[c] = -0.5;  // u + v = 0: every value point lies on its column's axis
+    }
+    const Drawn d = draw(m, v);
+    EXPECT_DOUBLE_EQ(v.picture.ProfileMaxExtent, 30 + 1e-20);
+    // Per column: cells - 1 segments and four closing lines; the one-cell column only the closing lines.
+    EXPECT_EQ(d.count("line", kGreen), 2 + 0 + 2 + 2 + 4 * 4);
+    for (const std::string& l : d.lines)
+        if (l.rfind("line", 0) == 0 && Drawn::wordsFrom(l, 5, 3) == kGreen) {
+            const auto n = Drawn::numbers(l);
+            EXPECT_EQ(n[0], n[2]) << l;  // all on the axis
+        }
+
+    // The largest value, Cu 1 of one cell, is Ucol = 0.5 W / NoGridLinesI = 500 / 6 wide.
+    m.flow.Cu[2] = 1;
+    m.flow.Cv[2] = 0;
+    const Drawn one = draw(m, v);
+    const int xm = (0 + 333) / 2;
+    const int y1 = -static_cast<int>(0.5 * (1000.0 / 30)), y2 = -static_cast<int>(1.5 * (1000.0 / 30));
+    const std::string segment = "line " + std::to_string(xm) + " " + std::to_string(y1) + " " + std::to_string(xm + 83) + " " +
+                                std::to_string(y2) + " 0 255 0 1 solid";
+    EXPECT_NE(std::find(one.lines.begin(), one.lines.end(), segment),
+              one.lines.end());
+
+    Model small;
+    makeSection(small, {1, 1});
+    draw(small, v);
+    EXPECT_DOUBLE_EQ(v.picture.ProfileMaxExtent, 30 + 1e-20);  // the smaller grid keeps the scale
+}
+
+TEST(ProfileView, ArrowsFollowTheSideNormalAndPensFollowLineColourMode) {
+    Model m;
+    makeSection(m, {1, 1});
+    ViewState v;
+    v.display.PlotVariable = 'V';
+    v.display.ProfileCell = 1;
+    m.flow.Cu[1] = 1;
+    m.flow.Cu[2] = 1;
+    m.grid.FbedVecX[2 * 2] = 0;   // cell 2: east normal (0, 1), area 0: the west one, (-1, 0), counts
+    m.grid.FbedVecY[2 * 2] = 1;
+    m.grid.Farea[2 * 2] = 0;
+    m.grid.FbedVecX[2 * 2 - 1] = -1;
+    m.flow.Cw[1] = 0.5;
+    const Drawn d = draw(m, v);
+    // Ucol = 500 / 4 = 125 units per Vmax 1; centres at (500, -50) and (1500, -50) for 1000 units
+    // per 10 m and 100 per 1 m.
+    std::vector<std::string> shafts;
+    for (const std::string& l : d.lines)
+        if (l.rfind("line", 0) == 0 && Drawn::wordsFrom(l, 5, 3) == kGreen) shafts.push_back(l);
+    ASSERT_EQ(shafts.size(), 6u);
+    EXPECT_EQ(shafts[0], "line 500 -50 625 -112 0 255 0 1 solid");
+    EXPECT_EQ(shafts[3], "line 1500 -50 1375 -50 0 255 0 1 solid");
+
+    v.display.LineColourMode = 1;
+    v.display.PlotVariable = 'u';
+    const Drawn b = draw(m, v);
+    EXPECT_EQ(b.count("line", kRed) + b.count("line", kGreen) + b.count("line", kBlue), 0);
+    EXPECT_GT(b.count("line", "0 0 0"), 8);
+}
+
+TEST(ProfileView, PrintingLegendAndTime) {
+    Model m;
+    makeSection(m, {2, 2, 2});
+    ViewState v;
+    v.display.PlotVariable = 'V';
+    v.display.ProfileCell = 1;
+    v.display.DisplayMode = kModeProfile;
+    RecordingCanvas p(1000, 500, DeviceKind::Printer);
+    drawPrinted(p, m, v, 6000);  // PrintScale 3000: pens 3 wide, the page 6000 x 3000
+    EXPECT_EQ(p.lines()[0], "origin 0 -3000");
+    EXPECT_EQ(p.lines()[1], "line 10 -30 910 -30 0 0 0 3 solid");
+
+    m.par.FreeSurfaceOption = 9;
+    for (int mode : {1, 2, 3}) {
+        v.display.LegendMode = mode;
+        const Drawn d = draw(m, v);
+        const bool time = std::any_of(d.lines.begin(), d.lines.end(), [](const std::string& l) { return l.find("Time:") != std::string::npos; });
+        const bool arrow = std::find(d.lines.begin(), d.lines.end(), "line 10 -150 70 -150 255 0 0 1 solid") != d.lines.end();
+        EXPECT_EQ(time, mode == 1);
+        EXPECT_EQ(arrow, mode == 1);
+    }
+}
+
+}  // namespace
+}  // namespace vemto
