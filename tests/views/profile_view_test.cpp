@@ -8,110 +8,13 @@
 #include <vector>
 
 #include "model/model.h"
+#include "support/section_grid.h"
 #include "views/picture.h"
 #include "views/recording_canvas.h"
 #include "views/view_state.h"
 
 namespace vemto {
 namespace {
-
-// A straight section fixture: `rows` lines of columns along i (row r is block r, its columns at
-// j = r + 1), each line of columns i = 2 .. n + 1 of 10 m by 1 m with depth[k] cells of 1 m from a
-// bed at level 0. Points are shared per grid line and level; every cell has its own east and west
-// surface of area 1 with the normal (1, 0). Cu = 1 everywhere.
-void makeSection(Model& m, const std::vector<int>& depth, int rows = 1) {
-    Grid& g = m.grid;
-    const int n = static_cast<int>(depth.size());
-    const int maxK = *std::max_element(depth.begin(), depth.end());
-    int cells = 0;
-    for (int d : depth) cells += d;
-    cells *= rows;
-    m.par.NoGridLinesI = n + 2;
-    m.par.NoGridLinesJ = rows + 2;
-    m.par.NoGridLinesK = maxK + 1;
-    g.NoCells = cells;
-    const int points = rows * (n + 1) * (maxK + 1) * 2;
-    for (auto* a : {&g.Ccells, &g.Ccelle, &g.Ccelln, &g.Ccellw, &g.Ccellb, &g.Ccellt, &g.Csurfe, &g.Csurfw, &g.Csurfn,
-                    &g.Csurfs, &g.Cpoint1, &g.Cpoint2, &g.Cpoint4, &g.Cpoint5, &g.Cpoint6, &g.Cpoint8, &g.Cbedcell})
-        a->allocate(0, cells);
-    for (auto* a : {&g.Czcenter, &g.Ckdist, &m.flow.Cu, &m.flow.Cv, &m.flow.Cw}) a->allocate(0, cells);
-    for (auto* a : {&g.Farea, &g.FbedVecX, &g.FbedVecY}) a->allocate(0, 2 * cells);
-    for (auto* a : {&g.Px, &g.Py, &g.Pz}) a->allocate(0, points);
-    g.Bi.allocate(0, rows * n);
-    g.Bj.allocate(0, rows * n);
-    g.GridX.allocate(0, n + 2, 0, rows + 2);
-    g.GridY.allocate(0, n + 2, 0, rows + 2);
-    g.GridZ.allocate(0, n + 2, 0, rows + 2, 0, maxK + 2);
-    // Point of grid line i (1 .. n + 1), level l, row r, side s (0 south, 1 north).
-    const auto point = [&](int r, int i, int l, int s) { return (((r - 1) * (n + 1) + (i - 1)) * (maxK + 1) + l) * 2 + s + 1; };
-    for (int r = 1; r <= rows; ++r)
-        for (int i = 1; i <= n + 1; ++i)
-            for (int l = 0; l <= maxK; ++l)
-                for (int s = 0; s <= 1; ++s) {
-                    const int p = point(r, i, l, s);
-                    g.Px[p] = 10.0 * (i - 1);
-                    g.Py[p] = r + s;
-                    g.Pz[p] = l;
-                }
-    for (int j = 0; j <= rows + 2; ++j)
-        for (int i = 0; i <= n + 2; ++i) {
-            g.GridX(i, j) = 10.0 * (i - 1);
-            g.GridY(i, j) = j;
-            g.GridZ(i, j, 1) = 0;
-            g.GridZ(i, j, maxK + 1) = maxK;
-        }
-    int cell = 0, bed = 0;
-    std::vector<std::vector<int>> bottom(static_cast<std::size_t>(rows + 1), std::vector<int>(static_cast<std::size_t>(n + 2)));
-    for (int r = 1; r <= rows; ++r) {
-        BlockRecord& b = g.Blocks[static_cast<std::size_t>(r)];
-        b.BlockIFirst = 2;
-        b.BlockILast = n + 1;
-        b.BlockJFirst = b.BlockJLast = r + 1;
-        b.BlockFirstCell = cell + 1;
-        b.BlockShow = 1;
-        for (int i = 2; i <= n + 1; ++i) {
-            const int d = depth[static_cast<std::size_t>(i - 2)];
-            ++bed;
-            g.Bi[bed] = i;
-            g.Bj[bed] = r + 1;
-            bottom[static_cast<std::size_t>(r)][static_cast<std::size_t>(i)] = cell + 1;
-            g.GridZ(i, r + 1, 0) = cell + 1;
-            for (int l = 0; l < d; ++l) {
-                ++cell;
-                g.Ccellb[cell] = l > 0 ? cell - 1 : 0;
-                g.Ccellt[cell] = l + 1 < d ? cell + 1 : 0;
-                g.Cpoint1[cell] = point(r, i - 1, l, 0);
-                g.Cpoint2[cell] = point(r, i, l, 0);
-                g.Cpoint4[cell] = point(r, i - 1, l, 1);
-                g.Cpoint5[cell] = point(r, i - 1, l + 1, 0);
-                g.Cpoint6[cell] = point(r, i, l + 1, 0);
-                g.Cpoint8[cell] = point(r, i - 1, l + 1, 1);
-                g.Cbedcell[cell] = bed;
-                g.Czcenter[cell] = l + 0.5;
-                g.Ckdist[cell] = 0.5;
-                g.Csurfe[cell] = 2 * cell;
-                g.Csurfw[cell] = 2 * cell - 1;
-                for (int f : {2 * cell - 1, 2 * cell}) {
-                    g.Farea[f] = 1;
-                    g.FbedVecX[f] = 1;
-                }
-                m.flow.Cu[cell] = 1;
-            }
-        }
-        b.BlockLastCell = cell;
-        // East and west neighbours at the same level.
-        for (int i = 2; i <= n; ++i) {
-            const int dl = depth[static_cast<std::size_t>(i - 2)], dr = depth[static_cast<std::size_t>(i - 1)];
-            const int a = bottom[static_cast<std::size_t>(r)][static_cast<std::size_t>(i)];
-            const int e = bottom[static_cast<std::size_t>(r)][static_cast<std::size_t>(i + 1)];
-            for (int l = 0; l < std::min(dl, dr); ++l) {
-                g.Ccelle[a + l] = e + l;
-                g.Ccellw[e + l] = a + l;
-            }
-        }
-    }
-    g.NoBlocks = rows;
-}
 
 struct Drawn {
     std::vector<std::string> lines;
@@ -159,7 +62,7 @@ constexpr const char* kBlue = "0 0 255";
 
 TEST(ProfileView, OutlineOfAStraightLineAndTheBlankLetters) {
     Model m;
-    makeSection(m, {3, 3, 3, 3});
+    test::makeSection(m, {3, 3, 3, 3});
     ViewState v;
     v.display.ProfileCell = 6;  // the top cell of the second column
     v.display.ProfileDirection = 5;
@@ -187,7 +90,7 @@ TEST(ProfileView, OutlineOfAStraightLineAndTheBlankLetters) {
 
 TEST(ProfileView, PlotRangesBlockLinesAndTheirEnds) {
     Model m;
-    makeSection(m, {2, 2, 2, 2, 2, 2}, 3);
+    test::makeSection(m, {2, 2, 2, 2, 2, 2}, 3);
     ViewState v;
     v.display.PlotVariable = 'g';
     v.frames.ProfileOffsetX = 0.1;
@@ -224,7 +127,7 @@ TEST(ProfileView, PlotRangesBlockLinesAndTheirEnds) {
 
 TEST(ProfileView, ExtentOnlyGrowsAndCurvesOfOneCellAndOfUPlusV) {
     Model m;
-    makeSection(m, {3, 1, 3, 3});
+    test::makeSection(m, {3, 1, 3, 3});
     ViewState v;
     v.display.PlotVariable = 'u';
     v.display.ProfileCell = 1;
@@ -254,14 +157,14 @@ TEST(ProfileView, ExtentOnlyGrowsAndCurvesOfOneCellAndOfUPlusV) {
               one.lines.end());
 
     Model small;
-    makeSection(small, {1, 1});
+    test::makeSection(small, {1, 1});
     draw(small, v);
     EXPECT_DOUBLE_EQ(v.picture.ProfileMaxExtent, 30 + 1e-20);  // the smaller grid keeps the scale
 }
 
 TEST(ProfileView, ArrowsFollowTheSideNormalAndPensFollowLineColourMode) {
     Model m;
-    makeSection(m, {1, 1});
+    test::makeSection(m, {1, 1});
     ViewState v;
     v.display.PlotVariable = 'V';
     v.display.ProfileCell = 1;
@@ -291,7 +194,7 @@ TEST(ProfileView, ArrowsFollowTheSideNormalAndPensFollowLineColourMode) {
 
 TEST(ProfileView, PrintingLegendAndTime) {
     Model m;
-    makeSection(m, {2, 2, 2});
+    test::makeSection(m, {2, 2, 2});
     ViewState v;
     v.display.PlotVariable = 'V';
     v.display.ProfileCell = 1;
