@@ -215,5 +215,47 @@ TEST(ProfileView, PrintingLegendAndTime) {
     }
 }
 
+TEST(ProfileView, BedLayersWetDryColumnsAndAbsentArrays) {
+    Model m;
+    test::makeSection(m, {2, 2});
+    ViewState v;
+    v.display.PlotVariable = 'u';
+    v.display.ProfileCell = 1;
+    // Two bed layers under each column: layer 1 (0.5 m) mostly size 2, layer 0 (1 m) mostly size 3.
+    m.par.TransientSediment = 3;
+    m.par.NoSizes = 3;
+    m.bed.BnoLayers.allocate(0, 2);
+    m.bed.BSedDistrib.allocate(0, 2, 0, 3, 0, 2);
+    for (int bc = 1; bc <= 2; ++bc) {
+        m.bed.BnoLayers[bc] = 1;
+        m.bed.BSedDistrib(1, 0, bc) = 0.5;
+        m.bed.BSedDistrib(1, 2, bc) = 0.7;
+        m.bed.BSedDistrib(1, 3, bc) = 0.3;
+        m.bed.BSedDistrib(0, 0, bc) = 1.0;
+        m.bed.BSedDistrib(0, 3, bc) = 1.0;
+    }
+    const Drawn d = draw(m, v);
+    EXPECT_EQ(d.count("polygon", kBlue), 2);
+    EXPECT_EQ(d.count("polygon", "0 255 255"), 2);
+    EXPECT_EQ(d.count("line", "0 255 255"), 2 * 4);  // four hatch lines per layer
+    // The upper layer hangs from the bed line (y 0) 0.5 m down at 100 units per m.
+    EXPECT_NE(std::find(d.lines.begin(), d.lines.end(), "polygon 0 0 255 1 solid 4 0 0 1000 0 1000 50 0 50"), d.lines.end());
+
+    // A wet/dry grid starts the column at its top cell.
+    m.par.TransientSediment = 0;
+    m.par.WetDryGridFlag = 1;
+    v.display.PlotVariable = 'g';
+    const Drawn w = draw(m, v);
+    EXPECT_EQ(v.display.ProfileCell, 2);
+    EXPECT_EQ(w.count("polygon"), 4);
+
+    // Letters whose arrays are absent draw the outline without curves.
+    m.par.WetDryGridFlag = 0;
+    v.display.PlotVariable = 'c';
+    const Drawn c = draw(m, v);
+    EXPECT_EQ(c.count("line", kBlue), 2);
+    EXPECT_EQ(c.count("line", kGreen), 0);
+}
+
 }  // namespace
 }  // namespace vemto
