@@ -420,12 +420,12 @@ PassEnd outlinePass(Canvas& c, Section& s, const LineWalk& w, int passBlock) {
         const int bed = bedCellOfColumn(s, cell);
         if (k > 2 && special > 0) {
             const double cpP = s.columnPosition[static_cast<std::size_t>(k) - 1];
-            if (m.par.GroundwaterMode > 0) {
+            if (m.par.GroundwaterMode > 0 && m.bed.Bgroundwater.allocated()) {
                 c.selectPen(s.pens.cyan);
                 line(c, {trunc(cpP + cpL) / 2, s.y(at(m.bed.Bgroundwater, prevBed))},
                      {(xL + xR) / 2, s.y(at(m.bed.Bgroundwater, bed))});
             }
-            if (m.par.SlideSwitch > 0) {
+            if (m.par.SlideSwitch > 0 && g.GridPointFields.allocated()) {
                 // The slide reference line runs through the bed levels of the grid points of the
                 // columns' bed cells (not of a grid line numbered like the column counter).
                 // The grid point at the column's left edge is (i - 1, j - 1) of its bed cell.

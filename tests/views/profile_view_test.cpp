@@ -257,5 +257,34 @@ TEST(ProfileView, BedLayersWetDryColumnsAndAbsentArrays) {
     EXPECT_EQ(c.count("line", kGreen), 0);
 }
 
+TEST(ProfileView, GroundwaterAndSlideLinesOfASpecialBlock) {
+    Model m;
+    test::makeSection(m, {1, 1, 1}, 2);
+    m.grid.Blocks[2].BlockSpecial = 1;  // the pass block (the last one) is the slide block
+    ViewState v;
+    v.display.PlotVariable = 'g';
+    v.display.ProfileCell = 1;
+    m.par.GroundwaterMode = 1;
+    const Drawn without = draw(m, v);  // no groundwater levels: no line
+    EXPECT_EQ(without.count("line", "0 255 255"), 0);
+    EXPECT_EQ(without.count("line", kBlue), 0);  // the special block's surface is red
+    EXPECT_EQ(without.count("line", kRed), 3 + 3 + 2);
+
+    m.bed.Bgroundwater.allocate(0, 6);
+    for (int bc = 1; bc <= 3; ++bc) m.bed.Bgroundwater[bc] = 0.4 + 0.1 * bc;
+    // The reference block is block 2 in a slide run; the slide line joins the bed levels of the
+    // grid points at the columns' left edges, (i - 1, j - 1) of each column's bed cell.
+    m.par.SlideSwitch = 1;
+    m.grid.GridPointFields.allocate(0, 4, 0, 5, 0, 4);
+    for (int i = 0; i <= 5; ++i) m.grid.GridPointFields(0, i, 1) = 0.1 * i;
+    const Drawn d = draw(m, v);
+    // 50 units per m: columns of 500, levels 0.5 and 0.6 at 25 and 30 above the bed.
+    EXPECT_EQ(d.count("line", "0 255 255"), 2);
+    EXPECT_NE(std::find(d.lines.begin(), d.lines.end(), "line 250 -25 750 -30 0 255 255 1 solid"), d.lines.end());
+    EXPECT_EQ(d.count("line", kGreen), 2);
+    EXPECT_NE(std::find(d.lines.begin(), d.lines.end(), "line 0 -5 500 -10 0 255 0 1 solid"), d.lines.end());
+    EXPECT_NE(std::find(d.lines.begin(), d.lines.end(), "line 500 -10 1000 -15 0 255 0 1 solid"), d.lines.end());
+}
+
 }  // namespace
 }  // namespace vemto
