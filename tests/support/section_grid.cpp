@@ -97,6 +97,12 @@ void makeSection(Model& m, const std::vector<int>& depth, int rows) {
             }
         }
     }
+    // North and south neighbours between the rows, at the same column and level.
+    const int perRow = cells / rows;
+    for (int c = 1; c + perRow <= cells; ++c) {
+        g.Ccelln[c] = c + perRow;
+        g.Ccells[c + perRow] = c;
+    }
     g.NoBlocks = rows;
 }
 

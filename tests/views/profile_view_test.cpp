@@ -286,5 +286,38 @@ TEST(ProfileView, GroundwaterAndSlideLinesOfASpecialBlock) {
     EXPECT_NE(std::find(d.lines.begin(), d.lines.end(), "line 500 -10 1000 -15 0 255 0 1 solid"), d.lines.end());
 }
 
+TEST(ProfileView, LinesAlongJAndRangesBridgingAMissingNeighbour) {
+    Model m;
+    test::makeSection(m, {2, 2}, 3);
+    ViewState v;
+    v.display.PlotVariable = 'g';
+    v.display.ProfileDirection = 1;
+    v.display.ProfileCell = 8;  // row 2, column i = 3, upper cell
+    v.frames.ProfileScaleH = 0.5;
+    const Drawn j = draw(m, v);
+    EXPECT_EQ(v.display.ProfileCell, 7);
+    // Three columns (rows 1 to 3), each as wide as corner 1 to corner 2 (10 m, 500 units).
+    EXPECT_EQ(j.count("polygon"), 6);
+    EXPECT_EQ(j.count("line", kBlue), 3);
+    EXPECT_EQ(j.count("line", kRed), 3 + 2 + 2);  // bed edges, the south and north walls
+    EXPECT_NE(std::find(j.lines.begin(), j.lines.end(), "polygon 0 0 0 1 solid 4 1000 -100 1500 -100 1500 -200 1000 -200"),
+              j.lines.end());
+
+    // A line cut between columns 3 and 4: the plain line ends there, a range bridges the gap on
+    // the next grid line and ends after its last I.
+    Model c;
+    test::makeSection(c, {2, 2, 2, 2});
+    for (int cell : {3, 4}) c.grid.Ccelle[cell] = 0;
+    for (int cell : {5, 6}) c.grid.Ccellw[cell] = 0;
+    ViewState w;
+    w.display.PlotVariable = 'g';
+    w.display.ProfileCell = 1;
+    EXPECT_EQ(draw(c, w).count("polygon"), 4);
+    c.par.PlotRange = {2, 5, 2, 2};
+    EXPECT_EQ(draw(c, w).count("polygon"), 8);
+    c.par.PlotRange = {2, 4, 2, 2};
+    EXPECT_EQ(draw(c, w).count("polygon"), 6);
+}
+
 }  // namespace
 }  // namespace vemto
