@@ -255,6 +255,15 @@ TEST(ProfileView, BedLayersWetDryColumnsAndAbsentArrays) {
     const Drawn c = draw(m, v);
     EXPECT_EQ(c.count("line", kBlue), 2);
     EXPECT_EQ(c.count("line", kGreen), 0);
+
+    // A size above NoSizes reads the last size, for the maximum as for the curve: the largest
+    // concentration spans Ucol = 0.5 W / NoGridLinesI = 125 units from the axis (x 500, 1500).
+    m.sed.Cconc.allocate(0, 3, 0, m.grid.NoCells);
+    m.sed.Cconc(3, 2) = 0.02;
+    m.sed.Cconc(3, 1) = 0.01;
+    v.display.PlotSize = 7;
+    const Drawn k = draw(m, v);
+    EXPECT_NE(std::find(k.lines.begin(), k.lines.end(), "line 562 -50 625 -150 0 255 0 1 solid"), k.lines.end());
 }
 
 TEST(ProfileView, GroundwaterAndSlideLinesOfASpecialBlock) {
