@@ -248,6 +248,12 @@ TEST(ProfileView, BedLayersWetDryColumnsAndAbsentArrays) {
     const Drawn w = draw(m, v);
     EXPECT_EQ(v.display.ProfileCell, 2);
     EXPECT_EQ(w.count("polygon"), 4);
+    // Its curves run from the cell below the top cell down: one segment and four closing lines
+    // per column of two cells.
+    v.display.PlotVariable = 'u';
+    const Drawn wu = draw(m, v);
+    EXPECT_EQ(wu.count("line", kGreen), 2 * (1 + 4));
+    EXPECT_NE(std::find(wu.lines.begin(), wu.lines.end(), "line 625 -50 625 -150 0 255 0 1 solid"), wu.lines.end());
 
     // Letters whose arrays are absent draw the outline without curves.
     m.par.WetDryGridFlag = 0;
