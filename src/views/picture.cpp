@@ -7,6 +7,7 @@
 #include "views/canvas.h"
 #include "views/palette.h"
 #include "views/plan_map.h"
+#include "views/profile_view.h"
 #include "views/text_page.h"
 #include "views/transform.h"
 #include "views/view_state.h"
@@ -46,8 +47,9 @@ void drawPicture(Canvas& c, Model& m, ViewState& v) {
     case kModeGridEditor:
     case kModeDischargeEditor:
     case kModeRoughnessEditor: drawPlanOutline(c, m, v); break;
+    case kModeProfile: DrawProfile(c, m, v); break;
     case kModeText: DrawTextPage(c, m, v); break;
-    default: break;  // profiles (2, 7) not yet drawn; 6, 8 and others draw nothing
+    default: break;  // the contour profile (7) not yet drawn; 6, 8 and others draw nothing
     }
 }
 

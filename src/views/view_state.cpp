@@ -11,6 +11,8 @@ void applyControlValues(ViewState& v, const Model& m) {
     v.display.PlotVariable = m.par.PlotVariable;
     v.display.PlotLevel = m.par.PlotLevel;
     v.display.PlotSize = m.par.PlotSize;
+    v.display.ProfileCell = m.par.PlotProfile1;       // P 3: the profile's cell and direction
+    v.display.ProfileDirection = m.par.PlotProfile2;
     v.display.KeepPlotLevel = m.par.KeepPlotLevel;
     if (m.par.GeodataInterval > 0) v.display.GeodataInterval = m.par.GeodataInterval;
     v.contour.NoContourValues = m.par.NoContourValues;
