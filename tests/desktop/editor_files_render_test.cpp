@@ -1,0 +1,115 @@
+// The file, grid and editor commands of the menus through `vemto --render` on the channel: the
+// files they write, the process ends they cause and the editor state they leave.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+#include <string>
+
+#include "desktop/desktop_support.h"
+#include "support/case_run.h"
+#include "support/test_support.h"
+
+namespace vemto {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The channel read at start-up without the flow run of its task letters.
+test::CaseSetup channelWithoutRun(const std::string& extra = {}) {
+    test::CaseSetup setup;
+    setup.prepare = [](const test::ScratchDir& d) { d.write("control", test::replaceAll(d.read("control"), "F 2 UW", "F 2 U")); };
+    setup.extra = extra;
+    return setup;
+}
+
+double stateValue(const std::string& state, const std::string& name) {
+    const std::size_t at = state.find("\n" + name + " ");
+    return at == std::string::npos ? NAN : std::atof(state.c_str() + at + name.size() + 2);
+}
+
+// The File menu's writers leave their files; "&3D Grid" rebuilds the grid and the program goes on;
+// "Geodata points" reads "geodata" and "Write geodata file" writes it back as "geodata.new".
+TEST(EditorFilesRender, FileGridAndGeodataCommandsOnTheChannel) {
+    test::ScratchDir dir;
+    test::makeCase(dir, channelWithoutRun());
+    dir.write("geodata", "E 0 0 -1\nE 100 10 -0.5\nZ\n");
+    fs::remove(dir.path() / "unstruc.bak");
+    const auto r = test::runRender(dir.path(), {"command 32824", "command 32792", "command 32775", "command 33064",
+                                                "command 32856", "command 32832", "state s.txt", "model m.txt"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, "");  // no warning
+    EXPECT_TRUE(dir.exists("control.new"));
+    EXPECT_TRUE(dir.exists("koordina.t"));
+    EXPECT_TRUE(dir.exists("bedrough.t"));
+    EXPECT_EQ(dir.read("geodata.new"), "E 0.000000 0.000000 -1.000000\nE 100.000000 10.000000 -0.500000\nZ 0.0 0.0 0.0 \n");
+    const std::string s = dir.read("s.txt");
+    EXPECT_EQ(stateValue(s, "ShowGeodata"), 1.0);
+    EXPECT_NE(dir.read("m.txt").find("\ngeodata 1 100 10 -0.5 0\n"), std::string::npos);
+    EXPECT_NE(dir.read("boogie").find("Generating grid with F 64"), std::string::npos);
+}
+
+// "&3D Grid" with more cells than "F 65" gives room for: the log line, then the end of the process
+// with -1 (a grid that cannot be made), before the next step.
+TEST(EditorFilesRender, ThreeDGridBeyondTheF65RoomEndsWithMinus1) {
+    test::ScratchDir dir;
+    test::makeCase(dir, channelWithoutRun("F 65 1801 20000 5000 10 10\n"));
+    const auto r = test::runRender(dir.path(), {"command 32792", "state never.txt"});
+    EXPECT_EQ(r.exitCode, -1) << r.err;
+    const std::string log = dir.read("boogie");
+    EXPECT_NE(log.find("Error: too many elements "), std::string::npos);
+    EXPECT_TRUE(log.ends_with(", increase arrays on F 65 data set")) << log.substr(log.size() - 80);
+    EXPECT_FALSE(fs::exists(dir.path() / "never.txt"));
+}
+
+// Ctrl+Shift+X ends the process at once with 0: no question, no later step.
+TEST(EditorFilesRender, CtrlShiftXEndsTheProcessWithZero) {
+    test::ScratchDir dir;
+    test::makeCase(dir, channelWithoutRun());
+    const auto r = test::runRender(dir.path(), {"key Ctrl+Shift+X", "state never.txt"});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, "");
+    EXPECT_FALSE(fs::exists(dir.path() / "never.txt"));
+}
+
+// In the grid editor a picked point takes "Attract to cross-section I" (record with the dialog's
+// numbers and kind 2); Roughness "Set" arms the brush; "Black lines" steps the line colours;
+// "Add block" without partitions waits for four corner clicks; "Contour line values" interpolates.
+TEST(EditorFilesRender, EditorCommandsWithTheirDialogs) {
+    test::ScratchDir dir;
+    test::makeCase(dir, channelWithoutRun());
+    auto r = test::runRender(dir.path(), {"command 32773", "state s.txt", "model before.txt"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const std::string state = dir.read("s.txt"), before = dir.read("before.txt");
+    const double scale = stateValue(state, "DrawScale"), height = stateValue(state, "DrawHeight");
+    const double minX = stateValue(state, "DrawMinX"), minY = stateValue(state, "DrawMinY");
+    const std::string key = "\npoint 5 4 ";
+    const std::size_t at = before.find(key);
+    ASSERT_NE(at, std::string::npos);
+    double x = 0, y = 0;
+    std::istringstream(before.substr(at + key.size())) >> x >> y;
+    const int px = static_cast<int>(std::trunc((x - minX) * scale));
+    const int py = static_cast<int>(std::trunc(height)) - static_cast<int>(std::trunc((y - minY) * scale));
+    const std::string click = std::to_string(px) + " " + std::to_string(py);
+
+    r = test::runRender(dir.path(), {"command 32773", "press " + click, "release " + click,
+                                     "dialog accept 1008=7 1011=0.5 1012=0.25", "command 32885",
+                                     "dialog accept 1046=7", "command 32949", "command 32934", "command 32934",
+                                     "dialog accept 32966=1 1010=0 1011=6", "command 32951", "state after.txt",
+                                     "command 32793", "state block.txt", "model m.txt"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, "dialog 102 shown\ndialog 139 shown\ndialog 140 shown\n");
+    EXPECT_NE(dir.read("m.txt").find("\nattraction 1 7 4 2 0.5 0.25\n"), std::string::npos);
+    const std::string after = dir.read("after.txt");
+    EXPECT_EQ(stateValue(after, "EditorMode"), 303.0);
+    EXPECT_DOUBLE_EQ(stateValue(after, "RoughnessBrushValue"), 0.07);
+    EXPECT_EQ(stateValue(after, "LineColourMode"), 2.0);
+    EXPECT_EQ(stateValue(after, "NoContourValues"), 7.0);
+    EXPECT_NEAR(stateValue(after, "ContourValues[1]"), 1.00000000002, 1e-15);  // the factor 0.16666666667
+    EXPECT_EQ(stateValue(dir.read("block.txt"), "EditorMode"), 10.0);
+}
+
+}  // namespace
+}  // namespace vemto
