@@ -64,14 +64,16 @@ TEST(EditorFilesRender, ThreeDGridBeyondTheF65RoomEndsWithMinus1) {
     EXPECT_FALSE(fs::exists(dir.path() / "never.txt"));
 }
 
-// Ctrl+Shift+X ends the process at once with 0: no question, no later step.
-TEST(EditorFilesRender, CtrlShiftXEndsTheProcessWithZero) {
+// Ctrl+Shift+X and command 1 end the process at once with 0: no question, no later step.
+TEST(EditorFilesRender, CtrlShiftXAndCommand1EndTheProcessWithZero) {
     test::ScratchDir dir;
     test::makeCase(dir, channelWithoutRun());
-    const auto r = test::runRender(dir.path(), {"key Ctrl+Shift+X", "state never.txt"});
-    EXPECT_EQ(r.exitCode, 0) << r.err;
-    EXPECT_EQ(r.out, "");
-    EXPECT_FALSE(fs::exists(dir.path() / "never.txt"));
+    for (const char* step : {"key Ctrl+Shift+X", "command 1"}) {
+        const auto r = test::runRender(dir.path(), {step, "state never.txt"});
+        EXPECT_EQ(r.exitCode, 0) << step << r.err;
+        EXPECT_EQ(r.out, "") << step;
+        EXPECT_FALSE(fs::exists(dir.path() / "never.txt")) << step;
+    }
 }
 
 // In the grid editor a picked point takes "Attract to cross-section I" (record with the dialog's
