@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -221,6 +222,20 @@ TEST(EditorFiles, AttractionFamilyKeyAndRoughnessSetAndBlackLines) {
         EXPECT_EQ(v.display.LineColourMode, expected);
     }
     EXPECT_EQ(ui.redraws, before + 4);
+}
+
+// "Write unstruc file" without cells warns and still writes; a grid file that cannot be written
+// warns too (not shown as success).
+TEST(EditorFiles, WriteUnstrucWarnings) {
+    test::ScratchDir dir;
+    Model m;
+    ViewState v;
+    m.run.dir = dir.path();
+    std::filesystem::create_directory(dir.path() / "unstruc");
+    const FileOutcome out = fileCommand(m, v, 32775);
+    EXPECT_EQ(out.warnings, (std::vector<std::string>{"No cells generated in grid. Grid data will not be in Unstruc file",
+                                                      "Error: could not write the unstruc file"}));
+    EXPECT_FALSE(out.exits);
 }
 
 // The "unstruc" read log lines by the reader's result.

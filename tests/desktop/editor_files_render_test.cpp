@@ -64,6 +64,21 @@ TEST(EditorFilesRender, ThreeDGridBeyondTheF65RoomEndsWithMinus1) {
     EXPECT_FALSE(fs::exists(dir.path() / "never.txt"));
 }
 
+// "Read unstruc file" with a "koomin" that does not fit the grid: the log line in "boogie" and in a
+// warning; the program goes on.
+TEST(EditorFilesRender, ReadUnstrucLogLineShownAsWarning) {
+    test::ScratchDir dir;
+    test::CaseSetup setup;
+    setup.prepare = [](const test::ScratchDir& d) { d.write("control", test::replaceAll(d.read("control"), "F 2 UW\n", "")); };
+    test::makeCase(dir, setup);
+    dir.write("koomin", "1 1 9999 9999 -5\n");
+    const auto r = test::runRender(dir.path(), {"command 32774", "state s.txt"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, "warning \"Error in koomin file\"\n");
+    EXPECT_TRUE(dir.read("boogie").ends_with("\n Error in koomin file\n"));
+    EXPECT_TRUE(dir.exists("s.txt"));
+}
+
 // Ctrl+Shift+X and command 1 end the process at once with 0: no question, no later step.
 TEST(EditorFilesRender, CtrlShiftXAndCommand1EndTheProcessWithZero) {
     test::ScratchDir dir;
