@@ -238,6 +238,25 @@ TEST(EditorFiles, WriteUnstrucWarnings) {
     EXPECT_FALSE(out.exits);
 }
 
+// The library's messages come back: a block import that was refused shows what it logged; a
+// writer that ends the process (ProcessEnd) comes back as the end with its code.
+TEST(EditorFiles, BlockImportMessagesAndProcessEnds) {
+    test::ScratchDir dir;
+    Model m;
+    ViewState v;
+    m.run.dir = dir.path();
+    FileOutcome out = fileCommand(m, v, 33020);
+    EXPECT_EQ(out.warnings, std::vector<std::string>{"Error, can not open koosurf file"});
+    EXPECT_TRUE(out.redraw);
+    EXPECT_EQ(m.grid.NoBlocks, 0);
+    EXPECT_NE(dir.read("boogie").find("Error, can not open koosurf file\n"), std::string::npos);
+
+    std::filesystem::create_directory(dir.path() / "FemboPkt.dat");
+    out = fileCommand(m, v, 33006);
+    EXPECT_TRUE(out.exits);
+    EXPECT_EQ(out.exitCode, -4);
+}
+
 // The "unstruc" read log lines by the reader's result.
 TEST(EditorFiles, UnstrucReadLogLines) {
     const std::pair<int, const char*> cases[] = {{-58, " Error in koomin file\n"},
