@@ -255,6 +255,13 @@ TEST(EditorFiles, BlockImportMessagesAndProcessEnds) {
     out = fileCommand(m, v, 33006);
     EXPECT_TRUE(out.exits);
     EXPECT_EQ(out.exitCode, -4);
+
+    // "Write OpenFOAM files" with F 354 reads the water levels back from "alpha1" instead.
+    m.par.OpenFoamLevels = 1;
+    out = fileCommand(m, v, 33087);
+    EXPECT_TRUE(out.exits);
+    EXPECT_EQ(out.exitCode, -88);
+    EXPECT_FALSE(dir.exists("blockMeshDict"));
 }
 
 // The "unstruc" read log lines by the reader's result.
