@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "desktop/desktop_support.h"
 #include "support/case_run.h"
@@ -79,16 +80,29 @@ TEST(EditorFilesRender, ReadUnstrucLogLineShownAsWarning) {
     EXPECT_TRUE(dir.exists("s.txt"));
 }
 
-// Ctrl+Shift+X and command 1 end the process at once with 0: no question, no later step.
-TEST(EditorFilesRender, CtrlShiftXAndCommand1EndTheProcessWithZero) {
+// Ctrl+Shift+X and command 1 end the process at once with 0: no question, no later step. "Exit"
+// and command 33095 ask first: "Yes" ends with 0, Cancel goes on.
+TEST(EditorFilesRender, ExitCommandsEndTheProcessWithZero) {
     test::ScratchDir dir;
     test::makeCase(dir, channelWithoutRun());
-    for (const char* step : {"key Ctrl+Shift+X", "command 1"}) {
-        const auto r = test::runRender(dir.path(), {step, "state never.txt"});
-        EXPECT_EQ(r.exitCode, 0) << step << r.err;
-        EXPECT_EQ(r.out, "") << step;
-        EXPECT_FALSE(fs::exists(dir.path() / "never.txt")) << step;
+    const struct {
+        std::vector<std::string> steps;
+        const char* out;
+    } cases[] = {{{"key Ctrl+Shift+X"}, ""},
+                 {{"command 1"}, ""},
+                 {{"dialog button 1", "command 33118"}, "dialog 142 shown\n"},
+                 {{"dialog button 1", "command 33095"}, "dialog 142 shown\n"}};
+    for (const auto& c : cases) {
+        std::vector<std::string> steps = c.steps;
+        steps.push_back("state never.txt");
+        const auto r = test::runRender(dir.path(), steps);
+        EXPECT_EQ(r.exitCode, 0) << steps[0] << r.err;
+        EXPECT_EQ(r.out, c.out) << steps[0];
+        EXPECT_FALSE(fs::exists(dir.path() / "never.txt")) << steps[0];
     }
+    const auto r = test::runRender(dir.path(), {"dialog cancel", "command 33118", "state kept.txt"});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_TRUE(dir.exists("kept.txt"));
 }
 
 // In the grid editor a picked point takes "Attract to cross-section I" (record with the dialog's
