@@ -52,6 +52,28 @@ TEST(EditorFilesRender, FileGridAndGeodataCommandsOnTheChannel) {
     EXPECT_NE(dir.read("boogie").find("Generating grid with F 64"), std::string::npos);
 }
 
+// "Add block from koosurf": without the file its log line comes in a warning and nothing changes;
+// the points written by "Write koosurf.1/2 files", read back, become block 2 beside block 1 in J.
+TEST(EditorFilesRender, BlockImportFromKoosurf) {
+    test::ScratchDir dir;
+    test::CaseSetup setup = channelWithoutRun();
+    const auto edit = setup.prepare;
+    setup.prepare = [edit](const test::ScratchDir& d) {
+        edit(d);
+        d.write("control", test::replaceAll(d.read("control"), "G 1 23 13 11 1", "G 1 23 25 11 1"));
+    };
+    test::makeCase(dir, setup);
+    auto r = test::runRender(dir.path(), {"command 33020", "command 33106", "model m1.txt"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, "warning \"Error, can not open koosurf file\"\n");
+    EXPECT_EQ(dir.read("m1.txt").find("\nblock 2 "), std::string::npos);
+    dir.write("koosurf", dir.read("koosurf.1"));
+    r = test::runRender(dir.path(), {"command 33020", "model m2.txt"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, "");
+    EXPECT_NE(dir.read("m2.txt").find("\nblock 2 2 21 13 22 0 1\n"), std::string::npos);
+}
+
 // "&3D Grid" with more cells than "F 65" gives room for: the log line, then the end of the process
 // with -1 (a grid that cannot be made), before the next step.
 TEST(EditorFilesRender, ThreeDGridBeyondTheF65RoomEndsWithMinus1) {
