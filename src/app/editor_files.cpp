@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <optional>
 
 #include "app/editor_state.h"
 #include "grid/bed_files.h"
@@ -27,6 +28,7 @@
 #include "output/unstruc_writer.h"
 #include "runcontrol/control_new.h"
 #include "runcontrol/geodata.h"
+#include "runcontrol/input_file.h"
 #include "views/view_state.h"
 
 namespace vemto {
@@ -228,7 +230,7 @@ FileOutcome addBlock(Model& m, ViewState& v) {
     char name[64];
     std::snprintf(name, sizeof name, "koordina.mpi%d.m", m.par.MpiNumber);
     e.KoordinaMaxJ = 0;
-    std::FILE* f = std::fopen(m.run.file(name).c_str(), "r");
+    std::optional<FormattedReader> f = openInput(m, name);
     if (!f) {
         char b[200];
         std::snprintf(b, sizeof b, "You need to use a %s file", name);
@@ -239,9 +241,9 @@ FileOutcome addBlock(Model& m, ViewState& v) {
     const int top = m.par.NoGridLinesK;
     for (int row = 0; row < kKoordinaRowLimit; ++row) {
         int i = 0, j = 0;
-        if (std::fscanf(f, "%d %d", &i, &j) != 2) break;
+        if (f->scan("%d %d", &i, &j) != 2) break;
         double x = 0, y = 0, bed = 0, level = 0;
-        if (std::fscanf(f, "%lf %lf %lf %lf\n", &x, &y, &bed, &level) != 4) break;
+        if (f->scan("%lf %lf %lf %lf\n", &x, &y, &bed, &level) != 4) break;
         // Rows outside the structured arrays are skipped.
         if (!g.GridX.contains(i, j) || !g.GridY.contains(i, j) || !g.GridZ.contains(i, j, 1) || !g.GridZ.contains(i, j, top))
             continue;
@@ -254,7 +256,6 @@ FileOutcome addBlock(Model& m, ViewState& v) {
             out.warnings.push_back(listFullWarning("NoMove points", ParamsKWP::kNoMoveRoom));
         e.KoordinaMaxJ = std::max(e.KoordinaMaxJ, j);
     }
-    std::fclose(f);
     if (g.GridX.contains(1, 1) && g.GridX.contains(1, e.KoordinaMaxJ)) {
         e.BlockCorner[0] = {g.GridX(1, 1), g.GridY(1, 1)};
         e.BlockCorner[1] = {g.GridX(1, e.KoordinaMaxJ), g.GridY(1, e.KoordinaMaxJ)};
