@@ -329,7 +329,7 @@ DialogForm roughForm(const ViewState& v) {
     return f;
 }
 
-void applyRough(ViewState& v, const DialogForm& f) { v.editor.RoughnessBrushValue = f.number(1046) / 100.0; }
+void applyRough(ViewState& v, const DialogForm& f) { v.editor.RoughnessBrushValue = f.number(1046) * 0.01; }
 
 DialogForm surfaceSourceForm() {
     DialogForm f = form(dlg::SurfaceSource, "Surface source specification");

@@ -178,7 +178,7 @@ std::string applyAttraction(Model& m, const ViewState& v, const DialogForm& f) {
 }
 
 void applyRoughnessSet(ViewState& v, const DialogForm& f) {
-    v.editor.RoughnessBrushValue = f.number(1046) * 0.01;
+    applyRough(v, f);
     v.editor.EditorMode = kEditorRoughness;
 }
 
