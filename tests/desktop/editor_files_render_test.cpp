@@ -39,7 +39,8 @@ TEST(EditorFilesRender, FileGridAndGeodataCommandsOnTheChannel) {
     dir.write("geodata", "E 0 0 -1\nE 100 10 -0.5\nZ\n");
     fs::remove(dir.path() / "unstruc.bak");
     const auto r = test::runRender(dir.path(), {"command 32824", "command 32792", "command 32775", "command 33064",
-                                                "command 32856", "command 32832", "state s.txt", "model m.txt"});
+                                                "command 32856", "command 32832", "command 32944", "state s.txt",
+                                                "model m.txt"});
     ASSERT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(r.out, "");  // no warning
     EXPECT_TRUE(dir.exists("control.new"));
@@ -48,6 +49,8 @@ TEST(EditorFilesRender, FileGridAndGeodataCommandsOnTheChannel) {
     EXPECT_EQ(dir.read("geodata.new"), "E 0.000000 0.000000 -1.000000\nE 100.000000 10.000000 -0.500000\nZ 0.0 0.0 0.0 \n");
     const std::string s = dir.read("s.txt");
     EXPECT_EQ(stateValue(s, "ShowGeodata"), 1.0);
+    EXPECT_NE(s.find("\nStatusText \"Finished bed interpolation\"\n"), std::string::npos);  // "Bed levels"
+    EXPECT_TRUE(dir.exists("boogie.bed"));
     EXPECT_NE(dir.read("m.txt").find("\ngeodata 1 100 10 -0.5 0\n"), std::string::npos);
     EXPECT_NE(dir.read("boogie").find("Generating grid with F 64"), std::string::npos);
 }
@@ -151,9 +154,10 @@ TEST(EditorFilesRender, EditorCommandsWithTheirDialogs) {
                                      "dialog accept 1008=7 1011=0.5 1012=0.25", "command 32885",
                                      "dialog accept 1046=7", "command 32949", "command 32934", "command 32934",
                                      "dialog accept 32966=1 1010=0 1011=6", "command 32951", "state after.txt",
-                                     "command 32793", "state block.txt", "model m.txt"});
+                                     "command 32793", "state block.txt", "model m.txt", "command 57664", "command 32929"});
     ASSERT_EQ(r.exitCode, 0) << r.err;
-    EXPECT_EQ(r.out, "dialog 102 shown\ndialog 139 shown\ndialog 140 shown\n");
+    // The attraction, roughness and contour dialogs, then the About box and the sediment data.
+    EXPECT_EQ(r.out, "dialog 102 shown\ndialog 139 shown\ndialog 140 shown\ndialog 100 shown\ndialog 105 shown\n");
     EXPECT_NE(dir.read("m.txt").find("\nattraction 1 7 4 2 0.5 0.25\n"), std::string::npos);
     const std::string after = dir.read("after.txt");
     EXPECT_EQ(stateValue(after, "EditorMode"), 303.0);
