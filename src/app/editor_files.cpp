@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <exception>
+#include <new>
 #include <optional>
 
 #include "app/editor_state.h"
@@ -352,6 +354,11 @@ FileOutcome fileCommand(Model& m, ViewState& v, int id) {
         out.exits = true;
         out.exitCode = e.code;
         return out;
+    } catch (const std::bad_alloc&) {
+        // The interface stays: the command is reported as failed, never as done.
+        return {true, {"Error: the command stopped: out of memory"}, false, 0};
+    } catch (const std::exception& e) {
+        return {true, {std::string("Error: the command stopped on an unexpected error: ") + e.what()}, false, 0};
     }
 }
 

@@ -28,7 +28,8 @@ const std::vector<int>& fileCommandIds();
 // True for the commands that rebuild or re-read the grid or the fields a computation works on.
 bool fileCommandChangesModel(int id);
 
-// Carries out command id. A routine that ends the process (ProcessEnd) comes back as `exits`.
+// Carries out command id. A routine that ends the process (ProcessEnd) comes back as `exits`; any
+// other exception as a warning.
 FileOutcome fileCommand(Model& m, ViewState& v, int id);
 
 // The line "Read unstruc file" appends to "boogie" for a result of ReadUnstructure (empty for 0

@@ -11,6 +11,7 @@
 #include "app/editor_state.h"
 #include "app/shell.h"
 #include "model/model.h"
+#include "support/allocation_limit.h"
 #include "support/scripted_ui.h"
 #include "support/test_support.h"
 #include "views/editor_variables.h"
@@ -262,6 +263,24 @@ TEST(EditorFiles, BlockImportMessagesAndProcessEnds) {
     EXPECT_TRUE(out.exits);
     EXPECT_EQ(out.exitCode, -88);
     EXPECT_FALSE(dir.exists("blockMeshDict"));
+}
+
+// A command that runs out of memory is reported in a warning and the program goes on.
+TEST(EditorFiles, OutOfMemoryIsAWarning) {
+    test::ScratchDir dir;
+    Model m;
+    ViewState v;
+    m.run.dir = dir.path();
+    std::string many;
+    for (int k = 0; k < 20000; ++k) many += "E " + std::to_string(k) + " 0 7\n";
+    dir.write("geodata", many + "Z\n");
+    FileOutcome out;
+    {
+        test::AllocationLimit limit(100000);
+        out = fileCommand(m, v, 32856);
+    }
+    EXPECT_FALSE(out.exits);
+    EXPECT_EQ(out.warnings, std::vector<std::string>{"Error: the command stopped: out of memory"});
 }
 
 // The "unstruc" read log lines by the reader's result.
