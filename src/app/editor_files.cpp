@@ -177,7 +177,9 @@ FileOutcome geodataPoints(Model& m, ViewState& v) {
         if (r < 0) {
             // Without points there is nothing to show: the points stay hidden.
             shown = 0;
-            out.warnings.emplace_back(r == -1 ? "Could not open 'boogie.bed' file" : "Could not open 'geodata' file");
+            out.warnings.emplace_back(r == -1   ? "Could not open 'boogie.bed' file"
+                                      : r == -3 ? "Error in geodatk file"
+                                                : "Could not open 'geodata' file");
             return out;
         }
         shown = 1;
