@@ -77,6 +77,18 @@ TEST(EditorFilesRender, BlockImportFromKoosurf) {
     EXPECT_NE(dir.read("m2.txt").find("\nblock 2 2 21 13 22 0 1\n"), std::string::npos);
 }
 
+// "Write result file" with the result file's switch of F 329 off writes "result" only when F 48 is
+// given.
+TEST(EditorFilesRender, WriteResultFileFollowsF329AndF48) {
+    for (const bool f48 : {false, true}) {
+        test::ScratchDir dir;
+        test::makeCase(dir, channelWithoutRun(f48 ? "F 329 0\nF 48 1\n" : "F 329 0\n"));
+        const auto r = test::runRender(dir.path(), {"command 32826"});
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        EXPECT_EQ(dir.exists("result"), f48);
+    }
+}
+
 // "&3D Grid" with more cells than "F 65" gives room for: the log line, then the end of the process
 // with -1 (a grid that cannot be made), before the next step.
 TEST(EditorFilesRender, ThreeDGridBeyondTheF65RoomEndsWithMinus1) {
