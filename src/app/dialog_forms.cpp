@@ -219,8 +219,11 @@ void applyContourValues(ViewState& v, const DialogForm& f) {
     }
     const auto row = [&](int k) { return f.number(k == 7 ? 1011 : 1005 + (6 - k)); };
     if (f.checked(32966)) {
+        // The ends as given, the five between with the factor 0.16666666667 (not an exact sixth).
         const double r1 = row(1), r7 = row(7);
-        for (int k = 1; k <= 7; ++k) c.ContourValues[k - 1] = r1 + (k - 1) * (r7 - r1) / 6.0;
+        c.ContourValues[0] = r1;
+        c.ContourValues[6] = r7;
+        for (int k = 1; k <= 5; ++k) c.ContourValues[k] = r1 + k * (r7 - r1) * 0.16666666667;
     } else {
         for (int k = 1; k <= 7; ++k) c.ContourValues[k - 1] = row(k);
     }
@@ -326,7 +329,7 @@ DialogForm roughForm(const ViewState& v) {
     return f;
 }
 
-void applyRough(ViewState& v, const DialogForm& f) { v.editor.RoughnessBrushValue = f.number(1046) / 100.0; }
+void applyRough(ViewState& v, const DialogForm& f) { v.editor.RoughnessBrushValue = f.number(1046) * 0.01; }
 
 DialogForm surfaceSourceForm() {
     DialogForm f = form(dlg::SurfaceSource, "Surface source specification");

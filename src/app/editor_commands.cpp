@@ -32,6 +32,7 @@ enum : int {
     kDeleteSurfacePoint = 32982,
     kGenerateSurface = 32983,
     kTriangleRemove = 33114,
+    kBlackLines = 32934,
 };
 
 }  // namespace
@@ -41,7 +42,7 @@ const std::vector<int>& editorCommandIds() {
                                          kCircleSector, kNoMovePLine,   kSetNoMoveMode, kDeleteNoMove,
                                          kConnectPointsMode, kDeleteLastConnection, kDefineTriangle,
                                          kRotatePlus,   kRotateMinus,   kAddFiveGeodata, kGeodataInfo,
-                                         kDeleteSurfacePoint, kGenerateSurface, kTriangleRemove};
+                                         kDeleteSurfacePoint, kGenerateSurface, kTriangleRemove, kBlackLines};
     return ids;
 }
 
@@ -159,6 +160,28 @@ void applyDischargeGroup(Model& m, ViewState& v, const DialogForm& f) {
     d.DgZeroGradient = f.checked(1007) ? 1 : 0;
 }
 
+std::string applyAttraction(Model& m, const ViewState& v, const DialogForm& f) {
+    if (v.editor.SelectedI <= 0) return {};
+    auto& p = m.par;
+    const int type = v.editor.AttractMode;
+    const Attraction a{f.integer(1008), f.integer(1009), type, f.number(1011), f.number(1012)};
+    const int last = std::min(p.NoAttractions, static_cast<int>(p.AttractionTable.size()) - 1);
+    for (int k = last; k >= 1; --k) {
+        Attraction& r = p.AttractionTable[static_cast<std::size_t>(k)];
+        if (r.I == a.I && r.type == type) {
+            r = a;
+            return {};
+        }
+    }
+    if (!appendAttraction(m, a)) return listFullWarning("attractions", ParamsKWP::kAttractionRoom);
+    return {};
+}
+
+void applyRoughnessSet(ViewState& v, const DialogForm& f) {
+    applyRough(v, f);
+    v.editor.EditorMode = kEditorRoughness;
+}
+
 MouseOutcome editorCommand(Model& m, ViewState& v, int id) {
     EditorState& e = v.editor;
     int& block = v.display.CurrentBlock;
@@ -197,6 +220,11 @@ MouseOutcome editorCommand(Model& m, ViewState& v, int id) {
     case kRotateMinus: RotateBlockGrid(m, block, -kRotationStep); return {true, {}};
     case kAddFiveGeodata: e.EditorMode = kEditorInsertFirst; return {true, {}};
     case kGeodataInfo: e.EditorMode = kEditorGeodataInfo; return {true, {}};
+    case kBlackLines: {
+        int& mode = v.display.LineColourMode;
+        mode = mode >= 0 && mode < 3 ? mode + 1 : 0;
+        return {true, {}};
+    } return {true, {}};
     case kTriangleRemove:
         // No redraw: the marked points leave the picture at the next one.
         if (delGeodataValues(m, e) == -1) return {false, "Error: the points must be given in counter-clockwise direction"};

@@ -56,4 +56,15 @@ inline constexpr int kDischargeGroupCommand[10] = {0, 32840, 32841, 32842, 32843
 // nothing.
 void applyDischargeGroup(Model& m, ViewState& v, const DialogForm& f);
 
+// The attraction family: "Attract to long. profile J", "Attract to cross-section I", "Attract to
+// point I" and "Attract to point J" set AttractMode 1 to 4 before the attraction dialog.
+inline constexpr int kAttractCommand[5] = {0, 32886, 32885, 32909, 32933};
+// The write-back of the attraction dialog (with a selected point): the record with the dialog's
+// cross-section number and the current kind is replaced (the last such one), else a record is
+// appended; a full table refuses the append and its warning comes back.
+std::string applyAttraction(Model& m, const ViewState& v, const DialogForm& f);
+
+// Roughness "Set" after OK: the brush value in metres from the centimetres given, and mode 303.
+void applyRoughnessSet(ViewState& v, const DialogForm& f);
+
 }  // namespace vemto

@@ -7,6 +7,7 @@
 #include "app/editor_arc.h"
 #include "app/editor_discharge.h"
 #include "app/editor_commands.h"
+#include "app/editor_files.h"
 #include "model/model.h"
 #include "output/tecplot_files.h"
 #include "views/verify_file.h"
@@ -125,6 +126,37 @@ void Shell::addHandlers() {
             if (editorCommandEditsGrid(id) && refuseWhileComputing()) return;
             ui_.withModel([this, id] { showMouseOutcome(editorCommand(m_, v_, id)); });
         });
+
+    // File and grid commands: warnings, redraw, then the end of the process when a routine asked for it.
+    for (const int id : fileCommandIds())
+        add(id, [this, id] {
+            if (fileCommandChangesModel(id) && refuseWhileComputing()) return;
+            ui_.withModel([this, id] {
+                const FileOutcome out = fileCommand(m_, v_, id);
+                for (const std::string& w : out.warnings) warn(w);
+                if (out.redraw) ui_.redrawAll();
+                if (out.exits) workers_.exitProcess(out.exitCode);
+            });
+        });
+
+    // The attraction family: the kind, the attraction dialog, the record.
+    for (int kind = 1; kind <= 4; ++kind)
+        add(kAttractCommand[kind], [this, kind] {
+            v_.editor.AttractMode = kind;
+            auto f = std::make_shared<DialogForm>(attractForm(m_, v_));
+            if (ui_.runDialog(*f) == 1)
+                ui_.withModel([this, f] {
+                    if (const std::string w = applyAttraction(m_, v_, *f); !w.empty()) warn(w);
+                });
+            ui_.redrawAll();
+        });
+
+    // Roughness "Set": the brush value, then clicks paint it.
+    add(32949, [this] {
+        DialogForm f = roughForm(v_);
+        if (ui_.runDialog(f) == 1) applyRoughnessSet(v_, f);
+        ui_.redrawAll();
+    });
 
     // Block sizing: the grid size dialog, then the block from the corners.
     for (int k = 0; k < 5; ++k)
@@ -246,10 +278,8 @@ void Shell::addHandlers() {
     });
     add(cmd::ContourLineValues, [this] {
         DialogForm f = contourValuesForm(v_);
-        if (ui_.runDialog(f) == 1) {
-            applyContourValues(v_, f);
-            ui_.redrawAll();
-        }
+        if (ui_.runDialog(f) == 1) applyContourValues(v_, f);
+        ui_.redrawAll();
     });
 
     // Ending the program: the exit dialog, or at once with code 0.

@@ -116,7 +116,13 @@ void runStep(DesktopWindow& w, Model& m, const std::vector<std::string>& s) {
         w.adjustSize();
     } else if (op == "command") {
         need(2);
-        if (QAction* a = w.action(toInt(s[1])); a && a->isEnabled()) a->trigger();
+        // A command without a menu item or key (1, 33095) goes to its handler directly.
+        const int id = toInt(s[1]);
+        if (QAction* a = w.action(id)) {
+            if (a->isEnabled()) a->trigger();
+        } else if (w.shell().hasHandler(id)) {
+            w.shell().execute(id);
+        }
     } else if (op == "key") {
         need(2);
         const QKeySequence seq(QString::fromStdString(s[1]), QKeySequence::PortableText);

@@ -2,7 +2,8 @@
 // --script FILE (one step per line, # comments) on the offscreen window, each after the events and
 // repaint of the one before, logging on stdout. The steps:
 //   size WxH                      the picture's client size
-//   command ID                    the command's action (a disabled one stays inert)
+//   command ID                    the command's action (a disabled one stays inert); a command
+//                                 without a menu item or key goes to its handler
 //   key SEQ                       a key event (Qt portable notation: F3, Ctrl+P, Alt+V)
 //   press X Y | release X Y       a left mouse button event at the client point
 //   dialog accept CTRL=V ... | dialog cancel | dialog button CTRL

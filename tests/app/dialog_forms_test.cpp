@@ -139,19 +139,23 @@ TEST(Dialogs, ContourValuesWriteBackAndCancel) {
     test::RecordedWorkers w;
     Shell shell(m, v, ui, w.services());
     for (int k = 0; k < 7; ++k) v.contour.ContourValues[k] = k;
-    // Cancel leaves the values and draws nothing.
+    // Cancel leaves the values; the views are redrawn in every case.
     shell.execute(32951);
     EXPECT_EQ(v.contour.NoContourValues, 0);
-    EXPECT_EQ(ui.redraws, 0);
+    EXPECT_EQ(ui.redraws, 1);
     ASSERT_EQ(ui.forms.size(), 1u);
     EXPECT_EQ(ui.forms[0].number(1011), 6.0);  // row "7" shows entry 6
     EXPECT_EQ(ui.forms[0].number(1010), 0.0);  // row "1" shows entry 0
-    // Interpolation from rows 1 and 7.
+    // Interpolation from rows 1 and 7: the ends as given, the values between with the factor
+    // 0.16666666667 as written (row 1 of 1 and row 7 of 13 give 1 + 2.00000000004 k).
     ui.answers = {{1, {{32966, "1"}, {1010, "1"}, {1011, "13"}, {1007, "99"}}}};
     shell.execute(32951);
     EXPECT_EQ(v.contour.NoContourValues, 7);
-    for (int k = 0; k < 7; ++k) EXPECT_DOUBLE_EQ(v.contour.ContourValues[k], 1 + 2 * k) << k;
-    EXPECT_EQ(ui.redraws, 1);
+    EXPECT_EQ(v.contour.ContourValues[0], 1.0);
+    EXPECT_EQ(v.contour.ContourValues[6], 13.0);
+    for (int k = 1; k <= 5; ++k) EXPECT_DOUBLE_EQ(v.contour.ContourValues[k], 1 + k * 2.00000000004) << k;
+    EXPECT_NE(v.contour.ContourValues[3], 7.0);
+    EXPECT_EQ(ui.redraws, 2);
     ui.answers = {{1, {{1048, "1"}}}};
     shell.execute(32951);
     EXPECT_EQ(v.contour.NoContourValues, -1);

@@ -39,7 +39,8 @@ TEST(RenderCommand, ChannelPictureAsPngSvgAndRecord) {
     EXPECT_NE(menu.find("\ntop 9 \"\" 0\n"), std::string::npos);
     EXPECT_NE(menu.find("\nitem 32851 \"&Text \\tCTRL+T\" 1 0 \"Ctrl+T\"\n"), std::string::npos);
     EXPECT_NE(menu.find("\nitem 57607 \"&Print...\\tCtrl+P\" 1 0 \"Ctrl+P\"\n"), std::string::npos);
-    EXPECT_NE(menu.find("\nitem 32856 \"Geodata points \\tCTRL+P\" 0 0\n"), std::string::npos);  // Ctrl+P prints
+    // Ctrl+P prints: the geodata item has a handler but no key.
+    EXPECT_NE(menu.find("\nitem 32856 \"Geodata points \\tCTRL+P\" 1 0\n"), std::string::npos);
     EXPECT_NE(menu.find("\nitem 32939 \"VerifyProfile\" 0 0\n"), std::string::npos);
 }
 

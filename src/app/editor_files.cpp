@@ -1,0 +1,367 @@
+// The file and grid commands of the desktop program.
+#include "app/editor_files.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <exception>
+#include <new>
+#include <optional>
+
+#include "app/editor_state.h"
+#include "grid/bed_files.h"
+#include "grid/discharge_groups.h"
+#include "grid/geometry.h"
+#include "grid/grid_build.h"
+#include "grid/grid_files.h"
+#include "grid/grid_point_files.h"
+#include "grid/structured_grid.h"
+#include "model/model.h"
+#include "output/alldata_reader.h"
+#include "output/alldata_writer.h"
+#include "output/cell_tables.h"
+#include "output/concentration_files.h"
+#include "output/flow_result.h"
+#include "output/openfoam_export.h"
+#include "output/partition_files.h"
+#include "output/result_files.h"
+#include "output/result_readers.h"
+#include "output/stl_export.h"
+#include "output/unstruc_writer.h"
+#include "runcontrol/control_new.h"
+#include "runcontrol/geodata.h"
+#include "runcontrol/input_file.h"
+#include "views/view_state.h"
+
+namespace vemto {
+
+namespace {
+
+enum : int {
+    kReadUnstruc = 32774,
+    kWriteUnstruc = 32775,
+    kReadAlldata = 33117,
+    kWriteAlldata = 33116,
+    kReadResult = 32825,
+    kWriteResult = 32826,
+    kReadCompres = 32827,
+    kWriteCompres = 32828,
+    kWriteControlNew = 32824,
+    kWriteGeodata = 32832,
+    kWriteFembo = 33006,
+    kWriteStl = 33031,
+    kWriteBedrough = 33064,
+    kWriteFracres = 33086,
+    kWriteOpenFoam = 33087,
+    kWriteKoosurf = 33106,
+    kAddBlockKoosurf = 33020,
+    kAddNestedKoosurf = 33021,
+    kAddNested2Koosurf = 33061,
+    kGrid3D = 32792,
+    kBedLevels = 32944,
+    kGeodataPoints = 32856,
+    kAddBlock = 32793,
+};
+
+// The rows "Add block" reads at most from a partition's point file.
+constexpr int kKoordinaRowLimit = 100000;
+
+// Drops the blanks and line ends around a log line for the warning box.
+std::string trimmed(const std::string& s) {
+    const auto first = s.find_first_not_of(" \n");
+    if (first == std::string::npos) return {};
+    return s.substr(first, s.find_last_not_of(" \n") - first + 1);
+}
+
+void appendToBoogie(Model& m, const std::string& text) { m.run.log.append(m.run.file("boogie"), text); }
+
+FileOutcome readUnstruc(Model& m) {
+    FileOutcome out{true, {}, false, 0};
+    const std::string line = unstrucReadLogLine(ReadUnstructure(m));
+    if (!line.empty()) {
+        appendToBoogie(m, line);
+        out.warnings.push_back(trimmed(line));
+    }
+    return out;
+}
+
+FileOutcome writeUnstruc(Model& m) {
+    FileOutcome out;
+    if (m.grid.NoCells < 2) out.warnings.emplace_back("No cells generated in grid. Grid data will not be in Unstruc file");
+    const int n = WriteUnstruc(m);
+    char b[200];
+    if (n > 0) {
+        std::snprintf(b, sizeof b,
+                      "Warning: The unstruc file contains %d dry cells. It should not be used for computations involving "
+                      "wetting/drying",
+                      n);
+        out.warnings.emplace_back(b);
+    } else if (n == -4) {
+        out.warnings.emplace_back("Error: could not write the unstruc file");
+    }
+    return out;
+}
+
+FileOutcome grid3D(Model& m) {
+    FileOutcome out;
+    const int r = Unstructure(m);
+    if (r == -46 || r < -10) {
+        char b[200];
+        if (r == -46) std::snprintf(b, sizeof b, "Error: increase nested elements on the F 65 data set\n");
+        else std::snprintf(b, sizeof b, "Error: too many elements %d, increase arrays on F 65 data set", -r);
+        appendToBoogie(m, b);
+        // A grid that cannot be made ends the process with -1, not with the code of an ordinary end.
+        out.exits = true;
+        out.exitCode = -1;
+        return out;
+    }
+    if (r == -1) {
+        // The arrays could not be allocated: there is no grid to measure.
+        out.warnings.push_back(trimmed(m.run.StatusText.get()));
+        return out;
+    }
+    ComputeGridCellAreas(m);
+    InterpolateBoundary(m);
+    metric(m);
+    out.redraw = true;
+    return out;
+}
+
+FileOutcome bedLevels(Model& m) {
+    FileOutcome out;
+    bedinter(m);
+    const auto& z = m.grid.GridZ;
+    out.redraw = z.contains(2, 2, 1) && static_cast<long long>(z(2, 2, 1)) != 0;
+    return out;
+}
+
+// The colour range of the geodata marks and the drawing interval by the point count.
+void geodataRangeAndInterval(const Model& m, ViewState& v) {
+    const InputState& in = m.input;
+    auto& d = v.display;
+    if (m.par.GeodataPointsSet != 0) {
+        d.GeodataZMin = m.par.GeodataPointsParam1;
+        d.GeodataZMax = m.par.GeodataPointsParam2;
+    } else {
+        double zmax = -1000.0, zmin = 10000.0;
+        const int n = std::min<int>(in.NoGeodataPoints, static_cast<int>(in.GeodataZ.size()));
+        for (int k = 0; k < n; ++k) {
+            const double z = in.GeodataZ[static_cast<std::size_t>(k)];
+            zmax = std::max(zmax, z);
+            if (z > -1000000.0) zmin = std::min(zmin, z);
+        }
+        d.GeodataZMax = zmax;
+        d.GeodataZMin = zmin;
+    }
+    if (d.GeodataInterval < 2) {
+        const long n = in.NoGeodataPoints;
+        if (n > 1000000000L) d.GeodataInterval = 1000000;
+        else if (n > 100000000) d.GeodataInterval = 100000;
+        else if (n > 10000000) d.GeodataInterval = 10000;
+        else if (n > 1000000) d.GeodataInterval = 1000;
+        else if (n > 100000) d.GeodataInterval = 100;
+        else if (n > 10000) d.GeodataInterval = 10;
+    }
+}
+
+FileOutcome geodataPoints(Model& m, ViewState& v) {
+    FileOutcome out{true, {}, false, 0};
+    int& shown = v.display.ShowGeodata;
+    if (shown == 1) {
+        shown = 0;
+    } else if (m.input.NoGeodataPoints > 1) {
+        shown = 1;
+    } else {
+        m.input.NoGeodataPoints = 0;
+        const double r = ReadGeodata(m);
+        if (r < 0) {
+            // Without points there is nothing to show: the points stay hidden.
+            shown = 0;
+            out.warnings.emplace_back(r == -1   ? "Could not open 'boogie.bed' file"
+                                      : r == -3 ? "Error in geodatk file"
+                                                : "Could not open 'geodata' file");
+            return out;
+        }
+        shown = 1;
+        geodataRangeAndInterval(m, v);
+    }
+    return out;
+}
+
+FileOutcome writeGeodata(Model& m, const ViewState& v) {
+    FileOutcome out;
+    if (v.display.ShowGeodata != 1) {
+        out.warnings.emplace_back("Have not read 'geodata' file");
+        return out;
+    }
+    std::FILE* f = std::fopen(m.run.file("geodata.new").c_str(), "w");
+    if (!f) {
+        out.warnings.emplace_back("Could not open 'geodata' file");
+        return out;
+    }
+    const InputState& in = m.input;
+    const Parameters& p = m.par;
+    if (in.GeodataWindowSet == 1)
+        std::fprintf(f, "S %lf %lf %lf %lf\n", in.GeodataHeader[0], in.GeodataHeader[1], in.GeodataHeader[2],
+                     in.GeodataHeader[3]);
+    const long n = std::min<long>(in.NoGeodataPoints, static_cast<long>(in.GeodataX.size()));
+    const auto at = [](const std::vector<double>& a, long k) { return a[static_cast<std::size_t>(k)]; };
+    if (p.GeodataWriteSet == 1) {
+        for (long k = 0; k < n; ++k)
+            std::fprintf(f, "E %lf %lf %lf\n", at(in.GeodataX, k) * p.GeodataWriteParam1,
+                         at(in.GeodataY, k) * p.GeodataWriteParam2, at(in.GeodataZ, k));
+    } else {
+        const long step = std::max(p.GeodataWriteInterval, 1);
+        for (long k = 0; k < n; k += step) {
+            if (static_cast<std::size_t>(k) < in.GeodataRemoved.size() && in.GeodataRemoved[static_cast<std::size_t>(k)] != 0)
+                continue;
+            std::fprintf(f, "E %lf %lf %lf\n", at(in.GeodataX, k), at(in.GeodataY, k), at(in.GeodataZ, k));
+        }
+    }
+    std::fprintf(f, "Z 0.0 0.0 0.0 \n");
+    if (std::fclose(f) != 0) out.warnings.emplace_back("Could not write 'geodata.new' file");
+    return out;
+}
+
+FileOutcome addBlock(Model& m, ViewState& v) {
+    FileOutcome out;
+    EditorState& e = v.editor;
+    if (m.par.MpiNumber < 2) {
+        e.EditorMode = kEditorCorner1;
+        return out;
+    }
+    e.EditorMode = kEditorCorner3;
+    char name[64];
+    std::snprintf(name, sizeof name, "koordina.mpi%d.m", m.par.MpiNumber);
+    e.KoordinaMaxJ = 0;
+    std::optional<FormattedReader> f = openInput(m, name);
+    if (!f) {
+        char b[200];
+        std::snprintf(b, sizeof b, "You need to use a %s file", name);
+        setStatus(m, b);
+        return out;
+    }
+    Grid& g = m.grid;
+    const int top = m.par.NoGridLinesK;
+    for (int row = 0; row < kKoordinaRowLimit; ++row) {
+        int i = 0, j = 0;
+        if (f->scan("%d %d", &i, &j) != 2) break;
+        double x = 0, y = 0, bed = 0, level = 0;
+        if (f->scan("%lf %lf %lf %lf\n", &x, &y, &bed, &level) != 4) break;
+        // Rows outside the structured arrays are skipped.
+        if (!g.GridX.contains(i, j) || !g.GridY.contains(i, j) || !g.GridZ.contains(i, j, 1) || !g.GridZ.contains(i, j, top))
+            continue;
+        g.GridX(i, j) = x, g.GridY(i, j) = y;
+        g.GridZ(i, j, 1) = bed, g.GridZ(i, j, top) = level;
+        bool known = false;
+        for (int k = 1; k <= m.par.NoNoMovePoints && !known; ++k)
+            known = m.par.NoMoveI[static_cast<std::size_t>(k)] == i && m.par.NoMoveJ[static_cast<std::size_t>(k)] == j;
+        if (!known && !appendNoMovePoint(m, i, j) && out.warnings.empty())
+            out.warnings.push_back(listFullWarning("NoMove points", ParamsKWP::kNoMoveRoom));
+        e.KoordinaMaxJ = std::max(e.KoordinaMaxJ, j);
+    }
+    if (g.GridX.contains(1, 1) && g.GridX.contains(1, e.KoordinaMaxJ)) {
+        e.BlockCorner[0] = {g.GridX(1, 1), g.GridY(1, 1)};
+        e.BlockCorner[1] = {g.GridX(1, e.KoordinaMaxJ), g.GridY(1, e.KoordinaMaxJ)};
+    }
+    out.redraw = true;
+    return out;
+}
+
+FileOutcome blockImport(const BlockImport& r) {
+    FileOutcome out{true, {}, false, 0};
+    if (!r.added && !r.message.empty()) out.warnings.push_back(trimmed(r.message));
+    return out;
+}
+
+FileOutcome run(Model& m, ViewState& v, int id) {
+    const FileOutcome redraw{true, {}, false, 0};
+    switch (id) {
+    case kReadUnstruc: return readUnstruc(m);
+    case kWriteUnstruc: return writeUnstruc(m);
+    case kReadAlldata: ReadAlldata(m); return redraw;
+    case kWriteAlldata: WriteAlldata(m); return redraw;
+    case kReadResult: readres(m); return redraw;
+    case kWriteResult:
+        WriteResultFiles(m);
+        if (m.par.OutputSwitches[0] != 1 && m.par.ResultFileCode != 0) WriteResult(m, 1);
+        return {};
+    case kReadCompres: ReadFracres(m); return redraw;
+    case kWriteCompres: WriteCompresCmd(m); return {};
+    case kWriteControlNew: WriteControlNew(m); return {};
+    case kWriteFracres: WriteFracresCmd(m); return {};
+    case kWriteOpenFoam:
+        if (m.par.OpenFoamLevels > 0) ReadAlpha1(m);
+        else WriteOpenFoamCmd(m);
+        return {};
+    case kWriteKoosurf: WriteKoosurf(m); return {};
+    case kWriteFembo: OnWriteFemboPtk(m); return {};
+    case kWriteStl: WriteGeometryStl(m); return {};
+    case kWriteBedrough: WriteBedroughT(m); return {};
+    case kAddBlockKoosurf: return blockImport(AddBlockFromKoosurf(m));
+    case kAddNestedKoosurf: return blockImport(AddNestedBlockFromKoosurf(m));
+    case kAddNested2Koosurf: return blockImport(AddNestedBlockL2FromKoosurf(m));
+    case kGrid3D: return grid3D(m);
+    case kBedLevels: return bedLevels(m);
+    case kGeodataPoints: return geodataPoints(m, v);
+    case kWriteGeodata: return writeGeodata(m, v);
+    case kAddBlock: return addBlock(m, v);
+    default: return {};
+    }
+}
+
+}  // namespace
+
+std::string unstrucReadLogLine(int result) {
+    if (result >= 0) return {};
+    switch (result) {
+    case -58: return " Error in koomin file\n";
+    case -54: return " Error on 2nd integer, G 1 data set\n ";
+    case -55: return " Error on 1st integer, G 1 data set\n ";
+    default: return " Error reading unstruc file\n";
+    }
+}
+
+const std::vector<int>& fileCommandIds() {
+    static const std::vector<int> ids = {
+        kReadUnstruc,  kWriteUnstruc, kReadAlldata,     kWriteAlldata,     kReadResult,        kWriteResult,
+        kReadCompres,  kWriteCompres, kWriteControlNew, kWriteGeodata,     kWriteFembo,        kWriteStl,
+        kWriteBedrough, kWriteFracres, kWriteOpenFoam,  kWriteKoosurf,     kAddBlockKoosurf,   kAddNestedKoosurf,
+        kAddNested2Koosurf, kGrid3D,  kBedLevels,       kGeodataPoints,    kAddBlock};
+    return ids;
+}
+
+bool fileCommandChangesModel(int id) {
+    switch (id) {
+    case kReadUnstruc:
+    case kReadAlldata:
+    case kReadResult:
+    case kReadCompres:
+    case kWriteOpenFoam:  // reads "alpha1" with F 354
+    case kAddBlockKoosurf:
+    case kAddNestedKoosurf:
+    case kAddNested2Koosurf:
+    case kGrid3D:
+    case kBedLevels:
+    case kAddBlock: return true;
+    default: return false;
+    }
+}
+
+FileOutcome fileCommand(Model& m, ViewState& v, int id) {
+    try {
+        return run(m, v, id);
+    } catch (const ProcessEnd& e) {
+        FileOutcome out;
+        out.exits = true;
+        out.exitCode = e.code;
+        return out;
+    } catch (const std::bad_alloc&) {
+        // The interface stays: the command is reported as failed, never as done.
+        return {true, {"Error: the command stopped: out of memory"}, false, 0};
+    } catch (const std::exception& e) {
+        return {true, {std::string("Error: the command stopped on an unexpected error: ") + e.what()}, false, 0};
+    }
+}
+
+}  // namespace vemto

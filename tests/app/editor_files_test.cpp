@@ -1,0 +1,316 @@
+#include "app/editor_files.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/dialog_forms.h"
+#include "app/editor_commands.h"
+#include "app/editor_state.h"
+#include "app/shell.h"
+#include "model/model.h"
+#include "support/allocation_limit.h"
+#include "support/scripted_ui.h"
+#include "support/test_support.h"
+#include "views/editor_variables.h"
+#include "views/view_state.h"
+
+namespace vemto {
+namespace {
+
+// Geodata points 0..n-1 at (k, 2k, 0.5k) with the given removal marks.
+void loadPoints(Model& m, int n, const std::vector<int>& removed = {}) {
+    auto& in = m.input;
+    in.NoGeodataPoints = n;
+    in.GeodataX.assign(static_cast<std::size_t>(n) + 10, 0.0);
+    in.GeodataY = in.GeodataZ = in.GeodataX;
+    in.GeodataRemoved.assign(in.GeodataX.size(), 0);
+    for (int k = 0; k < n; ++k) {
+        in.GeodataX[static_cast<std::size_t>(k)] = k;
+        in.GeodataY[static_cast<std::size_t>(k)] = 2 * k;
+        in.GeodataZ[static_cast<std::size_t>(k)] = 0.5 * k;
+    }
+    for (int k : removed) in.GeodataRemoved[static_cast<std::size_t>(k)] = 1;
+}
+
+std::string pointLine(double x, double y, double z) {
+    char b[128];
+    std::snprintf(b, sizeof b, "E %lf %lf %lf\n", x, y, z);
+    return b;
+}
+
+// "geodata.new": with the interval 10 and 25 points, points 0, 10 and 20 minus the removed 10,
+// between the "S" header and the "Z" line; with F 363 every point, removed ones too, scaled;
+// nothing while the points are hidden.
+TEST(EditorFiles, WriteGeodataFileByteForByte) {
+    test::ScratchDir dir;
+    Model m;
+    ViewState v;
+    m.run.dir = dir.path();
+    loadPoints(m, 25, {10});
+    m.input.GeodataWindowSet = 1;
+    m.input.GeodataHeader = {1.5, 2, 30, 40.25};
+
+    FileOutcome out = fileCommand(m, v, 32832);
+    EXPECT_EQ(out.warnings, std::vector<std::string>{"Have not read 'geodata' file"});
+    EXPECT_FALSE(dir.exists("geodata.new"));
+
+    v.display.ShowGeodata = 1;
+    m.par.GeodataWriteInterval = 10;
+    out = fileCommand(m, v, 32832);
+    EXPECT_TRUE(out.warnings.empty());
+    EXPECT_EQ(dir.read("geodata.new"), "S 1.500000 2.000000 30.000000 40.250000\n" + pointLine(0, 0, 0) +
+                                           pointLine(20, 40, 10) + "Z 0.0 0.0 0.0 \n");
+
+    // An interval below 1 counts as 1; without the header there is no "S" line.
+    m.input.GeodataWindowSet = 0;
+    loadPoints(m, 3, {1});
+    m.par.GeodataWriteInterval = 0;
+    fileCommand(m, v, 32832);
+    EXPECT_EQ(dir.read("geodata.new"), pointLine(0, 0, 0) + pointLine(2, 4, 1) + "Z 0.0 0.0 0.0 \n");
+
+    m.par.GeodataWriteSet = 1;
+    m.par.GeodataWriteParam1 = 2, m.par.GeodataWriteParam2 = 0.5;
+    m.par.GeodataWriteInterval = 10;
+    fileCommand(m, v, 32832);
+    EXPECT_EQ(dir.read("geodata.new"),
+              pointLine(0, 0, 0) + pointLine(2, 1, 0.5) + pointLine(4, 2, 1) + "Z 0.0 0.0 0.0 \n");
+}
+
+// "Geodata points": read when hidden with at most one point (colour range from the data, at least
+// -1000 and at most 10000 at the ends; levels of -1000000 and below left out of the minimum), then
+// toggled without reading; without a file a warning and the points stay hidden.
+TEST(EditorFiles, GeodataPointsReadToggleAndMissingFile) {
+    test::ScratchDir dir;
+    Model m;
+    ViewState v;
+    m.run.dir = dir.path();
+    FileOutcome out = fileCommand(m, v, 32856);
+    EXPECT_EQ(out.warnings, std::vector<std::string>{"Could not open 'geodata' file"});
+    EXPECT_EQ(v.display.ShowGeodata, 0);
+    EXPECT_TRUE(out.redraw);
+
+    dir.write("geodata", "E 0 0 -2000000\nE 1 0 -5.5\nE 0 1 -3\nZ\n");
+    out = fileCommand(m, v, 32856);
+    EXPECT_TRUE(out.warnings.empty());
+    EXPECT_EQ(v.display.ShowGeodata, 1);
+    EXPECT_EQ(m.input.NoGeodataPoints, 3);
+    EXPECT_EQ(v.display.GeodataZMin, -5.5);
+    EXPECT_EQ(v.display.GeodataZMax, -3.0);
+    EXPECT_EQ(v.display.GeodataInterval, 1);
+
+    dir.write("geodata", "E 9 9 9\nZ\n");  // not read again: more than one point is loaded
+    fileCommand(m, v, 32856);
+    EXPECT_EQ(v.display.ShowGeodata, 0);
+    fileCommand(m, v, 32856);
+    EXPECT_EQ(v.display.ShowGeodata, 1);
+    EXPECT_EQ(m.input.NoGeodataPoints, 3);
+
+    // F 364 gives the range; the interval follows a count above 10000 only while it is below 2.
+    std::string many;
+    for (int k = 0; k < 10001; ++k) many += "E " + std::to_string(k) + " 0 7\n";
+    dir.write("geodata", many + "Z\n");
+    m.input.NoGeodataPoints = 1;
+    v.display.ShowGeodata = 0;
+    m.par.GeodataPointsSet = 1, m.par.GeodataPointsParam1 = -4, m.par.GeodataPointsParam2 = 12;
+    fileCommand(m, v, 32856);
+    EXPECT_EQ(m.input.NoGeodataPoints, 10001);
+    EXPECT_EQ(v.display.GeodataZMin, -4.0);
+    EXPECT_EQ(v.display.GeodataZMax, 12.0);
+    EXPECT_EQ(v.display.GeodataInterval, 10);
+}
+
+// "Add block" in a partition run reads "koordina.mpi%d.m": grid points and levels, NoMove entries
+// without repeats, rows outside the arrays skipped, corners 1 and 2 from the file, mode 12; a
+// missing file leaves the status text; without partitions the four corners are clicked.
+TEST(EditorFiles, AddBlockFromThePartitionPointFile) {
+    test::ScratchDir dir;
+    Model m;
+    ViewState v;
+    m.run.dir = dir.path();
+    m.par.NoGridLinesK = 3;
+    auto& g = m.grid;
+    g.GridX.allocate(0, 6, 0, 6);
+    g.GridY.allocate(0, 6, 0, 6);
+    g.GridZ.allocate(0, 6, 0, 6, 0, 3);
+
+    fileCommand(m, v, 32793);
+    EXPECT_EQ(v.editor.EditorMode, 10);
+
+    m.par.MpiNumber = 2;
+    fileCommand(m, v, 32793);
+    EXPECT_EQ(v.editor.EditorMode, 12);
+    EXPECT_EQ(m.run.StatusText.get(), "You need to use a koordina.mpi2.m file");
+
+    appendNoMovePoint(m, 1, 1);
+    dir.write("koordina.mpi2.m", "1 1 10 20 1.5 2.5\n1 4 10 50 1 2\n9 9 0 0 0 0\n1 2 10 30 1 2\nx\n1 5 0 0 0 0\n");
+    const FileOutcome out = fileCommand(m, v, 32793);
+    EXPECT_TRUE(out.warnings.empty());
+    EXPECT_EQ(v.editor.EditorMode, 12);
+    EXPECT_EQ(v.editor.KoordinaMaxJ, 4);
+    EXPECT_EQ(g.GridX(1, 4), 10.0);
+    EXPECT_EQ(g.GridY(1, 4), 50.0);
+    EXPECT_EQ(g.GridZ(1, 1, 1), 1.5);
+    EXPECT_EQ(g.GridZ(1, 1, 3), 2.5);
+    EXPECT_EQ(g.GridY(1, 5), 0.0);  // after the row that stopped the reading
+    ASSERT_EQ(m.par.NoNoMovePoints, 3);
+    EXPECT_EQ(m.par.NoMoveJ[2], 4);
+    EXPECT_EQ(m.par.NoMoveJ[3], 2);
+    EXPECT_EQ(v.editor.BlockCorner[0], (std::array<double, 2>{10, 20}));
+    EXPECT_EQ(v.editor.BlockCorner[1], (std::array<double, 2>{10, 50}));
+}
+
+// The attraction key is the cross-section number with the kind: the same number given twice with
+// "Attract to cross-section I" replaces the record, once more with "Attract to point I" adds one;
+// without a selected point nothing is stored; Cancel stores nothing.
+TEST(EditorFiles, AttractionFamilyKeyAndRoughnessSetAndBlackLines) {
+    Model m;
+    ViewState v;
+    test::ScriptedUi ui;
+    test::RecordedWorkers w;
+    Shell shell(m, v, ui, w.services());
+    v.editor.SelectedI = 3, v.editor.SelectedJ = 4;
+    const std::vector<std::pair<int, std::string>> values = {{1008, "5"}, {1009, "6"}, {1011, "0.5"}, {1012, "0.25"}};
+    ui.answers = {{1, values}, {1, {{1008, "5"}, {1009, "7"}, {1011, "2"}}}, {1, values}, {2, values}};
+    shell.execute(32885);
+    shell.execute(32885);
+    EXPECT_EQ(v.editor.AttractMode, 2);
+    shell.execute(32909);
+    EXPECT_EQ(v.editor.AttractMode, 3);
+    shell.execute(32933);  // cancelled
+    EXPECT_EQ(v.editor.AttractMode, 4);
+    ASSERT_EQ(m.par.NoAttractions, 2);
+    const Attraction& a1 = m.par.AttractionTable[1];
+    EXPECT_EQ(a1.I, 5);
+    EXPECT_EQ(a1.J, 7);
+    EXPECT_EQ(a1.type, 2);
+    EXPECT_EQ(a1.coefficient1, 2.0);
+    const Attraction& a2 = m.par.AttractionTable[2];
+    EXPECT_EQ(a2.type, 3);
+    EXPECT_EQ(a2.coefficient2, 0.25);
+    EXPECT_EQ(ui.redraws, 4);
+    EXPECT_EQ(ui.dialogsShown, (std::vector<int>{102, 102, 102, 102}));
+
+    v.editor.SelectedI = 0;
+    ui.answers = {{1, values}};
+    shell.execute(32886);
+    EXPECT_EQ(v.editor.AttractMode, 1);
+    EXPECT_EQ(m.par.NoAttractions, 2);
+
+    // A full table warns and keeps its records.
+    v.editor.SelectedI = 3;
+    m.par.NoAttractions = ParamsKWP::kAttractionRoom;
+    ui.answers = {{1, {{1008, "99"}}}};
+    shell.execute(32886);
+    EXPECT_EQ(m.par.NoAttractions, ParamsKWP::kAttractionRoom);
+    EXPECT_EQ(ui.warnings, std::vector<std::string>{"The list of attractions is full (1999 entries)"});
+
+    // Roughness Set: centimetres to metres and the painting mode; Cancel keeps both.
+    ui.answers = {{2, {{1046, "7"}}}};
+    shell.execute(32949);
+    EXPECT_EQ(v.editor.EditorMode, 0);
+    ui.answers = {{1, {{1046, "7"}}}};
+    shell.execute(32949);
+    EXPECT_EQ(v.editor.EditorMode, 303);
+    EXPECT_DOUBLE_EQ(v.editor.RoughnessBrushValue, 0.07);
+
+    // Black lines steps 0 -> 1 -> 2 -> 3 -> 0 and redraws each time.
+    const int before = ui.redraws;
+    for (int expected : {1, 2, 3, 0}) {
+        shell.execute(32934);
+        EXPECT_EQ(v.display.LineColourMode, expected);
+    }
+    EXPECT_EQ(ui.redraws, before + 4);
+}
+
+// "Write unstruc file" without cells warns and still writes; a grid file that cannot be written
+// warns too (not shown as success).
+TEST(EditorFiles, WriteUnstrucWarnings) {
+    test::ScratchDir dir;
+    Model m;
+    ViewState v;
+    m.run.dir = dir.path();
+    std::filesystem::create_directory(dir.path() / "unstruc");
+    const FileOutcome out = fileCommand(m, v, 32775);
+    EXPECT_EQ(out.warnings, (std::vector<std::string>{"No cells generated in grid. Grid data will not be in Unstruc file",
+                                                      "Error: could not write the unstruc file"}));
+    EXPECT_FALSE(out.exits);
+}
+
+// The library's messages come back: a block import that was refused shows what it logged; a
+// writer that ends the process (ProcessEnd) comes back as the end with its code.
+TEST(EditorFiles, BlockImportMessagesAndProcessEnds) {
+    test::ScratchDir dir;
+    Model m;
+    ViewState v;
+    m.run.dir = dir.path();
+    FileOutcome out = fileCommand(m, v, 33020);
+    EXPECT_EQ(out.warnings, std::vector<std::string>{"Error, can not open koosurf file"});
+    EXPECT_TRUE(out.redraw);
+    EXPECT_EQ(m.grid.NoBlocks, 0);
+    EXPECT_NE(dir.read("boogie").find("Error, can not open koosurf file\n"), std::string::npos);
+
+    std::filesystem::create_directory(dir.path() / "FemboPkt.dat");
+    out = fileCommand(m, v, 33006);
+    EXPECT_TRUE(out.exits);
+    EXPECT_EQ(out.exitCode, -4);
+
+    // "Write OpenFOAM files" with F 354 reads the water levels back from "alpha1" instead.
+    m.par.OpenFoamLevels = 1;
+    out = fileCommand(m, v, 33087);
+    EXPECT_TRUE(out.exits);
+    EXPECT_EQ(out.exitCode, -88);
+    EXPECT_FALSE(dir.exists("blockMeshDict"));
+}
+
+// A command that runs out of memory is reported in a warning and the program goes on.
+TEST(EditorFiles, OutOfMemoryIsAWarning) {
+    test::ScratchDir dir;
+    Model m;
+    ViewState v;
+    m.run.dir = dir.path();
+    std::string many;
+    for (int k = 0; k < 20000; ++k) many += "E " + std::to_string(k) + " 0 7\n";
+    dir.write("geodata", many + "Z\n");
+    FileOutcome out;
+    {
+        test::AllocationLimit limit(100000);
+        out = fileCommand(m, v, 32856);
+    }
+    EXPECT_FALSE(out.exits);
+    EXPECT_EQ(out.warnings, std::vector<std::string>{"Error: the command stopped: out of memory"});
+}
+
+// The "unstruc" read log lines by the reader's result.
+TEST(EditorFiles, UnstrucReadLogLines) {
+    const std::pair<int, const char*> cases[] = {{-58, " Error in koomin file\n"},
+                                                 {-54, " Error on 2nd integer, G 1 data set\n "},
+                                                 {-55, " Error on 1st integer, G 1 data set\n "},
+                                                 {-1, " Error reading unstruc file\n"},
+                                                 {-3, " Error reading unstruc file\n"},
+                                                 {0, ""},
+                                                 {1, ""}};
+    for (const auto& [r, line] : cases) EXPECT_EQ(unstrucReadLogLine(r), line) << r;
+}
+
+// "Bed levels" redraws only when the bed level of grid point (2, 2), truncated, is not 0; the
+// commands that re-read or rebuild the grid are the ones refused while a computation runs.
+TEST(EditorFiles, BedLevelsRedrawAndTheCommandsThatChangeTheModel) {
+    test::ScratchDir dir;
+    Model m;
+    ViewState v;
+    m.run.dir = dir.path();
+    dir.write("geodata", "E 0 0 1\nE 1 1 1\nZ\n");
+    m.grid.GridZ.allocate(0, 3, 0, 3, 0, 2);
+    m.grid.GridZ(2, 2, 1) = -0.9;
+    EXPECT_FALSE(fileCommand(m, v, 32944).redraw);
+    m.grid.GridZ(2, 2, 1) = -1.5;
+    EXPECT_TRUE(fileCommand(m, v, 32944).redraw);
+    for (int id : {32774, 33117, 32825, 32827, 32792, 32944, 32793, 33020}) EXPECT_TRUE(fileCommandChangesModel(id)) << id;
+    for (int id : {32775, 33116, 32826, 32824, 32832, 33064, 32856}) EXPECT_FALSE(fileCommandChangesModel(id)) << id;
+}
+
+}  // namespace
+}  // namespace vemto
