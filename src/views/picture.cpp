@@ -5,6 +5,7 @@
 
 #include "model/model.h"
 #include "views/canvas.h"
+#include "views/contour_profile.h"
 #include "views/palette.h"
 #include "views/plan_map.h"
 #include "views/text_page.h"
@@ -47,7 +48,8 @@ void drawPicture(Canvas& c, Model& m, ViewState& v) {
     case kModeDischargeEditor:
     case kModeRoughnessEditor: drawPlanOutline(c, m, v); break;
     case kModeText: DrawTextPage(c, m, v); break;
-    default: break;  // profiles (2, 7) not yet drawn; 6, 8 and others draw nothing
+    case kModeContourProfile: DrawContourProfile(c, m, v); break;
+    default: break;  // the profile (2) not yet drawn; 6, 8 and others draw nothing
     }
 }
 

@@ -5,11 +5,11 @@
 #include <cmath>
 #include <functional>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "model/model.h"
+#include "support/recorded_curves.h"
 #include "views/contour_trace.h"
 #include "views/picture.h"
 #include "views/recording_canvas.h"
@@ -18,49 +18,8 @@
 namespace vemto {
 namespace {
 
-// A recorded primitive: its kind ("bezier", "polyline", ...) and its points.
-struct Drawn {
-    std::string kind;
-    std::vector<Point> pts;
-};
-
-std::vector<Drawn> shapes(const RecordingCanvas& c) {
-    std::vector<Drawn> out;
-    for (const std::string& l : c.lines()) {
-        std::istringstream in(l);
-        Drawn d;
-        in >> d.kind;
-        if (d.kind != "bezier" && d.kind != "polyline") continue;
-        int r, g, b, w, n;
-        std::string style;
-        in >> r >> g >> b >> w >> style >> n;
-        for (int k = 0; k < n; ++k) {
-            Point p;
-            in >> p.x >> p.y;
-            d.pts.push_back(p);
-        }
-        out.push_back(d);
-    }
-    return out;
-}
-
-// The traced lines of a drawing: each Bezier part joined with the polyline that follows it.
-std::vector<std::vector<Point>> tracedLines(const RecordingCanvas& c) {
-    std::vector<std::vector<Point>> lines;
-    bool open = false;
-    for (const Drawn& d : shapes(c)) {
-        if (d.kind == "bezier") {
-            lines.push_back(d.pts);
-            open = true;
-        } else if (open) {
-            lines.back().insert(lines.back().end(), d.pts.begin() + 1, d.pts.end());
-            open = false;
-        } else {
-            lines.push_back(d.pts);
-        }
-    }
-    return lines;
-}
+using test::recordedCurves;
+using test::recordedLines;
 
 // Blocks of one-cell columns of 1 m on a structured grid; grid point (i, j) lies at world
 // (x(i), j) with x(i) given per block, corner points shared inside a block. The drawing maps one
@@ -119,7 +78,7 @@ struct Lattice {
         for (std::size_t k = 0; k < levels.size(); ++k) v.contour.ContourValues[k] = levels[k];
         last = std::make_unique<RecordingCanvas>(400, 200, kind);
         DrawContourLines(*last, m, v, m.grid.ProfileWork1, 1, PlanFrame{});
-        return tracedLines(*last);
+        return recordedLines(*last);
     }
     std::unique_ptr<RecordingCanvas> last;
 };
@@ -218,7 +177,7 @@ TEST(MapContourLines, CapsOfStepsAndLines) {
     t.addBlock(1, 1, 600, 1, 1, 0);
     t.field([](int, int j) { return j == 0 ? 0.0 : 10.0; });
     t.draw({5});
-    const auto s = shapes(*t.last);
+    const auto s = recordedCurves(*t.last);
     ASSERT_GE(s.size(), 2u);
     EXPECT_EQ(s[0].kind, "bezier");
     EXPECT_EQ(s[0].pts.size(), 898u);
