@@ -161,6 +161,27 @@ TEST(ContourProfile, LevelPensTitleLegendAndTheLettersWithoutLines) {
     EXPECT_TRUE(u.lines().empty());
 }
 
+TEST(ContourProfile, PrintingFillsThePageHeightInProportionAndACellOutsideTheGridDrawsNoSection) {
+    Line t({4, 4, 4, 4, 4}, depthValue);
+    t.v.contour.NoContourValues = 1;
+    t.v.contour.ContourValues[0] = 1.25;
+    // A printable height of 2400 on a 400 x 300 window: H = 1200, W = 1600, pens 2 wide, 400 per metre.
+    RecordingCanvas printed(400, 300, DeviceKind::Printer);
+    drawPrinted(printed, t.m, t.v, 2400);
+    EXPECT_EQ(printed.lines().front(), "origin 0 -1200");
+    EXPECT_NE(std::find(printed.lines().begin(), printed.lines().end(), "line 1600 0 2000 0 255 0 0 2 solid"), printed.lines().end());
+    // A printable height below the window's (H 200, W 266.7, 66.7 per metre) still draws: the
+    // width does not collapse to 0.
+    RecordingCanvas small(400, 300, DeviceKind::Printer);
+    drawPrinted(small, t.m, t.v, 400);
+    EXPECT_NE(std::find(small.lines().begin(), small.lines().end(), "line 0 0 0 -66 255 0 0 1 solid"), small.lines().end());
+
+    t.v.display.ProfileCell = t.m.grid.NoCells + 1;
+    RecordingCanvas none(400, 300);
+    drawScreen(none, t.m, t.v);
+    EXPECT_EQ(none.lines(), std::vector<std::string>{"origin 0 -300"});
+}
+
 // A rectangular section of n columns and nk levels, 10 units per boundary and level, with node
 // values f(k, L).
 ContourSection section(int n, int nk, const std::function<double(int, int)>& f) {
