@@ -41,7 +41,12 @@ public:
 
     void clearVisits() { std::fill(visited_.begin(), visited_.end(), std::uint8_t{0}); }
 
-    // The first start of the level in block r, marked visited; false when there is none.
+    // Restarts the start search of a block at its first side.
+    void restartSearch() { cursor_ = 0; }
+
+    // The first start of the level in block r, marked visited; false when there is none. The
+    // search goes on from the side where the last one was found: the sides before it stay
+    // without a start, since a visited triangle stays visited.
     bool findStart(const BlockRecord& r, double level, TracePlace& st) {
         const auto take = [&](long i, long j, int s, int d) {
             std::uint8_t* f = visit(i, j, s);
@@ -51,18 +56,39 @@ public:
             return true;
         };
         const long i0 = r.BlockIFirst, i1 = r.BlockILast, j0 = r.BlockJFirst, j1 = r.BlockJLast;
-        for (long i = i0; i <= i1; ++i)  // bottom row: south, else north side
-            if (cells(i, j0) && (take(i, j0, 0, 1) || take(i, j0, 1, 2))) return true;
-        for (long j = j0; j <= j1; ++j)  // right column: east, else west side
-            if (cells(i1, j) && (take(i1, j, 1, 1) || take(i1, j, 0, 2))) return true;
-        for (long i = i1; i >= i0; --i)  // top row: north, else south side
-            if (cells(i, j1) && (take(i, j1, 1, 2) || take(i, j1, 0, 1))) return true;
-        for (long j = j1; j >= j0; --j)  // left column: west, else east side
-            if (cells(i0, j) && (take(i0, j, 0, 2) || take(i0, j, 1, 1))) return true;
-        for (long j = j0 + 1; j <= j1 - 1; ++j)
-            for (long i = i0 + 1; i <= i1 - 1; ++i)
-                if (cells(i, j) && (take(i, j, 0, 1) || take(i, j, 0, 2) || take(i, j, 1, 1) || take(i, j, 1, 2)))
-                    return true;
+        const long ni = i1 - i0 + 1, nj = j1 - j0 + 1;
+        const long inner = std::max(0L, ni - 2) * std::max(0L, nj - 2);
+        // The sides in their order: bottom row, right column, top row, left column, interior.
+        for (long p = cursor_, end = 2 * ni + 2 * nj + inner; p < end; ++p) {
+            cursor_ = p;
+            long q = p;
+            if (q < ni) {  // bottom row, i from first to last: south, else north side
+                const long i = i0 + q;
+                if (cells(i, j0) && (take(i, j0, 0, 1) || take(i, j0, 1, 2))) return true;
+                continue;
+            }
+            q -= ni;
+            if (q < nj) {  // right column, j from first to last: east, else west side
+                const long j = j0 + q;
+                if (cells(i1, j) && (take(i1, j, 1, 1) || take(i1, j, 0, 2))) return true;
+                continue;
+            }
+            q -= nj;
+            if (q < ni) {  // top row, i from last to first: north, else south side
+                const long i = i1 - q;
+                if (cells(i, j1) && (take(i, j1, 1, 2) || take(i, j1, 0, 1))) return true;
+                continue;
+            }
+            q -= ni;
+            if (q < nj) {  // left column, j from last to first: west, else east side
+                const long j = j1 - q;
+                if (cells(i0, j) && (take(i0, j, 0, 2) || take(i0, j, 1, 1))) return true;
+                continue;
+            }
+            q -= nj;  // interior, j outer and i inner: south, west, east, north side
+            const long j = j0 + 1 + q / (ni - 2), i = i0 + 1 + q % (ni - 2);
+            if (cells(i, j) && (take(i, j, 0, 1) || take(i, j, 0, 2) || take(i, j, 1, 1) || take(i, j, 1, 2))) return true;
+        }
         return false;
     }
 
@@ -220,6 +246,7 @@ private:
     PlanFrame f_;
     long i0_ = 0, j0_ = 0, ni_ = 0, nj_ = 0;
     std::vector<std::uint8_t> visited_;  // two flags per column position of GridZ
+    long cursor_ = 0;                    // where the start search goes on
 };
 
 }  // namespace
@@ -243,6 +270,7 @@ void DrawContourLines(Canvas& c, const Model& m, const ViewState& v, const Array
             c.selectPen(levelPen(cs, d.LineColourMode, n, penWidth));
             if (r.BlockFirstCell > r.BlockLastCell) continue;
             const long lines = static_cast<long>(r.BlockLastCell) - r.BlockFirstCell + 1;
+            tracer.restartSearch();
             for (long k = 0; k < lines; ++k) {
                 TracePlace st;
                 if (!tracer.findStart(r, level, st)) break;

@@ -71,6 +71,12 @@ public:
         return t;
     }
 
+    // Restarts the start search at the bed's first column.
+    void restartSearch() { phase_ = 0, pos_ = 0, interiorK_ = 2; }
+
+    // The first start of the level, marked; false when there is none. The search goes on from
+    // the edge where the last one was found: the edges before it stay without a start, since a
+    // marked triangle stays marked.
     bool findStart(double level, SectionPlace& st) {
         const auto take = [&](int k, int L, int f, int d) {
             std::uint8_t& mk = mark(k, L, f);
@@ -80,17 +86,41 @@ public:
             return true;
         };
         const int N = s_.N, NK = s_.NK;
-        for (int k = 2; k <= N; ++k)  // bed: bottom edge, then the top edge of triangle 1
-            if (take(k, s_.lowest(k), 0, 1) || take(k, s_.lowest(k), 1, 2)) return true;
-        for (int L = s_.lowest(N); L <= NK; ++L)  // right boundary
-            if (take(N, L, 1, 1) || take(N, L, 0, 2)) return true;
-        for (int k = N; k >= 2; --k)  // surface
-            if (take(k, NK, 1, 2) || take(k, NK, 0, 1)) return true;
-        for (int L = NK; L >= s_.lowest(2); --L)  // left boundary
-            if (take(2, L, 0, 2) || take(2, L, 1, 1)) return true;
-        for (int k = 2; k <= N; ++k)
-            for (int L = NK; L >= s_.lowest(k); --L)
-                if (take(k, L, 0, 1) || take(k, L, 0, 2) || take(k, L, 1, 1) || take(k, L, 1, 2)) return true;
+        for (; phase_ <= 4; ++phase_, pos_ = 0) {
+            switch (phase_) {
+            case 0:  // bed, columns from left to right: bottom edge, then the top edge of triangle 1
+                for (; pos_ <= N - 2; ++pos_) {
+                    const int k = 2 + pos_;
+                    if (take(k, s_.lowest(k), 0, 1) || take(k, s_.lowest(k), 1, 2)) return true;
+                }
+                break;
+            case 1:  // right boundary, from the lowest quad to the surface
+                for (; pos_ <= NK - s_.lowest(N); ++pos_) {
+                    const int L = s_.lowest(N) + pos_;
+                    if (take(N, L, 1, 1) || take(N, L, 0, 2)) return true;
+                }
+                break;
+            case 2:  // surface, columns from right to left
+                for (; pos_ <= N - 2; ++pos_) {
+                    const int k = N - pos_;
+                    if (take(k, NK, 1, 2) || take(k, NK, 0, 1)) return true;
+                }
+                break;
+            case 3:  // left boundary, from the surface down
+                for (; pos_ <= NK - s_.lowest(2); ++pos_) {
+                    const int L = NK - pos_;
+                    if (take(2, L, 0, 2) || take(2, L, 1, 1)) return true;
+                }
+                break;
+            default:  // inside, column by column from the surface down
+                for (; interiorK_ <= N; ++interiorK_, pos_ = 0)
+                    for (; pos_ <= NK - s_.lowest(interiorK_); ++pos_) {
+                        const int k = interiorK_, L = NK - pos_;
+                        if (take(k, L, 0, 1) || take(k, L, 0, 2) || take(k, L, 1, 1) || take(k, L, 1, 2)) return true;
+                    }
+                break;
+            }
+        }
         return false;
     }
 
@@ -139,6 +169,7 @@ public:
 private:
     const ContourSection& s_;
     SectionScratch& w_;
+    int phase_ = 0, pos_ = 0, interiorK_ = 2;  // where the start search goes on
 };
 
 // The title of the letters that have one, from the first and the last level in use.
@@ -211,6 +242,7 @@ void traceSectionLevel(Canvas& c, const ContourSection& s, double level, bool st
     w.marks.assign(static_cast<std::size_t>(s.N + 2) * static_cast<std::size_t>(s.NK + 2) * 2, 1);
     w.points.resize(kMaxTracePoints);
     SectionTracer tr(s, w);
+    tr.restartSearch();
     for (int k = 2; k <= s.N; ++k)
         for (int L = s.lowest(k); L <= s.NK; ++L) tr.mark(k, L, 0) = 0, tr.mark(k, L, 1) = 0;
     const long traces = static_cast<long>(s.N) * s.NK;
