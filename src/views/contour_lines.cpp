@@ -167,12 +167,18 @@ private:
             corner(cell, at.s == 0 ? g_.Cpoint1 : g_.Cpoint3, t.o);
             return;
         }
-        if (at.s == 0) {
-            if (const int q = bottomCell(g_, at.i - 1, at.j)) corner(q, g_.Cpoint2, t.o), corner(q, g_.Cpoint3, t.n);
-            if (const int q = bottomCell(g_, at.i, at.j - 1)) corner(q, g_.Cpoint4, t.o), corner(q, g_.Cpoint3, t.s);
-        } else {
-            if (const int q = bottomCell(g_, at.i + 1, at.j)) corner(q, g_.Cpoint1, t.s), corner(q, g_.Cpoint4, t.o);
-            if (const int q = bottomCell(g_, at.i, at.j + 1)) corner(q, g_.Cpoint1, t.n), corner(q, g_.Cpoint2, t.o);
+        const auto borrow = [&](long i, long j, const Array1<int>& cp, PointD& p, const Array1<int>& cq, PointD& q) {
+            if (const int cell = bottomCell(g_, i, j)) {
+                corner(cell, cp, p);
+                corner(cell, cq, q);
+            }
+        };
+        if (at.s == 0) {  // SW (the own corner) and NW from the west column, SW and SE from the south one
+            borrow(at.i - 1, at.j, g_.Cpoint2, t.o, g_.Cpoint3, t.n);
+            borrow(at.i, at.j - 1, g_.Cpoint4, t.o, g_.Cpoint3, t.s);
+        } else {  // SE and NE (the own corner) from the east column, NW and NE from the north one
+            borrow(at.i + 1, at.j, g_.Cpoint1, t.s, g_.Cpoint4, t.o);
+            borrow(at.i, at.j + 1, g_.Cpoint1, t.n, g_.Cpoint2, t.o);
         }
     }
 
