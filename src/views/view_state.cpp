@@ -9,6 +9,8 @@ namespace vemto {
 
 void applyControlValues(ViewState& v, const Model& m) {
     v.display.PlotVariable = m.par.PlotVariable;
+    v.display.ProfileCell = m.par.PlotProfile1;  // P 3: the profile's cell and direction
+    v.display.ProfileDirection = m.par.PlotProfile2;
     v.display.PlotLevel = m.par.PlotLevel;
     v.display.PlotSize = m.par.PlotSize;
     v.display.KeepPlotLevel = m.par.KeepPlotLevel;

@@ -182,6 +182,16 @@ TEST(ContourProfile, PrintingFillsThePageHeightInProportionAndACellOutsideTheGri
     EXPECT_EQ(none.lines(), std::vector<std::string>{"origin 0 -300"});
 }
 
+TEST(ContourProfile, TheControlFilesProfileCellAndDirection) {
+    Model m;
+    m.par.PlotProfile1 = 5;
+    m.par.PlotProfile2 = 1;
+    ViewState v;
+    applyControlValues(v, m);
+    EXPECT_EQ(v.display.ProfileCell, 5);
+    EXPECT_EQ(v.display.ProfileDirection, 1);
+}
+
 // A rectangular section of n columns and nk levels, 10 units per boundary and level, with node
 // values f(k, L).
 ContourSection section(int n, int nk, const std::function<double(int, int)>& f) {
