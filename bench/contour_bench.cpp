@@ -1,6 +1,6 @@
-// The contour pictures' costs: a contour map of bed levels over a block of 500 x 100 columns
-// (field, levels, tracing and drawing) and a contour profile of 1,000 columns of 20 cells with
-// seven automatic levels, drawn on a canvas that only counts what it is given.
+// The contour pictures' costs: a contour map of bed levels over a block of 500 x 100 and of
+// 1,000 x 100 columns (field, levels, tracing and drawing) and a contour profile of 1,000 columns
+// of 20 cells with seven automatic levels, drawn on a canvas that only counts what it is given.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -58,8 +58,8 @@ std::unique_ptr<vemto::Model> planBlock(int ni, int nj) {
     return m;
 }
 
-void ContourMap500x100(benchmark::State& state) {
-    auto m = planBlock(500, 100);
+void ContourMap(benchmark::State& state) {
+    auto m = planBlock(static_cast<int>(state.range(0)), 100);
     vemto::ViewState v;
     v.display.DisplayMode = vemto::kModeMap;
     v.display.PlotVariable = 'z';
@@ -71,7 +71,7 @@ void ContourMap500x100(benchmark::State& state) {
     }
     state.counters["points"] = static_cast<double>(points);
 }
-BENCHMARK(ContourMap500x100)->Unit(benchmark::kMillisecond);
+BENCHMARK(ContourMap)->Arg(500)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 // A line of `columns` columns of `depth` cells of 1 m x 1 m x 0.25 m along i, the speed varying
 // with depth and along the line.

@@ -93,6 +93,10 @@ TEST(MapContourLines, OneColumnGivesOneStraightLineOfThreePoints) {
     EXPECT_EQ(t.last->lines()[0], "polyline 0 0 128 1 solid 3 5 0 5 -5 5 -10");
     // A level on a grid-point value starts no line; levels outside the values draw nothing.
     EXPECT_TRUE(t.draw({0, 10, -1, 11}).empty());
+    // A grid point that no column reaches (no value) keeps the line out of its triangles: the
+    // line entering from the south finds no exit and its one point draws nothing.
+    t.m.grid.ProfileWork1(0, 1) = std::nan("");
+    EXPECT_TRUE(t.draw({5}).empty());
 }
 
 TEST(MapContourLines, ALinearFieldGivesOneStraightLinePerLevelAtItsPlace) {
