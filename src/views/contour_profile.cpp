@@ -245,7 +245,7 @@ void traceSectionLevel(Canvas& c, const ContourSection& s, double level, bool st
     tr.restartSearch();
     for (int k = 2; k <= s.N; ++k)
         for (int L = s.lowest(k); L <= s.NK; ++L) tr.mark(k, L, 0) = 0, tr.mark(k, L, 1) = 0;
-    const long traces = static_cast<long>(s.N) * s.NK;
+    const long traces = s.maxTraces > 0 ? s.maxTraces : static_cast<long>(s.N) * s.NK;
     for (long n = 0; n < traces; ++n) {
         SectionPlace st;
         if (!tr.findStart(level, st)) break;
@@ -306,20 +306,27 @@ void DrawContourProfile(Canvas& c, Model& m, ViewState& v) {
     const int N = std::max(1, static_cast<int>(starts.size()) - 1);
     const auto corner = [](const Array1<int>& a, int cell) { return a.contains(cell) ? a[cell] : 0; };
 
-    // Cells per column (at most 499, and no more than the section's levels).
-    const int NK = std::max(1, m.par.NoGridLinesK);
-    ContourSection s;
-    s.resize(N, NK);
+    // Cells per column: at most 499 and no more than the grid's levels. The section counts its
+    // levels from the deepest column's bed (level 0) up to the surface (level NK, the largest cell
+    // count), which keeps the work arrays as small as the line; the number of lines per level
+    // stays bounded by the columns times NoGridLinesK.
+    const int gridLevels = std::max(1, m.par.NoGridLinesK);
     std::vector<int> cells;  // the quads' cells, column by column from the surface down
     std::vector<std::size_t> first(static_cast<std::size_t>(N + 2), 0);
+    std::vector<int> count(static_cast<std::size_t>(N + 2), 0);
     for (int k = 2; k <= N; ++k) {
         first[static_cast<std::size_t>(k)] = cells.size();
         int n = 0;
-        for (int cell = starts[static_cast<std::size_t>(k)]; cell != 0 && n < kMaxColumnCells && n < NK; cell = nb(g, g.Ccellb, cell), ++n)
+        for (int cell = starts[static_cast<std::size_t>(k)]; cell != 0 && n < kMaxColumnCells && n < gridLevels; cell = nb(g, g.Ccellb, cell), ++n)
             cells.push_back(cell);
-        s.mk[static_cast<std::size_t>(k)] = n;
+        count[static_cast<std::size_t>(k)] = n;
     }
     first[static_cast<std::size_t>(N + 1)] = cells.size();
+    const int NK = std::max(1, *std::max_element(count.begin(), count.end()));
+    ContourSection s;
+    s.resize(N, NK);
+    s.mk = count;
+    s.maxTraces = static_cast<long>(N) * gridLevels;
     const auto quadCell = [&](int k, int L) { return cells[first[static_cast<std::size_t>(k)] + static_cast<std::size_t>(NK - L)]; };
 
     // Outline pass: boundary positions and the edges of the cells without a neighbour.

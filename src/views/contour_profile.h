@@ -22,6 +22,7 @@ struct ViewState;
 // column's lowest quad carry the corner heights of the edge they share with the section.
 struct ContourSection {
     int N = 1, NK = 0;
+    long maxTraces = 0;  // lines per level at most; 0: N x NK
     std::vector<int> mk, X;
     std::vector<double> nodes;
     std::vector<std::array<double, 4>> quadY;

@@ -111,6 +111,9 @@ TEST(ContourProfile, AFieldLinearInDepthGivesLevelLinesBentOnlyInTheEndColumns) 
     EXPECT_EQ(blue, 5);
     EXPECT_EQ(red, 5 + 2 * 4);
     EXPECT_NE(std::find(c->lines().begin(), c->lines().end(), "line 0 0 100 0 255 0 0 1 solid"), c->lines().end());
+    // Levels count down from the surface: more grid levels than cells in any column change nothing.
+    t.m.par.NoGridLinesK = 11;
+    EXPECT_EQ(t.draw(400, 300, {1.25, 2.75})->lines(), c->lines());
 }
 
 TEST(ContourProfile, OneColumnAndABedNodeBesideADeeperColumn) {
