@@ -344,7 +344,9 @@ void DrawContourProfile(Canvas& c, Model& m, ViewState& v) {
         const double width = (g.Px.contains(p1) && g.Px.contains(p2) && g.Py.contains(p1) && g.Py.contains(p2))
                                  ? std::hypot(g.Px[p2] - g.Px[p1], g.Py[p2] - g.Py[p1])
                                  : 0.0;
-        s.X[static_cast<std::size_t>(k)] = s.X[static_cast<std::size_t>(k - 1)] + truncClamped(width * scaleH);
+        // Accumulated in integers as the boundaries are drawn, kept within +-1e9 device units.
+        const long long x = static_cast<long long>(s.X[static_cast<std::size_t>(k - 1)]) + truncClamped(width * scaleH);
+        s.X[static_cast<std::size_t>(k)] = static_cast<int>(std::clamp<long long>(x, -1000000000LL, 1000000000LL));
         const int xl = s.X[static_cast<std::size_t>(k - 1)], xr = s.X[static_cast<std::size_t>(k)];
         for (int L = NK; L >= s.lowest(k); --L) {
             const int cell = quadCell(k, L);

@@ -179,6 +179,14 @@ TEST(ContourProfile, PrintingFillsThePageHeightInProportionAndACellOutsideTheGri
     drawPrinted(small, t.m, t.v, 400);
     EXPECT_NE(std::find(small.lines().begin(), small.lines().end(), "line 0 0 0 -66 255 0 0 1 solid"), small.lines().end());
 
+    // A huge horizontal scale keeps the boundaries within the device range.
+    t.v.frames.ProfileScaleH = 1e30;
+    RecordingCanvas wide(400, 300);
+    drawScreen(wide, t.m, t.v);
+    EXPECT_NE(std::find(wide.lines().begin(), wide.lines().end(), "line 1000000000 0 1000000000 -100 255 0 0 1 solid"),
+              wide.lines().end());
+    t.v.frames.ProfileScaleH = 1;
+
     t.v.display.ProfileCell = t.m.grid.NoCells + 1;
     RecordingCanvas none(400, 300);
     drawScreen(none, t.m, t.v);
