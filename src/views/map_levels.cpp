@@ -19,16 +19,21 @@ void setLinearLevels(ContourSettings& cs, double lo, double hi) {
     cs.NoContourLevels = 7;
 }
 
-void setContourLevels(const Model& m, ContourSettings& cs, const Array2<double>& field) {
+bool setUserOrLogLevels(ContourSettings& cs) {
     if (cs.NoContourValues > 0) {
         cs.NoContourLevels = std::min<int>(cs.NoContourValues, static_cast<int>(cs.ContourValues.size()));
-        return;
+        return true;
     }
     if (cs.LogContours > 0) {
         std::copy(kLogLevels.begin(), kLogLevels.end(), cs.ContourValues.begin());
         cs.NoContourLevels = 7;
-        return;
+        return true;
     }
+    return false;
+}
+
+void setContourLevels(const Model& m, ContourSettings& cs, const Array2<double>& field) {
+    if (setUserOrLogLevels(cs)) return;
     double lo = 1e8, hi = -1e8;
     const Grid& g = m.grid;
     const auto& range = m.par.PlotRange;

@@ -23,6 +23,11 @@ inline constexpr std::array<double, 10> kLogLevels{0.00101, 0.003, 0.01, 0.03, 0
 // The pen of colour class k (0 navy .. 6 maroon), solid, of width w.
 Pen classPen(int k, int w);
 
+// The levels that do not depend on the field: the user values when NoContourValues is above 0 (at
+// most as many as ContourValues holds), else the logarithmic levels (seven in use) with
+// LogContours above 0; false, with nothing set, when the levels are automatic.
+bool setUserOrLogLevels(ContourSettings& cs);
+
 // Sets NoContourLevels and ContourValues for the contour lines: the user values when
 // NoContourValues is above 0 (at most as many as ContourValues holds), else the logarithmic levels
 // with LogContours above 0, else seven levels at kLevelFractions of the range of `field` over the

@@ -5,6 +5,7 @@
 
 #include "model/model.h"
 #include "views/canvas.h"
+#include "views/contour_profile.h"
 #include "views/palette.h"
 #include "views/plan_map.h"
 #include "views/profile_view.h"
@@ -49,7 +50,8 @@ void drawPicture(Canvas& c, Model& m, ViewState& v) {
     case kModeRoughnessEditor: drawPlanOutline(c, m, v); break;
     case kModeProfile: DrawProfile(c, m, v); break;
     case kModeText: DrawTextPage(c, m, v); break;
-    default: break;  // the contour profile (7) not yet drawn; 6, 8 and others draw nothing
+    case kModeContourProfile: DrawContourProfile(c, m, v); break;
+    default: break;  // 6, 8 and others draw nothing
     }
 }
 

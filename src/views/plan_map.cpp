@@ -7,6 +7,7 @@
 
 #include "grid/blocks.h"
 #include "model/model.h"
+#include "views/contour_lines.h"
 #include "views/map_arrows.h"
 #include "views/map_field.h"
 #include "views/map_geodata.h"
@@ -322,8 +323,10 @@ void DrawMap(Canvas& c, Model& m, ViewState& v) {
         DrawColourSquares(c, m, v, pens, frame);
         if (var == 'Z') return;
     } else if (v.contour.ContourPlot == 0) {
-        // The contour lines themselves are not drawn yet; the field and the levels are set.
-        if (FillGridPointField(m, v)) setContourLevels(m, v.contour, m.grid.ProfileWork1);
+        if (FillGridPointField(m, v)) {
+            setContourLevels(m, v.contour, m.grid.ProfileWork1);
+            DrawContourLines(c, m, v, m.grid.ProfileWork1, pens.w, frame);
+        }
     }
     if (d.ShowGeodata == 1) drawGeodataMarks(c, m, v, pens, frame);
     if (d.LineColourMode == 0) c.setTextColor(kNavy);
