@@ -44,6 +44,10 @@ bool drawScreen(Canvas& c, Model& m, ViewState& v) {
     return guarded;
 }
 
+const char* pictureWarning(const Model& m, const ViewState& v) {
+    return v.display.DisplayMode == kModeRoughnessEditor && roughnessDataMissing(m) ? kRoughnessDataMessage : nullptr;
+}
+
 void drawPrinted(Canvas& c, Model& m, ViewState& v, double printableHeight) {
     v.picture.PrintScale = 0.5 * std::fabs(printableHeight);
     drawPicture(c, m, v);

@@ -33,6 +33,10 @@ inline constexpr const char* kF112Message =
 // is told so by the result); then the dispatch.
 bool drawScreen(Canvas& c, Model& m, ViewState& v);
 
+// The warning a screen drawing of DisplayMode leaves to be shown after the paint (StatusText holds
+// it too), or nullptr: the roughness editor's without roughness data.
+const char* pictureWarning(const Model& m, const ViewState& v);
+
 // The printer drawing: PrintScale = half the printable height, then the dispatch (no guard).
 // PrintScale keeps its value until the next screen drawing.
 void drawPrinted(Canvas& c, Model& m, ViewState& v, double printableHeight);
