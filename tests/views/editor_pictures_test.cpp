@@ -144,6 +144,7 @@ TEST(GridEditorPicture, EveryPrimitiveInOrder) {
     want.push_back(text(10, -80, kMagenta, "Hit 2 1 "));
     EXPECT_EQ(t.lines, want);
     EXPECT_EQ(t.v.picture.GeodataClassLimit, (std::array<double, 4>{2, 4, 6, 8}));
+    EXPECT_NE(stateDump(t.m, t.v).find("\nGeodataClassLimit[1] 4\n"), std::string::npos);
 }
 
 TEST(GridEditorPicture, BlockRangeStrideAndDryColumns) {
