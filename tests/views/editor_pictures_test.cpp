@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "app/editor_geodata.h"
 #include "model/model.h"
 #include "runcontrol/run_state.h"
 #include "support/plan_grid.h"
@@ -334,6 +335,26 @@ TEST(GridEditorPicture, SideMarksLabelsAndInterval) {
         EXPECT_TRUE(t.has(text(t.at(0, 1).x, t.at(0, 1).y, kRed, "Inflow")));
         EXPECT_TRUE(t.has(text(t.at(3, 1).x, t.at(3, 1).y, kGreen, "Outflow")));
     }
+}
+
+// The points that the triangle removal marks leave the grid and discharge editors' geodata; the
+// roughness editor's lines keep every point.
+TEST(GridEditorPicture, TriangleRemovalMarksLeaveTheGeodata) {
+    TwoBlocks t;
+    addGeodata(t.m, {{1, 0.5, 0}, {2, 0.5, 0}, {4, 1.5, 0}, {5, 1.5, 0}});
+    t.m.bed.Broughness.allocate(0, 12);
+    t.v.display.ShowGeodata = 1;
+    auto& e = t.v.editor;
+    e.TriangleX = {0, 3, 0, 0}, e.TriangleY = {0, 0, 2, 0};  // counter-clockwise over points 0 and 1
+    ASSERT_EQ(delGeodataValues(t.m, e, 1), 0);
+    EXPECT_EQ(t.m.input.GeodataRemoved, (std::vector<int>{1, 1, 0, 0}));
+    for (int mode : {kModeGridEditor, kModeDischargeEditor}) {
+        t.draw(mode);
+        EXPECT_EQ(t.count("polygon " + penText(pen(kBlue, 2))), 2) << mode;
+        EXPECT_TRUE(t.has(diamond(t.at(4, 1.5), pen(kBlue, 2)))) << mode;
+    }
+    t.draw(kModeRoughnessEditor);
+    EXPECT_TRUE(t.has(line(t.at(1, 0.5), t.at(2, 0.5), pen(kBlue, 1))));
 }
 
 // Discharge editor: wet cells only; every geodata point (the interval does not apply); faces by
