@@ -49,7 +49,9 @@ void drawSourceCells(Canvas& c, const Model& m, const ViewState& v, const PlanFr
         const int n = std::clamp(s.SsNoCells, 0, static_cast<int>(s.SsCells.size()));
         for (int k = 0; k < n; ++k) {
             const int cell = s.SsCells[static_cast<std::size_t>(k)];
-            if (!g.Cpoint1.contains(cell) || !g.Cpoint4.contains(cell) || cell < 1) continue;
+            if (cell < 1 || !g.Cpoint1.contains(cell) || !g.Cpoint2.contains(cell) || !g.Cpoint3.contains(cell) ||
+                !g.Cpoint4.contains(cell))
+                continue;
             const std::array<int, 4> p{g.Cpoint1[cell], g.Cpoint2[cell], g.Cpoint3[cell], g.Cpoint4[cell]};
             if (!std::all_of(p.begin(), p.end(), [&](int q) { return pointOf(g, q); })) continue;
             drawLine(c, at(p[0]), at(p[2]));

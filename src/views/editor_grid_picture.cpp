@@ -45,7 +45,8 @@ PlanFrame beginGridEditorDrawing(Canvas& c, Model& m, ViewState& v) {
         p.DrawMinX = in.GeodataHeader[0];
         p.DrawMinY = in.GeodataHeader[1];
         extent = in.GeodataHeader[3] - in.GeodataHeader[1];
-    } else if (const long n = geodataCount(m); in.NoGeodataPoints >= 1) {
+    } else if (in.NoGeodataPoints >= 1) {
+        const long n = geodataCount(m);
         p.DrawMinX = p.DrawMinY = 1e20;
         extent = 0;
         for (long k = 0; k < n; ++k) {
