@@ -133,8 +133,10 @@ void DrawDischargeEditor(Canvas& c, Model& m, ViewState& v) {
         for (long k = 0; k < n; ++k) {  // every point: the interval does not apply here
             if (geodataRemoved(m, k)) continue;
             const auto u = static_cast<std::size_t>(k);
+            const Point at = worldToLogical(v.picture, frame, in.GeodataX[u], in.GeodataY[u]);
+            if (!markVisible(v.picture, at, 3)) continue;
             c.selectPen(solidPen(geodataClassColour(in.GeodataZ[u], lim), 2));
-            drawDiamond(c, worldToLogical(v.picture, frame, in.GeodataX[u], in.GeodataY[u]));
+            drawDiamond(c, at);
         }
     }
 

@@ -185,8 +185,10 @@ void drawGeodata(Canvas& c, const Model& m, ViewState& v, const PlanFrame& frame
     for (long k = 0; k < n; k += step) {
         if (geodataRemoved(m, k)) continue;
         const auto u = static_cast<std::size_t>(k);
+        const Point at = worldToLogical(v.picture, frame, in.GeodataX[u], in.GeodataY[u]);
+        if (!markVisible(v.picture, at, 3)) continue;
         c.selectPen(solidPen(geodataClassColour(in.GeodataZ[u], lim), 2));
-        drawDiamond(c, worldToLogical(v.picture, frame, in.GeodataX[u], in.GeodataY[u]));
+        drawDiamond(c, at);
     }
 }
 

@@ -68,6 +68,13 @@ inline void drawBlockColumns(Canvas& c, const Grid& g, const ViewState& v, const
     });
 }
 
+// Whether a mark reaching r device units around logical point p can touch the drawing area
+// (DrawWidth x DrawHeight, logical y from -DrawHeight to 0): the geodata loops leave out the marks
+// that could not be seen, which a picture zoomed into a large point set would otherwise pay for.
+inline bool markVisible(const PictureResult& pr, Point p, int r) {
+    return p.x >= -r && p.x <= pr.DrawWidth + r && p.y <= r && p.y >= -pr.DrawHeight - r;
+}
+
 // A filled square of half-size s around p.
 inline void drawSquare(Canvas& c, Point p, int s) {
     const std::array<Point, 4> sq{Point{p.x - s, p.y - s}, Point{p.x + s, p.y - s}, Point{p.x + s, p.y + s},

@@ -329,7 +329,7 @@ TEST(GridEditorPicture, SideMarksLabelsAndInterval) {
         t.v.display.OldInflowDisplay = 1;
         t.v.display.ShowGeodata = 1;
         t.v.display.GeodataInterval = 0;
-        addGeodata(t.m, {{1, 1, 0}, {2, 1, 0}, {3, 1, 0}});
+        addGeodata(t.m, {{1, 1, 0}, {2, 1, 0}, {3, 1, 0}, {-1, 1, 0}, {13, 1, 0}, {1, 7, 0}});  // 3 unseen
         t.draw(kModeGridEditor);
         EXPECT_EQ(t.count("polygon " + penText(pen(kBlue, 2))), 3);
         EXPECT_TRUE(t.has(text(t.at(0, 1).x, t.at(0, 1).y, kRed, "Inflow")));
