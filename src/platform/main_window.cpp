@@ -234,16 +234,21 @@ bool DesktopWindow::drawNow() {
     applyMenuState();
     QImage image(picture_->size(), QImage::Format_RGB32);
     image.fill(Qt::white);
-    bool guarded = false;
+    const char* warning = nullptr;
     {
         QPainter p(&image);
         QPainterCanvas c(p, image.width(), image.height(), DeviceKind::Screen);
-        guarded = drawScreen(c, m_, v_);
+        if (drawScreen(c, m_, v_)) {
+            warning = kF112Message;
+        } else if (!pictureWarned_) {
+            warning = pictureWarning(m_, v_);
+            pictureWarned_ = warning != nullptr;
+        }
     }
     unlockModel();
     picture_->setPicture(std::move(image), true);
     // A warning found while drawing is shown after the paint, never inside it.
-    if (guarded) QMetaObject::invokeMethod(this, [this] { shell_->warn(kF112Message); }, Qt::QueuedConnection);
+    if (warning) QMetaObject::invokeMethod(this, [this, warning] { shell_->warn(warning); }, Qt::QueuedConnection);
     return true;
 }
 
@@ -255,6 +260,7 @@ bool DesktopWindow::drawScreenOn(Canvas& c, int waitMs) {
 }
 
 void DesktopWindow::redrawAll() {
+    pictureWarned_ = false;
     picture_->stale();
     picture_->update();
 }

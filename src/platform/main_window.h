@@ -122,6 +122,9 @@ private:
     std::map<int, int> keys_;  // key combination -> command (first accelerator entry)
     bool requesting_ = false;
     QTimer retry_;
+    // A picture's own warning (pictureWarning) is shown once per requested redraw, not again when
+    // the closed warning box uncovers the picture.
+    bool pictureWarned_ = false;
     std::vector<std::function<void()>> pending_;
     std::unique_ptr<QPrinter> printer_;
     std::function<void(const std::string&)> log_;

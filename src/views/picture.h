@@ -18,9 +18,8 @@ struct Model;
 struct ViewState;
 
 // Draws the picture of DisplayMode: 1 map, 2 profile, 3 text page, 4 grid editor, 5 discharge
-// editor, 7 contour profile, 9 roughness editor; any other value draws nothing. Until the map,
-// profile and editor drawings exist, the plan pictures draw the plan outline of every top cell
-// in the picture's transform and the profiles draw nothing.
+// editor, 7 contour profile, 9 roughness editor; any other value draws nothing. Until the
+// profile drawings exist, the profiles draw nothing.
 void drawPicture(Canvas& c, Model& m, ViewState& v);
 
 // The grid-editing guard of the screen drawing: with F 112 1 and a grid file of a version below 3,
@@ -33,6 +32,10 @@ inline constexpr const char* kF112Message =
 // DisplayMode becomes 1 and the map is drawn (the caller shows the warning after the paint and
 // is told so by the result); then the dispatch.
 bool drawScreen(Canvas& c, Model& m, ViewState& v);
+
+// The warning a screen drawing of DisplayMode leaves to be shown after the paint (StatusText holds
+// it too), or nullptr: the roughness editor's without roughness data.
+const char* pictureWarning(const Model& m, const ViewState& v);
 
 // The printer drawing: PrintScale = half the printable height, then the dispatch (no guard).
 // PrintScale keeps its value until the next screen drawing.

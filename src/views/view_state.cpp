@@ -117,6 +117,8 @@ std::string stateDump(const Model& m, const ViewState& v) {
     o.d("MapVelocityScale", p.MapVelocityScale);
     o.d("ProfileMaxDepth", p.ProfileMaxDepth);
     o.d("ProfileMaxExtent", p.ProfileMaxExtent);
+    for (std::size_t k = 0; k < p.GeodataClassLimit.size(); ++k)
+        o.d(("GeodataClassLimit[" + std::to_string(k) + "]").c_str(), p.GeodataClassLimit[k]);
 
     const EditorState& e = v.editor;
     o.i("EditorMode", e.EditorMode);

@@ -84,6 +84,7 @@ struct PictureResult {
     int ClipboardDrawing = 0;              // 1 while the clipboard copy draws
     double MapVelocityScale = 0;           // device units per m/s of the map's arrows
     double ProfileMaxDepth = 0, ProfileMaxExtent = 0;
+    std::array<double, 4> GeodataClassLimit{};  // level limits of the grid editor's geodata colours
 };
 
 // Measured velocity records of the file "verify" (read once when the view is made).
