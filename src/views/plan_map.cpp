@@ -307,7 +307,8 @@ void DrawMap(Canvas& c, Model& m, ViewState& v) {
     if (var == 'Z') return;  // whether squares or lines were asked for
     if (v.contour.ContourPlot == 0) {
         // The contour lines themselves are not drawn yet; the field and the levels are set.
-        if (FillGridPointField(m, v)) setContourLevels(m, v.contour, m.grid.ProfileWork1);
+        FillGridPointField(m, v);
+        setContourLevels(m, v.contour, m.grid.ProfileWork1);
     }
     if (d.ShowGeodata == 1) drawGeodataMarks(c, m, v, pens, frame);
     if (d.LineColourMode == 0) c.setTextColor(kNavy);
