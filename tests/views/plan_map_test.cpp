@@ -252,6 +252,12 @@ TEST(PlanMap, EarlyEndsAndThePlotLevelOfBedLetters) {
     v.contour.ContourPlot = 1;
     v.display.PlotVariable = 'Z';
     EXPECT_FALSE(has(drawMap(m, v), "Legend"));
+    // Z has no field: with contour lines asked for it ends at the same place, the field untouched.
+    v.contour.ContourPlot = 0;
+    m.grid.ProfileWork1.allocate(0, 1, 0, 1);
+    m.grid.ProfileWork1(1, 1) = -3;
+    EXPECT_FALSE(has(drawMap(m, v), "Legend"));
+    EXPECT_EQ(m.grid.ProfileWork1(1, 1), -3);
 }
 
 TEST(PlanMap, InterpolPointMarks) {
