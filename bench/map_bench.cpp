@@ -14,6 +14,14 @@
 #include "views/picture.h"
 #include "views/view_state.h"
 
+#ifdef VEMTO_BENCH_QT
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+
+#include "platform/qpainter_canvas.h"
+#endif
+
 namespace {
 
 class CountingCanvas : public vemto::Canvas {
@@ -164,5 +172,39 @@ void MapContourField1M(benchmark::State& state) {
     }
 }
 BENCHMARK(MapContourField1M)->Unit(benchmark::kMillisecond);
+
+#ifdef VEMTO_BENCH_QT
+// The picture painted on an image as the window paints it (texts need a GUI application).
+void paintMap(benchmark::State& state, char letter, int contourPlot) {
+    static int argc = 1;
+    static char name[] = "vemto_bench";
+    static char* argv[] = {name, nullptr};
+    if (QGuiApplication::instance() == nullptr) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        new QGuiApplication(argc, argv);
+    }
+    auto m = mapGrid(500, 200, 10);
+    vemto::ViewState v;
+    v.display.DisplayMode = vemto::kModeMap;
+    v.display.PlotVariable = letter;
+    v.display.PlotLevel = 5;
+    v.contour.ContourPlot = contourPlot;
+    QImage image(1200, 800, QImage::Format_RGB32);
+    for (auto _ : state) {
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        vemto::QPainterCanvas c(painter, 1200, 800, vemto::DeviceKind::Screen);
+        vemto::drawScreen(c, *m, v);
+    }
+}
+void PaintedMapGrid1M(benchmark::State& state) { paintMap(state, 'g', 0); }
+void PaintedMapArrows1M(benchmark::State& state) { paintMap(state, 'V', 0); }
+void PaintedMapSquares1M(benchmark::State& state) { paintMap(state, 'u', 1); }
+void PaintedMapContours1M(benchmark::State& state) { paintMap(state, 'u', 0); }
+BENCHMARK(PaintedMapGrid1M)->Unit(benchmark::kMillisecond);
+BENCHMARK(PaintedMapArrows1M)->Unit(benchmark::kMillisecond);
+BENCHMARK(PaintedMapSquares1M)->Unit(benchmark::kMillisecond);
+BENCHMARK(PaintedMapContours1M)->Unit(benchmark::kMillisecond);
+#endif
 
 }  // namespace
