@@ -113,53 +113,36 @@ void drawMapPicture(benchmark::State& state, vemto::Model& m, vemto::ViewState& 
     state.counters["drawing_calls"] = static_cast<double>(calls);
 }
 
-// The grid map g of 1 M cells (100,000 columns): outlines and outer sides of every column.
-void MapGrid1M(benchmark::State& state) {
-    auto m = mapGrid(500, 200, 10);
-    vemto::ViewState v;
-    v.display.PlotVariable = 'g';
-    drawMapPicture(state, *m, v);
-}
-BENCHMARK(MapGrid1M)->Unit(benchmark::kMillisecond);
-
-// Velocity arrows V of the same grid at level 5: outer sides and one arrow per column.
-void MapArrows1M(benchmark::State& state) {
-    auto m = mapGrid(500, 200, 10);
-    vemto::ViewState v;
-    v.display.PlotVariable = 'V';
-    v.display.PlotLevel = 5;
-    drawMapPicture(state, *m, v);
-}
-BENCHMARK(MapArrows1M)->Unit(benchmark::kMillisecond);
-
-// Colour squares of the horizontal speed u at level 5.
-void MapSquares1M(benchmark::State& state) {
-    auto m = mapGrid(500, 200, 10);
-    vemto::ViewState v;
-    v.display.PlotVariable = 'u';
-    v.display.PlotLevel = 5;
-    v.contour.ContourPlot = 1;
-    drawMapPicture(state, *m, v);
-}
-BENCHMARK(MapSquares1M)->Unit(benchmark::kMillisecond);
-
-// The whole contour-line picture of u at level 5 (frame, field, levels, lines, title), and the
-// field with its levels alone; with kept levels the field is each column's mean down to the level.
-void MapContours(benchmark::State& state, int ni, int nj, int keep) {
+// One map picture of an ni x nj grid of 10-cell columns, the variable at level 5.
+void MapPicture(benchmark::State& state, char letter, int contourPlot, int keep = 0, int ni = 500, int nj = 200) {
     auto m = mapGrid(ni, nj, 10);
     vemto::ViewState v;
-    v.display.PlotVariable = 'u';
+    v.display.PlotVariable = letter;
     v.display.PlotLevel = 5;
     v.display.KeepPlotLevel = keep;
+    v.contour.ContourPlot = contourPlot;
     drawMapPicture(state, *m, v);
 }
-void MapContourPicture1M(benchmark::State& state) { MapContours(state, 500, 200, 0); }
-void MapContourPictureKeptLevels1M(benchmark::State& state) { MapContours(state, 500, 200, 1); }
-void MapContourPicture500x100(benchmark::State& state) { MapContours(state, 500, 100, 0); }
+
+// The grid map g of 1 M cells (100,000 columns): outlines and outer sides of every column.
+void MapGrid1M(benchmark::State& state) { MapPicture(state, 'g', 0); }
+// Velocity arrows V: outer sides and one arrow per column.
+void MapArrows1M(benchmark::State& state) { MapPicture(state, 'V', 0); }
+// Colour squares of the horizontal speed u.
+void MapSquares1M(benchmark::State& state) { MapPicture(state, 'u', 1); }
+// The whole contour-line picture of u (frame, field, levels, lines, title); with kept levels the
+// field is each column's mean down to the level.
+void MapContourPicture1M(benchmark::State& state) { MapPicture(state, 'u', 0); }
+void MapContourPictureKeptLevels1M(benchmark::State& state) { MapPicture(state, 'u', 0, 1); }
+void MapContourPicture500x100(benchmark::State& state) { MapPicture(state, 'u', 0, 0, 500, 100); }
+BENCHMARK(MapGrid1M)->Unit(benchmark::kMillisecond);
+BENCHMARK(MapArrows1M)->Unit(benchmark::kMillisecond);
+BENCHMARK(MapSquares1M)->Unit(benchmark::kMillisecond);
 BENCHMARK(MapContourPicture1M)->Unit(benchmark::kMillisecond);
 BENCHMARK(MapContourPictureKeptLevels1M)->Unit(benchmark::kMillisecond);
 BENCHMARK(MapContourPicture500x100)->Unit(benchmark::kMillisecond);
 
+// The field with its automatic levels alone.
 void MapContourField1M(benchmark::State& state) {
     auto m = mapGrid(500, 200, 10);
     vemto::ViewState v;
