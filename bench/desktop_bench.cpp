@@ -77,6 +77,12 @@ void PlanPicture(benchmark::State& state) {
             g.Py[p] = ys[k];
         }
     }
+    // One shown block of single-cell columns: the grid map outlines every column.
+    g.Ccellb.allocate(0, cells);
+    g.NoBlocks = 1;
+    g.Blocks[1].BlockFirstCell = 1;
+    g.Blocks[1].BlockLastCell = cells;
+    g.Blocks[1].BlockShow = 1;
     vemto::ViewState v;
     v.display.DisplayMode = vemto::kModeMap;
     for (auto _ : state) {

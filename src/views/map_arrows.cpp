@@ -1,11 +1,13 @@
 #include "views/map_arrows.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 
 #include "grid/blocks.h"
 #include "model/model.h"
+#include "views/map_grid_lines.h"
 #include "views/palette.h"
 #include "views/plan_map.h"
 #include "views/transform.h"
@@ -61,9 +63,7 @@ void drawMapArrows(Canvas& c, const Model& m, const ViewState& v, const MapPens&
     const int step = std::max(1, m.par.OptionF342);  // 0 would not advance
     const bool fromTop = m.par.WetDryGridFlag == 1;
     const Array1<int>& end = fromTop ? g.Ccellt : g.Ccellb;
-    const Array1<int>* corners[4] = {&g.Cpoint1, &g.Cpoint2, &g.Cpoint3, &g.Cpoint4};
-    const bool mapsThere = end.allocated() && g.Px.allocated() && g.Py.allocated() &&
-                           std::all_of(std::begin(corners), std::end(corners), [](const Array1<int>* a) { return a->allocated(); });
+    const bool mapsThere = end.allocated();
     const Pen bedPens[4] = {pens.classes[3], pens.grey, pens.wideBlack, pens.wideGrey};
     for (int b = 1; mapsThere && b <= lastBlock(g); ++b) {
         const BlockRecord& r = block(g, b);
@@ -71,19 +71,10 @@ void drawMapArrows(Canvas& c, const Model& m, const ViewState& v, const MapPens&
         for (long cell = r.BlockFirstCell; cell <= r.BlockLastCell && cell <= g.NoCells; cell += step) {
             const int cl = static_cast<int>(cell);
             if (cl < 1 || cl > end.hi() || end[cl] != 0) continue;
-            long sx = 0, sy = 0;
-            bool ok = true;
-            for (const Array1<int>* a : corners) {
-                const int p = cl <= a->hi() ? (*a)[cl] : 0;
-                if (p < 1 || p > g.Px.hi() || p > g.Py.hi()) {
-                    ok = false;
-                    break;
-                }
-                const Point q = worldToLogical(v.picture, frame, g.Px[p], g.Py[p]);
-                sx += q.x;
-                sy += q.y;
-            }
-            if (!ok) continue;
+            std::array<Point, 4> q;
+            if (!mapCellCorners(m, v, frame, cl, q)) continue;
+            const long sx = static_cast<long>(q[0].x) + q[1].x + q[2].x + q[3].x;
+            const long sy = static_cast<long>(q[0].y) + q[1].y + q[2].y + q[3].y;
             const int xc = static_cast<int>(0.25 * static_cast<double>(sx)), yc = static_cast<int>(0.25 * static_cast<double>(sy));
             if (d.PlotVariable == 'V') {
                 const int k = columnCellAtLevel(m, cl, d.PlotLevel);

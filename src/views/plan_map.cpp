@@ -11,6 +11,7 @@
 #include "views/map_arrows.h"
 #include "views/map_field.h"
 #include "views/map_geodata.h"
+#include "views/map_grid_lines.h"
 #include "views/map_levels.h"
 #include "views/map_squares.h"
 #include "views/map_values.h"
@@ -198,26 +199,6 @@ std::string mapTitle(const Model& m, const ViewState& v) {
 
 namespace {
 
-// Stand-in for the block grid lines until they are drawn: the plan outline of every top cell.
-void drawTopCellOutlines(Canvas& c, const Model& m, const ViewState& v, const PlanFrame& frame) {
-    const Grid& g = m.grid;
-    if (!haveTopCells(g) || !g.Cpoint4.allocated()) return;
-    const auto point = [&](int p) { return p >= 1 && p <= g.Px.hi() && p <= g.Py.hi(); };
-    for (int cell = 1; cell <= g.NoCells && cell <= g.Ccellt.hi() && cell <= g.Cpoint4.hi(); ++cell) {
-        if (g.Ccellt[cell] != 0) continue;
-        const std::array<int, 4> corner{g.Cpoint1[cell], g.Cpoint2[cell], g.Cpoint3[cell], g.Cpoint4[cell]};
-        std::array<Point, 5> pts;
-        bool ok = true;
-        for (int k = 0; k < 4 && ok; ++k) {
-            ok = point(corner[static_cast<std::size_t>(k)]);
-            if (ok) pts[static_cast<std::size_t>(k)] = worldToLogical(v.picture, frame, g.Px[corner[static_cast<std::size_t>(k)]], g.Py[corner[static_cast<std::size_t>(k)]]);
-        }
-        if (!ok) continue;
-        pts[4] = pts[0];
-        c.polyline(pts);
-    }
-}
-
 void drawScaleBar(Canvas& c, const PictureResult& p) {
     const double len = scaleBarLength(p.DrawHeight, p.DrawScale);
     const double px = p.DrawScale * len;
@@ -295,12 +276,16 @@ void DrawMap(Canvas& c, Model& m, ViewState& v) {
     const char var = d.PlotVariable;
 
     c.selectPen(pens.black);
-    drawTopCellOutlines(c, m, v, frame);
+    for (int b = 1; b <= lastBlock(m.grid); ++b) {
+        const BlockRecord& r = block(m.grid, b);
+        if (r.BlockExtra == 0 && r.BlockShow == 1) drawMapGridLines(c, m, v, pens, frame, b);
+    }
     if (oneOf(var, "Vgn")) {
         char t[64];
         std::snprintf(t, sizeof t, "Level %d", d.PlotLevel);
         c.textOut(10, -20, t);
     }
+    if (var == 'n') drawDischargeFaceLabels(c, m, v, frame);
     c.selectPen(pens.black);
     drawScaleBar(c, v.picture);
     if (m.par.TransientSediment > 0) {
@@ -319,14 +304,12 @@ void DrawMap(Canvas& c, Model& m, ViewState& v) {
         c.selectPen(pens.classes[1]);
         drawInterpolPoints(c, m, v, frame);
     }
-    if (v.contour.ContourPlot == 1) {
-        DrawColourSquares(c, m, v, pens, frame);
-        if (var == 'Z') return;
-    } else if (v.contour.ContourPlot == 0) {
-        if (FillGridPointField(m, v)) {
-            setContourLevels(m, v.contour, m.grid.ProfileWork1);
-            DrawContourLines(c, m, v, m.grid.ProfileWork1, pens.w, frame);
-        }
+    if (v.contour.ContourPlot == 1) DrawColourSquares(c, m, v, pens, frame);
+    if (var == 'Z') return;  // whether squares or lines were asked for
+    if (v.contour.ContourPlot == 0) {
+        const bool filled = FillGridPointField(m, v);
+        setContourLevels(m, v.contour, m.grid.ProfileWork1);
+        if (filled) DrawContourLines(c, m, v, m.grid.ProfileWork1, pens.w, frame);
     }
     if (d.ShowGeodata == 1) drawGeodataMarks(c, m, v, pens, frame);
     if (d.LineColourMode == 0) c.setTextColor(kNavy);

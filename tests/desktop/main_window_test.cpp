@@ -58,6 +58,7 @@ TEST(DesktopWindow, EveryAcceleratorReachesItsCommand) {
 TEST(DesktopWindow, PaintsWorldPointsWhereTheTransformPutsThem) {
     test::TestWindow t;
     test::makePlanGrid(*t.m, {{0, 0, 1}, {8, 0, 1}, {0, 8, 1}, {9, 9, 1}});
+    test::makePlanBlock(*t.m);
     t.v.display.DisplayMode = kModeMap;
     t.w->pictureWidget().repaint();
     const QImage& img = t.w->pictureWidget().picture();
@@ -107,6 +108,7 @@ TEST(DesktopWindow, ClipboardCopyOfTheRoughnessEditorIsEmpty) {
 TEST(DesktopWindow, F112WarningComesAfterThePaintWithTheMapDrawn) {
     test::TestWindow t;
     test::makePlanGrid(*t.m, {{0, 0, 1}, {9, 9, 1}});
+    test::makePlanBlock(*t.m);
     t.m->par.WaterLevelFromKoordina = 1;
     t.m->grid.UnstrucVersion = 2;
     t.v.display.DisplayMode = kModeGridEditor;

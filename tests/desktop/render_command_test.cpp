@@ -28,7 +28,7 @@ TEST(RenderCommand, ChannelPictureAsPngSvgAndRecord) {
     EXPECT_EQ(dir.read("map.svg").substr(0, 5), "<?xml");
     const std::string rec = dir.read("map.rec");
     EXPECT_EQ(rec.substr(0, 14), "origin 0 -200\n");
-    EXPECT_NE(rec.find("\npolyline 0 0 0 1 solid 5 "), std::string::npos);
+    EXPECT_NE(rec.find("\npolygon 0 0 0 1 solid 4 "), std::string::npos);
     const std::string state = dir.read("state.txt");
     EXPECT_NE(state.find("\nDisplayMode 1\n"), std::string::npos);
     EXPECT_NE(state.find("\nDrawHeight 200\n"), std::string::npos);

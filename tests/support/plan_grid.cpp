@@ -28,4 +28,14 @@ void makePlanGrid(Model& m, const std::vector<PlanSquare>& squares) {
     }
 }
 
+void makePlanBlock(Model& m) {
+    Grid& g = m.grid;
+    g.Ccellb.allocate(0, g.NoCells);
+    g.NoBlocks = 1;
+    BlockRecord& r = g.Blocks[1];
+    r.BlockFirstCell = 1;
+    r.BlockLastCell = g.NoCells;
+    r.BlockShow = 1;
+}
+
 }  // namespace vemto::test

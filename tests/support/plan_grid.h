@@ -16,4 +16,8 @@ struct PlanSquare {
 
 void makePlanGrid(Model& m, const std::vector<PlanSquare>& squares);
 
+// Makes every cell of the plan grid a column of its own in block 1, shown: the map then draws its
+// outline (the cells are their columns' top and bottom cells).
+void makePlanBlock(Model& m);
+
 }  // namespace vemto::test

@@ -16,7 +16,10 @@ namespace vemto {
 namespace {
 
 // Four unit squares in a 9 m box (DrawScale 200 / 9 on a 400 x 200 canvas).
-void nineMetreGrid(Model& m) { test::makePlanGrid(m, {{0, 0, 1}, {8, 0, 1}, {0, 8, 1}, {9, 9, 1}}); }
+void nineMetreGrid(Model& m) {
+    test::makePlanGrid(m, {{0, 0, 1}, {8, 0, 1}, {0, 8, 1}, {9, 9, 1}});
+    test::makePlanBlock(m);
+}
 
 std::vector<std::string> drawMap(Model& m, ViewState& v, int w = 400, int h = 200) {
     v.display.DisplayMode = kModeMap;
@@ -44,7 +47,7 @@ TEST(PlanMap, TheGridMapIsOutlinesLevelTextAndScaleBar) {
     const auto l = drawMap(m, v);
     ASSERT_EQ(l.size(), 10u);
     EXPECT_EQ(l[0], "origin 0 -200");
-    EXPECT_EQ(l[1], "polyline 0 0 0 1 solid 5 0 0 22 0 22 -22 0 -22 0 0");
+    EXPECT_EQ(l[1], "polygon 0 0 0 1 solid 4 0 0 22 0 22 -22 0 -22");
     EXPECT_EQ(l[5], "text 10 -20 0 0 0 \"Level 2\"");
     // 40 % of the height is 3.6 m: a 3 m bar of trunc(3 x 22.22) = 66 units.
     EXPECT_EQ(l[6], "line 10 -35 10 -30 0 0 0 1 solid");
@@ -249,6 +252,12 @@ TEST(PlanMap, EarlyEndsAndThePlotLevelOfBedLetters) {
     v.contour.ContourPlot = 1;
     v.display.PlotVariable = 'Z';
     EXPECT_FALSE(has(drawMap(m, v), "Legend"));
+    // Z has no field: with contour lines asked for it ends at the same place, the field untouched.
+    v.contour.ContourPlot = 0;
+    m.grid.ProfileWork1.allocate(0, 1, 0, 1);
+    m.grid.ProfileWork1(1, 1) = -3;
+    EXPECT_FALSE(has(drawMap(m, v), "Legend"));
+    EXPECT_EQ(m.grid.ProfileWork1(1, 1), -3);
 }
 
 TEST(PlanMap, InterpolPointMarks) {

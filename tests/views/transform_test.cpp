@@ -14,6 +14,7 @@ namespace {
 // Four unit squares at the corners of a 9 m box: the top cells' corner points 1 span 9 m.
 void nineMetreGrid(Model& m) {
     test::makePlanGrid(m, {{0, 0, 1}, {8, 0, 1}, {0, 8, 1}, {9, 9, 1}});
+    test::makePlanBlock(m);
 }
 
 TEST(PlanTransform, TruncatesTowardsZeroBeforeNegating) {
@@ -31,7 +32,7 @@ TEST(PlanTransform, TruncatesTowardsZeroBeforeNegating) {
     // 1 m is 22.22 device units: 22, and 22 above the bottom edge.
     ASSERT_GE(c.lines().size(), 2u);
     EXPECT_EQ(c.lines()[0], "origin 0 -200");
-    EXPECT_EQ(c.lines()[1], "polyline 0 0 0 1 solid 5 0 0 22 0 22 -22 0 -22 0 0");
+    EXPECT_EQ(c.lines()[1], "polygon 0 0 0 1 solid 4 0 0 22 0 22 -22 0 -22");
 
     const PlanFrame f{1, 0.1, -0.05};
     EXPECT_EQ(worldToLogical(v.picture, f, 1.0, 0.5), (Point{62, -1}));  // 22 + 40; -(11 - 10)
