@@ -49,6 +49,7 @@ void QPainterCanvas::drawPolyline(std::span<const Point> pts) {
 }
 
 void QPainterCanvas::drawPolygon(std::span<const Point> pts) {
+    if (sprites_.draw(p_, pts, pen(), [this] { return qpen(); })) return;  // a small mark: copied from its image
     p_.setPen(qpen());
     p_.setBrush(Qt::white);
     p_.drawPolygon(toPolygon(pts));

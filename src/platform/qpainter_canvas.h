@@ -4,6 +4,7 @@
 
 #include <QPainter>
 
+#include "platform/mark_sprites.h"
 #include "views/canvas.h"
 
 namespace vemto {
@@ -25,6 +26,7 @@ private:
     QPen qpen() const;
     QPainter& p_;
     QTransform base_;
+    MarkSprites sprites_;
 };
 
 }  // namespace vemto
