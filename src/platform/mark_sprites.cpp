@@ -1,5 +1,6 @@
 #include "platform/mark_sprites.h"
 
+#include <QPaintDevice>
 #include <QPaintEngine>
 #include <algorithm>
 #include <cmath>
@@ -68,9 +69,10 @@ bool MarkSprites::draw(QPainter& p, std::span<const Point> pts, const Pen& pen, 
     }
     if (hi.x - lo.x > kMaxExtent || hi.y - lo.y > kMaxExtent) return false;
     const QPaintEngine* engine = p.paintEngine();
-    if (engine == nullptr || engine->type() != QPaintEngine::Raster || p.hasClipping() ||
-        p.testRenderHint(QPainter::Antialiasing) || p.compositionMode() != QPainter::CompositionMode_SourceOver ||
-        pen.style != PenStyle::Solid || !wholePixelShift(p.transform()))
+    if (engine == nullptr || engine->type() != QPaintEngine::Raster || p.device()->devicePixelRatio() != 1.0 ||
+        p.hasClipping() || p.testRenderHint(QPainter::Antialiasing) ||
+        p.compositionMode() != QPainter::CompositionMode_SourceOver || pen.style != PenStyle::Solid ||
+        !wholePixelShift(p.transform()))
         return false;
     const Sprite* s = find(pts, lo, pen, qpen);
     if (s == nullptr) return false;

@@ -24,8 +24,8 @@ public:
     // Draws the polygon (filled white, outlined with the canvas pen `pen`, which qpen turns into
     // the painter's pen) from its image and returns true, or returns false without drawing when the
     // polygon or the painter does not qualify (larger than a mark, a device other than a raster
-    // image, a transform other than a whole-pixel shift, clipping, antialiasing, a pen other than
-    // solid, or a full cache).
+    // image of one pixel per unit, a transform other than a whole-pixel shift, clipping,
+    // antialiasing, a pen other than solid, or a full cache).
     bool draw(QPainter& p, std::span<const Point> pts, const Pen& pen, const std::function<QPen()>& qpen);
 
 private:

@@ -73,8 +73,9 @@ TEST(MarkSprites, CopiedMarksHaveThePaintedPixels) {
     }
 }
 
-// The images are used only where they give the painted pixels: not with clipping, antialiasing or
-// a scaling transform (the printer's), and not once the cache is full.
+// The images are used only where they give the painted pixels: not with clipping, antialiasing, a
+// scaling transform (the printer's) or a device of two pixels per unit, and not once the cache is
+// full.
 TEST(MarkSprites, RefusesPaintersItCannotMatch) {
     const std::array<Point, 4> d{Point{10, 8}, Point{12, 10}, Point{10, 12}, Point{8, 10}};
     const Pen pen{PenStyle::Solid, 2, {0, 255, 0}};
@@ -92,6 +93,12 @@ TEST(MarkSprites, RefusesPaintersItCannotMatch) {
     p.setClipRect(0, 0, 16, 16);
     EXPECT_FALSE(sprites.draw(p, d, pen, qpen));
     p.setClipping(false);
+    {
+        QImage sharp(32, 32, QImage::Format_RGB32);
+        sharp.setDevicePixelRatio(2);
+        QPainter ps(&sharp);
+        EXPECT_FALSE(sprites.draw(ps, d, pen, qpen));
+    }
     int taken = 0;
     for (int k = 0; k < 100; ++k) {
         const std::array<Point, 3> t{Point{0, 0}, Point{k % 10, 3}, Point{2, k / 10}};
