@@ -73,6 +73,34 @@ TEST(MarkSprites, CopiedMarksHaveThePaintedPixels) {
     }
 }
 
+// Many small polygons of varied shapes (quadrilaterals like the cells of a zoomed-out map, more
+// of them than the cache holds), pens of width 1 and 2, across the whole image and its edges, over
+// each other: the same image as painting each polygon.
+TEST(MarkSprites, ManyShapesGiveThePaintedImage) {
+    QImage want(120, 80, QImage::Format_RGB32), got(120, 80, QImage::Format_RGB32);
+    want.fill(QColor(200, 200, 200));
+    got.fill(QColor(200, 200, 200));
+    QPainter p(&got);
+    QPainterCanvas canvas(p, 120, 80, DeviceKind::Screen);
+    canvas.setWindowOrg(0, -80);
+    unsigned seed = 12345;
+    const auto next = [&seed](int n) {
+        seed = seed * 1103515245u + 12345u;
+        return static_cast<int>((seed >> 16) % static_cast<unsigned>(n));
+    };
+    for (int k = 0; k < 400; ++k) {
+        // 128 shapes and pens, so that the images are both reused and refused when the cache is full.
+        const int x = next(130) - 5, y = -next(90) + 5, w = next(2) != 0 ? 12 : 4, h = next(2) != 0 ? 12 : 4;
+        const std::vector<Point> quad{{x, y}, {x + next(2), y - h}, {x + w, y - h + next(2)}, {x + w - next(2), y}};
+        const Pen pen{PenStyle::Solid, 1 + next(2), next(2) != 0 ? Rgb{255, 0, 0} : Rgb{0, 0, 255}};
+        paintDirect(want, {0, -80}, quad, pen);
+        canvas.selectPen(pen);
+        canvas.polygon(quad);
+    }
+    p.end();
+    EXPECT_EQ(got, want);
+}
+
 // The images are used only where they give the painted pixels: not with clipping, antialiasing, a
 // scaling transform (the printer's) or a device of two pixels per unit, and not once the cache is
 // full.
