@@ -34,13 +34,18 @@ TEST(SedimentLoopPhysics, ChannelInflowAndRowBalance) {
     ASSERT_FALSE(r->endCode.has_value()) << r->log();
     const auto rows = continuityRows(r->log());
     ASSERT_EQ(rows.size(), 10u);
+    double worst = 0.0;
     for (std::size_t k = 0; k < rows.size(); ++k) {
         EXPECT_NEAR(rows[k][1], (k + 1) * 10.0 * 1e-4 * 10.0 * 2.65 * 1000.0, 1e-9);
-        // The outflow account takes the group's mean velocity for every outlet face; with the
-        // eroded sand richer near the slower bed it counts about 8 % too much outflow, which
-        // shows here as up to 1.3 % (a lost or doubled flux would cost tens of per cent).
-        EXPECT_LT(std::fabs(rows[k][8]), 2.0) << "Def,PST of step " << k + 1;
+        // The bed erodes: the outflow account takes what the transport carries through each
+        // outlet face (its share of its cell's net inflow, the settling included), so the rows
+        // balance within 1 %; they do within 0.22 % (a lost or doubled flux would cost tens of
+        // per cent; the group's mean velocity for every face, which misses that the eroded sand
+        // is richer near the slower bed, showed up to 1.27 %).
+        EXPECT_LT(std::fabs(rows[k][8]), 1.0) << "Def,PST of step " << k + 1;
+        worst = std::max(worst, std::fabs(rows[k][8]));
     }
+    std::printf("eroding channel: largest |Def,PST| %.3f %%\n", worst);
 }
 
 // On one frozen flow (F 68 = 2) with the column-partitioned solver (F 164 31) the sediment part
