@@ -49,8 +49,7 @@ TEST(SedimentLoopPhysics, ChannelInflowAndRowBalance) {
 }
 
 // On one frozen flow (F 68 = 2) with the column-partitioned solver (F 164 31) the sediment part
-// gives the same bits for 1, 2 and 8 threads; with the default solver (static chunks that read
-// the other chunks' values from before the sweep) 1 and 8 threads stay close.
+// gives the same bits for 1, 2 and 8 threads, and so does the default solver.
 // Results come every P 10 steps from the loop itself.
 TEST(SedimentLoopPhysics, FrozenFlowIsTheSameForAnyThreadCount) {
     test::CaseSetup flow;
@@ -76,18 +75,14 @@ TEST(SedimentLoopPhysics, FrozenFlowIsTheSameForAnyThreadCount) {
     const auto one = run(31, 1);
     EXPECT_EQ(one, run(31, 2));
     EXPECT_EQ(one, run(31, 8));
+    // The default solver: its threads share the cells of each dependency level of the serial
+    // sweep, so 1, 2 and 8 threads give the same bits, run after run (the static chunks it had
+    // before read each other's cells from before the sweep and left 1 and 8 threads 2.4e-4 of
+    // the largest concentration apart after six steps).
     const auto a = run(0, 1), b = run(0, 8);
-    ASSERT_EQ(a.size(), b.size());
-    // The concentrations, relative to their largest value. Five sweeps a solve leave the default
-    // solver about 2.4e-4 of the largest value apart between 1 and 8 threads after six steps (its
-    // chunks read each other's values from before the sweep); 1e-3 bounds that.
-    const std::size_t cells = a.size() - static_cast<std::size_t>(first->m->grid.NoBedCells);
-    double worst = 0.0, scale = 0.0;
-    for (std::size_t k = 0; k < cells; ++k) {
-        worst = std::max(worst, std::fabs(a[k] - b[k]));
-        scale = std::max(scale, std::fabs(a[k]));
-    }
-    EXPECT_LT(worst, 1e-3 * scale);
+    EXPECT_EQ(a, b);
+    EXPECT_EQ(a, run(0, 2));
+    EXPECT_EQ(b, run(0, 8));
 }
 
 // The settling basin of examples/settling_basin: silt settles on a bed that does not erode. Once

@@ -70,23 +70,49 @@ TEST(Solver2, PartitionedFormDoesNotDependOnThePartitionCount) {
     }
 }
 
-// The static chunks: one chunk is the serial sweep (F 164 21..29); several repeat exactly and,
-// reading the other chunks' cells from the copy before the sweep, still converge to the solution.
-TEST(Solver2, StaticChunksRepeatExactly) {
-    const std::vector<double> serial = solved([](Parameters& p) { p.SolverNumber = 21; });
-    EXPECT_EQ(solved([](Parameters& p) { p.SolverNumber = 0; }), serial);
-    const auto four = [](Parameters& p) { p.NoThreads = 4; };
-    const std::vector<double> first = solved(four);
-    EXPECT_EQ(solved(four), first);
-    EXPECT_NE(first, serial);
-    // Many calls reach the same fixed point as the serial sweeps.
-    Assembled a(four), b([](Parameters& p) { p.SolverNumber = 21; });
-    std::vector<double> x, y;
-    for (int i = 0; i < 40; ++i) {
-        x = a.solve();
-        y = b.solve();
+// The default form: the threads share the cells of each dependency level of the serial sweep,
+// so every thread count, and the serial flag of G 50, gives the serial sweep's bits (F 164
+// 21..29), in the 7-point and the 13-point form; a run repeats exactly.
+TEST(Solver2, DefaultFormGivesTheSerialSweepOnAnyThreadCount) {
+    for (const bool far : {false, true}) {
+        const auto form = [far](int number, int threads) {
+            return [=](Parameters& p) {
+                p.SolverNumber = number;
+                p.NoThreads = threads;
+                if (far) p.EqScheme[7] = 1;
+            };
+        };
+        const auto solvedFar = [far](const std::function<void(Parameters&)>& configure) {
+            Assembled a(configure);
+            if (far) {
+                // The general arrays with far terms: the 13-point form reads them.
+                std::mt19937 random(11);
+                std::uniform_real_distribution<double> u(0.05, 0.5);
+                EquationSystem& e = a.m.eq;
+                for (Array1<double>* x : {&e.Caee, &e.Caww, &e.Cann, &e.Cass, &e.Catt, &e.Cabb})
+                    x->allocate(0, a.m.par.MaxCeller);
+                for (int c = 1; c <= a.m.grid.NoCells; ++c) {
+                    double sum = 0.0;
+                    for (Array1<double>* x : {&e.Cae, &e.Caw, &e.Can, &e.Cas, &e.Cat, &e.Cab, &e.Caee, &e.Caww,
+                                              &e.Cann, &e.Cass, &e.Catt, &e.Cabb})
+                        sum += (*x)[c] = u(random);
+                    e.Cap[c] = 1.05 * sum;
+                    e.Csource[c] = u(random);
+                }
+                a.m.eq.iEquation = 7;
+            }
+            return a.solve();
+        };
+        const std::vector<double> serial = solvedFar(form(21, 0));
+        for (const int threads : {0, 1, 2, 3, 4, 7, 8})
+            EXPECT_EQ(solvedFar(form(0, threads)), serial) << threads << " threads, far " << far;
+        EXPECT_EQ(solvedFar(form(0, 8)), solvedFar(form(0, 8)));
+        EXPECT_EQ(solvedFar([&form](Parameters& p) {
+                      form(0, 4)(p);
+                      p.OmpRegionSwitch[8] = 1;
+                  }),
+                  serial);
     }
-    for (std::size_t c = 1; c < x.size(); ++c) EXPECT_NEAR(x[c], y[c], 1e-9 * std::fabs(y[c])) << c;
 }
 
 // The bed-exchange form (F 253 = 1): the pick-up of a column is at most what layer 1 gives in one
