@@ -84,26 +84,26 @@ void SedimentOutflow(Model& m) {
     const Parameters& p = m.par;
     const Grid& g = m.grid;
     SedimentState& sed = m.sed;
-    const auto outflowGroup = [&m](int gr) {
-        const DischargeGroup& d = m.bc.DischargeGroups[static_cast<std::size_t>(gr)];
-        return d.DgNoFaces > 0 && d.DgInflow == 0;
+    // Calls f(face, cell) for every face of the outflow groups beside a cell.
+    const auto eachOutletFace = [&m, &g](auto&& f) {
+        for (int gr = 1; gr <= 9; ++gr) {
+            const DischargeGroup& d = m.bc.DischargeGroups[static_cast<std::size_t>(gr)];
+            if (d.DgNoFaces <= 0 || d.DgInflow != 0) continue;
+            for (int n = 0; n < d.DgNoFaces; ++n) {
+                const int face = d.DgFaces[static_cast<std::size_t>(n)];
+                const int k = g.Fcell1[face] != 0 ? g.Fcell1[face] : g.Fcell2[face];
+                if (k >= 1 && k <= g.NoCells) f(face, k);
+            }
+        }
     };
-    const auto cellOf = [&g](int f) { return g.Fcell1[f] != 0 ? g.Fcell1[f] : g.Fcell2[f]; };
     // The outflow area of every outlet cell, then the net inflow of those cells.
     std::vector<double> area(static_cast<std::size_t>(g.NoCells) + 1, 0.0);
     std::vector<double> inflow(area.size(), 0.0), settling(area.size(), 0.0);
     bool any = false;
-    for (int gr = 1; gr <= 9; ++gr) {
-        if (!outflowGroup(gr)) continue;
-        const DischargeGroup& d = m.bc.DischargeGroups[static_cast<std::size_t>(gr)];
-        for (int n = 0; n < d.DgNoFaces; ++n) {
-            const int f = d.DgFaces[static_cast<std::size_t>(n)];
-            const int k = cellOf(f);
-            if (k < 1 || k > g.NoCells) continue;
-            area[static_cast<std::size_t>(k)] += g.Farea[f];
-            any = true;
-        }
-    }
+    eachOutletFace([&](int f, int k) {
+        area[static_cast<std::size_t>(k)] += g.Farea[f];
+        any = true;
+    });
     if (!any || !m.flow.Fflux.allocated()) return;
     for (int f = 1; f <= g.NoSurfaces; ++f) {
         const int c1 = g.Fcell1[f], c2 = g.Fcell2[f];
@@ -122,25 +122,18 @@ void SedimentOutflow(Model& m) {
             settling[K2] -= Z;
         }
     }
-    for (int gr = 1; gr <= 9; ++gr) {
-        if (!outflowGroup(gr)) continue;
-        const DischargeGroup& d = m.bc.DischargeGroups[static_cast<std::size_t>(gr)];
-        for (int n = 0; n < d.DgNoFaces; ++n) {
-            const int f = d.DgFaces[static_cast<std::size_t>(n)];
-            const int k = cellOf(f);
-            if (k < 1 || k > g.NoCells) continue;
-            const auto K = static_cast<std::size_t>(k);
-            if (!(area[K] > 0.0)) continue;
-            const double share = g.Farea[f] / area[K];
-            for (int s = 1; s <= sizeCount(m); ++s) {
-                const double w = 1000.0 * p.FallVelocity[static_cast<std::size_t>(s)];
-                const double flux = (inflow[K] + w * settling[K]) * share;
-                const double mass = flux * p.TimeStep * p.SedDensity * sed.Cconc(s, k);
-                sed.ContOutflow += mass;
-                sed.ContOutflowSize[s] += mass;
-            }
+    eachOutletFace([&](int f, int k) {
+        const auto K = static_cast<std::size_t>(k);
+        if (!(area[K] > 0.0)) return;
+        const double share = g.Farea[f] / area[K];
+        for (int s = 1; s <= sizeCount(m); ++s) {
+            const double w = 1000.0 * p.FallVelocity[static_cast<std::size_t>(s)];
+            const double flux = (inflow[K] + w * settling[K]) * share;
+            const double mass = flux * p.TimeStep * p.SedDensity * sed.Cconc(s, k);
+            sed.ContOutflow += mass;
+            sed.ContOutflowSize[s] += mass;
         }
-    }
+    });
 }
 
 void SedimentBookkeeping(Model& m) {
