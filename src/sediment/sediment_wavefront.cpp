@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -19,17 +21,19 @@ std::size_t at(int i) { return static_cast<std::size_t>(i); }
 
 // The cells of first..last cut into runs of consecutive numbers, a run ending where the next cell
 // is not the top neighbour of the last (so a run is a water column, or part of one, where the
-// cells are numbered up the columns), and the runs grouped in levels: a run comes one level after
-// every run holding a neighbour of one of its cells with a lower number, so one level before every
-// run holding one with a higher number (two runs hold either only lower or only higher numbers
-// than each other). The runs of a level have no neighbours in each other.
+// cells are numbered up the columns). Two runs hold either only lower or only higher numbers than
+// each other, so the serial sweep passes the whole of one before the other.
 struct Schedule {
-    std::vector<int> runFirst;    // first cell of run r; runFirst[runs] = last + 1
-    std::vector<int> levelStart;  // the runs of level l: order[levelStart[l] .. levelStart[l + 1] - 1]
-    std::vector<int> order;       // run numbers, by level and ascending within a level
+    std::vector<int> runFirst;  // first cell of run r; runFirst[runs] = last + 1
     // The runs beside run r with lower numbers: below[belowStart[r] .. belowStart[r + 1] - 1];
     // with higher numbers: above[aboveStart[r] .. aboveStart[r + 1] - 1].
     std::vector<int> belowStart, below, aboveStart, above;
+    // The thread of each run: runs whose lowest-numbered neighbour below is the run just before
+    // (or that have none) start a line and are shared out in `threads` contiguous groups; every
+    // other run goes with its lowest-numbered neighbour below. Where the cells are numbered column
+    // by column, j within i, a line is the columns of one j across i, and each thread holds a band
+    // of j: only the runs at a band's edge wait for another thread.
+    std::vector<int> owner;
 };
 
 // Calls f(n) for every neighbour n of cell c the numerator reads (0 for a missing one).
@@ -43,7 +47,7 @@ void forEachNeighbour(const Stencil& s, bool far, int c, F&& f) {
     }
 }
 
-Schedule scheduleOf(const Stencil& s, bool far, int first, int last) {
+Schedule scheduleOf(const Stencil& s, bool far, int first, int last, int threads) {
     Schedule x;
     std::vector<int> runOf(at(last - first) + 1);
     for (int c = first; c <= last; ++c) {
@@ -52,20 +56,8 @@ Schedule scheduleOf(const Stencil& s, bool far, int first, int last) {
     }
     const int runs = static_cast<int>(x.runFirst.size());
     x.runFirst.push_back(last + 1);
-    // Runs in ascending order: every run with a lower-numbered neighbour is already placed.
-    std::vector<int> level(at(runs), 0);
-    int top = 0;
-    for (int r = 0; r < runs; ++r) {
-        int L = 0;
-        for (int c = x.runFirst[at(r)]; c < x.runFirst[at(r) + 1]; ++c)
-            forEachNeighbour(s, far, c, [&](int n) {
-                if (n >= first && n < x.runFirst[at(r)]) L = std::max(L, level[at(runOf[at(n - first)])] + 1);
-            });
-        level[at(r)] = L;
-        top = std::max(top, L);
-    }
-    // The neighbour runs of each run, each once.
-    std::vector<std::vector<int>> higher(at(runs));
+    // The neighbour runs of each run, each once, in ascending order.
+    std::vector<int> higherCount(at(runs), 0);
     x.belowStart.push_back(0);
     std::vector<int> seen;
     for (int r = 0; r < runs; ++r) {
@@ -76,23 +68,33 @@ Schedule scheduleOf(const Stencil& s, bool far, int first, int last) {
             });
         std::sort(seen.begin(), seen.end());
         seen.erase(std::unique(seen.begin(), seen.end()), seen.end());
-        for (int v : seen) {
-            x.below.push_back(v);
-            higher[at(v)].push_back(r);
-        }
+        for (int v : seen) ++higherCount[at(v)];
+        x.below.insert(x.below.end(), seen.begin(), seen.end());
         x.belowStart.push_back(static_cast<int>(x.below.size()));
     }
-    x.aboveStart.push_back(0);
-    for (int r = 0; r < runs; ++r) {
-        x.above.insert(x.above.end(), higher[at(r)].begin(), higher[at(r)].end());
-        x.aboveStart.push_back(static_cast<int>(x.above.size()));
+    x.aboveStart.assign(at(runs) + 1, 0);
+    for (int r = 0; r < runs; ++r) x.aboveStart[at(r) + 1] = x.aboveStart[at(r)] + higherCount[at(r)];
+    x.above.resize(x.below.size());
+    std::vector<int> fill(x.aboveStart.begin(), x.aboveStart.end() - 1);
+    for (int r = 0; r < runs; ++r)
+        for (int k = x.belowStart[at(r)]; k < x.belowStart[at(r) + 1]; ++k)
+            x.above[at(fill[at(x.below[at(k)])]++)] = r;
+    // Owners.
+    const auto starts = [&x](int r) {
+        const int a = x.belowStart[at(r)];
+        return a == x.belowStart[at(r) + 1] || x.below[at(a)] == r - 1;
+    };
+    int lines = 0;
+    for (int r = 0; r < runs; ++r) lines += starts(r);
+    x.owner.resize(at(runs));
+    for (int r = 0, line = 0; r < runs; ++r) {
+        if (starts(r)) {
+            x.owner[at(r)] = static_cast<int>(static_cast<long>(line) * threads / lines);
+            ++line;
+        } else {
+            x.owner[at(r)] = x.owner[at(x.below[at(x.belowStart[at(r)])])];
+        }
     }
-    x.levelStart.assign(at(top) + 2, 0);
-    for (int L : level) ++x.levelStart[at(L) + 1];
-    for (std::size_t l = 1; l < x.levelStart.size(); ++l) x.levelStart[l] += x.levelStart[l - 1];
-    x.order.resize(at(runs));
-    std::vector<int> fill(x.levelStart.begin(), x.levelStart.end() - 1);
-    for (int r = 0; r < runs; ++r) x.order[at(fill[at(level[at(r)])]++)] = r;
     return x;
 }
 
@@ -111,17 +113,16 @@ void serialSweeps(const Stencil& s, double* phi, int first, int last, int sweeps
     }
 }
 
-// Thread t owns the t-th of `threads` equal parts of the runs of every level. It takes its runs in
-// level order for the forward half of a sweep, each run upward, and in the reverse order for the
-// backward half, each run downward. Before a run it waits until the runs beside it that the serial
-// half passes first (lower numbers forward, higher backward) have finished that half; those on
-// the other side cannot have begun it, since they wait for this run. So every cell reads exactly
-// the values of the serial sweep, and the threads meet only where runs touch.
+// Each thread takes its own runs in ascending order for the forward half of a sweep, each run
+// upward, and in descending order for the backward half, each run downward. Before a run it waits
+// until the runs beside it that the serial half passes first (lower numbers forward, higher
+// backward) have finished that half; those on the other side cannot have begun it, since they
+// wait for this run. So every cell reads exactly the values of the serial sweep, and the run
+// holding the lowest number not yet done is always free to go.
 template <bool Far>
 void scheduledSweeps(const Stencil& s, double* phi, const Schedule& x, int sweeps, int threads) {
     const OwnValues v{phi};
-    const int runs = static_cast<int>(x.order.size());
-    const int levels = static_cast<int>(x.levelStart.size()) - 1;
+    const int runs = static_cast<int>(x.owner.size());
     // Halves finished per run.
     std::unique_ptr<std::atomic<int>[]> done(new std::atomic<int>[at(runs)]);
     for (int r = 0; r < runs; ++r) done[at(r)].store(0, std::memory_order_relaxed);
@@ -135,16 +136,13 @@ void scheduledSweeps(const Stencil& s, double* phi, const Schedule& x, int sweep
 #pragma omp parallel num_threads(threads)
     {
 #if defined(_OPENMP)
-        const int team = omp_get_num_threads(), t = omp_get_thread_num();
+        const int t = omp_get_thread_num();
 #else
-        const int team = 1, t = 0;
+        const int t = 0;
 #endif
-        // This thread's runs in level order.
         std::vector<int> mine;
-        for (int l = 0; l < levels; ++l) {
-            const int a = x.levelStart[at(l)], n = x.levelStart[at(l) + 1] - a;
-            for (int k = a + n * t / team; k < a + n * (t + 1) / team; ++k) mine.push_back(x.order[at(k)]);
-        }
+        for (int r = 0; r < runs; ++r)
+            if (x.owner[at(r)] == t) mine.push_back(r);
         for (int it = 0; it < sweeps; ++it) {
             const int forward = 2 * it, backward = 2 * it + 1;
             for (const int r : mine) {
@@ -171,9 +169,34 @@ void WavefrontSweeps(const Stencil& s, double* phi, int first, int last, int swe
         else serialSweeps<false>(s, phi, first, last, sweeps);
         return;
     }
-    const Schedule x = scheduleOf(s, far, first, last);
-    if (far) scheduledSweeps<true>(s, phi, x, sweeps, threads);
-    else scheduledSweeps<false>(s, phi, x, sweeps, threads);
+    // The schedule of the last call is kept while the range, the form, the thread count and the
+    // neighbour maps are the same (a grid update changes the maps in place: their contents are
+    // compared through a checksum, which costs a fraction of one sweep).
+    struct Kept {
+        int first = 0, last = -1, threads = 0;
+        bool far = false;
+        std::uint64_t sum = 0;
+        std::shared_ptr<const Schedule> schedule;
+    };
+    static std::mutex lock;
+    static Kept kept;
+    std::uint64_t sum = 1469598103934665603ULL;
+    for (const int* side : {s.ce, s.cw, s.cn, s.cs, s.ct, s.cb})
+        for (int c = first; c <= last; ++c) sum = (sum ^ static_cast<std::uint32_t>(side[c])) * 1099511628211ULL;
+    std::shared_ptr<const Schedule> x;
+    {
+        std::lock_guard g(lock);
+        if (kept.schedule && kept.first == first && kept.last == last && kept.threads == threads && kept.far == far &&
+            kept.sum == sum)
+            x = kept.schedule;
+    }
+    if (!x) {
+        x = std::make_shared<const Schedule>(scheduleOf(s, far, first, last, threads));
+        std::lock_guard g(lock);
+        kept = Kept{first, last, threads, far, sum, x};
+    }
+    if (far) scheduledSweeps<true>(s, phi, *x, sweeps, threads);
+    else scheduledSweeps<false>(s, phi, *x, sweeps, threads);
 }
 
 }  // namespace vemto
