@@ -17,7 +17,7 @@
 #include "sediment/sediment_loop.h"
 #include "sediment/sediment_solver.h"
 #include "sediment/sediment_sources.h"
-#include "sediment/sediment_wavefront.h"
+#include "sediment/sediment_chunks.h"
 #include "solvers/solver.h"
 
 namespace vemto {
@@ -134,17 +134,17 @@ void slopeCall(Model& m, int s, int it, int mode) {
 }
 
 // One solve of size s on the per-size set, or on the single set with the general solver. Where
-// the general solver would sweep thread slices (which read each other's cells from before the
-// sweep, so the result depends on the thread count), the same sweeps run in the serial order's
-// dependency levels: every thread count gives the serial solve's values.
+// the general solver would sweep one slice per thread (each reading the others' cells from before
+// the sweep, so the result depends on the thread count), the same sweeps run on chunks that follow
+// from the range alone: every thread count gives the same values.
 bool solveSize(Model& m, int s, bool single) {
     m.eq.Cf = CellField(m.sed.Cconc, s);
     if (single) {
         m.eq.iEquation = 7;
         const SolverChoice c = chooseSolver(m);
         if (c.routine == SolverRoutine::SolverParSlices && !usesSplitFaces(m))
-            WavefrontSweeps(stencilOf(m), m.eq.Cf.cells(), c.first, c.last, c.sweeps, usesFarTerms(m),
-                            m.par.NoThreads);
+            ChunkedSweeps(stencilOf(m), m.eq.Cf.cells(), c.first, c.last, c.sweeps, usesFarTerms(m),
+                          m.par.NoThreads);
         else
             solver(m);
     } else {

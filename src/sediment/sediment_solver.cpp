@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "model/model.h"
-#include "sediment/sediment_wavefront.h"
+#include "sediment/sediment_chunks.h"
 #include "solvers/partitions.h"
 #include "solvers/stencil.h"
 
@@ -166,9 +166,14 @@ void solver2(Model& m, int k) {
         else serialSweeps<false>(s, phi, first, last);
         return;
     }
-    // The threads share the cells of each dependency level of the serial sweep, so every thread
-    // count gives the serial sweep's values.
-    WavefrontSweeps(s, phi, first, last, kPasses, far, partitionCount(m));
+    // Without threads (or with the serial flag of G 50) one chunk: the serial sweeps. With threads
+    // the chunks follow from the range alone, so every thread count gives the same values.
+    if (p.NoThreads <= 0 || p.OmpRegionSwitch[8] > 0) {
+        if (far) serialSweeps<true>(s, phi, first, last);
+        else serialSweeps<false>(s, phi, first, last);
+        return;
+    }
+    ChunkedSweeps(s, phi, first, last, kPasses, far, p.NoThreads);
 }
 
 }  // namespace vemto

@@ -75,10 +75,9 @@ TEST(SedimentLoopPhysics, FrozenFlowIsTheSameForAnyThreadCount) {
     const auto one = run(31, 1);
     EXPECT_EQ(one, run(31, 2));
     EXPECT_EQ(one, run(31, 8));
-    // The default solver: its threads share the cells of each dependency level of the serial
-    // sweep, so 1, 2 and 8 threads give the same bits, run after run (the static chunks it had
-    // before read each other's cells from before the sweep and left 1 and 8 threads 2.4e-4 of
-    // the largest concentration apart after six steps).
+    // The default solver: on threads its chunks follow from the cell range, not from the thread
+    // count, so 1, 2 and 8 threads give the same bits, run after run (one chunk per thread, as it
+    // had before, left 1 and 8 threads 2.4e-4 of the largest concentration apart after six steps).
     const auto a = run(0, 1), b = run(0, 8);
     EXPECT_EQ(a, b);
     EXPECT_EQ(a, run(0, 2));

@@ -134,7 +134,9 @@ TEST(SedimentAccounts, OutflowIsWhatTheTransportCarriesThroughEachOutletFace) {
     const double q = 40.0;  // kg/s of water through every west-east face
     for (int s = 1; s <= g.NoSurfaces; ++s) {
         const int c1 = g.Fcell1[s], c2 = g.Fcell2[s];
-        m.flow.Fflux[s] = c1 > 0 && c2 > 0 && g.Ccelle[c1] == c2 ? q : c1 > 0 && c2 > 0 && g.Ccellw[c1] == c2 ? -q : 0.0;
+        m.flow.Fflux[s] = 0.0;
+        if (c1 > 0 && c2 > 0 && g.Ccelle[c1] == c2) m.flow.Fflux[s] = q;
+        if (c1 > 0 && c2 > 0 && g.Ccellw[c1] == c2) m.flow.Fflux[s] = -q;
     }
     DischargeGroup& d = m.bc.DischargeGroups[2];
     d = DischargeGroup{};
