@@ -49,6 +49,13 @@ struct SlideSlope : FlowCase {
         for (int b = 1; b <= m.grid.NoBedCells; ++b) n += m.bed.BslideLabel[b] > 0;
         return n;
     }
+    // The level of the top of the water column of bed cell b.
+    double top(int b) const {
+        const Grid& g = m.grid;
+        int t = g.Bcellb[b];
+        while (g.Ccellt[t] > 0) t = g.Ccellt[t];
+        return g.Czcenter[t] + g.Ckdist[t];
+    }
 };
 
 TEST(SandSlide, GentleSlopeLabelsNothing) {
@@ -57,11 +64,8 @@ TEST(SandSlide, GentleSlopeLabelsNothing) {
     EXPECT_EQ(f.labelled(), 0);
     EXPECT_EQ(f.m.bed.SlideIndexList[0], 0);
     // The first call sets the levels to the column tops; without a slide they stay there.
-    const Grid& g = f.m.grid;
-    for (int b = 1; b <= g.NoBedCells; ++b) {
-        int t = g.Bcellb[b];
-        while (g.Ccellt[t] > 0) t = g.Ccellt[t];
-        EXPECT_NEAR(f.m.bed.BslideLevel[b], g.Czcenter[t] + g.Ckdist[t], 1e-12);
+    for (int b = 1; b <= f.m.grid.NoBedCells; ++b) {
+        EXPECT_NEAR(f.m.bed.BslideLevel[b], f.top(b), 1e-12);
         EXPECT_EQ(f.m.bed.Bslidework[b], f.m.bed.BslideLevel[b]);
     }
 }
@@ -124,12 +128,7 @@ TEST(SandSlide, ReportsAndStopping) {
         ASSERT_FALSE(test::endCodeOf(f.m, SandSlide));
         EXPECT_EQ(f.labelled(), 0);
         EXPECT_EQ(f.m.bed.SlideIndexList[0], 0);
-        const Grid& g = f.m.grid;
-        for (int b = 1; b <= g.NoBedCells; ++b) {
-            int t = g.Bcellb[b];
-            while (g.Ccellt[t] > 0) t = g.Ccellt[t];
-            EXPECT_NEAR(f.m.bed.BslideLevel[b], g.Czcenter[t] + g.Ckdist[t], 1e-12) << b;
-        }
+        for (int b = 1; b <= f.m.grid.NoBedCells; ++b) EXPECT_NEAR(f.m.bed.BslideLevel[b], f.top(b), 1e-12) << b;
         const std::string log = f.dir.exists("boogie") ? f.dir.read("boogie") : "";
         if (letter == 'D') EXPECT_NE(log.find("Stopped slide no. 0\n"), std::string::npos) << log;
         else EXPECT_EQ(log, "");
