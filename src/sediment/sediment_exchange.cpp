@@ -13,11 +13,11 @@
 #include "sediment/bed_concentration.h"
 #include "sediment/bed_concentration_dll.h"
 #include "sediment/bed_slope_transport.h"
+#include "sediment/sediment_chunks.h"
 #include "sediment/sediment_coeffs.h"
 #include "sediment/sediment_loop.h"
 #include "sediment/sediment_solver.h"
 #include "sediment/sediment_sources.h"
-#include "sediment/sediment_chunks.h"
 #include "solvers/solver.h"
 
 namespace vemto {
