@@ -1,0 +1,29 @@
+// Cell orders for the point solver's passes that give bit for bit the values of a pass in cell
+// order, with pairs of independent cells side by side so that two chains of dependent updates
+// run at once.
+#pragma once
+
+#include "solvers/stencil.h"
+
+namespace vemto {
+
+// A pass in cell order reads, for cell i, the new value of every neighbour below i and the old
+// value of every neighbour above i; any order of the cells that keeps this for every cell gives the
+// same values. The order made here walks the water columns (runs of cells whose bottom neighbour
+// is the cell before) two at a time, the second one cell behind the first: step t computes cell t
+// of the first column and cell t - 1 of the second. Every step is checked against the stencil's neighbour maps (and, with far,
+// their neighbours on the same side); a group of columns for which one step fails is taken cell
+// by cell. The backward pass takes the steps in reverse.
+SweepOrder makeSweepOrder(const Stencil& s, int first, int last, bool far);
+
+// True when the order was made from the neighbour maps as they are now over its range.
+bool sweepOrderCurrent(const SweepOrder& o, const Stencil& s);
+
+// The order of first..last from the cache, made anew when the neighbour maps changed; null when
+// the range is empty. The cache keeps kCachedSweepOrders ranges; an order handed out stays valid
+// until that many other ranges have been fetched. Not thread-safe: fetch every slice's order
+// before the slices run.
+inline constexpr int kCachedSweepOrders = 72;
+const SweepOrder* sweepOrderFor(SweepOrders& cache, const Stencil& s, int first, int last, bool far);
+
+}  // namespace vemto

@@ -1,0 +1,110 @@
+#include "solvers/sweep_order.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <vector>
+
+#include "solvers/gauss_seidel.h"
+#include "solvers/solver_fixture.h"
+
+namespace vemto {
+namespace {
+
+using test::SolverCase;
+
+// The point solver's sweeps written out in plain cell order: forward first..last, backward
+// last..first, each new value stored at once.
+void cellOrderSweeps(Model& m, int first, int last, int sweeps) {
+    const Stencil s = stencilOf(m);
+    const OwnValues v{m.eq.Cf.cells()};
+    const bool far = usesFarTerms(m);
+    auto update = [&](int i) { v.set(i, (far ? numerator13(s, v, i) : numerator7(s, v, i)) / s.ap[i]); };
+    for (int it = 0; it < sweeps; ++it) {
+        for (int i = first; i <= last; ++i) update(i);
+        for (int i = last; i >= first; --i) update(i);
+    }
+}
+
+void setValues(Model& m, const std::vector<double>& v) {
+    for (int c = 0; c <= m.grid.NoCells; ++c) m.eq.Cf[c] = v[static_cast<std::size_t>(c)];
+}
+
+// GaussSeidel over first..last gives bit for bit the values of the sweeps in cell order.
+void expectCellOrderValues(SolverCase& k, int first, int last, int sweeps) {
+    Model& m = k.m;
+    const std::vector<double> start = k.values();
+    cellOrderSweeps(m, first, last, sweeps);
+    const std::vector<double> expected = k.values();
+    setValues(m, start);
+    GaussSeidel(m, first, last, sweeps);
+    EXPECT_EQ(k.values(), expected);
+    EXPECT_NE(expected, start);
+}
+
+// Every cell of the range exactly once, in one step.
+void expectEachCellOnce(const SweepOrder& o) {
+    std::vector<int> seen(static_cast<std::size_t>(o.last + 1), 0);
+    for (std::size_t n = 0; n < o.x.size(); ++n)
+        for (int c : {o.x[n], o.y[n]})
+            if (c > 0) ++seen[static_cast<std::size_t>(c)];
+    for (int c = o.first; c <= o.last; ++c) EXPECT_EQ(seen[static_cast<std::size_t>(c)], 1) << c;
+}
+
+// On the columns of a channel the order pairs the cells of neighbouring columns, and the 7- and
+// 13-point sweeps over the whole grid and over parts of it (as the slices of the threaded solver
+// take them) keep the values of the sweeps in cell order.
+TEST(SweepOrder, PairedColumnsKeepTheValuesOfTheCellOrder) {
+    for (const bool far : {false, true}) {
+        SCOPED_TRACE(far);
+        SolverCase k(6, 5, 7, [far](Parameters& p) { p.EqScheme[1] = far ? 1 : 0; });
+        Model& m = k.m;
+        k.randomSystem(far ? 41 : 42, far);
+        const int n = m.grid.NoCells;
+        const SweepOrder o = makeSweepOrder(stencilOf(m), 1, n, far);
+        EXPECT_TRUE(o.paired);
+        EXPECT_LT(o.x.size(), static_cast<std::size_t>(n) * 3 / 5);
+        expectEachCellOnce(o);
+        for (auto [first, last] : {std::pair{1, n}, std::pair{1, n / 3}, std::pair{n / 3 + 1, 2 * n / 3 + 3},
+                                   std::pair{n - 10, n}})
+            expectCellOrderValues(k, first, last, 3);
+    }
+}
+
+// Neighbour maps that break the pairing in places (a cell's east neighbour one level up, a column
+// cut in two, a cell reading a cell of the column after next): the order takes those columns cell
+// by cell, and the sweeps keep the values of the cell order, also when the maps change between
+// two calls (the cached order is made anew).
+TEST(SweepOrder, ChangedOrIrregularNeighbourMapsKeepTheValuesOfTheCellOrder) {
+    SolverCase k(6, 5, 7);
+    Model& m = k.m;
+    Grid& g = m.grid;
+    k.randomSystem(43, false);
+    const int n = g.NoCells;
+    expectCellOrderValues(k, 1, n, 2);  // caches the order of the regular maps
+    const SweepOrder regular = makeSweepOrder(stencilOf(m), 1, n, false);
+
+    std::mt19937 gen(44);
+    std::uniform_int_distribution<int> cell(1, n - 1);
+    for (int change = 0; change < 12; ++change) {
+        const int c = cell(gen);
+        switch (change % 3) {
+            case 0: g.Ccelle[c] = std::min(c + 8, n); break;
+            case 1:
+                g.Ccellt[c] = 0;
+                g.Ccellb[c + 1] = 0;
+                break;
+            default: g.Ccelln[c] = std::min(c + 15, n); break;
+        }
+    }
+    EXPECT_FALSE(sweepOrderCurrent(regular, stencilOf(m)));
+    const SweepOrder irregular = makeSweepOrder(stencilOf(m), 1, n, false);
+    EXPECT_TRUE(irregular.paired);
+    EXPECT_NE(irregular.x, regular.x);
+    expectEachCellOnce(irregular);
+    expectCellOrderValues(k, 1, n, 2);
+    expectCellOrderValues(k, 7, n - 5, 1);
+}
+
+}  // namespace
+}  // namespace vemto
