@@ -142,7 +142,8 @@ double WallDiffusionTerm(const Model& m, int s, int c1, int c2) {
     }
 }
 
-void CoefficientLoop(Model& m, int first, int last) {
+// Flattened: the face diffusion and the side lookups are inlined into the loop over the faces.
+[[gnu::flatten]] void CoefficientLoop(Model& m, int first, int last) {
     const Grid& g = m.grid;
     const Parameters& p = m.par;
     const SideArrays sides(m.eq);

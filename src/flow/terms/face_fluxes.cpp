@@ -203,7 +203,8 @@ void splitFaceSums(Model& m) {
 
 }  // namespace
 
-void FaceFluxLoop(Model& m, int first, int last) {
+// Flattened: the face loop of the chosen form is inlined with its helpers.
+[[gnu::flatten]] void FaceFluxLoop(Model& m, int first, int last) {
     const FluxVariant v = chooseVariant(m.par);
     if (v.form == FluxForm::None) return;
     if (v.form == FluxForm::Piezometric)
