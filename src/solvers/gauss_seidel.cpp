@@ -137,19 +137,24 @@ void GaussSeidelSlices(Model& m, int first, int last, int parts, int sweeps) {
         return;
     }
     const int iterations = usesSplitFaces(m) ? 1 : sweeps;
-    // Each slice's order is fetched here: the cache is not touched inside the parallel region.
-    std::vector<const SweepOrder*> orders(static_cast<std::size_t>(parts) + 1, nullptr);
-    if (iterations > 0 && parts < kCachedSweepOrders)
+    // Each slice's cache entry is taken here (the cache itself is not touched inside the parallel
+    // region); each slice checks and, when the maps changed, remakes its own entry in its first
+    // iteration.
+    std::vector<SweepOrder*> orders(static_cast<std::size_t>(parts) + 1, nullptr);
+    if (iterations > 0 && parts < kCachedSweepOrders && !usesSplitFaces(m))
         for (int p = 1; p <= parts; ++p) {
             const CellSpan r = partitionOf(first, last, parts, p);
-            orders[static_cast<std::size_t>(p)] = orderOf(m, r.first, r.last);
+            orders[static_cast<std::size_t>(p)] = sweepOrderEntry(m.eq.SweepOrderCache, r.first, r.last, usesFarTerms(m));
         }
+    const Stencil stencil = stencilOf(m);
     slicedSweeps(m.eq.Cf.cells(), m.eq.SliceCopies, first, last, parts, iterations,
-                 [&m, &orders, first, last, parts](const SliceValues& x, CellSpan r, int) {
+                 [&m, &orders, &stencil, first, last, parts](const SliceValues& x, CellSpan r, int iteration) {
                      // The slice's number from its first cell (partitionOf's sizes).
                      const int size = partitionSize(first, last, parts);
                      const int p = size > 0 ? std::min((r.first - first) / size + 1, parts) : 1;
-                     sweepRange(m, x.withoutCopy(), x, r.first, r.last, 1, orders[static_cast<std::size_t>(p)]);
+                     SweepOrder* order = orders[static_cast<std::size_t>(p)];
+                     if (order && iteration == 0) keepSweepOrderCurrent(*order, stencil);
+                     sweepRange(m, x.withoutCopy(), x, r.first, r.last, 1, order);
                  });
 }
 

@@ -123,23 +123,35 @@ bool sweepOrderCurrent(const SweepOrder& o, const Stencil& s) {
     return true;
 }
 
-const SweepOrder* sweepOrderFor(SweepOrders& cache, const Stencil& s, int first, int last, bool far) {
+SweepOrder* sweepOrderEntry(SweepOrders& cache, int first, int last, bool far) {
     if (first > last) return nullptr;
     std::vector<SweepOrder>& e = cache.entries;
     if (e.capacity() < kCachedOrders) e.reserve(kCachedOrders);  // pointers handed out stay valid
     for (SweepOrder& o : e)
-        if (o.first == first && o.last == last && o.far == far) {
-            if (!sweepOrderCurrent(o, s)) o = makeSweepOrder(s, first, last, far);
-            return &o;
-        }
+        if (o.first == first && o.last == last && o.far == far) return &o;
+    SweepOrder* o;
     if (e.size() < kCachedOrders) {
-        e.push_back(makeSweepOrder(s, first, last, far));
-        return &e.back();
+        o = &e.emplace_back();
+    } else {
+        o = &e[cache.next % kCachedOrders];
+        cache.next = (cache.next + 1) % kCachedOrders;
     }
-    SweepOrder& o = e[cache.next % kCachedOrders];
-    cache.next = (cache.next + 1) % kCachedOrders;
-    o = makeSweepOrder(s, first, last, far);
-    return &o;
+    // A range without its maps copied: the first check makes the order.
+    *o = SweepOrder{};
+    o->first = first;
+    o->last = last;
+    o->far = far;
+    return o;
+}
+
+void keepSweepOrderCurrent(SweepOrder& o, const Stencil& s) {
+    if (!sweepOrderCurrent(o, s)) o = makeSweepOrder(s, o.first, o.last, o.far);
+}
+
+const SweepOrder* sweepOrderFor(SweepOrders& cache, const Stencil& s, int first, int last, bool far) {
+    SweepOrder* o = sweepOrderEntry(cache, first, last, far);
+    if (o) keepSweepOrderCurrent(*o, s);
+    return o;
 }
 
 }  // namespace vemto

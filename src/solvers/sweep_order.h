@@ -26,4 +26,10 @@ bool sweepOrderCurrent(const SweepOrder& o, const Stencil& s);
 inline constexpr int kCachedSweepOrders = 72;
 const SweepOrder* sweepOrderFor(SweepOrders& cache, const Stencil& s, int first, int last, bool far);
 
+// The two halves of sweepOrderFor, for the slices of the threaded solver: the cache entry of
+// first..last (taken serially; an entry new to the cache holds no order yet), and the check that
+// makes it anew when the maps changed (each slice its own entry, at the same time).
+SweepOrder* sweepOrderEntry(SweepOrders& cache, int first, int last, bool far);
+void keepSweepOrderCurrent(SweepOrder& o, const Stencil& s);
+
 }  // namespace vemto

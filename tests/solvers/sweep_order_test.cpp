@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "solvers/gauss_seidel.h"
+#include "solvers/partitions.h"
+#include "solvers/solver.h"
 #include "solvers/solver_fixture.h"
 
 namespace vemto {
@@ -104,6 +106,43 @@ TEST(SweepOrder, ChangedOrIrregularNeighbourMapsKeepTheValuesOfTheCellOrder) {
     expectEachCellOnce(irregular);
     expectCellOrderValues(k, 1, n, 2);
     expectCellOrderValues(k, 7, n - 5, 1);
+}
+
+// The slices of the threaded solver sweep their parts in checked orders too, and remake them when
+// the maps change: each iteration gives the values of the cell-order sweeps of every slice from the
+// values before the iteration.
+TEST(SweepOrder, SlicesKeepTheValuesOfTheCellOrderAndRemakeTheirOrders) {
+    SolverCase k(6, 5, 7);
+    Model& m = k.m;
+    Grid& g = m.grid;
+    k.randomSystem(45, false);
+    const std::vector<double> start = k.values();
+    const int first = g.CellRangeFirst, last = g.CellRangeLast;
+    constexpr int kSweeps = 2, kThreads = 3;
+    m.par.EqIterations[1] = kSweeps;
+    for (const bool changed : {false, true}) {
+        SCOPED_TRACE(changed);
+        if (changed) {
+            g.Ccelle[40] = 49;
+            g.Ccellt[100] = 0;
+            g.Ccellb[101] = 0;
+        }
+        std::vector<double> expected = start;
+        for (int it = 0; it < kSweeps; ++it) {
+            const std::vector<double> before = expected;
+            for (int p = 1; p <= kThreads; ++p) {
+                const CellSpan r = partitionOf(first, last, kThreads, p);
+                setValues(m, before);
+                cellOrderSweeps(m, r.first, r.last, 1);
+                for (int c = r.first; c <= r.last; ++c) expected[static_cast<std::size_t>(c)] = m.eq.Cf[c];
+            }
+        }
+        setValues(m, start);
+        m.par.NoThreads = kThreads;
+        solver(m);
+        m.par.NoThreads = 0;
+        EXPECT_EQ(k.values(), expected);
+    }
 }
 
 }  // namespace
