@@ -35,12 +35,13 @@ struct SweepOrder {
     std::vector<int> neighbours;  // the six neighbour maps over first..last, one after the other
     std::vector<int> x, y;        // step n computes cell x[n] and, when y[n] > 0, cell y[n]
     bool paired = false;          // some step has two cells
+    unsigned long use = 0;        // the solve that last took it (SweepOrders::solve)
 };
 
 // The sweep orders of the ranges that the point solver swept last (one per slice).
 struct SweepOrders {
     std::vector<SweepOrder> entries;
-    unsigned next = 0;  // the entry a new range replaces when all are in use
+    unsigned long solve = 0;  // counts the solves that take orders
 };
 
 struct EquationSystem {

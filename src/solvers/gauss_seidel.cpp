@@ -117,11 +117,16 @@ void sweepRange(Model& m, const V& vf, const V& vb, int first, int last, int swe
     }
 }
 
+// The cells the sweep orders may hold beyond the current solve's: a serial range and the slices
+// of a threaded one over the whole grid.
+long orderBudget(const Model& m) { return 2L * std::max(m.grid.NoCells, 0) + 1024; }
+
 // The sweep order of first..last for the current equation's form; null for the split-face forms,
 // which keep the cell order.
 const SweepOrder* orderOf(Model& m, int first, int last) {
     if (usesSplitFaces(m) || first > last) return nullptr;
-    return sweepOrderFor(m.eq.SweepOrderCache, stencilOf(m), first, last, usesFarTerms(m));
+    nextSweepOrderSolve(m.eq.SweepOrderCache);
+    return sweepOrderFor(m.eq.SweepOrderCache, stencilOf(m), first, last, usesFarTerms(m), orderBudget(m));
 }
 
 }  // namespace
@@ -141,11 +146,14 @@ void GaussSeidelSlices(Model& m, int first, int last, int parts, int sweeps) {
     // region); each slice checks and, when the maps changed, remakes its own entry in its first
     // iteration.
     std::vector<SweepOrder*> orders(static_cast<std::size_t>(parts) + 1, nullptr);
-    if (iterations > 0 && parts < kCachedSweepOrders && !usesSplitFaces(m))
+    if (iterations > 0 && parts < kCachedSweepOrders && !usesSplitFaces(m)) {
+        nextSweepOrderSolve(m.eq.SweepOrderCache);
         for (int p = 1; p <= parts; ++p) {
             const CellSpan r = partitionOf(first, last, parts, p);
-            orders[static_cast<std::size_t>(p)] = sweepOrderEntry(m.eq.SweepOrderCache, r.first, r.last, usesFarTerms(m));
+            orders[static_cast<std::size_t>(p)] =
+                sweepOrderEntry(m.eq.SweepOrderCache, r.first, r.last, usesFarTerms(m), orderBudget(m));
         }
+    }
     const Stencil stencil = stencilOf(m);
     slicedSweeps(m.eq.Cf.cells(), m.eq.SliceCopies, first, last, parts, iterations,
                  [&m, &orders, &stencil, first, last, parts](const SliceValues& x, CellSpan r, int iteration) {

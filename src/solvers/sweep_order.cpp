@@ -123,33 +123,59 @@ bool sweepOrderCurrent(const SweepOrder& o, const Stencil& s) {
     return true;
 }
 
-SweepOrder* sweepOrderEntry(SweepOrders& cache, int first, int last, bool far) {
+void nextSweepOrderSolve(SweepOrders& cache) { ++cache.solve; }
+
+SweepOrder* sweepOrderEntry(SweepOrders& cache, int first, int last, bool far, long budget) {
     if (first > last) return nullptr;
     std::vector<SweepOrder>& e = cache.entries;
     if (e.capacity() < kCachedOrders) e.reserve(kCachedOrders);  // pointers handed out stay valid
     for (SweepOrder& o : e)
-        if (o.first == first && o.last == last && o.far == far) return &o;
-    SweepOrder* o;
-    if (e.size() < kCachedOrders) {
-        o = &e.emplace_back();
-    } else {
-        o = &e[cache.next % kCachedOrders];
-        cache.next = (cache.next + 1) % kCachedOrders;
+        if (o.first == first && o.last == last && o.far == far) {
+            o.use = cache.solve;
+            return &o;
+        }
+    auto held = [](const SweepOrder& o) { return o.first <= o.last ? static_cast<long>(o.last - o.first) + 1 : 0L; };
+    // The entry of the earliest solve before the current one that holds cells (or any, with
+    // holding false), or null.
+    auto earliest = [&](bool holding) {
+        SweepOrder* found = nullptr;
+        for (SweepOrder& o : e)
+            if ((!holding || held(o) > 0) && o.use < cache.solve && (!found || o.use < found->use)) found = &o;
+        return found;
+    };
+    long total = 0;
+    for (const SweepOrder& o : e) total += held(o);
+    const long n = static_cast<long>(last - first) + 1;
+    while (total + n > budget) {
+        SweepOrder* o = earliest(true);
+        if (!o) break;
+        total -= held(*o);
+        *o = SweepOrder{};  // lets its memory go; an empty range matches no request
     }
+    SweepOrder* slot = nullptr;
+    for (SweepOrder& o : e)
+        if (held(o) == 0) {
+            slot = &o;
+            break;
+        }
+    if (!slot && e.size() < kCachedOrders) slot = &e.emplace_back();
+    if (!slot) slot = earliest(false);
+    if (!slot) return nullptr;
     // A range without its maps copied: the first check makes the order.
-    *o = SweepOrder{};
-    o->first = first;
-    o->last = last;
-    o->far = far;
-    return o;
+    *slot = SweepOrder{};
+    slot->first = first;
+    slot->last = last;
+    slot->far = far;
+    slot->use = cache.solve;
+    return slot;
 }
 
 void keepSweepOrderCurrent(SweepOrder& o, const Stencil& s) {
     if (!sweepOrderCurrent(o, s)) o = makeSweepOrder(s, o.first, o.last, o.far);
 }
 
-const SweepOrder* sweepOrderFor(SweepOrders& cache, const Stencil& s, int first, int last, bool far) {
-    SweepOrder* o = sweepOrderEntry(cache, first, last, far);
+const SweepOrder* sweepOrderFor(SweepOrders& cache, const Stencil& s, int first, int last, bool far, long budget) {
+    SweepOrder* o = sweepOrderEntry(cache, first, last, far, budget);
     if (o) keepSweepOrderCurrent(*o, s);
     return o;
 }

@@ -20,16 +20,19 @@ SweepOrder makeSweepOrder(const Stencil& s, int first, int last, bool far);
 bool sweepOrderCurrent(const SweepOrder& o, const Stencil& s);
 
 // The order of first..last from the cache, made anew when the neighbour maps changed; null when
-// the range is empty. The cache keeps kCachedSweepOrders ranges; an order handed out stays valid
-// until that many other ranges have been fetched. Not thread-safe: fetch every slice's order
-// before the slices run.
+// the range is empty. Each solve first calls nextSweepOrderSolve; an order handed out stays valid
+// until the next solve. The cache keeps at most kCachedSweepOrders ranges and, beyond the ranges of
+// the current solve, at most `budget` cells in all: the orders of the earliest solves are let go
+// first.
 inline constexpr int kCachedSweepOrders = 72;
-const SweepOrder* sweepOrderFor(SweepOrders& cache, const Stencil& s, int first, int last, bool far);
+void nextSweepOrderSolve(SweepOrders& cache);
+const SweepOrder* sweepOrderFor(SweepOrders& cache, const Stencil& s, int first, int last, bool far, long budget);
 
 // The two halves of sweepOrderFor, for the slices of the threaded solver: the cache entry of
-// first..last (taken serially; an entry new to the cache holds no order yet), and the check that
-// makes it anew when the maps changed (each slice its own entry, at the same time).
-SweepOrder* sweepOrderEntry(SweepOrders& cache, int first, int last, bool far);
+// first..last (taken serially; an entry new to the cache holds no order yet; null when every
+// entry belongs to the current solve), and the check that makes it anew when the maps changed
+// (each slice its own entry, at the same time).
+SweepOrder* sweepOrderEntry(SweepOrders& cache, int first, int last, bool far, long budget);
 void keepSweepOrderCurrent(SweepOrder& o, const Stencil& s);
 
 }  // namespace vemto

@@ -145,5 +145,46 @@ TEST(SweepOrder, SlicesKeepTheValuesOfTheCellOrderAndRemakeTheirOrders) {
     }
 }
 
+// The cache holds, beyond the current solve's ranges, no more cells than its budget, and never
+// lets go of an order taken in the current solve (the slices use them together).
+TEST(SweepOrder, TheCacheKeepsToItsBudgetAndTheCurrentSolvesOrders) {
+    SolverCase k(6, 5, 7);
+    Model& m = k.m;
+    k.randomSystem(46, false);
+    const int n = m.grid.NoCells;
+    const Stencil s = stencilOf(m);
+    SweepOrders cache;
+    auto held = [&cache] {
+        long cells = 0;
+        for (const SweepOrder& o : cache.entries) cells += o.first <= o.last ? o.last - o.first + 1 : 0;
+        return cells;
+    };
+    for (int solve = 0; solve < 300; ++solve) {
+        nextSweepOrderSolve(cache);
+        const int first = 1 + solve % 41, last = n - solve % 29;
+        const SweepOrder* o = sweepOrderFor(cache, s, first, last, false, 2L * n);
+        ASSERT_NE(o, nullptr);
+        EXPECT_EQ(o->first, first);
+        EXPECT_EQ(o->last, last);
+        EXPECT_LE(held(), 3L * n);
+        EXPECT_LE(cache.entries.size(), static_cast<std::size_t>(kCachedSweepOrders));
+    }
+    // Three slices of one solve with a budget of one slice: all three stay.
+    nextSweepOrderSolve(cache);
+    std::vector<SweepOrder*> slices;
+    for (int p = 1; p <= 3; ++p) {
+        const CellSpan r = partitionOf(1, n, 3, p);
+        slices.push_back(sweepOrderEntry(cache, r.first, r.last, false, n / 3));
+    }
+    for (int p = 1; p <= 3; ++p) {
+        const CellSpan r = partitionOf(1, n, 3, p);
+        ASSERT_NE(slices[static_cast<std::size_t>(p - 1)], nullptr);
+        keepSweepOrderCurrent(*slices[static_cast<std::size_t>(p - 1)], s);
+        EXPECT_EQ(slices[static_cast<std::size_t>(p - 1)]->first, r.first);
+        EXPECT_EQ(slices[static_cast<std::size_t>(p - 1)]->last, r.last);
+        EXPECT_TRUE(sweepOrderCurrent(*slices[static_cast<std::size_t>(p - 1)], s));
+    }
+}
+
 }  // namespace
 }  // namespace vemto
