@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Processor time of two vemto-batch builds on one case, measured on a loaded machine: runs A and B
 # in turn (A B A B ...) on the same processors (taskset -c CPUS), each in a fresh copy of the case,
-# and prints per build the median and the spread of the processor time (user + system, from
-# /usr/bin/time) and of the wall time, and whether every run wrote the same "result" bytes as
-# the first run of A. Processor time is the figure to compare where other work shares the
+# and prints per build the median, smallest and largest processor time (user + system, from
+# /usr/bin/time) with the wall time of the median run, the ratio of the medians, and whether every
+# run wrote the same "result" bytes as the first run of A. Processor time is the figure to compare where other work shares the
 # processors: it leaves out the time the run waits for a processor.
 #
 #   bench/iteration_cost/ab.sh A B CASE_DIR [CPUS [ROUNDS]]
