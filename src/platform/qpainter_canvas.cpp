@@ -1,18 +1,11 @@
 #include "platform/qpainter_canvas.h"
 
 #include <QPainterPath>
-#include <QPolygon>
 #include <vector>
 
 namespace vemto {
 
 namespace {
-
-QPolygon toPolygon(std::span<const Point> pts) {
-    QPolygon poly(static_cast<int>(pts.size()));
-    for (std::size_t k = 0; k < pts.size(); ++k) poly.setPoint(static_cast<int>(k), pts[k].x, pts[k].y);
-    return poly;
-}
 
 QColor toColor(Rgb c) { return QColor(c.r, c.g, c.b); }
 
@@ -23,6 +16,10 @@ QPainterCanvas::QPainterCanvas(QPainter& painter, int width, int height, DeviceK
     p_.setRenderHint(QPainter::Antialiasing, false);
     p_.setRenderHint(QPainter::TextAntialiasing, true);
     p_.setBrush(Qt::NoBrush);
+}
+
+QPainterCanvas::~QPainterCanvas() {
+    if (whiteBrush_) p_.setBrush(Qt::NoBrush);
 }
 
 QPen QPainterCanvas::qpen() const {
@@ -36,24 +33,39 @@ QPen QPainterCanvas::qpen() const {
     return q;
 }
 
+const QPoint* QPainterCanvas::toPoints(std::span<const Point> pts) {
+    points_.resize(pts.size());
+    for (std::size_t k = 0; k < pts.size(); ++k) points_[k] = QPoint(pts[k].x, pts[k].y);
+    return points_.data();
+}
+
+void QPainterCanvas::usePen() {
+    if (painterHasPen_ && painterPen_ == pen()) return;
+    p_.setPen(qpen());
+    painterPen_ = pen();
+    painterHasPen_ = true;
+}
+
 void QPainterCanvas::onWindowOrg(Point o) { p_.setTransform(QTransform::fromTranslate(-o.x, -o.y) * base_); }
 
 void QPainterCanvas::drawLine(Point a, Point b) {
-    p_.setPen(qpen());
+    usePen();
     p_.drawLine(a.x, a.y, b.x, b.y);
 }
 
 void QPainterCanvas::drawPolyline(std::span<const Point> pts) {
-    p_.setPen(qpen());
-    p_.drawPolyline(toPolygon(pts));
+    usePen();
+    p_.drawPolyline(toPoints(pts), static_cast<int>(pts.size()));
 }
 
 void QPainterCanvas::drawPolygon(std::span<const Point> pts) {
     if (sprites_.draw(p_, pts, pen(), [this] { return qpen(); })) return;  // a small mark: copied from its image
-    p_.setPen(qpen());
-    p_.setBrush(Qt::white);
-    p_.drawPolygon(toPolygon(pts));
-    p_.setBrush(Qt::NoBrush);
+    usePen();
+    if (!whiteBrush_) {
+        p_.setBrush(Qt::white);
+        whiteBrush_ = true;
+    }
+    p_.drawPolygon(toPoints(pts), static_cast<int>(pts.size()));
 }
 
 void QPainterCanvas::drawBezier(std::span<const Point> pts) {
@@ -65,6 +77,7 @@ void QPainterCanvas::drawBezier(std::span<const Point> pts) {
 
 void QPainterCanvas::drawText(Point p, std::string_view text) {
     p_.setPen(toColor(textColor()));
+    painterHasPen_ = false;
     const QString s = QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
     p_.drawText(QRect(p.x, p.y, 100000, 100000), Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip, s);
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QPainter>
+#include <vector>
 
 #include "platform/mark_sprites.h"
 #include "views/canvas.h"
@@ -13,6 +14,8 @@ class QPainterCanvas : public Canvas {
 public:
     // Draws on the painter's device; width and height are the view's client size.
     QPainterCanvas(QPainter& painter, int width, int height, DeviceKind kind);
+    // Leaves the painter without a brush, as it found it.
+    ~QPainterCanvas() override;
 
 protected:
     void onWindowOrg(Point origin) override;
@@ -24,7 +27,15 @@ protected:
 
 private:
     QPen qpen() const;
+    // Gives the painter the canvas's pen unless it holds it already (texts take the text colour).
+    void usePen();
     QPainter& p_;
+    // The points of the last polyline or polygon (kept to spare an allocation per call).
+    const QPoint* toPoints(std::span<const Point> pts);
+    std::vector<QPoint> points_;
+    Pen painterPen_{};
+    bool painterHasPen_ = false;
+    bool whiteBrush_ = false;  // the painter fills white (only polygons fill: lines and texts do not)
     QTransform base_;
     MarkSprites sprites_;
 };
