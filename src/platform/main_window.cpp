@@ -68,10 +68,12 @@ void PictureWidget::paintEvent(QPaintEvent*) {
 
 void PictureWidget::mousePressEvent(QMouseEvent* e) {
     if (e->button() == Qt::LeftButton) w_.shell().mouseDown(e->position().toPoint().x(), e->position().toPoint().y(), width(), height());
+    w_.showAskedRedraw();
 }
 
 void PictureWidget::mouseReleaseEvent(QMouseEvent* e) {
     if (e->button() == Qt::LeftButton) w_.shell().mouseUp(e->position().toPoint().x(), e->position().toPoint().y());
+    w_.showAskedRedraw();
 }
 
 DesktopWindow::DesktopWindow(Model& m, ViewState& v, WorkerServices workers) : m_(m), v_(v) {
@@ -230,6 +232,7 @@ bool DesktopWindow::drawNow() {
         retry_.start();  // keep the last picture and menus; try again shortly
         return false;
     }
+    redrawAsked_ = false;
     rewriteMenuBar(shell_->menu(), m_, v_);
     applyMenuState();
     QImage image(picture_->size(), QImage::Format_RGB32);
@@ -259,7 +262,12 @@ bool DesktopWindow::drawScreenOn(Canvas& c, int waitMs) {
     return true;
 }
 
+void DesktopWindow::showAskedRedraw() {
+    if (redrawAsked_ && drawNow()) picture_->repaint();
+}
+
 void DesktopWindow::redrawAll() {
+    redrawAsked_ = true;
     pictureWarned_ = false;
     picture_->stale();
     picture_->update();

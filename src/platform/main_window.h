@@ -74,6 +74,9 @@ public:
     // widget's picture; when the lock is held by a computation the last picture stays and the
     // drawing is tried again shortly. True when drawn.
     bool drawNow();
+    // After a mouse button event: the redraw it asked for is drawn and shown at once, before the
+    // event handler returns, so that the next click converts with the new picture's transform.
+    void showAskedRedraw();
     // Draws the screen picture on another canvas under the model lock (waiting for it at most
     // waitMs, keeping the interface's events going); false when the model stayed busy.
     bool drawScreenOn(Canvas& c, int waitMs = 10000);
@@ -125,6 +128,7 @@ private:
     // A picture's own warning (pictureWarning) is shown once per requested redraw, not again when
     // the closed warning box uncovers the picture.
     bool pictureWarned_ = false;
+    bool redrawAsked_ = false;  // redrawAll was called and no drawing has been made since
     std::vector<std::function<void()>> pending_;
     std::unique_ptr<QPrinter> printer_;
     std::function<void(const std::string&)> log_;

@@ -59,6 +59,7 @@ void QPainterCanvas::drawPolyline(std::span<const Point> pts) {
 }
 
 void QPainterCanvas::drawPolygon(std::span<const Point> pts) {
+    if (sprites_.draw(p_, pts, pen(), [this] { return qpen(); })) return;  // a small mark: copied from its image
     usePen();
     if (!whiteBrush_) {
         p_.setBrush(Qt::white);

@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <vector>
 
+#include "platform/mark_sprites.h"
 #include "views/canvas.h"
 
 namespace vemto {
@@ -36,6 +37,7 @@ private:
     bool painterHasPen_ = false;
     bool whiteBrush_ = false;  // the painter fills white (only polygons fill: lines and texts do not)
     QTransform base_;
+    MarkSprites sprites_;
 };
 
 }  // namespace vemto

@@ -180,5 +180,24 @@ TEST(EditorFilesRender, EditorCommandsWithTheirDialogs) {
     EXPECT_EQ(stateValue(dir.read("block.txt"), "EditorMode"), 10.0);
 }
 
+// While a computation runs (the menu's water-flow run held at pause point 3) the grid editor's
+// clicks, generators and "&3D Grid" are refused with one warning each and change nothing; once the
+// run has ended the same NoMove click on the channel's corner point (1, 1) is taken.
+TEST(EditorFilesRender, GridEditsRefusedWhileAComputationRuns) {
+    test::ScratchDir dir;
+    test::makeCase(dir, channelWithoutRun());
+    const auto r = test::runRender(dir.path(), {"size 800x600", "command 32851", "command 32970", "command 32785",
+                                                "wait-status \"PauseFlag = 3\" 60", "command 32773", "command 32776",
+                                                "press 1 599", "release 1 599", "command 32788", "command 32792",
+                                                "state held.txt", "command 32973", "wait-idle 120", "model run.txt",
+                                                "press 1 599", "release 1 599", "model after.txt"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const std::string refused = "warning \"A computation is running: the grid cannot be changed until it has finished\"\n";
+    EXPECT_EQ(r.out, refused + refused + refused);
+    EXPECT_EQ(dir.read("held.txt").substr(0, 14), "ComputeBusy 1\n");
+    EXPECT_EQ(dir.read("run.txt").find("\nnomove "), std::string::npos);
+    EXPECT_NE(dir.read("after.txt").find("\nnomove 1 1 1\n"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace vemto

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QImage>
+#include <QTest>
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -89,6 +90,25 @@ TEST(EditorPicturesWindow, NoMoveClickShowsItsSquareAndModeLine) {
     ASSERT_EQ(image.size(), QSize(800, 400));
     EXPECT_EQ(image.pixelColor(px - 2, py), QColor(0, 0, 255));
     EXPECT_EQ(image.pixelColor(px + 2, py), QColor(0, 0, 255));
+}
+
+// A click that changes the picture has it drawn and shown before the mouse handler returns (no
+// event is processed between the press and the look at the picture), so that the next click
+// converts with the new picture's transform: a surface point placed in mode 30 shows its square.
+TEST(EditorPicturesWindow, AClickIsShownBeforeItsHandlerReturns) {
+    test::TestWindow t;
+    t.v.display.DisplayMode = kModeGridEditor;
+    t.v.display.NoSurfacePoints = 1;
+    t.v.editor.EditorMode = kEditorSurfaceNew;
+    t.w->pictureWidget().repaint();
+    // No cells and no geodata: the world origin at the bottom-left corner, 200 pixels a metre.
+    EXPECT_EQ(t.v.picture.DrawScale, 200 / (1 + 1e-5));
+    const QImage before = t.w->pictureWidget().picture();
+    EXPECT_EQ(before.pixelColor(98, 100), QColor(Qt::white));
+    QTest::mousePress(&t.w->pictureWidget(), Qt::LeftButton, {}, QPoint(100, 100));
+    EXPECT_EQ(t.v.editor.EditorMode, kEditorSurfaceMove);
+    EXPECT_EQ(t.w->pictureWidget().picture().pixelColor(98, 100), QColor(0, 255, 0));
+    QTest::mouseRelease(&t.w->pictureWidget(), Qt::LeftButton, {}, QPoint(100, 100));
 }
 
 }  // namespace
