@@ -127,17 +127,8 @@ void DrawDischargeEditor(Canvas& c, Model& m, ViewState& v) {
 
     const DisplayState& d = v.display;
     if (d.ShowGeodata == 1 && m.input.NoGeodataPoints > 0) {
-        const auto lim = geodataClassLimits(d.GeodataZMin, d.GeodataZMax);
-        const InputState& in = m.input;
-        const long n = geodataCount(m);
-        for (long k = 0; k < n; ++k) {  // every point: the interval does not apply here
-            if (geodataRemoved(m, k)) continue;
-            const auto u = static_cast<std::size_t>(k);
-            const Point at = worldToLogical(v.picture, frame, in.GeodataX[u], in.GeodataY[u]);
-            if (!markVisible(v.picture, at, 3)) continue;
-            c.selectPen(solidPen(geodataClassColour(in.GeodataZ[u], lim), 2));
-            drawDiamond(c, at);
-        }
+        // Every point: the interval does not apply here.
+        drawGeodataDiamonds(c, m, v.picture, frame, geodataClassLimits(d.GeodataZMin, d.GeodataZMax), 1);
     }
 
     drawGroupFaces(c, m, v, frame);

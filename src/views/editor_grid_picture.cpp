@@ -179,17 +179,7 @@ void drawGeodata(Canvas& c, const Model& m, ViewState& v, const PlanFrame& frame
     const DisplayState& d = v.display;
     v.picture.GeodataClassLimit = geodataClassLimits(d.GeodataZMin, d.GeodataZMax);
     const auto& lim = v.picture.GeodataClassLimit;
-    const long n = geodataCount(m);
-    const long step = std::max(1, d.GeodataInterval);
-    const InputState& in = m.input;
-    for (long k = 0; k < n; k += step) {
-        if (geodataRemoved(m, k)) continue;
-        const auto u = static_cast<std::size_t>(k);
-        const Point at = worldToLogical(v.picture, frame, in.GeodataX[u], in.GeodataY[u]);
-        if (!markVisible(v.picture, at, 3)) continue;
-        c.selectPen(solidPen(geodataClassColour(in.GeodataZ[u], lim), 2));
-        drawDiamond(c, at);
-    }
+    drawGeodataDiamonds(c, m, v.picture, frame, lim, std::max(1, d.GeodataInterval));
 }
 
 // Step 12: the surface points with their levels and the triangle strip over them.

@@ -129,4 +129,20 @@ inline bool geodataRemoved(const Model& m, long k) {
     return u < m.input.GeodataRemoved.size() && m.input.GeodataRemoved[u] != 0;
 }
 
+// Every step-th geodata point not marked removed, as a diamond in its level class's colour; marks
+// wholly outside the drawing area are left out.
+inline void drawGeodataDiamonds(Canvas& c, const Model& m, const PictureResult& pr, const PlanFrame& frame,
+                                const std::array<double, 4>& lim, long step) {
+    const InputState& in = m.input;
+    const long n = geodataCount(m);
+    for (long k = 0; k < n; k += step) {
+        if (geodataRemoved(m, k)) continue;
+        const auto u = static_cast<std::size_t>(k);
+        const Point at = worldToLogical(pr, frame, in.GeodataX[u], in.GeodataY[u]);
+        if (!markVisible(pr, at, 3)) continue;
+        c.selectPen(solidPen(geodataClassColour(in.GeodataZ[u], lim), 2));
+        drawDiamond(c, at);
+    }
+}
+
 }  // namespace vemto
