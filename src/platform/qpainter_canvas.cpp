@@ -1,32 +1,21 @@
 #include "platform/qpainter_canvas.h"
 
+#include <QImage>
+#include <QLine>
 #include <QPainterPath>
 #include <QPolygon>
-#include <vector>
+#include <algorithm>
+#include <climits>
+#include <system_error>
+#include <thread>
 
 namespace vemto {
 
 namespace {
 
-QPolygon toPolygon(std::span<const Point> pts) {
-    QPolygon poly(static_cast<int>(pts.size()));
-    for (std::size_t k = 0; k < pts.size(); ++k) poly.setPoint(static_cast<int>(k), pts[k].x, pts[k].y);
-    return poly;
-}
-
 QColor toColor(Rgb c) { return QColor(c.r, c.g, c.b); }
 
-}  // namespace
-
-QPainterCanvas::QPainterCanvas(QPainter& painter, int width, int height, DeviceKind kind)
-    : Canvas(width, height, kind), p_(painter), base_(painter.transform()) {
-    p_.setRenderHint(QPainter::Antialiasing, false);
-    p_.setRenderHint(QPainter::TextAntialiasing, true);
-    p_.setBrush(Qt::NoBrush);
-}
-
-QPen QPainterCanvas::qpen() const {
-    const Pen& pn = pen();
+QPen toQPen(const Pen& pn) {
     QPen q(toColor(pn.colour));
     q.setWidth(pn.width);
     q.setCosmetic(pn.width <= 1);
@@ -36,36 +25,219 @@ QPen QPainterCanvas::qpen() const {
     return q;
 }
 
-void QPainterCanvas::onWindowOrg(Point o) { p_.setTransform(QTransform::fromTranslate(-o.x, -o.y) * base_); }
+// Below this many calls the picture is painted by the calling thread alone.
+constexpr std::size_t kCallsWorthBands = 4096;
+
+bool imageFormatForBands(QImage::Format f) {
+    return f == QImage::Format_RGB32 || f == QImage::Format_ARGB32_Premultiplied || f == QImage::Format_ARGB32;
+}
+
+}  // namespace
+
+QPainterCanvas::QPainterCanvas(QPainter& painter, int width, int height, DeviceKind kind, int bands)
+    : Canvas(width, height, kind), p_(painter), base_(painter.transform()), qpen_(toQPen(lastPen_)) {
+    p_.setRenderHint(QPainter::Antialiasing, false);
+    p_.setRenderHint(QPainter::TextAntialiasing, true);
+    p_.setBrush(Qt::NoBrush);
+    const QPaintDevice* dev = p_.device();
+    if (bands != 1 && dev && dev->devType() == QInternal::Image && !p_.hasClipping() &&
+        imageFormatForBands(static_cast<const QImage*>(dev)->format()) &&
+        static_cast<const QImage*>(dev)->devicePixelRatio() == 1.0) {
+        keeping_ = true;
+        bands_ = bands > 0 ? bands : static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1U, 4U));
+        transforms_.push_back(base_);
+    }
+}
+
+const QPen& QPainterCanvas::currentPen() {
+    if (!(pen() == lastPen_)) {
+        lastPen_ = pen();
+        qpen_ = toQPen(lastPen_);
+    }
+    return qpen_;
+}
+
+void QPainterCanvas::onWindowOrg(Point o) {
+    const QTransform t = QTransform::fromTranslate(-o.x, -o.y) * base_;
+    if (keeping_)
+        transforms_.push_back(t);
+    else
+        p_.setTransform(t);
+}
+
+void QPainterCanvas::keep(Kind kind, std::span<const Point> pts, int pen) {
+    Call c{kind,
+           pen,
+           static_cast<int>(transforms_.size()) - 1,
+           static_cast<int>(points_.size()),
+           static_cast<int>(pts.size()),
+           INT_MIN,
+           INT_MAX};
+    const QTransform& t = transforms_.back();
+    // Rows reached: the points' rows widened by the pen (a curve stays within its
+    // control points).
+    if (kind != Kind::Text && !pts.empty() && t.type() <= QTransform::TxTranslate) {
+        int lo = INT_MAX, hi = INT_MIN;
+        for (const Point& q : pts) lo = std::min(lo, q.y), hi = std::max(hi, q.y);
+        const int margin = 2 + lastPen_.width;
+        const double dy = t.dy();
+        if (dy > -1e9 && dy < 1e9 && lo > -1000000000 && hi < 1000000000) {
+            c.top = static_cast<int>(lo + dy) - margin;
+            c.bottom = static_cast<int>(hi + dy) + margin;
+        }
+    }
+    // The filled outline of a wide pen is rasterised within the clip, not the
+    // whole image.
+    if (kind != Kind::Text && lastPen_.width > 1) wide_ = true;
+    for (const Point& q : pts) points_.emplace_back(q.x, q.y);
+    calls_.push_back(c);
+}
 
 void QPainterCanvas::drawLine(Point a, Point b) {
-    p_.setPen(qpen());
-    p_.drawLine(a.x, a.y, b.x, b.y);
+    if (!keeping_) {
+        p_.setPen(currentPen());
+        p_.drawLine(a.x, a.y, b.x, b.y);
+        return;
+    }
+    if (pens_.empty() || !(pen() == lastPen_)) pens_.push_back(currentPen());
+    const Point pts[2] = {a, b};
+    keep(Kind::Line, pts, static_cast<int>(pens_.size()) - 1);
 }
 
 void QPainterCanvas::drawPolyline(std::span<const Point> pts) {
-    p_.setPen(qpen());
-    p_.drawPolyline(toPolygon(pts));
+    if (!keeping_) {
+        QPolygon poly(static_cast<int>(pts.size()));
+        for (std::size_t k = 0; k < pts.size(); ++k) poly.setPoint(static_cast<int>(k), pts[k].x, pts[k].y);
+        p_.setPen(currentPen());
+        p_.drawPolyline(poly);
+        return;
+    }
+    if (pens_.empty() || !(pen() == lastPen_)) pens_.push_back(currentPen());
+    keep(Kind::Polyline, pts, static_cast<int>(pens_.size()) - 1);
 }
 
 void QPainterCanvas::drawPolygon(std::span<const Point> pts) {
-    p_.setPen(qpen());
-    p_.setBrush(Qt::white);
-    p_.drawPolygon(toPolygon(pts));
-    p_.setBrush(Qt::NoBrush);
+    if (!keeping_) {
+        QPolygon poly(static_cast<int>(pts.size()));
+        for (std::size_t k = 0; k < pts.size(); ++k) poly.setPoint(static_cast<int>(k), pts[k].x, pts[k].y);
+        p_.setPen(currentPen());
+        p_.setBrush(Qt::white);
+        p_.drawPolygon(poly);
+        p_.setBrush(Qt::NoBrush);
+        return;
+    }
+    if (pens_.empty() || !(pen() == lastPen_)) pens_.push_back(currentPen());
+    keep(Kind::Polygon, pts, static_cast<int>(pens_.size()) - 1);
 }
 
 void QPainterCanvas::drawBezier(std::span<const Point> pts) {
-    QPainterPath path(QPointF(pts[0].x, pts[0].y));
-    for (std::size_t k = 1; k + 2 < pts.size(); k += 3)
-        path.cubicTo(pts[k].x, pts[k].y, pts[k + 1].x, pts[k + 1].y, pts[k + 2].x, pts[k + 2].y);
-    p_.strokePath(path, qpen());
+    if (!keeping_) {
+        QPainterPath path(QPointF(pts[0].x, pts[0].y));
+        for (std::size_t k = 1; k + 2 < pts.size(); k += 3)
+            path.cubicTo(pts[k].x, pts[k].y, pts[k + 1].x, pts[k + 1].y, pts[k + 2].x, pts[k + 2].y);
+        p_.strokePath(path, currentPen());
+        return;
+    }
+    if (pens_.empty() || !(pen() == lastPen_)) pens_.push_back(currentPen());
+    keep(Kind::Bezier, pts, static_cast<int>(pens_.size()) - 1);
 }
 
 void QPainterCanvas::drawText(Point p, std::string_view text) {
-    p_.setPen(toColor(textColor()));
     const QString s = QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
-    p_.drawText(QRect(p.x, p.y, 100000, 100000), Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip, s);
+    if (!keeping_) {
+        p_.setPen(toColor(textColor()));
+        p_.drawText(QRect(p.x, p.y, 100000, 100000), Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip, s);
+        return;
+    }
+    // A text keeps its colour as a pen of its own and its string in place of
+    // points.
+    pens_.push_back(QPen(toColor(textColor())));
+    lastPen_ = Pen{PenStyle::Solid, -1, {}};  // the next line's pen is kept anew
+    const Point at[1] = {p};
+    keep(Kind::Text, at, static_cast<int>(pens_.size()) - 1);
+    calls_.back().count = static_cast<int>(texts_.size());
+    texts_.push_back(s);
+}
+
+// Paints the kept calls that reach device rows top..bottom, in their order.
+// Each line is a call of its own: the painter's line stroker joins the lines of
+// one call (a pixel shared by two of them is painted once, a gap between them
+// filled), which would change the picture.
+void QPainterCanvas::paint(QPainter& p, int top, int bottom) const {
+    int pen = -1, transform = -1;
+    QPolygon poly;
+    for (const Call& c : calls_) {
+        if (c.bottom < top || c.top > bottom) continue;
+        if (c.transform != transform) p.setTransform(transforms_[static_cast<std::size_t>(c.transform)]);
+        if (c.pen != pen) p.setPen(pens_[static_cast<std::size_t>(c.pen)]);
+        pen = c.pen, transform = c.transform;
+        const QPoint* q = points_.data() + c.first;
+        switch (c.kind) {
+            case Kind::Line: p.drawLine(q[0], q[1]); break;
+            case Kind::Polyline:
+            case Kind::Polygon:
+                poly.resize(c.count);
+                std::copy(q, q + c.count, poly.begin());
+                if (c.kind == Kind::Polyline) {
+                    p.drawPolyline(poly);
+                } else {
+                    p.setBrush(Qt::white);
+                    p.drawPolygon(poly);
+                    p.setBrush(Qt::NoBrush);
+                }
+                break;
+            case Kind::Bezier: {
+                QPainterPath path(q[0]);
+                for (int k = 1; k + 2 < c.count; k += 3) path.cubicTo(q[k], q[k + 1], q[k + 2]);
+                p.strokePath(path, p.pen());
+                break;
+            }
+            case Kind::Text:
+                p.drawText(QRect(q[0].x(), q[0].y(), 100000, 100000), Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip,
+                           texts_[static_cast<std::size_t>(c.count)]);
+                break;
+        }
+    }
+}
+
+QPainterCanvas::~QPainterCanvas() {
+    if (!keeping_ || calls_.empty()) return;
+    QImage& image = *static_cast<QImage*>(p_.device());
+    const int rows = image.height();
+    const int bands = wide_ || calls_.size() < kCallsWorthBands ? 1 : std::clamp(bands_, 1, std::max(1, rows));
+    if (bands == 1) {
+        paint(p_, INT_MIN, INT_MAX);
+        p_.setTransform(transforms_.back());
+        return;
+    }
+    // Each band paints through a painter of its own on an image that shares the
+    // pixels of the whole picture, clipped to its rows in device coordinates.
+    uchar* bits = image.bits();
+    const auto band = [&](int b) {
+        const int top = static_cast<int>(static_cast<long>(rows) * b / bands);
+        const int bottom = static_cast<int>(static_cast<long>(rows) * (b + 1) / bands) - 1;
+        QImage view(bits, image.width(), image.height(), image.bytesPerLine(), image.format());
+        QPainter p(&view);
+        p.setRenderHints(p_.renderHints());
+        p.setFont(p_.font());
+        p.setCompositionMode(p_.compositionMode());
+        p.setOpacity(p_.opacity());
+        p.setBrush(Qt::NoBrush);
+        p.setClipRect(QRect(0, top, image.width(), bottom - top + 1));
+        paint(p, top, bottom);
+    };
+    std::vector<std::thread> threads;
+    threads.reserve(static_cast<std::size_t>(bands - 1));
+    for (int b = 1; b < bands; ++b) {
+        try {
+            threads.emplace_back(band, b);
+        } catch (const std::system_error&) {
+            band(b);  // no thread to spare: this one paints the band
+        }
+    }
+    band(0);
+    for (std::thread& t : threads) t.join();
+    p_.setTransform(transforms_.back());
 }
 
 }  // namespace vemto
