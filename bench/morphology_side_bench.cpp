@@ -1,6 +1,7 @@
 // Speed of the optional bed processes on a grid of 316 x 316 water columns of ten cells (about
 // 10^5 columns, one million cells): the bed change by grid point (F 255 = 3), the groundwater
-// steps of one call, one sand slide, and the roughness from 10^6 measured points. Each routine
+// steps of one call, one sand slide, and the roughness from 10^6 measured points; beside them one
+// outer iteration of the water flow (one inner iteration) on a grid of the same size. Each routine
 // runs on the thread of its caller; the run is repeated on one and eight threads so the figures
 // stand beside those of the parallel kernels (solver_bench.cpp, sediment_bench.cpp).
 #include <benchmark/benchmark.h>
@@ -9,6 +10,7 @@
 #include <memory>
 #include <random>
 
+#include "flow/drivers/water_solve.h"
 #include "flow/flow_fixture.h"
 #include "runcontrol/thread_count.h"
 #include "sediment/bedchange_variants.h"
@@ -90,6 +92,20 @@ void BM_RoughnessFromGeodata(benchmark::State& state) {
     for (auto _ : state) vemto::BedRoughnessFromGeodata(f.m);
 }
 
+// One outer iteration with one inner iteration of the default water-flow driver on a grid of the
+// same columns without the bed processes' options: still water (F 200 2), so that no discharge is
+// needed; the solves and the assembly cost what they cost in a flowing run.
+void BM_FlowIteration(benchmark::State& state) {
+    static std::unique_ptr<FlowCase> f = std::make_unique<FlowCase>(kSide, kSide, kLevels, [](vemto::Parameters& p) {
+        p.InitFlowMode = 2;
+        p.iterGlobalMax = 1;
+        p.InnerIterMax = 1;
+    });
+    f->m.par.NoThreads = static_cast<int>(state.range(0));
+    for (auto _ : state) vemto::WaterSolve(f->m);
+}
+
+BENCHMARK(BM_FlowIteration)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BedChangeByGridPoint)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GroundwaterCall)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SandSlide)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->Iterations(1);

@@ -8,6 +8,7 @@
 #include "app/editor_discharge.h"
 #include "app/editor_commands.h"
 #include "app/editor_files.h"
+#include "grid/water_columns.h"
 #include "model/model.h"
 #include "output/tecplot_files.h"
 #include "views/verify_file.h"
@@ -89,6 +90,11 @@ void Shell::showMouseOutcome(const MouseOutcome& out) {
     if (out.redraw) ui_.redrawAll();
 }
 
+bool Shell::columnsWanted() const {
+    const Grid& g = m_.grid;
+    return g.NoBedCells == 0 && m_.bed.Broughness.allocated() && waterColumnArraysExist(g);
+}
+
 bool Shell::refuseWhileComputing() {
     const RunState& r = m_.run;
     if (r.ComputeBusy.load() == 0 && r.SedimentBusy.load() == 0 && r.WaterQualityBusy.load() == 0 && startupDone())
@@ -119,6 +125,18 @@ void Shell::addHandlers() {
         if (!hasHandler(a.id) && isDisplayCommand(a.id)) add(a.id, [this, id = a.id] {
             if (displayCommand(m_, v_, id) == CommandEffect::Redraw) ui_.redrawAll();
         });
+
+    // The roughness editor (display mode 9): entering it numbers the water columns when the grid
+    // has none yet, so that its picture finds the roughness of every column; the numbering is a
+    // model computation and runs here, under the model lock, never while the picture paints.
+    add(cmd::RoughnessEditor, [this] {
+        if (displayCommand(m_, v_, cmd::RoughnessEditor) != CommandEffect::Redraw) return;
+        if (columnsWanted() && !refuseWhileComputing())
+            ui_.withModel([this] {
+                if (columnsWanted()) RebuildColumnsAndInterpolate(m_);
+            });
+        ui_.redrawAll();
+    });
 
     // Grid editor commands without dialogs (generators, modes, list deletions).
     for (const int id : editorCommandIds())

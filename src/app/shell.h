@@ -91,6 +91,9 @@ private:
     void addHandlers();
     void exitDialog();
     void showMouseOutcome(const MouseOutcome& out);
+    // True when the roughness editor needs the water columns numbered: none are, the roughness
+    // data exist and so do the arrays of the numbering.
+    bool columnsWanted() const;
 
     Model& m_;
     ViewState& v_;

@@ -25,6 +25,25 @@ struct SliceCopyPair {
     }
 };
 
+// An order of the cells of a range in which a point solver's pass gives exactly the values of the
+// pass in cell order, with pairs of cells that read nothing of each other computed side by side
+// (solvers/sweep_order.h builds and checks it). Kept with a copy of the neighbour maps it was made
+// from, so that a changed grid makes it anew.
+struct SweepOrder {
+    int first = 1, last = 0;
+    bool far = false;             // made for the 13-point form (far neighbours read too)
+    std::vector<int> neighbours;  // the six neighbour maps over first..last, one after the other
+    std::vector<int> x, y;        // step n computes cell x[n] and, when y[n] > 0, cell y[n]
+    bool paired = false;          // some step has two cells
+    unsigned long use = 0;        // the solve that last took it (SweepOrders::solve)
+};
+
+// The sweep orders of the ranges that the point solver swept last (one per slice).
+struct SweepOrders {
+    std::vector<SweepOrder> entries;
+    unsigned long solve = 0;  // counts the solves that take orders
+};
+
 struct EquationSystem {
     EquationSystem() = default;
     // Cf and Cold point into this object: it is never copied.
@@ -66,6 +85,8 @@ struct EquationSystem {
     std::vector<int> PartitionBounds;
     // The copies the slices of the threaded point solver read each other's cells from.
     SliceCopyPair SliceCopies;
+    // The cell orders of the point solver's passes (see SweepOrder).
+    SweepOrders SweepOrderCache;
 
     // Per sediment size [0 .. NoSizes][cell]: top, bottom and central coefficients of its
     // concentration equation, and its source. The fast driver uses rows 0 .. 4 of Csources for its

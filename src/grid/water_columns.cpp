@@ -13,20 +13,23 @@
 
 namespace vemto {
 
-namespace {
-
-// Records of the three-dimensional grid's own blocks: these have water columns.
-bool hasColumns(const BlockRecord& b) { return b.BlockExtra == 0 && b.BlockLevel == 0; }
-
-void requireArrays(Model& m) {
-    const Grid& g = m.grid;
+bool waterColumnArraysExist(const Grid& g) {
     bool ok = g.pointbed.allocated() && g.GridZ.allocated() && g.Cbedcell.allocated() && g.Ccellt.allocated() &&
               g.Ckdist.allocated() && g.NoCells <= g.Cbedcell.hi() && g.NoCells <= g.Ccellt.hi() &&
               g.NoCells <= g.Ckdist.hi();
     for (const Array1<int>* a : {&g.Bi, &g.Bj, &g.Bcellb, &g.Bnocells, &g.Bcellb_old, &g.Bnocells_old})
         ok = ok && a->allocated();
     for (const Array1<double>* a : {&g.Barea, &g.Bdepth, &g.Bdepth_old}) ok = ok && a->allocated();
-    if (!ok) failWith(m, "Error: the water-column arrays are not allocated\n", -1);
+    return ok;
+}
+
+namespace {
+
+// Records of the three-dimensional grid's own blocks: these have water columns.
+bool hasColumns(const BlockRecord& b) { return b.BlockExtra == 0 && b.BlockLevel == 0; }
+
+void requireArrays(Model& m) {
+    if (!waterColumnArraysExist(m.grid)) failWith(m, "Error: the water-column arrays are not allocated\n", -1);
 }
 
 // A block's columns must lie inside the structured maps before they index them.

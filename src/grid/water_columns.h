@@ -4,7 +4,12 @@
 
 namespace vemto {
 
+struct Grid;
 struct Model;
+
+// True when the arrays of the water-column index exist and hold every cell: without them
+// RebuildColumnsAndInterpolate ends the process.
+bool waterColumnArraysExist(const Grid& g);
 
 // Brings the water-column index up to date after a grid change and the geometry of the new grid:
 // numbers the columns on the first call, keeps the previous index when the grid was regenerated,

@@ -3,7 +3,6 @@
 #include <QImage>
 #include <QLine>
 #include <QPainterPath>
-#include <QPolygon>
 #include <algorithm>
 #include <climits>
 #include <system_error>
@@ -57,6 +56,25 @@ const QPen& QPainterCanvas::currentPen() {
     return qpen_;
 }
 
+void QPainterCanvas::usePen() {
+    if (painterHasPen_ && painterPen_ == pen()) return;
+    p_.setPen(currentPen());
+    painterPen_ = pen();
+    painterHasPen_ = true;
+}
+
+void QPainterCanvas::useWhiteBrush(QPainter& p, bool& white) const {
+    if (white) return;
+    p.setBrush(Qt::white);
+    white = true;
+}
+
+const QPoint* QPainterCanvas::toPoints(std::span<const Point> pts) {
+    scratch_.resize(pts.size());
+    for (std::size_t k = 0; k < pts.size(); ++k) scratch_[k] = QPoint(pts[k].x, pts[k].y);
+    return scratch_.data();
+}
+
 void QPainterCanvas::onWindowOrg(Point o) {
     const QTransform t = QTransform::fromTranslate(-o.x, -o.y) * base_;
     if (keeping_)
@@ -74,8 +92,7 @@ void QPainterCanvas::keep(Kind kind, std::span<const Point> pts, int pen) {
            INT_MIN,
            INT_MAX};
     const QTransform& t = transforms_.back();
-    // Rows reached: the points' rows widened by the pen (a curve stays within its
-    // control points).
+    // Rows reached: the points' rows widened by the pen (a curve stays within its control points).
     if (kind != Kind::Text && !pts.empty() && t.type() <= QTransform::TxTranslate) {
         int lo = INT_MAX, hi = INT_MIN;
         for (const Point& q : pts) lo = std::min(lo, q.y), hi = std::max(hi, q.y);
@@ -86,8 +103,7 @@ void QPainterCanvas::keep(Kind kind, std::span<const Point> pts, int pen) {
             c.bottom = static_cast<int>(hi + dy) + margin;
         }
     }
-    // The filled outline of a wide pen is rasterised within the clip, not the
-    // whole image.
+    // The filled outline of a wide pen is rasterised within the clip, not the whole image.
     if (kind != Kind::Text && lastPen_.width > 1) wide_ = true;
     for (const Point& q : pts) points_.emplace_back(q.x, q.y);
     calls_.push_back(c);
@@ -95,7 +111,7 @@ void QPainterCanvas::keep(Kind kind, std::span<const Point> pts, int pen) {
 
 void QPainterCanvas::drawLine(Point a, Point b) {
     if (!keeping_) {
-        p_.setPen(currentPen());
+        usePen();
         p_.drawLine(a.x, a.y, b.x, b.y);
         return;
     }
@@ -106,10 +122,8 @@ void QPainterCanvas::drawLine(Point a, Point b) {
 
 void QPainterCanvas::drawPolyline(std::span<const Point> pts) {
     if (!keeping_) {
-        QPolygon poly(static_cast<int>(pts.size()));
-        for (std::size_t k = 0; k < pts.size(); ++k) poly.setPoint(static_cast<int>(k), pts[k].x, pts[k].y);
-        p_.setPen(currentPen());
-        p_.drawPolyline(poly);
+        usePen();
+        p_.drawPolyline(toPoints(pts), static_cast<int>(pts.size()));
         return;
     }
     if (pens_.empty() || !(pen() == lastPen_)) pens_.push_back(currentPen());
@@ -118,12 +132,9 @@ void QPainterCanvas::drawPolyline(std::span<const Point> pts) {
 
 void QPainterCanvas::drawPolygon(std::span<const Point> pts) {
     if (!keeping_) {
-        QPolygon poly(static_cast<int>(pts.size()));
-        for (std::size_t k = 0; k < pts.size(); ++k) poly.setPoint(static_cast<int>(k), pts[k].x, pts[k].y);
-        p_.setPen(currentPen());
-        p_.setBrush(Qt::white);
-        p_.drawPolygon(poly);
-        p_.setBrush(Qt::NoBrush);
+        usePen();
+        useWhiteBrush(p_, whiteBrush_);
+        p_.drawPolygon(toPoints(pts), static_cast<int>(pts.size()));
         return;
     }
     if (pens_.empty() || !(pen() == lastPen_)) pens_.push_back(currentPen());
@@ -146,11 +157,11 @@ void QPainterCanvas::drawText(Point p, std::string_view text) {
     const QString s = QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
     if (!keeping_) {
         p_.setPen(toColor(textColor()));
+        painterHasPen_ = false;
         p_.drawText(QRect(p.x, p.y, 100000, 100000), Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip, s);
         return;
     }
-    // A text keeps its colour as a pen of its own and its string in place of
-    // points.
+    // A text keeps its colour as a pen of its own and its string in place of points.
     pens_.push_back(QPen(toColor(textColor())));
     lastPen_ = Pen{PenStyle::Solid, -1, {}};  // the next line's pen is kept anew
     const Point at[1] = {p};
@@ -159,13 +170,12 @@ void QPainterCanvas::drawText(Point p, std::string_view text) {
     texts_.push_back(s);
 }
 
-// Paints the kept calls that reach device rows top..bottom, in their order.
-// Each line is a call of its own: the painter's line stroker joins the lines of
-// one call (a pixel shared by two of them is painted once, a gap between them
-// filled), which would change the picture.
+// Paints the kept calls that reach device rows top..bottom, in their order. Each line is a call of
+// its own: the painter's line stroker joins the lines of one call (a pixel shared by two of them is
+// painted once, a gap between them filled), which would change the picture.
 void QPainterCanvas::paint(QPainter& p, int top, int bottom) const {
     int pen = -1, transform = -1;
-    QPolygon poly;
+    bool white = false;
     for (const Call& c : calls_) {
         if (c.bottom < top || c.top > bottom) continue;
         if (c.transform != transform) p.setTransform(transforms_[static_cast<std::size_t>(c.transform)]);
@@ -173,45 +183,42 @@ void QPainterCanvas::paint(QPainter& p, int top, int bottom) const {
         pen = c.pen, transform = c.transform;
         const QPoint* q = points_.data() + c.first;
         switch (c.kind) {
-            case Kind::Line: p.drawLine(q[0], q[1]); break;
-            case Kind::Polyline:
-            case Kind::Polygon:
-                poly.resize(c.count);
-                std::copy(q, q + c.count, poly.begin());
-                if (c.kind == Kind::Polyline) {
-                    p.drawPolyline(poly);
-                } else {
-                    p.setBrush(Qt::white);
-                    p.drawPolygon(poly);
-                    p.setBrush(Qt::NoBrush);
-                }
-                break;
-            case Kind::Bezier: {
-                QPainterPath path(q[0]);
-                for (int k = 1; k + 2 < c.count; k += 3) path.cubicTo(q[k], q[k + 1], q[k + 2]);
-                p.strokePath(path, p.pen());
-                break;
-            }
-            case Kind::Text:
-                p.drawText(QRect(q[0].x(), q[0].y(), 100000, 100000), Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip,
-                           texts_[static_cast<std::size_t>(c.count)]);
-                break;
+        case Kind::Line: p.drawLine(q[0], q[1]); break;
+        case Kind::Polyline: p.drawPolyline(q, c.count); break;
+        case Kind::Polygon:
+            useWhiteBrush(p, white);
+            p.drawPolygon(q, c.count);
+            break;
+        case Kind::Bezier: {
+            QPainterPath path(q[0]);
+            for (int k = 1; k + 2 < c.count; k += 3) path.cubicTo(q[k], q[k + 1], q[k + 2]);
+            p.strokePath(path, p.pen());
+            break;
+        }
+        case Kind::Text:
+            p.drawText(QRect(q[0].x(), q[0].y(), 100000, 100000), Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip,
+                       texts_[static_cast<std::size_t>(c.count)]);
+            break;
         }
     }
 }
 
 QPainterCanvas::~QPainterCanvas() {
-    if (!keeping_ || calls_.empty()) return;
+    if (!keeping_ || calls_.empty()) {
+        if (whiteBrush_) p_.setBrush(Qt::NoBrush);
+        return;
+    }
     QImage& image = *static_cast<QImage*>(p_.device());
     const int rows = image.height();
     const int bands = wide_ || calls_.size() < kCallsWorthBands ? 1 : std::clamp(bands_, 1, std::max(1, rows));
     if (bands == 1) {
         paint(p_, INT_MIN, INT_MAX);
+        p_.setBrush(Qt::NoBrush);
         p_.setTransform(transforms_.back());
         return;
     }
-    // Each band paints through a painter of its own on an image that shares the
-    // pixels of the whole picture, clipped to its rows in device coordinates.
+    // Each band paints through a painter of its own on an image that shares the pixels of the whole
+    // picture, clipped to its rows in device coordinates.
     uchar* bits = image.bits();
     const auto band = [&](int b) {
         const int top = static_cast<int>(static_cast<long>(rows) * b / bands);

@@ -199,18 +199,29 @@ private:
         } else if (single_) {
             return false;
         } else if (mode == 7 && erosion) {
-            // The corners beside a wet side column give half their area to the opposite corners.
-            auto shift = [&](int from1, int from2, int to1, int to2) {
-                const double h1 = 0.5 * k.a[from1], h2 = 0.5 * k.a[from2];
-                k.a[from1] -= h1;
-                k.a[from2] -= h2;
-                k.a[to1] += h1;
-                k.a[to2] += h2;
-            };
-            if (hasCells(g_, k.i + 1, k.j)) shift(kNE, kSE, kNW, kSW);
-            if (hasCells(g_, k.i - 1, k.j)) shift(kNW, kSW, kNE, kSE);
-            if (hasCells(g_, k.i, k.j + 1)) shift(kNE, kNW, kSE, kSW);
-            if (hasCells(g_, k.i, k.j - 1)) shift(kSE, kSW, kNE, kNW);
+            // The corners beside a wet side column give half their area to the opposite corners,
+            // a corner beside two wet sides a quarter to each: all from the areas before the
+            // shifts, so the result does not depend on the order of the sides, and a column wet
+            // on all four sides keeps its areas.
+            const bool wet[4] = {hasCells(g_, k.i + 1, k.j), hasCells(g_, k.i - 1, k.j), hasCells(g_, k.i, k.j + 1),
+                                 hasCells(g_, k.i, k.j - 1)};
+            // Per wet side: the two corners beside it and the corner opposite each.
+            const int beside[4][2] = {{kNE, kSE}, {kNW, kSW}, {kNE, kNW}, {kSE, kSW}};
+            const int opposite[4][2] = {{kNW, kSW}, {kNE, kSE}, {kSE, kSW}, {kNE, kNW}};
+            std::array<int, 4> sides{};
+            for (int d = 0; d < 4; ++d)
+                if (wet[d])
+                    for (int q : beside[d]) ++sides[static_cast<std::size_t>(q)];
+            const std::array<double, 4> a = k.a;
+            for (int d = 0; d < 4; ++d) {
+                if (!wet[d]) continue;
+                for (int n = 0; n < 2; ++n) {
+                    const auto from = static_cast<std::size_t>(beside[d][n]);
+                    const double share = 0.5 * a[from] / sides[from];
+                    k.a[from] -= share;
+                    k.a[static_cast<std::size_t>(opposite[d][n])] += share;
+                }
+            }
         } else if (mode == 8 && erosion) {
             if (!hasCells(g_, k.i + 1, k.j)) k.w = {2.0, 2.0, 0.0, 0.0};
             if (!hasCells(g_, k.i - 1, k.j)) k.w = {0.0, 0.0, 2.0, 2.0};

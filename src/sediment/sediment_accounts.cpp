@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "model/model.h"
 #include "runcontrol/run_log.h"
@@ -73,24 +74,66 @@ void BedMassStart(Model& m) {
     for (int s = 1; s <= sizeCount(m); ++s) m.sed.BedMassStart[s] = bedMass(m, s);
 }
 
+// The outflow of a step: what the transport carried out through each face of the outflow groups.
+// An outlet face carries no face flux of its own; the transport lets what enters its cell through
+// the other faces leave with the cell's concentration, so a face carries its share (by area,
+// among the outflow faces of the cell) of its cell's net inflow over the inner faces, taken as
+// the transport takes it: the water flux, less the settling flux of the size on the faces between
+// a cell and the one above it.
 void SedimentOutflow(Model& m) {
     const Parameters& p = m.par;
     const Grid& g = m.grid;
     SedimentState& sed = m.sed;
-    for (int gr = 1; gr <= 9; ++gr) {
-        const DischargeGroup& d = m.bc.DischargeGroups[static_cast<std::size_t>(gr)];
-        if (d.DgNoFaces <= 0 || d.DgInflow != 0) continue;
-        const double v = m.bc.DischargeNow[gr] / (d.GroupArea + 1e-30);
-        for (int n = 0; n < d.DgNoFaces; ++n) {
-            const int f = d.DgFaces[static_cast<std::size_t>(n)];
-            const int k = g.Fcell1[f] != 0 ? g.Fcell1[f] : g.Fcell2[f];
-            for (int s = 1; s <= sizeCount(m); ++s) {
-                const double mass = g.Farea[f] * v * p.TimeStep * p.SedDensity * sed.Cconc(s, k);
-                sed.ContOutflow += mass;
-                sed.ContOutflowSize[s] += mass;
+    // Calls f(face, cell) for every face of the outflow groups beside a cell.
+    const auto eachOutletFace = [&m, &g](auto&& f) {
+        for (int gr = 1; gr <= 9; ++gr) {
+            const DischargeGroup& d = m.bc.DischargeGroups[static_cast<std::size_t>(gr)];
+            if (d.DgNoFaces <= 0 || d.DgInflow != 0) continue;
+            for (int n = 0; n < d.DgNoFaces; ++n) {
+                const int face = d.DgFaces[static_cast<std::size_t>(n)];
+                const int k = g.Fcell1[face] != 0 ? g.Fcell1[face] : g.Fcell2[face];
+                if (k >= 1 && k <= g.NoCells) f(face, k);
             }
         }
+    };
+    // The outflow area of every outlet cell, then the net inflow of those cells.
+    std::vector<double> area(static_cast<std::size_t>(g.NoCells) + 1, 0.0);
+    std::vector<double> inflow(area.size(), 0.0), settling(area.size(), 0.0);
+    bool any = false;
+    eachOutletFace([&](int f, int k) {
+        area[static_cast<std::size_t>(k)] += g.Farea[f];
+        any = true;
+    });
+    if (!any || !m.flow.Fflux.allocated()) return;
+    for (int f = 1; f <= g.NoSurfaces; ++f) {
+        const int c1 = g.Fcell1[f], c2 = g.Fcell2[f];
+        if (c1 <= 0 || c2 <= 0) continue;
+        const double F = m.flow.Fflux[f];  // from Fcell1 to Fcell2
+        // The transport's flux of a size with fall velocity w is F - 1000 w FareaZ on a vertical face.
+        const bool vertical = g.Ftype1[f] == SideTop || g.Ftype2[f] == SideTop;
+        const double Z = vertical ? g.FareaZ[f] : 0.0;
+        const auto K1 = static_cast<std::size_t>(c1), K2 = static_cast<std::size_t>(c2);
+        if (area[K1] > 0.0) {
+            inflow[K1] -= F;
+            settling[K1] += Z;
+        }
+        if (area[K2] > 0.0) {
+            inflow[K2] += F;
+            settling[K2] -= Z;
+        }
     }
+    eachOutletFace([&](int f, int k) {
+        const auto K = static_cast<std::size_t>(k);
+        if (!(area[K] > 0.0)) return;
+        const double share = g.Farea[f] / area[K];
+        for (int s = 1; s <= sizeCount(m); ++s) {
+            const double w = 1000.0 * p.FallVelocity[static_cast<std::size_t>(s)];
+            const double flux = (inflow[K] + w * settling[K]) * share;
+            const double mass = flux * p.TimeStep * p.SedDensity * sed.Cconc(s, k);
+            sed.ContOutflow += mass;
+            sed.ContOutflowSize[s] += mass;
+        }
+    });
 }
 
 void SedimentBookkeeping(Model& m) {

@@ -13,6 +13,7 @@
 #include "sediment/bed_concentration.h"
 #include "sediment/bed_concentration_dll.h"
 #include "sediment/bed_slope_transport.h"
+#include "sediment/sediment_chunks.h"
 #include "sediment/sediment_coeffs.h"
 #include "sediment/sediment_loop.h"
 #include "sediment/sediment_solver.h"
@@ -132,12 +133,20 @@ void slopeCall(Model& m, int s, int it, int mode) {
     if ((mode == 1 && it == 1) || (mode == 3 && it == m.par.MorphologyIterations / 2)) ComputeBedSlopeTransport(m, s);
 }
 
-// One solve of size s on the per-size set, or on the single set with the general solver.
+// One solve of size s on the per-size set, or on the single set with the general solver. Where
+// the general solver would sweep one slice per thread (each reading the others' cells from before
+// the sweep, so the result depends on the thread count), the same sweeps run on chunks that follow
+// from the range alone: every thread count gives the same values.
 bool solveSize(Model& m, int s, bool single) {
     m.eq.Cf = CellField(m.sed.Cconc, s);
     if (single) {
         m.eq.iEquation = 7;
-        solver(m);
+        const SolverChoice c = chooseSolver(m);
+        if (c.routine == SolverRoutine::SolverParSlices && !usesSplitFaces(m))
+            ChunkedSweeps(stencilOf(m), m.eq.Cf.cells(), c.first, c.last, c.sweeps, usesFarTerms(m),
+                          m.par.NoThreads);
+        else
+            solver(m);
     } else {
         solver2(m, s);
     }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "model/model.h"
+#include "sediment/sediment_chunks.h"
 #include "solvers/partitions.h"
 #include "solvers/stencil.h"
 
@@ -142,38 +143,6 @@ void serialSweeps(const Stencil& s, double* phi, int first, int last) {
     }
 }
 
-// The cells of the own chunk from Cf, which this thread updates in place; the other cells of the
-// range from the copy taken before the sweep; cells outside the range (never written) from Cf.
-struct ChunkValues {
-    const double* phi;
-    const double* copy;
-    int lo, hi, first, last;
-    double get(int i) const { return (i >= lo && i <= hi) || i < first || i > last ? phi[i] : copy[i]; }
-};
-
-template <bool Far>
-void staticSweeps(Model& m, const Stencil& s, double* phi, int first, int last) {
-    double* copy = m.eq.Cfold.data();
-    const int n = partitionCount(m);
-#pragma omp parallel num_threads(n) if (n > 1)
-    for (int half = 0; half < 2 * kPasses; ++half) {
-        // One chunk reads only its own cells: no copy.
-        if (n > 1) {
-#pragma omp for schedule(static)
-            for (int c = first; c <= last; ++c) copy[c] = phi[c];
-        }
-#pragma omp for schedule(static)
-        for (int p = 1; p <= n; ++p) {
-            const CellSpan r = partitionOf(first, last, n, p);
-            const ChunkValues v{phi, copy, r.first, r.last, first, last};
-            if (half % 2 == 0)
-                for (int c = r.first; c <= r.last; ++c) phi[c] = pointValue<Far>(s, v, c);
-            else
-                for (int c = r.last; c >= r.first; --c) phi[c] = pointValue<Far>(s, v, c);
-        }
-    }
-}
-
 }  // namespace
 
 void solver2(Model& m, int k) {
@@ -197,9 +166,14 @@ void solver2(Model& m, int k) {
         else serialSweeps<false>(s, phi, first, last);
         return;
     }
-    m.eq.Cfold[0] = 0.0;
-    if (far) staticSweeps<true>(m, s, phi, first, last);
-    else staticSweeps<false>(m, s, phi, first, last);
+    // Without threads (or with the serial flag of G 50) one chunk: the serial sweeps. With threads
+    // the chunks follow from the range alone, so every thread count gives the same values.
+    if (p.NoThreads <= 0 || p.OmpRegionSwitch[8] > 0) {
+        if (far) serialSweeps<true>(s, phi, first, last);
+        else serialSweeps<false>(s, phi, first, last);
+        return;
+    }
+    ChunkedSweeps(s, phi, first, last, kPasses, far, p.NoThreads);
 }
 
 }  // namespace vemto

@@ -1,6 +1,10 @@
 #include "solvers/gauss_seidel.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "solvers/stencil.h"
+#include "solvers/sweep_order.h"
 
 namespace vemto {
 
@@ -50,8 +54,47 @@ void symmetricSweeps(const Stencil& s, const V& vf, const V& vb, int first, int 
     }
 }
 
+// One step: cell a, and cell b when b > 0. Both numerators are formed before either value is
+// stored (the two cells read nothing of each other), so the two chains of updates run side by
+// side.
+template <class V, class Numerator>
+inline void orderedStep(const Stencil& s, const V& v, int a, int b, Numerator numerator) {
+    if (b > 0) {
+        const double na = numerator(s, v, a), nb = numerator(s, v, b);
+        v.set(a, na / s.ap[a]);
+        v.set(b, nb / s.ap[b]);
+    } else {
+        v.set(a, numerator(s, v, a) / s.ap[a]);
+    }
+}
+
+// The passes of symmetricSweeps in the steps of a sweep order: the forward pass takes the steps
+// in order, the backward pass in reverse.
+template <class V, class Numerator>
+void orderedSweeps(const Stencil& s, const V& vf, const V& vb, const SweepOrder& o, int iterations,
+                   Numerator numerator) {
+    const int* x = o.x.data();
+    const int* y = o.y.data();
+    const auto n = static_cast<long>(o.x.size());
+    for (int it = 0; it < iterations; ++it) {
+        for (long k = 0; k < n; ++k) orderedStep(s, vf, x[k], y[k], numerator);
+        for (long k = n - 1; k >= 0; --k) orderedStep(s, vb, x[k], y[k], numerator);
+    }
+}
+
+// The 7- and 13-point sweeps over first..last, in the steps of `order` when it pairs cells.
+template <class V, class Numerator>
+void pointSweeps(const Stencil& s, const V& vf, const V& vb, int first, int last, int sweeps, const SweepOrder* order,
+                 Numerator numerator) {
+    if (order && order->paired && order->first == first && order->last == last)
+        orderedSweeps(s, vf, vb, *order, sweeps, numerator);
+    else
+        symmetricSweeps(s, vf, vb, first, last, sweeps, numerator);
+}
+
+// order: the sweep order of first..last for the 7- or 13-point form, or null.
 template <class V>
-void sweepRange(Model& m, const V& vf, const V& vb, int first, int last, int sweeps) {
+void sweepRange(Model& m, const V& vf, const V& vb, int first, int last, int sweeps, const SweepOrder* order) {
     if (first > last) return;
     const Stencil s = stencilOf(m);
     const bool far = usesFarTerms(m);
@@ -66,19 +109,31 @@ void sweepRange(Model& m, const V& vf, const V& vb, int first, int last, int swe
                 return numeratorSplit<false>(t, x, i);
             });
     } else if (far) {
-        symmetricSweeps(s, vf, vb, first, last, sweeps,
-                        [](const Stencil& t, const V& x, int i) { return numerator13(t, x, i); });
+        pointSweeps(s, vf, vb, first, last, sweeps, order,
+                    [](const Stencil& t, const V& x, int i) { return numerator13(t, x, i); });
     } else {
-        symmetricSweeps(s, vf, vb, first, last, sweeps,
-                        [](const Stencil& t, const V& x, int i) { return numerator7(t, x, i); });
+        pointSweeps(s, vf, vb, first, last, sweeps, order,
+                    [](const Stencil& t, const V& x, int i) { return numerator7(t, x, i); });
     }
+}
+
+// The cells the sweep orders may hold beyond the current solve's: a serial range and the slices
+// of a threaded one over the whole grid.
+long orderBudget(const Model& m) { return 2L * std::max(m.grid.NoCells, 0) + 1024; }
+
+// The sweep order of first..last for the current equation's form; null for the split-face forms,
+// which keep the cell order.
+const SweepOrder* orderOf(Model& m, int first, int last) {
+    if (usesSplitFaces(m) || first > last) return nullptr;
+    nextSweepOrderSolve(m.eq.SweepOrderCache);
+    return sweepOrderFor(m.eq.SweepOrderCache, stencilOf(m), first, last, usesFarTerms(m), orderBudget(m));
 }
 
 }  // namespace
 
 void GaussSeidel(Model& m, int first, int last, int sweeps) {
     const OwnValues v{m.eq.Cf.cells()};
-    sweepRange(m, v, v, first, last, sweeps);
+    sweepRange(m, v, v, first, last, sweeps, sweeps > 0 ? orderOf(m, first, last) : nullptr);
 }
 
 void GaussSeidelSlices(Model& m, int first, int last, int parts, int sweeps) {
@@ -87,8 +142,28 @@ void GaussSeidelSlices(Model& m, int first, int last, int parts, int sweeps) {
         return;
     }
     const int iterations = usesSplitFaces(m) ? 1 : sweeps;
+    // Each slice's cache entry is taken here (the cache itself is not touched inside the parallel
+    // region); each slice checks and, when the maps changed, remakes its own entry in its first
+    // iteration.
+    std::vector<SweepOrder*> orders(static_cast<std::size_t>(parts) + 1, nullptr);
+    if (iterations > 0 && parts < kCachedSweepOrders && !usesSplitFaces(m)) {
+        nextSweepOrderSolve(m.eq.SweepOrderCache);
+        for (int p = 1; p <= parts; ++p) {
+            const CellSpan r = partitionOf(first, last, parts, p);
+            orders[static_cast<std::size_t>(p)] =
+                sweepOrderEntry(m.eq.SweepOrderCache, r.first, r.last, usesFarTerms(m), orderBudget(m));
+        }
+    }
+    const Stencil stencil = stencilOf(m);
     slicedSweeps(m.eq.Cf.cells(), m.eq.SliceCopies, first, last, parts, iterations,
-                 [&m](const SliceValues& x, CellSpan r, int) { sweepRange(m, x.withoutCopy(), x, r.first, r.last, 1); });
+                 [&m, &orders, &stencil, first, last, parts](const SliceValues& x, CellSpan r, int iteration) {
+                     // The slice's number from its first cell (partitionOf's sizes).
+                     const int size = partitionSize(first, last, parts);
+                     const int p = size > 0 ? std::min((r.first - first) / size + 1, parts) : 1;
+                     SweepOrder* order = orders[static_cast<std::size_t>(p)];
+                     if (order && iteration == 0) keepSweepOrderCurrent(*order, stencil);
+                     sweepRange(m, x.withoutCopy(), x, r.first, r.last, 1, order);
+                 });
 }
 
 }  // namespace vemto

@@ -37,4 +37,19 @@ void forEachPartition(int first, int last, int parts, F&& f) {
     }
 }
 
+// The same with the partition's number: f(p, first, last) for p = 1 .. parts (f(1, first, last)
+// once when parts is 1).
+template <class F>
+void forEachIndexedPartition(int first, int last, int parts, F&& f) {
+    if (parts <= 1) {
+        f(1, first, last);
+        return;
+    }
+#pragma omp parallel for num_threads(parts) schedule(static)
+    for (int p = 1; p <= parts; ++p) {
+        const CellSpan r = partitionOf(first, last, parts, p);
+        f(p, r.first, r.last);
+    }
+}
+
 }  // namespace vemto

@@ -67,7 +67,7 @@ void drawEdgeIndexes(Canvas& c, const Model& m, const ViewState& v, const PlanFr
     const auto label = [&](long i, long j, long ci, long cj) {
         Point at;
         if (bottomCellNumber(g, ci, cj) <= 0 || !gridPointAt(g, v.picture, frame, i, j, at)) return;
-        char t[32];
+        char t[48];
         std::snprintf(t, sizeof t, "[%ld,%ld] ", i, j);
         c.textOut(at.x - 15, at.y - 6, t);
     };

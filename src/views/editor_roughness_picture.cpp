@@ -57,6 +57,8 @@ void DrawRoughnessEditor(Canvas& c, Model& m, ViewState& v) {
         setStatus(m, kRoughnessDataMessage);
         return;
     }
+    // The water columns are numbered when the editor is entered (the shell's Ctrl+R handler), never
+    // while painting: without them the columns are outlined without crosses.
     const PlanFrame frame = planFrameOf(v.frames, kModeRoughnessEditor);
     beginPlanDrawing(c, m, v.picture, frame);
     const Grid& g = m.grid;

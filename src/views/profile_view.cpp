@@ -130,7 +130,9 @@ struct LineWalk {
     long lastIndex = 0;   // the range's last I (direction i) or last J (direction j)
 };
 
-// The next column's start cell after the column of start cell `cell`, 0 when the line ends.
+// The next column's start cell after the column of start cell `cell`, 0 when the line ends: the
+// neighbour of the start cell itself (the layers of the grid line up from the bed, or from the
+// surface in a wet/dry grid, so it is the next column's bottom or top cell).
 int nextColumn(const Section& s, const LineWalk& w, int cell) {
     const Grid& g = s.g();
     int next = at(s.dir == 0 ? g.Ccelle : g.Ccelln, cell);
@@ -145,7 +147,7 @@ int nextColumn(const Section& s, const LineWalk& w, int cell) {
             if ((s.dir == 0 ? ci.i : ci.j) > w.lastIndex) return 0;
         }
     }
-    return isCell(s, next) ? columnStart(s, next) : 0;
+    return isCell(s, next) ? next : 0;
 }
 
 // A velocity arrow from S to the tip E with its two barbs, each coordinate a chain of truncating

@@ -5,6 +5,7 @@
 #include <set>
 #include <utility>
 
+#include "app/display_commands.h"
 #include "app/editor_state.h"
 #include "model/model.h"
 #include "views/view_state.h"
@@ -182,6 +183,29 @@ TEST(EditorMouse, RoughnessBrushAtTheGridEdge) {
         } else {
             EXPECT_TRUE(painted.empty());
         }
+    }
+}
+
+// The Roughness menu's brush items paint squares of (2k - 1) x (2k - 1) columns around the cell
+// clicked: "225 cells" is brush 7, which paints 13 x 13 = 169 columns.
+TEST(EditorMouse, RoughnessBrushItemsPaintTheirSquares) {
+    const std::pair<int, int> items[] = {{33065, 1}, {33066, 9}, {33067, 25}, {33068, 49}, {33069, 81}, {33070, 169}};
+    for (const auto& [id, columns] : items) {
+        Editor e(20);
+        auto& g = e.m.grid;
+        g.NoCells = 22 * 22;
+        g.Cbedcell.allocate(0, g.NoCells);
+        g.Croughness.allocate(0, g.NoCells);
+        e.m.bed.Broughness.allocate(0, g.NoCells);
+        for (int i = 0; i <= 21; ++i)
+            for (int j = 0; j <= 21; ++j) g.GridZ(i, j, 0) = i * 22 + j + 1, g.Cbedcell(i * 22 + j + 1) = i * 22 + j + 1;
+        displayCommand(e.m, e.v, id);
+        e.v.editor.EditorMode = kEditorRoughness;
+        e.v.editor.RoughnessBrushValue = 0.25;
+        e.down(e.px(10) - 5, e.py(10) + 5);  // centre of cell (10, 10)
+        int painted = 0;
+        for (int c = 1; c <= g.NoCells; ++c) painted += g.Croughness(c) == 0.25 && e.m.bed.Broughness(c) == 0.25;
+        EXPECT_EQ(painted, columns) << id;
     }
 }
 

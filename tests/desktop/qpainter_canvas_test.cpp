@@ -14,10 +14,9 @@
 namespace vemto {
 namespace {
 
-// Every kind of call with every pen, many of them crossing the rows where bands
-// meet or running far outside the picture: short and long lines (the arrows of
-// a map), dotted and wide pens, polylines, white polygons over earlier lines,
-// Bezier chains, texts on band edges and moved window origins.
+// Every kind of call with every pen, many of them crossing the rows where bands meet or running far
+// outside the picture: short and long lines (the arrows of a map), dotted and wide pens, polylines,
+// white polygons over earlier lines, Bezier chains, texts on band edges and moved window origins.
 void drawCalls(Canvas& c, bool widePens) {
     std::mt19937 rnd(47);
     const auto coord = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rnd); };
@@ -60,14 +59,14 @@ QImage paintedInBands(QImage::Format format, int bands, bool widePens) {
         QPainterCanvas c(p, image.width(), image.height(), DeviceKind::Screen, bands);
         drawCalls(c, widePens);
     }
-    // The painter goes on after the canvas at the canvas's origin.
+    // The painter goes on after the canvas at the canvas's origin, without a brush as it was given.
+    EXPECT_EQ(p.brush().style(), Qt::NoBrush);
     p.setPen(Qt::blue);
     p.drawLine(0, 0, 20, -20);
     return image;
 }
 
-// A picture with a wide pen is painted by one thread whatever the bands asked
-// for.
+// A picture with a wide pen is painted by one thread whatever the bands asked for.
 TEST(QPainterCanvas, PaintingInBandsGivesThePixelsOfPaintingCallByCall) {
     for (const QImage::Format format : {QImage::Format_RGB32, QImage::Format_ARGB32_Premultiplied})
         for (const bool widePens : {false, true}) {

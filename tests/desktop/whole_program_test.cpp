@@ -137,6 +137,7 @@ TEST_F(WholeProgram, MapArrowsAreTheBedAndSurfaceVelocitiesOfEveryColumn) {
     for (int c : tops) extent = std::max({extent, g.Py[g.Cpoint1[c]] - minY, g.Px[g.Cpoint1[c]] - minX});
     const double scale = kH / (extent + 1e-5), s = 0.2 * kH / (fastest + 1e-5);
     ASSERT_EQ(tops.size(), 200u);
+    EXPECT_NEAR(stateValue(view_->read("map.state"), "MapVelocityScale"), s, 1e-9 * s);  // the map's own scale
 
     double longest = 0;
     int bedArrows = 0, surfaceArrows = 0, bedPixels = 0;

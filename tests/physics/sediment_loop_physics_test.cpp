@@ -34,18 +34,22 @@ TEST(SedimentLoopPhysics, ChannelInflowAndRowBalance) {
     ASSERT_FALSE(r->endCode.has_value()) << r->log();
     const auto rows = continuityRows(r->log());
     ASSERT_EQ(rows.size(), 10u);
+    double worst = 0.0;
     for (std::size_t k = 0; k < rows.size(); ++k) {
         EXPECT_NEAR(rows[k][1], (k + 1) * 10.0 * 1e-4 * 10.0 * 2.65 * 1000.0, 1e-9);
-        // The outflow account takes the group's mean velocity for every outlet face; with the
-        // eroded sand richer near the slower bed it counts about 8 % too much outflow, which
-        // shows here as up to 1.3 % (a lost or doubled flux would cost tens of per cent).
-        EXPECT_LT(std::fabs(rows[k][8]), 2.0) << "Def,PST of step " << k + 1;
+        // The bed erodes: the outflow account takes what the transport carries through each
+        // outlet face (its share of its cell's net inflow, the settling included), so the rows
+        // balance within 1 %; they do within 0.22 % (a lost or doubled flux would cost tens of
+        // per cent; the group's mean velocity for every face, which misses that the eroded sand
+        // is richer near the slower bed, showed up to 1.27 %).
+        EXPECT_LT(std::fabs(rows[k][8]), 1.0) << "Def,PST of step " << k + 1;
+        worst = std::max(worst, std::fabs(rows[k][8]));
     }
+    std::printf("eroding channel: largest |Def,PST| %.3f %%\n", worst);
 }
 
 // On one frozen flow (F 68 = 2) with the column-partitioned solver (F 164 31) the sediment part
-// gives the same bits for 1, 2 and 8 threads; with the default solver (static chunks that read
-// the other chunks' values from before the sweep) 1 and 8 threads stay close.
+// gives the same bits for 1, 2 and 8 threads, and so does the default solver.
 // Results come every P 10 steps from the loop itself.
 TEST(SedimentLoopPhysics, FrozenFlowIsTheSameForAnyThreadCount) {
     test::CaseSetup flow;
@@ -71,18 +75,13 @@ TEST(SedimentLoopPhysics, FrozenFlowIsTheSameForAnyThreadCount) {
     const auto one = run(31, 1);
     EXPECT_EQ(one, run(31, 2));
     EXPECT_EQ(one, run(31, 8));
+    // The default solver: on threads its chunks follow from the cell range, not from the thread
+    // count, so 1, 2 and 8 threads give the same bits, run after run (one chunk per thread, as it
+    // had before, left 1 and 8 threads 2.4e-4 of the largest concentration apart after six steps).
     const auto a = run(0, 1), b = run(0, 8);
-    ASSERT_EQ(a.size(), b.size());
-    // The concentrations, relative to their largest value. Five sweeps a solve leave the default
-    // solver about 2.4e-4 of the largest value apart between 1 and 8 threads after six steps (its
-    // chunks read each other's values from before the sweep); 1e-3 bounds that.
-    const std::size_t cells = a.size() - static_cast<std::size_t>(first->m->grid.NoBedCells);
-    double worst = 0.0, scale = 0.0;
-    for (std::size_t k = 0; k < cells; ++k) {
-        worst = std::max(worst, std::fabs(a[k] - b[k]));
-        scale = std::max(scale, std::fabs(a[k]));
-    }
-    EXPECT_LT(worst, 1e-3 * scale);
+    EXPECT_EQ(a, b);
+    EXPECT_EQ(a, run(0, 2));
+    EXPECT_EQ(b, run(0, 8));
 }
 
 // The settling basin of examples/settling_basin: silt settles on a bed that does not erode. Once

@@ -184,6 +184,54 @@ TEST(BedChange, GridRebuiltEveryThirdStep) {
     EXPECT_NEAR(g.Bdepth[g.Cbedcell[static_cast<int>(g.GridZ(2, 2, 0))]], 0.93, 1e-9);
 }
 
+// F 371 (first and third values above 0): at a grid update the wet level of every column of block
+// 1 that has one (above -10) follows the column's bed change; a column without one keeps it.
+TEST(BedChange, WetLevelsFollowTheBedAtAGridUpdate) {
+    test::ScratchDir dir;
+    Model m;
+    m.par.WetAreaOption = 1;
+    m.par.WetAreaParam3 = 1;
+    test::buildResultGrid(m, dir, 4, 3, 2, 1.0, 1.0, 1.0);
+    Grid& g = m.grid;
+    ASSERT_TRUE(m.flow.Bwetlevel.allocated());
+    g.Blocks[1].BlockBedActive = 1;
+    m.par.GridUpdateInterval = 1;
+    m.par.OutflowBedOption = 0;
+    m.run.Iter = 2;
+    for (int b = 1; b <= g.NoBedCells; ++b) {
+        m.bed.Bmove[b] = 0.01 * b;
+        m.flow.Bwetlevel[b] = 0.5;
+    }
+    const int dry = g.pointbed(2, 2);
+    ASSERT_GT(dry, 0);
+    m.flow.Bwetlevel[dry] = -1000.0;
+    ASSERT_FALSE(test::endCodeOf(m, [](Model& x) { bedchange(x); })) << dir.read("boogie");
+    for (int b = 1; b <= g.NoBedCells; ++b)
+        EXPECT_NEAR(m.flow.Bwetlevel[b], b == dry ? -1000.0 : 0.5 + 0.01 * b, 1e-12) << b;
+}
+
+// The nested copy (GridParentIJ with more than one nested item): after the moves a point with a
+// parent point takes the parent's bed level and field 1; points without a parent, and every point
+// of a block of nest level 2, keep theirs.
+TEST(BedChange, NestedPointsTakeTheirParentsLevel) {
+    for (const int nestLevel : {0, 2}) {
+        BedCase k(3, 3, [](Parameters& p) { p.GridUpdateInterval = 100; });
+        Grid& g = k.m.grid;
+        g.GridParentIJ.allocate(0, 4, 0, 4, 0, 1);
+        g.NoNestItems = 2;
+        g.Blocks[1].BlockNestLevel = nestLevel;
+        g.GridParentIJ(0, 0, 0) = 3;
+        g.GridParentIJ(0, 0, 1) = 3;
+        k.m.run.Iter = 2;
+        k.m.bed.Bmove[k.column(3, 3)] = 0.1;
+        bedchange(k.m);
+        ASSERT_GT(k.z(3, 3), -1.0);
+        EXPECT_EQ(k.z(0, 0), nestLevel < 2 ? k.z(3, 3) : -1.0) << nestLevel;
+        EXPECT_EQ(g.GridPointFields(1, 0, 0), nestLevel < 2 ? g.GridPointFields(1, 3, 3) : 0.0);
+        EXPECT_EQ(k.z(0, 3), -1.0);
+    }
+}
+
 TEST(BedChange, WholeCallWithoutGridUpdate) {
     BedCase k(3, 2, [](Parameters& p) { p.GridUpdateInterval = 100; });
     k.m.run.Iter = 2;
@@ -361,10 +409,12 @@ TEST(BedChange, CornerWeightingModes) {
         {5, false, -0.1, {-0.0198223304703, -0.0198223304703, -0.0338388347648, -0.0338388347648}},
         {6, false, 0.1, {0.025, 0.025, 0.025, 0.025}},
         {6, false, -0.1, {-0.0198223304703, -0.0198223304703, -0.0338388347648, -0.0338388347648}},
-        // 7, erosion only: the corners beside the wet east and north sides give half their area
-        // to the opposite corners: NE to NW and SE to SW (areas 2, 1, 2, 4), then NE to SE and
-        // NW to SW (1, 2, 4, 2).
-        {7, true, -0.1, {-0.1, -0.05, -0.025, -0.05}},
+        // 7, erosion only: a corner beside one wet side gives half its area to the corner
+        // opposite, a corner beside two a quarter to each, all from the areas before: at the
+        // corner column (east and north wet) NE gives 1 to NW and 1 to SE, SE 1 to SW, NW 1 to
+        // SW (areas 2, 2, 3, 2); a column wet on all four sides keeps its equal areas.
+        {7, true, -0.1, {-0.05, -0.05, -0.0333333333333, -0.05}},
+        {7, false, -0.1, {-0.025, -0.025, -0.025, -0.025}},
         {7, false, 0.1, {0.025, 0.025, 0.025, 0.025}},
         // 9: the weights 1 + s cos of the bed vector, s = min(1, 0.1 / 0.2) for deposition and
         // -1 for erosion; 10 only at a column with a dry side.

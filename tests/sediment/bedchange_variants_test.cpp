@@ -178,6 +178,39 @@ TEST(BedChangePerColumn, CornerWaterLevelsKeepTheFroudeDepth) {
     }
 }
 
+// With F 132 above 0.5 and a corner depth at or above the Froude depth, F 105 above 10000 relaxes
+// each corner water level lying above the value its point holds one level higher to that value
+// plus 0.97 of the difference; corners at or below that value, other points and F 105 10000 keep
+// their levels.
+TEST(BedChangePerColumn, CornerWaterLevelsRelaxWithALongSurfacePeriod) {
+    for (const int period : {20000, 10000}) {
+        PerColumnCase f;
+        Grid& g = f.m.grid;
+        f.m.par.SurfFroudeLimit = 1.0;
+        f.m.par.SurfUpdatePeriod = period;
+        const int K = f.m.par.NoGridLinesK;
+        ASSERT_TRUE(g.GridZ.contains(4, 3, K + 1));
+        const int c = static_cast<int>(g.GridZ(2, 2, 0));
+        f.m.flow.Cu[c] = 0.1;  // Froude depth 1e-3 m, far below the depth
+        f.m.flow.Cv[c] = 0.0;
+        // Corners NE (2, 2) and SW (1, 1) above their upper value, SE (2, 1) and NW (1, 2) below.
+        const double upper[4] = {-0.5, 0.0, -0.25, 0.0};
+        const int ci[4] = {2, 2, 1, 1}, cj[4] = {2, 1, 1, 2};
+        for (int q = 0; q < 4; ++q) g.GridZ(ci[q], cj[q], K + 1) = g.GridZ(ci[q], cj[q], K) + upper[q];
+        Array3<double> before = g.GridZ;
+        f.m.bed.Bmove[f.bed(2, 2)] = 1e-6;
+        bedchangeCell(f.m, 2, 2, f.bed(2, 2), 1, 4, 1, 3);
+        for (int i = 0; i <= 4; ++i)
+            for (int j = 0; j <= 3; ++j) {
+                double expect = before(i, j, K);
+                for (int q = 0; q < 4; ++q)
+                    if (period > 10000 && i == ci[q] && j == cj[q] && upper[q] < 0.0)
+                        expect = before(i, j, K + 1) + 0.97 * (before(i, j, K) - before(i, j, K + 1));
+                EXPECT_NEAR(g.GridZ(i, j, K), expect, 1e-14) << period << " " << i << " " << j;
+            }
+    }
+}
+
 // Deposition is placed before erosion whatever the column order: with the bed at its non-erodible
 // level, column (1, 1) can erode only what column (2, 1) deposited on their shared corners, which
 // it could not if it came first.
@@ -197,6 +230,36 @@ TEST(BedChangePerColumn, DepositionComesBeforeErosion) {
     EXPECT_EQ(g.GridZ(0, 1, 1), 0.0);
     for (int i = 0; i <= 4; ++i)
         for (int j = 0; j <= 3; ++j) EXPECT_GE(g.GridZ(i, j, 1), 0.0) << i << " " << j;
+}
+
+// Strong erosion (more than 0.9 of the top two layers' thickness) comes before the other
+// erosion, and a column eroding exactly 0.9 of it counts with the other erosion. Column (2, 2)
+// deposits on a bed at its non-erodible level; X = (1, 2) and Y = (2, 1) erode it and meet at
+// its corner (1, 1): whichever comes first takes from that corner, so the level left at X's own
+// corner (1, 2) tells the order. Y is strong in the first three rows.
+TEST(BedChangePerColumn, StrongErosionFirstAndTheRatioNineTenthsIsNotStrong) {
+    const auto cornerLeft = [](double layersX, double layersY) {
+        PerColumnCase f;
+        Grid& g = f.m.grid;
+        for (int i = 0; i <= 4; ++i)
+            for (int j = 0; j <= 3; ++j) g.GridPointFields(3, i, j) = 0.0;
+        auto& L = f.m.bed.BSedDistrib;
+        const auto column = [&](int i, int j, double move, double layers) {
+            const int b = f.bed(i, j);
+            f.m.bed.Bmove[b] = move;
+            L(0, 0, b) = L(1, 0, b) = 0.5 * layers;
+        };
+        column(2, 2, 4.0, 1.0);
+        column(1, 2, -0.9, layersX);
+        column(2, 1, -5.0, layersY);
+        EXPECT_FALSE(test::endCodeOf(f.m, MoveBedPointsByColumn));
+        return g.GridZ(1, 2, 1);
+    };
+    const double xAtNineTenths = cornerLeft(1.0, 1.0);  // X's ratio 0.9, Y's 5
+    EXPECT_EQ(cornerLeft(2.0, 1.0), xAtNineTenths);     // X weak (0.45): Y first as well
+    const double xFirst = cornerLeft(0.5, 100.0);      // X strong (1.8), Y weak (0.05)
+    EXPECT_GT(xFirst, xAtNineTenths + 0.1);
+    EXPECT_EQ(cornerLeft(0.5, 10.0), xFirst);           // Y weak (0.5)
 }
 
 }  // namespace

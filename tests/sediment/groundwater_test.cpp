@@ -3,7 +3,11 @@
 // straight line), the coupling to the partner reach, "wlinit" and the missing groundwater block.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include "flow/flow_fixture.h"
+#include "runcontrol/run_state.h"
 #include "sediment/groundwater.h"
 
 namespace vemto {
@@ -98,6 +102,62 @@ TEST(Groundwater, WlinitIsReadOnceAndCountsValidPoints) {
     ASSERT_FALSE(test::endCodeOf(f.m, Groundwater));
     EXPECT_EQ(f.dir.read("boogie"), "Have read 2 water level points from wlinit file\n");
     for (int i = 1; i <= kColumns; ++i) EXPECT_NEAR(f.level(i), first[static_cast<std::size_t>(i - 1)], 1e-6);
+}
+
+// As a time-stepping run (F 262 1) with K 1 250 steps: every step advances SimTime by the time
+// step; at steps 100 and 200 the surface is updated and pause point 3 holds the run while the
+// window keeps PauseFlag at 3; leaving it with 100 pauses again at the next point, with 101 the
+// flag becomes 1 and the run ends without the last pause.
+TEST(Groundwater, TimeSteppingRunPausesAtEveryHundredthStep) {
+    GroundwaterStrip f;
+    f.m.par.GroundwaterMode = 1;
+    f.m.par.iterGlobalMax = 250;
+    f.m.par.TimeStep = 2.0;
+    f.m.par.InnerIterMax = 1;
+    // The surface update counts its calls; with its reference at a column of the groundwater
+    // block, an option without a level algorithm and a sediment run's F 37 (no grid rebuilt
+    // under the surface) it leaves this hand-made strip as it is.
+    f.m.par.iPres = 5;
+    f.m.par.jPres = 2;
+    f.m.par.FreeSurfaceOption = 1;
+    f.m.par.TransientSediment = 2;
+    f.m.run.interactive = true;
+    f.m.run.SimTime = 0.0;
+    f.m.flow.NoSurfaceUpdates = 0;
+    setPauseFlag(f.m, 3);
+    std::thread worker([&f] { EXPECT_FALSE(test::endCodeOf(f.m, Groundwater)); });
+    // Waits until the worker holds at pause point 3 and returns SimTime there.
+    const auto held = [&f] {
+        for (int k = 0; k < 2000; ++k) {
+            {
+                std::lock_guard g(f.m.run.PauseMutex);
+                if (f.m.run.StatusText.get() == "PauseFlag = 3") return f.m.run.SimTime;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        ADD_FAILURE() << "no pause; status " << f.m.run.StatusText.get();
+        return -1.0;
+    };
+    // Sets PauseFlag as the window does, clearing the status text in the same step, so that a
+    // status written before the worker saw the flag is not taken for the next pause.
+    const auto release = [&f](int flag) {
+        {
+            std::lock_guard g(f.m.run.PauseMutex);
+            f.m.run.StatusText.set("");
+            f.m.run.PauseFlag = flag;
+        }
+        f.m.run.PauseChanged.notify_all();
+    };
+    EXPECT_EQ(held(), 200.0);  // step 100
+    EXPECT_EQ(f.m.flow.NoSurfaceUpdates, 1);
+    release(100);  // go on, and hold again at the next pause point
+    EXPECT_EQ(held(), 400.0);  // step 200
+    EXPECT_EQ(f.m.flow.NoSurfaceUpdates, 2);
+    release(101);  // go on to the end
+    worker.join();
+    EXPECT_EQ(f.m.run.SimTime, 500.0);
+    EXPECT_EQ(f.m.flow.NoSurfaceUpdates, 2);
+    EXPECT_EQ(f.m.run.PauseFlag.load(), 1);
 }
 
 TEST(Groundwater, MissingGroundwaterBlock) {

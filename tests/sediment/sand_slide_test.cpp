@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
 #include "flow/flow_fixture.h"
 #include "sediment/sand_slide.h"
@@ -48,6 +49,13 @@ struct SlideSlope : FlowCase {
         for (int b = 1; b <= m.grid.NoBedCells; ++b) n += m.bed.BslideLabel[b] > 0;
         return n;
     }
+    // The level of the top of the water column of bed cell b.
+    double top(int b) const {
+        const Grid& g = m.grid;
+        int t = g.Bcellb[b];
+        while (g.Ccellt[t] > 0) t = g.Ccellt[t];
+        return g.Czcenter[t] + g.Ckdist[t];
+    }
 };
 
 TEST(SandSlide, GentleSlopeLabelsNothing) {
@@ -56,11 +64,8 @@ TEST(SandSlide, GentleSlopeLabelsNothing) {
     EXPECT_EQ(f.labelled(), 0);
     EXPECT_EQ(f.m.bed.SlideIndexList[0], 0);
     // The first call sets the levels to the column tops; without a slide they stay there.
-    const Grid& g = f.m.grid;
-    for (int b = 1; b <= g.NoBedCells; ++b) {
-        int t = g.Bcellb[b];
-        while (g.Ccellt[t] > 0) t = g.Ccellt[t];
-        EXPECT_NEAR(f.m.bed.BslideLevel[b], g.Czcenter[t] + g.Ckdist[t], 1e-12);
+    for (int b = 1; b <= f.m.grid.NoBedCells; ++b) {
+        EXPECT_NEAR(f.m.bed.BslideLevel[b], f.top(b), 1e-12);
         EXPECT_EQ(f.m.bed.Bslidework[b], f.m.bed.BslideLevel[b]);
     }
 }
@@ -96,6 +101,38 @@ TEST(SandSlide, WithoutSlideBlockNothingHappens) {
     ASSERT_FALSE(test::endCodeOf(f.m, SandSlide));
     EXPECT_EQ(f.m.morph.SandSlideReady, 0);
     EXPECT_EQ(f.labelled(), 0);
+}
+
+// F 1 'D' reports: an accepted result writes the data report with a line per listed slide. With
+// an adjustment mode (F 325 > 0), a continuing call whose factor of safety exceeds F 334 stops
+// the slide: "Stopped slide no. 0", its columns unlabelled with the sliding surface back at the
+// column tops, the slot removed from the list. Without 'D' nothing is written.
+TEST(SandSlide, ReportsAndStopping) {
+    for (const char letter : {'D', 'N'}) {
+        SCOPED_TRACE(letter);
+        SlideSlope f(1.5);
+        f.m.par.OptionLetterF1 = letter;
+        f.m.par.SlideRegionMode = 2;
+        ASSERT_FALSE(test::endCodeOf(f.m, SandSlide));
+        ASSERT_GT(f.labelled(), 0);
+        ASSERT_GT(f.m.bed.SlideIndexList[0], 0);
+        const std::string first = f.dir.exists("boogie") ? f.dir.read("boogie") : "";
+        if (letter == 'D') {
+            EXPECT_NE(first.find("Sand slide "), std::string::npos) << first;
+            EXPECT_NE(first.find("\n0, BNo = "), std::string::npos) << first;
+        } else {
+            EXPECT_EQ(first, "");
+        }
+        // A continuing call with a limit every factor of safety exceeds.
+        f.m.par.SlideLimit = -1e30;
+        ASSERT_FALSE(test::endCodeOf(f.m, SandSlide));
+        EXPECT_EQ(f.labelled(), 0);
+        EXPECT_EQ(f.m.bed.SlideIndexList[0], 0);
+        for (int b = 1; b <= f.m.grid.NoBedCells; ++b) EXPECT_NEAR(f.m.bed.BslideLevel[b], f.top(b), 1e-12) << b;
+        const std::string log = f.dir.exists("boogie") ? f.dir.read("boogie") : "";
+        if (letter == 'D') EXPECT_NE(log.find("Stopped slide no. 0\n"), std::string::npos) << log;
+        else EXPECT_EQ(log, "");
+    }
 }
 
 }  // namespace

@@ -2,8 +2,10 @@
 // record and the end report's surface-update advice, on a model of two cells and one water column.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
+#include "flow/flow_fixture.h"
 #include "model/model.h"
 #include "runcontrol/run_log.h"
 #include "sediment/sediment_loop.h"
@@ -113,6 +115,50 @@ TEST(SedimentLoopTimeStep, FromTheDischargeOfGroupOne) {
         TimeStepFromDischarge(m);
         EXPECT_DOUBLE_EQ(m.par.TimeStep, c.want) << c.q;
     }
+}
+
+// The outflow of a step is what the transport carries out of each outlet cell: the water entering
+// it through its inner faces (here q from the west, nothing vertical) with the settling of the
+// size on its faces to the cells above and below: the top cell of the outlet column loses w A
+// downward, the bottom cell gains it from above (what reaches the bed is the bed's account).
+// Two outlet columns of two cells; each face its share of its cell.
+TEST(SedimentAccounts, OutflowIsWhatTheTransportCarriesThroughEachOutletFace) {
+    test::FlowCase f(2, 2, 2, [](Parameters& p) {
+        p.NoSizes = 1;
+        p.TimeStep = 3.0;
+        p.SedDensity = 2.65;
+        p.FallVelocity[1] = 0.002;
+    });
+    Model& m = f.m;
+    const Grid& g = m.grid;
+    const double q = 40.0;  // kg/s of water through every west-east face
+    for (int s = 1; s <= g.NoSurfaces; ++s) {
+        const int c1 = g.Fcell1[s], c2 = g.Fcell2[s];
+        m.flow.Fflux[s] = 0.0;
+        if (c1 > 0 && c2 > 0 && g.Ccelle[c1] == c2) m.flow.Fflux[s] = q;
+        if (c1 > 0 && c2 > 0 && g.Ccellw[c1] == c2) m.flow.Fflux[s] = -q;
+    }
+    DischargeGroup& d = m.bc.DischargeGroups[2];
+    d = DischargeGroup{};
+    d.DgInflow = 0;
+    double expected = 0.0;
+    for (int c = 1; c <= g.NoCells; ++c) {
+        m.sed.Cconc(1, c) = 0.001 * c;
+        if (g.Ccelle[c] != 0) continue;
+        d.DgFaces.push_back(g.Csurfe[c]);
+        d.GroupArea += g.Farea[g.Csurfe[c]];
+        const bool top = g.Ccellt[c] == 0;
+        const int vertical = top ? g.Csurfb[c] : g.Csurft[c];
+        const double settling = 1000.0 * 0.002 * std::fabs(g.FareaZ[vertical]);
+        ASSERT_GT(settling, 0.0);
+        expected += (q + (top ? -settling : settling)) * 3.0 * 2.65 * 0.001 * c;
+    }
+    d.DgNoFaces = static_cast<int>(d.DgFaces.size());
+    ASSERT_EQ(d.DgNoFaces, 4);
+    m.bc.DischargeNow[2] = 999.0;  // the group's discharge does not enter
+    SedimentOutflow(m);
+    EXPECT_NEAR(m.sed.ContOutflow, expected, 1e-12 * expected);
+    EXPECT_EQ(m.sed.ContOutflowSize[1], m.sed.ContOutflow);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -18,8 +19,8 @@ using test::FlowCase;
 // Size 2 of three on a 5 x 4 plan of columns of 4 cells, with an assembled equation of fixed
 // pseudo-random coefficients (central coefficient 1.05 times the neighbour sum) and start values.
 struct Assembled : FlowCase {
-    explicit Assembled(const std::function<void(Parameters&)>& configure)
-        : FlowCase(5, 4, 4, [&configure](Parameters& p) {
+    explicit Assembled(const std::function<void(Parameters&)>& configure, int ci = 5, int cj = 4, int n = 4)
+        : FlowCase(ci, cj, n, [&configure](Parameters& p) {
               p.NoSizes = 3;
               configure(p);
           }) {
@@ -70,23 +71,59 @@ TEST(Solver2, PartitionedFormDoesNotDependOnThePartitionCount) {
     }
 }
 
-// The static chunks: one chunk is the serial sweep (F 164 21..29); several repeat exactly and,
-// reading the other chunks' cells from the copy before the sweep, still converge to the solution.
-TEST(Solver2, StaticChunksRepeatExactly) {
-    const std::vector<double> serial = solved([](Parameters& p) { p.SolverNumber = 21; });
-    EXPECT_EQ(solved([](Parameters& p) { p.SolverNumber = 0; }), serial);
-    const auto four = [](Parameters& p) { p.NoThreads = 4; };
-    const std::vector<double> first = solved(four);
-    EXPECT_EQ(solved(four), first);
-    EXPECT_NE(first, serial);
-    // Many calls reach the same fixed point as the serial sweeps.
-    Assembled a(four), b([](Parameters& p) { p.SolverNumber = 21; });
-    std::vector<double> x, y;
-    for (int i = 0; i < 40; ++i) {
-        x = a.solve();
-        y = b.solve();
+// The default form on 40 x 40 columns of 8 cells (12,800 cells, three chunks): without threads
+// (F 206 0, or the serial flag of G 50) the serial sweeps of F 164 21..29; with threads the chunks
+// follow from the range, so 1, 2, 3, 4, 7 and 8 threads give the same bits, run after run, in the
+// 7-point and the 13-point form; many calls reach the serial sweeps' fixed point.
+TEST(Solver2, DefaultFormGivesTheSameValuesOnAnyThreadCount) {
+    for (const bool far : {false, true}) {
+        const auto form = [far](int number, int threads, int serialFlag = 0) {
+            return [=](Parameters& p) {
+                p.SolverNumber = number;
+                p.NoThreads = threads;
+                p.OmpRegionSwitch[8] = serialFlag;
+                if (far) p.EqScheme[7] = 1;
+            };
+        };
+        const auto make = [far](const std::function<void(Parameters&)>& configure) {
+            auto a = std::make_unique<Assembled>(configure, 40, 40, 8);
+            if (far) {
+                // The general arrays with far terms: the 13-point form reads them.
+                std::mt19937 random(11);
+                std::uniform_real_distribution<double> u(0.05, 0.5);
+                EquationSystem& e = a->m.eq;
+                for (Array1<double>* x : {&e.Caee, &e.Caww, &e.Cann, &e.Cass, &e.Catt, &e.Cabb})
+                    x->allocate(0, a->m.par.MaxCeller);
+                for (int c = 1; c <= a->m.grid.NoCells; ++c) {
+                    double sum = 0.0;
+                    for (Array1<double>* x : {&e.Cae, &e.Caw, &e.Can, &e.Cas, &e.Cat, &e.Cab, &e.Caee, &e.Caww,
+                                              &e.Cann, &e.Cass, &e.Catt, &e.Cabb})
+                        sum += (*x)[c] = u(random);
+                    e.Cap[c] = 1.05 * sum;
+                    e.Csource[c] = u(random);
+                }
+                a->m.eq.iEquation = 7;
+            }
+            return a;
+        };
+        const auto solvedWith = [&make](const std::function<void(Parameters&)>& configure) {
+            return make(configure)->solve();
+        };
+        const std::vector<double> serial = solvedWith(form(21, 0));
+        EXPECT_EQ(solvedWith(form(0, 0)), serial) << "far " << far;
+        EXPECT_EQ(solvedWith(form(0, 4, 1)), serial) << "far " << far;
+        const std::vector<double> one = solvedWith(form(0, 1));
+        EXPECT_NE(one, serial);
+        for (const int threads : {2, 3, 4, 7, 8}) EXPECT_EQ(solvedWith(form(0, threads)), one) << threads << " far " << far;
+        EXPECT_EQ(solvedWith(form(0, 8)), one);
+        auto a = make(form(0, 8)), b = make(form(21, 0));
+        std::vector<double> x, y;
+        for (int i = 0; i < 40; ++i) {
+            x = a->solve();
+            y = b->solve();
+        }
+        for (std::size_t c = 1; c < x.size(); ++c) ASSERT_NEAR(x[c], y[c], 1e-9 * std::fabs(y[c])) << c;
     }
-    for (std::size_t c = 1; c < x.size(); ++c) EXPECT_NEAR(x[c], y[c], 1e-9 * std::fabs(y[c])) << c;
 }
 
 // The bed-exchange form (F 253 = 1): the pick-up of a column is at most what layer 1 gives in one

@@ -162,6 +162,12 @@ TEST(ContourProfile, LevelPensTitleLegendAndTheLettersWithoutLines) {
     RecordingCanvas u(400, 300);
     drawScreen(u, t.m, t.v);
     EXPECT_TRUE(u.lines().empty());
+    // A letter whose array is absent (no concentrations) draws the outline alone.
+    t.v.display.PlotVariable = 'c';
+    RecordingCanvas conc(400, 300);
+    drawScreen(conc, t.m, t.v);
+    EXPECT_TRUE(curves(conc).empty());
+    EXPECT_FALSE(conc.lines().empty());
 }
 
 TEST(ContourProfile, PrintingFillsThePageHeightInProportionAndACellOutsideTheGridDrawsNoSection) {
@@ -252,6 +258,14 @@ TEST(SectionTracer, ClosedLinesSaddlesAndLinesFromTheBed) {
     EXPECT_EQ(one[0].size(), 7u);
     EXPECT_EQ(one[0].front(), (Point{15, 0}));
     EXPECT_EQ(one[0].back(), (Point{30, -15}));
+
+    // A start in the surface quad of the last (full) column is traced like any other, and the
+    // level goes on: a corner high at the right and one at the left of the surface, two lines.
+    const auto corners = section(3, 3, [](int k, int L) { return L == 3 && (k == 1 || k == 4) ? 10.0 : 0.0; });
+    const auto both = traceLines(corners, 5);
+    ASSERT_EQ(both.size(), 2u);
+    EXPECT_EQ(both[0], (std::vector<Point>{{30, -25}, {25, -30}}));
+    EXPECT_EQ(both[1], (std::vector<Point>{{5, -30}, {5, -25}, {0, -25}}));  // through the diagonal
 
     // A level on node values starts nothing there; levels outside the values draw nothing.
     EXPECT_TRUE(traceLines(section(2, 2, [](int, int L) { return L; }), 1).empty());

@@ -82,6 +82,19 @@ TEST(ProfileView, OutlineOfAStraightLineAndTheBlankLetters) {
     EXPECT_EQ(g.lines[0], "origin 0 -500");
     EXPECT_NE(std::find(g.lines.begin(), g.lines.end(), "polygon 0 0 0 1 solid 4 0 0 333 0 333 -33 0 -33"), g.lines.end());
 
+    // n writes each cell's number left of and above the mean of its corners; G marks a sliding
+    // cell (CslideState above 1) with four black lines from that mean to its corners.
+    v.display.PlotVariable = 'n';
+    const Drawn n = draw(m, v);
+    EXPECT_EQ(n.count("text"), 12 + 2);
+    EXPECT_NE(std::find(n.lines.begin(), n.lines.end(), "text 151 -22 0 0 0 \"    1 \""), n.lines.end());
+    v.display.PlotVariable = 'G';
+    const int plain = draw(m, v).count("line", "0 0 0");
+    m.bed.CslideState.allocate(0, m.grid.NoCells);
+    m.bed.CslideState[5] = 2;
+    m.bed.CslideState[6] = 1;
+    EXPECT_EQ(draw(m, v).count("line", "0 0 0"), plain + 4);
+
     for (char letter : std::string("abfmrstvyzFLNjl")) {
         v.display.PlotVariable = letter;
         EXPECT_TRUE(draw(m, v).lines.empty()) << letter;
@@ -183,13 +196,19 @@ TEST(ProfileView, ArrowsFollowTheSideNormalAndPensFollowLineColourMode) {
         if (l.rfind("line", 0) == 0 && Drawn::wordsFrom(l, 5, 3) == kGreen) shafts.push_back(l);
     ASSERT_EQ(shafts.size(), 6u);
     EXPECT_EQ(shafts[0], "line 500 -50 625 -112 0 255 0 1 solid");
+    // The barbs 3/8 back from the tip and 1/8 to either side, by truncating halvings.
+    EXPECT_EQ(shafts[1], "line 625 -112 585 -73 0 255 0 1 solid");
+    EXPECT_EQ(shafts[2], "line 570 -104 625 -112 0 255 0 1 solid");
     EXPECT_EQ(shafts[3], "line 1500 -50 1375 -50 0 255 0 1 solid");
 
+    // With LineColourMode 1 edges, arrows and curves take the pen selected last (black).
     v.display.LineColourMode = 1;
-    v.display.PlotVariable = 'u';
-    const Drawn b = draw(m, v);
-    EXPECT_EQ(b.count("line", kRed) + b.count("line", kGreen) + b.count("line", kBlue), 0);
-    EXPECT_GT(b.count("line", "0 0 0"), 8);
+    for (char letter : {'V', 'u'}) {
+        v.display.PlotVariable = letter;
+        const Drawn b = draw(m, v);
+        EXPECT_EQ(b.count("line", kRed) + b.count("line", kGreen) + b.count("line", kBlue), 0) << letter;
+        EXPECT_GT(b.count("line", "0 0 0"), 8) << letter;
+    }
 }
 
 TEST(ProfileView, PrintingLegendAndTime) {
@@ -240,6 +259,9 @@ TEST(ProfileView, BedLayersWetDryColumnsAndAbsentArrays) {
     EXPECT_EQ(d.count("line", "0 255 255"), 2 * 4);  // four hatch lines per layer
     // The upper layer hangs from the bed line (y 0) 0.5 m down at 100 units per m.
     EXPECT_NE(std::find(d.lines.begin(), d.lines.end(), "polygon 0 0 255 1 solid 4 0 0 1000 0 1000 50 0 50"), d.lines.end());
+    // The layers stack by their thicknesses: the lower one hangs from the upper one's lower edge
+    // 1 m further down.
+    EXPECT_NE(std::find(d.lines.begin(), d.lines.end(), "polygon 0 255 255 1 solid 4 0 50 1000 50 1000 150 0 150"), d.lines.end());
 
     // A wet/dry grid starts the column at its top cell.
     m.par.TransientSediment = 0;

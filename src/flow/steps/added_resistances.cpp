@@ -33,10 +33,12 @@ void DoubleDegenerateCells(Model& m, int first, int last) {
         if (m.grid.Ctrekant[c] > 0) doubleCell(m.eq, c);
 }
 
+bool DoubleColumnCellsWork(const Model& m) { return m.par.OptionF291b >= 1 && m.par.OptionF291b <= 3; }
+
 void DoubleColumnCells(Model& m) {
     const Grid& g = m.grid;
     const int mode = m.par.OptionF291b;
-    if (mode < 1 || mode > 3) return;
+    if (!DoubleColumnCellsWork(m)) return;
     for (int c = g.CellRangeFirst; c <= g.CellRangeLast; ++c) {
         if (!thinColumnCell(g, c)) continue;
         if (mode == 1 && (g.Ccellt[c] != 0 || g.Ccellb[c] != 0)) continue;

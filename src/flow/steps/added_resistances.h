@@ -17,6 +17,8 @@ void DoubleDegenerateCells(Model& m, int first, int last);
 // 1.1 times the vertical area of their bottom face, by the mode; runs over the current range in
 // increasing cell order (mode 3 reaches the horizontal neighbours).
 void DoubleColumnCells(Model& m);
+// True when DoubleColumnCells does something (F 291 second value 1, 2 or 3).
+bool DoubleColumnCellsWork(const Model& m);
 // F 341 > 0: losses at the partly blocked faces of block 1.
 void AddFaceLossAp(Model& m);
 // G 22: the resistance of the zones.

@@ -19,6 +19,7 @@
 #include "flow/terms/pressure_gradient.h"
 #include "flow/terms/transient_term.h"
 #include "flow/terms/vegetation.h"
+#include "flow/terms/wall_laws.h"
 #include "runcontrol/run_kind.h"
 #include "solvers/coefficient_checks.h"
 #include "solvers/line_corrections.h"
@@ -165,9 +166,21 @@ void SolveVelocity(Model& m, int eq, int inner, const MomentumForm& form, int pr
         ComputeCoefficients(m, g.SurfRangeFirst, g.SurfRangeLast);
     stampTimer(m, 4);
 
-    forCellParts(m, parts, [&m](int a, int b) { ClearCentralAndSource(m, a, b); });
-    StepWallLaws(m, parts);
-    PressureForce(m, form, parts);
+    if (parts > 1 && p.SlideSwitch == 0 && !WallLawsFinishWork(m)) {
+        // Nothing serial between the clearing, the wall laws and the pressure force, and each writes
+        // only the rows of its partition's cells: one parallel region gives the values of the three
+        // loops one after the other.
+        PrepareWallLaws(m);
+        forCellParts(m, parts, [&m](int a, int b) {
+            ClearCentralAndSource(m, a, b);
+            WallLaws(m, a, b);
+            PressureGradientSource(m, a, b);
+        });
+    } else {
+        forCellParts(m, parts, [&m](int a, int b) { ClearCentralAndSource(m, a, b); });
+        StepWallLaws(m, parts);
+        PressureForce(m, form, parts);
+    }
     stampTimer(m, 5);
     AddEquationSources(m, eq, form);
     stampTimer(m, 6);
@@ -175,32 +188,58 @@ void SolveVelocity(Model& m, int eq, int inner, const MomentumForm& form, int pr
 
     const bool transient = transientRun(m.par);
     const bool transientFirst = transient && p.NoTransientTerm == 0;
-    forCellParts(m, parts, [&](int a, int b) {
+    auto sumNeighbours = [&](int a, int b) {
         if (transientFirst) TransientTerm(m, a, b);
         if (aroundRelaxation && p.WindTurbOption == 1) DampDeadEndCells(m, a, b);
         if (p.MomentumPath == 1 && eq == 1)
             for (int c = a; c <= b; ++c) e.CinvApSwap[c] = m.flow.RelaxVel / e.Cap[c];
         SumNeighboursIntoCap(m, a, b);
-    });
-    // Reads the central coefficients of neighbours, which it may raise itself: after every
-    // partition's sum, on one thread over the whole range, so that every thread count gives the
-    // serial values.
-    if (p.ApFixOption > 0) FixApFewNeighbours(m, g.CellRangeFirst, g.CellRangeLast);
-    forCellParts(m, parts, [&](int a, int b) {
+    };
+    auto relax = [&](int a, int b) {
         UnderRelax(m, a, b, m.flow.RelaxVel);
         if (aroundRelaxation && p.OptionF235 == 11) DoubleDegenerateCells(m, a, b);
-    });
-    if (aroundRelaxation) DoubleColumnCells(m);
-    if (transient && p.NoTransientTerm != 0) forCellParts(m, parts, [&m](int a, int b) { TransientTerm(m, a, b); });
+    };
     const bool nestedCoupling = p.BlockCoupling >= 11 && p.BlockCoupling <= 19;
-    if (form.coupleNestedBeforeInvAp && nestedCoupling) CoupleNestedBlocks(m);
+    // With nothing serial between them, the sums, the relaxation and 1 / Cap run in one parallel
+    // region, and for V and W the residual too: each reads and writes only its partition's rows
+    // (the residual reads the neighbours' values, which none of them changes), so the values and
+    // the residual's partition sums are those of the loops one after the other. For U the residual
+    // keeps its own region: no partition may form it once 1 / Cap has failed in any.
+    const bool oneRegion = parts > 1 && p.ApFixOption <= 0 && !(aroundRelaxation && DoubleColumnCellsWork(m)) &&
+                           !(transient && p.NoTransientTerm != 0) && !nestedCoupling &&
+                           !(eq == 1 && p.EddyOptionF327 == 1);
+    if (oneRegion) {
+        if (eq == 1) {
+            forCellParts(m, parts, [&](int a, int b) {
+                sumNeighbours(a, b);
+                relax(a, b);
+                FormInvAp(m, a, b);
+            });
+            StepResidual(m, parts);
+        } else {
+            PartsThenResidual(m, parts, [&](int a, int b) {
+                sumNeighbours(a, b);
+                relax(a, b);
+            });
+        }
+    } else {
+        forCellParts(m, parts, sumNeighbours);
+        // Reads the central coefficients of neighbours, which it may raise itself: after every
+        // partition's sum, on one thread over the whole range, so that every thread count gives the
+        // serial values.
+        if (p.ApFixOption > 0) FixApFewNeighbours(m, g.CellRangeFirst, g.CellRangeLast);
+        forCellParts(m, parts, relax);
+        if (aroundRelaxation) DoubleColumnCells(m);
+        if (transient && p.NoTransientTerm != 0) forCellParts(m, parts, [&m](int a, int b) { TransientTerm(m, a, b); });
+        if (form.coupleNestedBeforeInvAp && nestedCoupling) CoupleNestedBlocks(m);
 
-    if (eq == 1) {
-        forCellParts(m, parts, [&m](int a, int b) { FormInvAp(m, a, b); });
-        if (p.EddyOptionF327 == 1) AverageThinColumns(m);
+        if (eq == 1) {
+            forCellParts(m, parts, [&m](int a, int b) { FormInvAp(m, a, b); });
+            if (p.EddyOptionF327 == 1) AverageThinColumns(m);
+        }
+        StepResidual(m, parts);
+        if (!form.coupleNestedBeforeInvAp && nestedCoupling) CoupleNestedBlocks(m);
     }
-    StepResidual(m, parts);
-    if (!form.coupleNestedBeforeInvAp && nestedCoupling) CoupleNestedBlocks(m);
     stampTimer(m, 7);
     m.it.FirstPassDone = 1;
 

@@ -3,7 +3,11 @@
 // order, so a river's physics does not depend on the core count.
 #pragma once
 
+#include <cstddef>
+#include <vector>
+
 #include "solvers/partitions.h"
+#include "solvers/residuals.h"
 #include "model/model.h"
 #include "runcontrol/run_log.h"
 
@@ -25,6 +29,25 @@ void forCellParts(Model& m, int parts, F&& f) {
 // ComputeResidual over the range in the serial form, the partitions' ComputeResidualPart summed
 // in partition order in the threaded form.
 void StepResidual(Model& m, int parts);
+
+// The threaded form of a partitioned loop f(first, last) followed by StepResidual, in one
+// parallel region: each partition runs f, then forms its residual part. Only for loops that
+// write nothing the residual of another partition reads (the rows of their own cells, not the
+// values of the variable) and that cannot end the run: the values and the partition sums are
+// those of the loop and StepResidual one after the other. parts must be above 1.
+template <class F>
+void PartsThenResidual(Model& m, int parts, F&& f) {
+    std::vector<double>& part = m.it.PartResidual;
+    if (static_cast<int>(part.size()) < parts + 1) part.assign(static_cast<std::size_t>(parts) + 1, 0.0);
+    forEachIndexedPartition(m.grid.CellRangeFirst, m.grid.CellRangeLast, parts, [&](int q, int a, int b) {
+        f(a, b);
+        part[static_cast<std::size_t>(q)] = ComputeResidualPart(m, a, b);
+    });
+    endIfDeferred(m);
+    double& r = m.eq.MaxResidual[static_cast<std::size_t>(m.eq.iEquation)];
+    r = 0.0;
+    for (int q = 1; q <= parts; ++q) r += part[static_cast<std::size_t>(q)];
+}
 
 // Wall terms of the current equation over the current cell range: PrepareWallLaws serially,
 // WallLaws per partition, FinishWallLaws serially.

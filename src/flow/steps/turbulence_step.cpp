@@ -16,6 +16,7 @@
 #include "flow/terms/transient_term.h"
 #include "flow/terms/turbulence_sources.h"
 #include "flow/terms/vegetation.h"
+#include "flow/terms/wall_laws.h"
 #include "runcontrol/run_kind.h"
 #include "solvers/line_corrections.h"
 #include "solvers/multigrid.h"
@@ -62,11 +63,23 @@ void SimpleTurbulence(Model& m, int eq, int inner, const StepForm& steps) {
     const bool serialSources =
         form.epsilonSerialByElement6 && !k ? p.OmpRegionSwitch[6] == 1 : p.OmpRegionSwitch[5] == 1;
     const int sourceParts = stepParts(m, serialSources);
-    forCellParts(m, sourceParts, [&m](int a, int b) {
-        ClearNeighbourCoefficients(m, a, b);
-        TurbulenceSources(m, a, b);
-    });
-    StepWallLaws(m, sourceParts);
+    if (sourceParts > 1 && !WallLawsFinishWork(m)) {
+        // Nothing serial between the sources and the wall laws, and both write only the rows of
+        // their partition's cells: one parallel region gives the values of the loops one after
+        // the other.
+        PrepareWallLaws(m);
+        forCellParts(m, sourceParts, [&m](int a, int b) {
+            ClearNeighbourCoefficients(m, a, b);
+            TurbulenceSources(m, a, b);
+            WallLaws(m, a, b);
+        });
+    } else {
+        forCellParts(m, sourceParts, [&m](int a, int b) {
+            ClearNeighbourCoefficients(m, a, b);
+            TurbulenceSources(m, a, b);
+        });
+        StepWallLaws(m, sourceParts);
+    }
     if (resetZero) {
         g.Cidist[0] = g.Cjdist[0] = 0.0;
         f.Fflux[0] = 0.0;
@@ -90,14 +103,20 @@ void SimpleTurbulence(Model& m, int eq, int inner, const StepForm& steps) {
     const int parts = stepParts(m, p.OmpRegionSwitch[9] != 0);
     const bool transient = transientRun(p);
     const double alpha = form.workingRelaxation ? (k ? f.RelaxK : f.RelaxEps) : p.EqRelax[static_cast<std::size_t>(eq)];
-    forCellParts(m, parts, [&](int a, int b) {
+    auto assemble = [&](int a, int b) {
         if (transient) TransientTerm(m, a, b);
         SumNeighboursIntoCap(m, a, b);
         // Values fixed by the wall laws or the wind keep their fixed value exactly.
         UnderRelaxFreeCells(m, a, b, alpha);
-    });
-    if (form.coupleNestedK && k && p.BlockCoupling == 13) CoupleNestedBlocks(m);
-    StepResidual(m, parts);
+    };
+    const bool coupleNested = form.coupleNestedK && k && p.BlockCoupling == 13;
+    if (parts > 1 && !coupleNested) {
+        PartsThenResidual(m, parts, assemble);
+    } else {
+        forCellParts(m, parts, assemble);
+        if (coupleNested) CoupleNestedBlocks(m);
+        StepResidual(m, parts);
+    }
 
     const int code = p.EqBlockCorr[static_cast<std::size_t>(eq)];
     if (p.MultigridOn >= 1 && code == 10) AlgMGSolve(m);

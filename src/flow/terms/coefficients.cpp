@@ -142,13 +142,65 @@ double WallDiffusionTerm(const Model& m, int s, int c1, int c2) {
     }
 }
 
-void CoefficientLoop(Model& m, int first, int last) {
+// The element pointer of an allocated array indexed directly by i (lower bound taken off once).
+template <class T>
+T* indexBase(Array1<T>& a) {
+    return a.data() - a.lo();
+}
+template <class T>
+const T* indexBase(const Array1<T>& a) {
+    return a.data() - a.lo();
+}
+
+// Flattened: the face diffusion and the side lookups are inlined into the loop over the faces.
+// The common case (no wall diffusion, no damping, eddy-viscosity diffusion) reads the arrays
+// through raw pointers taken once; it computes what faceDiffusion and the general loop compute,
+// in the same order.
+[[gnu::flatten]] void CoefficientLoop(Model& m, int first, int last) {
     const Grid& g = m.grid;
     const Parameters& p = m.par;
     const SideArrays sides(m.eq);
     const double Q = schmidtFactor(p.TurbulenceModel, m.eq.iEquation);
     const double* flux = m.flow.Fflux.data();
     const bool damps = dampsVertical(p);
+    if (!damps && p.WallDiffOption <= 0 && p.TurbulenceModel != 6 && first <= last) {
+        double* near[7] = {};
+        for (int code = 1; code <= 6; ++code) near[code] = indexBase(*sides.near[code]);
+        const int *c1s = indexBase(g.Fcell1), *c2s = indexBase(g.Fcell2);
+        const int *t1s = indexBase(g.Ftype1), *t2s = indexBase(g.Ftype2);
+        const double *w1s = indexBase(g.Fweight1), *w2s = indexBase(g.Fweight2), *area = indexBase(g.Farea);
+        const double *gam = indexBase(m.flow.Cgamma), *vgam = indexBase(m.flow.CvertGamma);
+        const bool minVertical = p.TurbDensFlag == 3;
+        const double minGamma = p.MinGamma, fVert = p.DiffFactorVert, fHoriz = p.DiffFactorHoriz;
+        for (int s = first; s <= last; ++s) {
+            const int c1 = c1s[s], c2 = c2s[s];
+            const int t1 = t1s[s], t2 = t2s[s];
+            const double F = flux[s];
+            double D = 0.0;
+            if (c1 != 0 && c2 != 0) {
+                const bool vertical = t1 == SideBottom || t2 == SideBottom;
+                const double w1 = w1s[s], w2 = w2s[s];
+                const double inv = 1.0 / (1e-20 + w1 + w2);
+                const double* gm = vertical ? vgam : gam;
+                double G = (w1 * gm[c2] + w2 * gm[c1]) * inv;
+                if (minVertical && vertical) G = minGamma;
+                const double Ge = std::max(G, minGamma);
+                const double D0 = Q * area[s] * inv * Ge;
+                double f;
+                if (vertical) {
+                    const double Pe = std::fabs(F) / (D0 + 1e-20);
+                    const double x = 1.0 - 0.1 * std::min(Pe, 20.0);
+                    f = std::max(0.0, x * x * x * x * x) * fVert;
+                } else {
+                    f = fHoriz;
+                }
+                D = D0 * f;
+            }
+            if (c1 > 0 && t1 >= 1 && t1 <= 6) near[t1][c1] = std::max(-F, 0.0) + D;
+            if (c2 > 0 && t2 >= 1 && t2 <= 6) near[t2][c2] = std::max(F, 0.0) + D;
+        }
+        return;
+    }
     for (int s = first; s <= last; ++s) {
         const int c1 = g.Fcell1[s], c2 = g.Fcell2[s];
         const double F = flux[s];

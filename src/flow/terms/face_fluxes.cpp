@@ -174,6 +174,55 @@ void faceLoop(Model& m, const FluxVariant& v, int first, int last) {
     }
 }
 
+template <class T>
+const T* indexBase(const Array1<T>& a) {
+    return a.data() - a.lo();
+}
+
+// The standard form of a steady run (no time mean) through raw pointers taken once: what
+// faceLoop<false> computes for it, the same operations in the same order.
+void standardFaceLoop(Model& m, bool verticalSwitch, int first, int last) {
+    const Grid& g = m.grid;
+    const FlowState& f = m.flow;
+    const double relax = std::fabs(m.par.RhieChowRelax) * f.InvRelaxVel;
+    const double* cinvap = indexBase(m.eq.CinvAp);
+    const int *c1s = indexBase(g.Fcell1), *c2s = indexBase(g.Fcell2), *t1s = indexBase(g.Ftype1),
+              *t2s = indexBase(g.Ftype2), *f1s = indexBase(g.Fcell1far), *f2s = indexBase(g.Fcell2far);
+    const double *w1s = indexBase(g.Fweight1), *w2s = indexBase(g.Fweight2), *ax = indexBase(g.FareaX),
+                 *ay = indexBase(g.FareaY), *az = indexBase(g.FareaZ), *area = indexBase(g.Farea);
+    const double *u = indexBase(f.Cu), *v = indexBase(f.Cv), *w = indexBase(f.Cw), *pres = indexBase(f.Cpres);
+    double* flux = m.flow.Fflux.data();
+    for (int s = first; s <= last; ++s) {
+        const int c1 = c1s[s], c2 = c2s[s];
+        if (c1 == 0 || c2 == 0) {
+            flux[s] = 0.0;
+            continue;
+        }
+        const double wa = w1s[s], wb = w2s[s];
+        const double w1 = wb / (wa + wb), w2 = 1.0 - w1;
+        const double uf = w1 * u[c1] + w2 * u[c2];
+        const double vf = w1 * v[c1] + w2 * v[c2];
+        const double wf = w1 * w[c1] + w2 * w[c2];
+        const double V = uf * ax[s] + vf * ay[s] + wf * az[s];
+        const int t1 = t1s[s], t2 = t2s[s];
+        double P = 0.0;
+        const bool vertical = t1 == SideBottom || t2 == SideBottom;
+        const int f1 = f1s[s] > 0 ? f1s[s] : 0;
+        const int f2 = f2s[s] > 0 ? f2s[s] : 0;
+        if (!(verticalSwitch && vertical) && f1 > 0 && f2 > 0) {
+            auto pr = [&](int c) { return pres[c] + 0.0; };
+            const double p1 = pr(c1), p2 = pr(c2);
+            const double g1 = (p2 - pr(f1)) / 2.0;
+            const double g2 = (pr(f2) - p1) / 2.0;
+            const double extra = 0.0;
+            const double G = w1 * g1 + w2 * g2;
+            const double K = relax * area[s] * area[s] * (w1 * cinvap[c1] + w2 * cinvap[c2]);
+            P = K * (G - (p2 - p1) - extra);
+        }
+        flux[s] = 1000.0 * (V + P);
+    }
+}
+
 double horizontalSpeed(const FlowState& f, int c) { return std::sqrt(f.Cu[c] * f.Cu[c] + f.Cv[c] * f.Cv[c]); }
 
 // The large face of a split side carries the sum of the small faces that touch it.
@@ -203,9 +252,15 @@ void splitFaceSums(Model& m) {
 
 }  // namespace
 
-void FaceFluxLoop(Model& m, int first, int last) {
+// Flattened: the face loop of the chosen form is inlined with its helpers.
+[[gnu::flatten]] void FaceFluxLoop(Model& m, int first, int last) {
     const FluxVariant v = chooseVariant(m.par);
     if (v.form == FluxForm::None) return;
+    const bool timeMean = v.timeMean && m.par.TimeWeighting > 1e-8 && m.flow.CuOld.allocated();
+    if (v.form == FluxForm::Standard && !timeMean) {
+        standardFaceLoop(m, v.verticalSwitch && m.par.DensitySwitch >= 10, first, last);
+        return;
+    }
     if (v.form == FluxForm::Piezometric)
         faceLoop<true>(m, v, first, last);
     else

@@ -48,7 +48,9 @@ double TurbulenceProduction(const Model& m, int c) {
     return f.Cgamma[c] * S2 / g.Cvolume[c];
 }
 
-void TurbulenceSources(Model& m, int first, int last) {
+// Flattened: the production of each cell (with its gradient and area helpers) is inlined into
+// the loop over the cells.
+[[gnu::flatten]] void TurbulenceSources(Model& m, int first, int last) {
     if (last < first) return;
     const Parameters& p = m.par;
     const int model = p.TurbulenceModel;

@@ -484,12 +484,16 @@ void WallLaws(Model& m, int first, int last) {
     pass.addLaw(first, last);
 }
 
-void FinishWallLaws(Model& m) {
+bool WallLawsFinishWork(const Model& m) {
     const Parameters& p = m.par;
-    if (p.WallFunctionsOption == 1 || p.ShallowWallOption != 1) return;
+    if (p.WallFunctionsOption == 1 || p.ShallowWallOption != 1) return false;
     const int type = lawType(p);
-    if (type != 0 && type != 11) return;
-    if (p.TurbulenceModel == 3 && (m.eq.iEquation == 5 || m.eq.iEquation == 6)) return;
+    if (type != 0 && type != 11) return false;
+    return !(p.TurbulenceModel == 3 && (m.eq.iEquation == 5 || m.eq.iEquation == 6));
+}
+
+void FinishWallLaws(Model& m) {
+    if (!WallLawsFinishWork(m)) return;
     WallLawPass(m).shallowColumns(m.grid.CellRangeFirst, m.grid.CellRangeLast);
 }
 

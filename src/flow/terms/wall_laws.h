@@ -23,5 +23,7 @@ void WallLaws(Model& m, int first, int last);
 // every cell of the thin water columns of CellRangeFirst .. CellRangeLast (these columns may
 // cross partition boundaries).
 void FinishWallLaws(Model& m);
+// True when FinishWallLaws does something for the current equation (the thin columns of F 92).
+bool WallLawsFinishWork(const Model& m);
 
 }  // namespace vemto

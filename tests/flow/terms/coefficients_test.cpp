@@ -99,6 +99,40 @@ TEST(ComputeCoefficients, SurfaceCoefficientsByCase) {
     }
 }
 
+// The face loop's direct form (no wall diffusion, no damping, eddy-viscosity diffusion) gives bit
+// for bit the coefficients of its general form, here forced by a wall diffusion of zero, for
+// random eddy viscosities and fluxes of both signs, in the momentum and the k-epsilon equations.
+TEST(ComputeCoefficients, DirectFaceLoopEqualsTheGeneralOne) {
+    for (const int eq : {1, 5, 6}) {
+        std::vector<std::vector<double>> results;
+        for (const bool general : {false, true}) {
+            FlowCase f(5, 4, 3, [&](Parameters& p) {
+                p.TurbulenceModel = 1;
+                p.MinGamma = 0.001;
+                p.DiffFactorVert = 0.7;
+                p.DiffFactorHoriz = 1.3;
+                if (general) {
+                    p.WallDiffOption = 1;
+                    p.WallDiffCoeff = 0.0;
+                }
+            });
+            Model& m = f.m;
+            Grid& g = m.grid;
+            f.fill(m.flow.Cgamma, [](int c) { return 0.0005 + 0.01 * std::fabs(std::sin(1.7 * c)); });
+            f.fill(m.flow.CvertGamma, [](int c) { return 0.0002 + 0.003 * std::fabs(std::cos(0.9 * c)); });
+            for (int s = 1; s <= g.NoSurfaces; ++s) m.flow.Fflux[s] = 0.02 * std::sin(0.37 * s);
+            m.eq.iEquation = eq;
+            ComputeCoefficients(m, 1, g.NoSurfaces);
+            std::vector<double> all;
+            for (const Array1<double>* a : {&m.eq.Cae, &m.eq.Caw, &m.eq.Can, &m.eq.Cas, &m.eq.Cat, &m.eq.Cab})
+                for (int c = 1; c <= g.NoCells; ++c) all.push_back((*a)[c]);
+            results.push_back(all);
+        }
+        EXPECT_EQ(results[0], results[1]) << "equation " << eq;
+        EXPECT_GT(std::count_if(results[0].begin(), results[0].end(), [](double v) { return v > 0.0; }), 100);
+    }
+}
+
 // Second-order upwind on a uniform grid, flow toward east: J = 1.5, the downstream cell gets
 // 1.5 |F| toward the upstream cell and -0.5 |F| toward the one beyond it, the upstream cell
 // +0.5 |F| toward its own upstream neighbour.

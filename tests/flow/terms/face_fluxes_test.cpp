@@ -73,6 +73,33 @@ TEST(FaceFluxes, UniformVelocityWithUniformOrLinearPressureCarriesTheVelocityFlu
         }
 }
 
+// The standard form of a steady run takes a direct loop; F 113 = 1 computes the same form in the
+// general loop. The two give the same flux bits on a field with varied velocities, pressures and
+// 1 / Cap, with and without the vertical switch of F 69.
+TEST(FaceFluxes, DirectStandardLoopEqualsTheGeneralOne) {
+    for (const int densitySwitch : {0, 10}) {
+        std::vector<std::vector<double>> fluxes;
+        for (const int option : {0, 1}) {
+            FlowCase f(6, 5, 4, [&](Parameters& p) {
+                p.FluxInterpOption = option;
+                p.DensitySwitch = densitySwitch;
+                p.RhieChowRelax = -0.8;
+            });
+            Model& m = f.m;
+            f.fill(m.flow.Cu, [](int c) { return 0.3 + 0.1 * std::sin(0.7 * c); });
+            f.fill(m.flow.Cv, [](int c) { return -0.2 + 0.05 * std::cos(1.3 * c); });
+            f.fill(m.flow.Cw, [](int c) { return 0.01 * std::sin(2.1 * c); });
+            f.fill(m.flow.Cpres, [](int c) { return 100.0 * std::sin(0.31 * c) + 3.0 * c; });
+            f.fill(m.eq.CinvAp, [](int c) { return 0.01 + 0.002 * std::cos(0.5 * c); });
+            ComputeFaceFluxes(m, 1, m.grid.NoSurfaces);
+            std::vector<double> all;
+            for (int s = 1; s <= m.grid.NoSurfaces; ++s) all.push_back(m.flow.Fflux[s]);
+            fluxes.push_back(all);
+        }
+        EXPECT_EQ(fluxes[0], fluxes[1]) << "F 69 second value " << densitySwitch;
+    }
+}
+
 // A pressure alternating from column to column: every face with both far cells gets the
 // correction K (p1 - p2), which drives mass from the high to the low cell; the sign of F 21
 // does not matter.

@@ -1,0 +1,38 @@
+// Cell orders for the point solver's passes that give bit for bit the values of a pass in cell
+// order, with pairs of independent cells side by side so that two chains of dependent updates
+// run at once.
+#pragma once
+
+#include "solvers/stencil.h"
+
+namespace vemto {
+
+// A pass in cell order reads, for cell i, the new value of every neighbour below i and the old
+// value of every neighbour above i; any order of the cells that keeps this for every cell gives the
+// same values. The order made here walks the water columns (runs of cells whose bottom neighbour
+// is the cell before) two at a time, the second one cell behind the first: step t computes cell t
+// of the first column and cell t - 1 of the second. Every step is checked against the stencil's neighbour maps (and, with far,
+// their neighbours on the same side); a group of columns for which one step fails is taken cell
+// by cell. The backward pass takes the steps in reverse.
+SweepOrder makeSweepOrder(const Stencil& s, int first, int last, bool far);
+
+// True when the order was made from the neighbour maps as they are now over its range.
+bool sweepOrderCurrent(const SweepOrder& o, const Stencil& s);
+
+// The order of first..last from the cache, made anew when the neighbour maps changed; null when
+// the range is empty. Each solve first calls nextSweepOrderSolve; an order handed out stays valid
+// until the next solve. The cache keeps at most kCachedSweepOrders ranges and, beyond the ranges of
+// the current solve, at most `budget` cells in all: the orders of the earliest solves are let go
+// first.
+inline constexpr int kCachedSweepOrders = 72;
+void nextSweepOrderSolve(SweepOrders& cache);
+const SweepOrder* sweepOrderFor(SweepOrders& cache, const Stencil& s, int first, int last, bool far, long budget);
+
+// The two halves of sweepOrderFor, for the slices of the threaded solver: the cache entry of
+// first..last (taken serially; an entry new to the cache holds no order yet; null when every
+// entry belongs to the current solve), and the check that makes it anew when the maps changed
+// (each slice its own entry, at the same time).
+SweepOrder* sweepOrderEntry(SweepOrders& cache, int first, int last, bool far, long budget);
+void keepSweepOrderCurrent(SweepOrder& o, const Stencil& s);
+
+}  // namespace vemto
