@@ -5,8 +5,12 @@
 #include <QPainterPath>
 #include <algorithm>
 #include <climits>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
 #include <system_error>
 #include <thread>
+#include <utility>
 
 namespace vemto {
 
@@ -26,6 +30,68 @@ QPen toQPen(const Pen& pn) {
 
 // Below this many calls the picture is painted by the calling thread alone.
 constexpr std::size_t kCallsWorthBands = 4096;
+// The most bands a picture is painted in.
+constexpr int kMaxBands = 4;
+
+// The threads that paint the bands beside the caller. They live as long as the program (the object
+// is never destroyed), so each keeps what the painter caches per thread, such as its fonts, from
+// picture to picture; one picture is painted at a time.
+class BandThreads {
+public:
+    static BandThreads& instance() {
+        static BandThreads* const pool = new BandThreads(kMaxBands - 1);
+        return *pool;
+    }
+    // The bands that can be painted at once: the caller and the threads.
+    int size() const { return threads_ + 1; }
+    // Calls band(0) on the caller and band(1) .. band(n - 1) on the threads; returns when all ended.
+    void run(int n, const std::function<void(int)>& band) {
+        const std::lock_guard<std::mutex> one(runMutex_);
+        {
+            const std::lock_guard<std::mutex> lock(m_);
+            job_ = &band;
+            bands_ = n;
+            pending_ = n - 1;
+            ++generation_;
+        }
+        start_.notify_all();
+        band(0);
+        std::unique_lock<std::mutex> lock(m_);
+        done_.wait(lock, [&] { return pending_ == 0; });
+    }
+
+private:
+    explicit BandThreads(int n) {
+        for (int id = 1; id <= n; ++id) {
+            try {
+                std::thread(&BandThreads::loop, this, id).detach();
+                threads_ = id;
+            } catch (const std::system_error&) {
+                break;  // fewer threads: fewer bands
+            }
+        }
+    }
+    void loop(int id) {
+        long seen = 0;
+        std::unique_lock<std::mutex> lock(m_);
+        for (;;) {
+            start_.wait(lock, [&] { return generation_ != seen; });
+            seen = generation_;
+            if (id >= bands_) continue;
+            const std::function<void(int)>& band = *job_;
+            lock.unlock();
+            band(id);
+            lock.lock();
+            if (--pending_ == 0) done_.notify_one();
+        }
+    }
+
+    std::mutex runMutex_, m_;
+    std::condition_variable start_, done_;
+    const std::function<void(int)>* job_ = nullptr;
+    int threads_ = 0, bands_ = 0, pending_ = 0;
+    long generation_ = 0;
+};
 
 bool imageFormatForBands(QImage::Format f) {
     return f == QImage::Format_RGB32 || f == QImage::Format_ARGB32_Premultiplied || f == QImage::Format_ARGB32;
@@ -43,7 +109,7 @@ QPainterCanvas::QPainterCanvas(QPainter& painter, int width, int height, DeviceK
         imageFormatForBands(static_cast<const QImage*>(dev)->format()) &&
         static_cast<const QImage*>(dev)->devicePixelRatio() == 1.0) {
         keeping_ = true;
-        bands_ = bands > 0 ? bands : static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1U, 4U));
+        bands_ = bands > 0 ? bands : static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1U, static_cast<unsigned>(kMaxBands)));
         transforms_.push_back(base_);
     }
 }
@@ -210,7 +276,24 @@ QPainterCanvas::~QPainterCanvas() {
     }
     QImage& image = *static_cast<QImage*>(p_.device());
     const int rows = image.height();
-    const int bands = wide_ || calls_.size() < kCallsWorthBands ? 1 : std::clamp(bands_, 1, std::max(1, rows));
+    int bands = wide_ || calls_.size() < kCallsWorthBands
+                    ? 1
+                    : std::clamp(std::min(bands_, BandThreads::instance().size()), 1, std::max(1, rows));
+    const auto bandRows = [&](int b, int n) {
+        return std::pair<int, int>(static_cast<int>(static_cast<long>(rows) * b / n),
+                                   static_cast<int>(static_cast<long>(rows) * (b + 1) / n) - 1);
+    };
+    if (bands > 1) {
+        // Bands pay off when they share the calls, not when nearly all calls reach one band (a
+        // picture in a strip of rows, such as a flat profile).
+        std::vector<std::size_t> load(static_cast<std::size_t>(bands), 0);
+        const auto bandOf = [&](int row) {
+            return static_cast<int>(std::clamp(static_cast<long>(row), 0L, static_cast<long>(rows) - 1) * bands / rows);
+        };
+        for (const Call& c : calls_)
+            for (int b = bandOf(c.top); b <= bandOf(c.bottom); ++b) ++load[static_cast<std::size_t>(b)];
+        if (*std::max_element(load.begin(), load.end()) * 10 > calls_.size() * 9) bands = 1;
+    }
     if (bands == 1) {
         paint(p_, INT_MIN, INT_MAX);
         p_.setBrush(Qt::NoBrush);
@@ -221,8 +304,7 @@ QPainterCanvas::~QPainterCanvas() {
     // picture, clipped to its rows in device coordinates.
     uchar* bits = image.bits();
     const auto band = [&](int b) {
-        const int top = static_cast<int>(static_cast<long>(rows) * b / bands);
-        const int bottom = static_cast<int>(static_cast<long>(rows) * (b + 1) / bands) - 1;
+        const auto [top, bottom] = bandRows(b, bands);
         QImage view(bits, image.width(), image.height(), image.bytesPerLine(), image.format());
         QPainter p(&view);
         p.setRenderHints(p_.renderHints());
@@ -233,17 +315,7 @@ QPainterCanvas::~QPainterCanvas() {
         p.setClipRect(QRect(0, top, image.width(), bottom - top + 1));
         paint(p, top, bottom);
     };
-    std::vector<std::thread> threads;
-    threads.reserve(static_cast<std::size_t>(bands - 1));
-    for (int b = 1; b < bands; ++b) {
-        try {
-            threads.emplace_back(band, b);
-        } catch (const std::system_error&) {
-            band(b);  // no thread to spare: this one paints the band
-        }
-    }
-    band(0);
-    for (std::thread& t : threads) t.join();
+    BandThreads::instance().run(bands, band);
     p_.setTransform(transforms_.back());
 }
 

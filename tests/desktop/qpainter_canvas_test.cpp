@@ -71,7 +71,7 @@ TEST(QPainterCanvas, PaintingInBandsGivesThePixelsOfPaintingCallByCall) {
     for (const QImage::Format format : {QImage::Format_RGB32, QImage::Format_ARGB32_Premultiplied})
         for (const bool widePens : {false, true}) {
             const QImage once = paintedInBands(format, 1, widePens);
-            for (const int bands : {2, 3, 7}) {
+            for (const int bands : {2, 3, 4}) {
                 SCOPED_TRACE(std::to_string(bands) + " bands, format " + std::to_string(format) +
                              (widePens ? ", wide pens" : ""));
                 const QImage banded = paintedInBands(format, bands, widePens);
