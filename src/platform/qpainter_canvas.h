@@ -7,8 +7,8 @@
 // rasterisers place the pixels of a shape by the whole image, not by the clip, so the picture is
 // the same as painted call by call; a map of 100,000 arrows paints millions of pixels, which one
 // thread alone paints too slowly. Lines of wide pens are filled outlines that the painter places by
-// the clip, so a picture with any of them is painted by one thread, as are small pictures. Other
-// devices are painted call by call.
+// the clip, so a picture with any of them is painted by one thread, as are small pictures and those
+// whose calls nearly all reach one band. Other devices are painted call by call.
 #pragma once
 
 #include <QPainter>
