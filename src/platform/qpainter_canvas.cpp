@@ -110,7 +110,7 @@ QPainterCanvas::QPainterCanvas(QPainter& painter, int width, int height, DeviceK
         static_cast<const QImage*>(dev)->devicePixelRatio() == 1.0) {
         keeping_ = true;
         bands_ = bands > 0 ? bands : static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1U, static_cast<unsigned>(kMaxBands)));
-        transforms_.push_back(base_);
+        keepTransform(base_);
     }
 }
 
@@ -144,9 +144,15 @@ const QPoint* QPainterCanvas::toPoints(std::span<const Point> pts) {
 void QPainterCanvas::onWindowOrg(Point o) {
     const QTransform t = QTransform::fromTranslate(-o.x, -o.y) * base_;
     if (keeping_)
-        transforms_.push_back(t);
+        keepTransform(t);
     else
         p_.setTransform(t);
+}
+
+void QPainterCanvas::keepTransform(const QTransform& t) {
+    transforms_.push_back(t);
+    rowsKnown_ = t.type() <= QTransform::TxTranslate && t.dy() > -1e9 && t.dy() < 1e9;
+    rowShift_ = t.dy();
 }
 
 void QPainterCanvas::keep(Kind kind, std::span<const Point> pts, int pen) {
@@ -157,16 +163,14 @@ void QPainterCanvas::keep(Kind kind, std::span<const Point> pts, int pen) {
            static_cast<int>(pts.size()),
            INT_MIN,
            INT_MAX};
-    const QTransform& t = transforms_.back();
     // Rows reached: the points' rows widened by the pen (a curve stays within its control points).
-    if (kind != Kind::Text && !pts.empty() && t.type() <= QTransform::TxTranslate) {
+    if (kind != Kind::Text && !pts.empty() && rowsKnown_) {
         int lo = INT_MAX, hi = INT_MIN;
         for (const Point& q : pts) lo = std::min(lo, q.y), hi = std::max(hi, q.y);
         const int margin = 2 + lastPen_.width;
-        const double dy = t.dy();
-        if (dy > -1e9 && dy < 1e9 && lo > -1000000000 && hi < 1000000000) {
-            c.top = static_cast<int>(lo + dy) - margin;
-            c.bottom = static_cast<int>(hi + dy) + margin;
+        if (lo > -1000000000 && hi < 1000000000) {
+            c.top = static_cast<int>(lo + rowShift_) - margin;
+            c.bottom = static_cast<int>(hi + rowShift_) + margin;
         }
     }
     // The filled outline of a wide pen is rasterised within the clip, not the whole image.

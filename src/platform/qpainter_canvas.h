@@ -59,6 +59,7 @@ private:
     // call).
     const QPoint* toPoints(std::span<const Point> pts);
     void keep(Kind kind, std::span<const Point> pts, int pen);
+    void keepTransform(const QTransform& t);
     void paint(QPainter& p, int top, int bottom) const;
 
     QPainter& p_;
@@ -78,6 +79,8 @@ private:
     std::vector<QString> texts_;
     std::vector<QPen> pens_;
     std::vector<QTransform> transforms_;
+    bool rowsKnown_ = false;  // the latest transform only shifts: a call's rows follow from its points
+    double rowShift_ = 0.0;
 };
 
 }  // namespace vemto
