@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QPainter>
 #include <array>
+#include <memory>
 #include <vector>
 
 #include "platform/qpainter_canvas.h"
@@ -81,8 +82,9 @@ TEST(MarkSprites, ManyShapesGiveThePaintedImage) {
     want.fill(QColor(200, 200, 200));
     got.fill(QColor(200, 200, 200));
     QPainter p(&got);
-    QPainterCanvas canvas(p, 120, 80, DeviceKind::Screen);
-    canvas.setWindowOrg(0, -80);
+    // The canvas paints what it kept when it ends, so it ends before the painter.
+    auto canvas = std::make_unique<QPainterCanvas>(p, 120, 80, DeviceKind::Screen);
+    canvas->setWindowOrg(0, -80);
     unsigned seed = 12345;
     const auto next = [&seed](int n) {
         seed = seed * 1103515245u + 12345u;
@@ -94,9 +96,10 @@ TEST(MarkSprites, ManyShapesGiveThePaintedImage) {
         const std::vector<Point> quad{{x, y}, {x + next(2), y - h}, {x + w, y - h + next(2)}, {x + w - next(2), y}};
         const Pen pen{PenStyle::Solid, 1 + next(2), next(2) != 0 ? Rgb{255, 0, 0} : Rgb{0, 0, 255}};
         paintDirect(want, {0, -80}, quad, pen);
-        canvas.selectPen(pen);
-        canvas.polygon(quad);
+        canvas->selectPen(pen);
+        canvas->polygon(quad);
     }
+    canvas.reset();
     p.end();
     EXPECT_EQ(got, want);
 }

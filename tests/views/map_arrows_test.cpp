@@ -100,6 +100,15 @@ TEST(MapArrows, LevelWalksStepsPensAndTheReferenceArrow) {
     ASSERT_EQ(s.size(), 4u);
     EXPECT_EQ(s[0], "line 12 -12 18 -12 0 0 0 2 solid");  // cell 1
     EXPECT_EQ(s[1], "line 12 -12 31 -12 0 0 0 1 solid");  // cell 3: trunc(12 + 19.99998)
+    // The bed arrow's pen for every LineColourMode; the surface arrow is always black of width 1.
+    const char* bedPens[] = {"0 255 0 1 solid", "128 128 128 1 solid", "0 0 0 2 solid", "128 128 128 2 solid"};
+    for (int mode = 0; mode < 4; ++mode) {
+        v.display.LineColourMode = mode;
+        s = shafts(m, v);
+        ASSERT_EQ(s.size(), 4u);
+        EXPECT_EQ(s[0], std::string("line 12 -12 18 -12 ") + bedPens[mode]) << mode;
+        EXPECT_EQ(s[1], "line 12 -12 31 -12 0 0 0 1 solid") << mode;
+    }
 
     // The reference arrow only with LegendMode 1.
     v.display.LegendMode = 2;
