@@ -16,8 +16,9 @@ struct Maps {
 
 // The most cells of one step: columns swept side by side. (Three are a little faster than two
 // with the 7-point form; four were slower than two: the numerators of four cells do not fit the
-// registers.)
+// registers.) The 13-point form, whose numerators read twice the values, keeps two.
 constexpr int kLanes = 3;
+constexpr int kFarLanes = 2;
 
 // True when cell c may be computed now, with the other cells of its step: every neighbour it
 // reads below c is done, every one above c is not, and no cell of the step is among them. Cells
@@ -76,7 +77,7 @@ SweepOrder makeSweepOrder(const Stencil& s, int first, int last, bool far) {
     for (int a = first; a <= last;) {
         // A group of up to kLanes column runs, one after the other.
         int start[kLanes], length[kLanes], lanes = 0, end = a - 1;
-        while (lanes < kLanes && end < last) {
+        while (lanes < (far ? kFarLanes : kLanes) && end < last) {
             start[lanes] = end + 1;
             end = runEnd(s, end + 1, last);
             length[lanes] = end - start[lanes] + 1;
