@@ -26,15 +26,15 @@ struct SliceCopyPair {
 };
 
 // An order of the cells of a range in which a point solver's pass gives exactly the values of the
-// pass in cell order, with pairs of cells that read nothing of each other computed side by side
+// pass in cell order, with groups of cells that read nothing of each other computed side by side
 // (solvers/sweep_order.h builds and checks it). Kept with a copy of the neighbour maps it was made
 // from, so that a changed grid makes it anew.
 struct SweepOrder {
     int first = 1, last = 0;
     bool far = false;             // made for the 13-point form (far neighbours read too)
     std::vector<int> neighbours;  // the six neighbour maps over first..last, one after the other
-    std::vector<int> x, y;        // step n computes cell x[n] and, when y[n] > 0, cell y[n]
-    bool paired = false;          // some step has two cells
+    std::vector<int> x, y, z;     // step n computes cell x[n] and, when y[n] > 0 (z[n] > 0), cell y[n] (z[n])
+    bool paired = false;          // some step has two or more cells
     unsigned long use = 0;        // the solve that last took it (SweepOrders::solve)
 };
 

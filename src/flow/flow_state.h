@@ -59,6 +59,21 @@ struct FlowState {
     std::vector<int> NestSourceBuffer;
     // --- end of the nested-grid coupling source ---
 
+    // --- The velocity part of the turbulence production, kept from the k equation's sources for
+    // the epsilon equation's that follow in the same outer iteration (velocities, geometry and
+    // wall marks do not change between the two): per cell the squared strain rate times the
+    // volume squared (or its product with the rotation rate, F 272 = 1) before the eddy viscosity
+    // and the volume are applied. Use says what TurbulenceSources does with it; For names the
+    // step (outer iteration, inner pass, cell range, variant) whose values it holds. ---
+    enum class StrainUse { None, Record, Reuse };
+    struct ProductionStrain {
+        std::vector<double> values;
+        StrainUse use = StrainUse::None;
+        bool held = false;
+        int iter = 0, inner = 0, first = 1, last = 0, variant = 0;
+    };
+    ProductionStrain Strain;
+
     // --- Pressure-correction assembly (read by the residuals) ---
     // Storage and time-series mass terms summed by the pressure-correction assembly.
     double ContinuitySourceSum = 0.0;

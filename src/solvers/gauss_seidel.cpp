@@ -54,12 +54,18 @@ void symmetricSweeps(const Stencil& s, const V& vf, const V& vb, int first, int 
     }
 }
 
-// One step: cell a, and cell b when b > 0. Both numerators are formed before either value is
-// stored (the two cells read nothing of each other), so the two chains of updates run side by
-// side.
+// One step: cell a, cell b when b > 0 and cell c when c > 0 (then b > 0 too). All numerators are
+// formed before any value is stored (the cells read nothing of each other), so the chains of
+// updates run side by side.
 template <class V, class Numerator>
-inline void orderedStep(const Stencil& s, const V& v, int a, int b, Numerator numerator) {
-    if (b > 0) {
+[[gnu::always_inline]] inline void orderedStep(const Stencil& s, const V& v, int a, int b, int c,
+                                               Numerator numerator) {
+    if (c > 0) {
+        const double na = numerator(s, v, a), nb = numerator(s, v, b), nc = numerator(s, v, c);
+        v.set(a, na / s.ap[a]);
+        v.set(b, nb / s.ap[b]);
+        v.set(c, nc / s.ap[c]);
+    } else if (b > 0) {
         const double na = numerator(s, v, a), nb = numerator(s, v, b);
         v.set(a, na / s.ap[a]);
         v.set(b, nb / s.ap[b]);
@@ -75,10 +81,11 @@ void orderedSweeps(const Stencil& s, const V& vf, const V& vb, const SweepOrder&
                    Numerator numerator) {
     const int* x = o.x.data();
     const int* y = o.y.data();
+    const int* z = o.z.data();
     const auto n = static_cast<long>(o.x.size());
     for (int it = 0; it < iterations; ++it) {
-        for (long k = 0; k < n; ++k) orderedStep(s, vf, x[k], y[k], numerator);
-        for (long k = n - 1; k >= 0; --k) orderedStep(s, vb, x[k], y[k], numerator);
+        for (long k = 0; k < n; ++k) orderedStep(s, vf, x[k], y[k], z[k], numerator);
+        for (long k = n - 1; k >= 0; --k) orderedStep(s, vb, x[k], y[k], z[k], numerator);
     }
 }
 

@@ -14,9 +14,11 @@ struct Maps {
     explicit Maps(const Stencil& s) : nb{s.ce, s.cw, s.cn, s.cs, s.ct, s.cb} {}
 };
 
-// The most cells of one step: columns swept side by side. (Four were slower than two: the
-// numerators of four cells do not fit the registers.)
-constexpr int kLanes = 2;
+// The most cells of one step: columns swept side by side. (Three are a little faster than two
+// with the 7-point form; four were slower than two: the numerators of four cells do not fit the
+// registers.) The 13-point form, whose numerators read twice the values, keeps two.
+constexpr int kLanes = 3;
+constexpr int kFarLanes = 2;
 
 // True when cell c may be computed now, with the other cells of its step: every neighbour it
 // reads below c is done, every one above c is not, and no cell of the step is among them. Cells
@@ -46,10 +48,11 @@ int runEnd(const Stencil& s, int a, int last) {
     return e;
 }
 
-// Appends a step of one or two cells.
+// Appends a step of one to three cells.
 void addStep(SweepOrder& o, const int* step, int width) {
     o.x.push_back(step[0]);
     o.y.push_back(width > 1 ? step[1] : 0);
+    o.z.push_back(width > 2 ? step[2] : 0);
     if (width > 1) o.paired = true;
 }
 
@@ -67,13 +70,14 @@ SweepOrder makeSweepOrder(const Stencil& s, int first, int last, bool far) {
     for (std::size_t d = 0; d < 6; ++d) std::memcpy(o.neighbours.data() + d * n, maps.nb[d] + first, n * sizeof(int));
     o.x.reserve(n);
     o.y.reserve(n);
+    o.z.reserve(n);
     std::vector<char> done(n, 0);
     auto mark = [&](int c, char v) { done[static_cast<std::size_t>(c - first)] = v; };
     // Every cell below a is done and none from a on: true at the start and after each group.
     for (int a = first; a <= last;) {
         // A group of up to kLanes column runs, one after the other.
         int start[kLanes], length[kLanes], lanes = 0, end = a - 1;
-        while (lanes < kLanes && end < last) {
+        while (lanes < (far ? kFarLanes : kLanes) && end < last) {
             start[lanes] = end + 1;
             end = runEnd(s, end + 1, last);
             length[lanes] = end - start[lanes] + 1;
@@ -99,9 +103,11 @@ SweepOrder makeSweepOrder(const Stencil& s, int first, int last, bool far) {
             for (std::size_t k = stepsBefore; k < o.x.size(); ++k) {
                 mark(o.x[k], 0);
                 if (o.y[k] > 0) mark(o.y[k], 0);
+                if (o.z[k] > 0) mark(o.z[k], 0);
             }
             o.x.resize(stepsBefore);
             o.y.resize(stepsBefore);
+            o.z.resize(stepsBefore);
             o.paired = pairedBefore;
             for (int c = a; c <= end; ++c) {
                 mark(c, 1);

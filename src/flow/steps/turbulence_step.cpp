@@ -60,6 +60,22 @@ void SimpleTurbulence(Model& m, int eq, int inner, const StepForm& steps) {
 
     // The eddy viscosity partitions its own loop.
     ComputeEddyViscosity(m, cf, cl);
+    // The k equation keeps the velocity part of the production for the epsilon equation that
+    // follows it in the same pass (nothing between the two changes velocities or geometry).
+    FlowState::ProductionStrain& strain = f.Strain;
+    if (k) {
+        if (strain.values.size() < static_cast<std::size_t>(cl) + 1) strain.values.resize(static_cast<std::size_t>(cl) + 1);
+        strain.use = FlowState::StrainUse::Record;
+        strain.iter = m.run.Iter;
+        strain.inner = inner;
+        strain.first = cf;
+        strain.last = cl;
+        strain.variant = p.ProductionVariant;
+    } else {
+        const bool sameStep = strain.held && strain.iter == m.run.Iter && strain.inner == inner && strain.first == cf &&
+                              strain.last == cl && strain.variant == p.ProductionVariant;
+        strain.use = sameStep ? FlowState::StrainUse::Reuse : FlowState::StrainUse::None;
+    }
     const bool serialSources =
         form.epsilonSerialByElement6 && !k ? p.OmpRegionSwitch[6] == 1 : p.OmpRegionSwitch[5] == 1;
     const int sourceParts = stepParts(m, serialSources);
@@ -80,6 +96,8 @@ void SimpleTurbulence(Model& m, int eq, int inner, const StepForm& steps) {
         });
         StepWallLaws(m, sourceParts);
     }
+    strain.use = FlowState::StrainUse::None;
+    strain.held = k;
     if (resetZero) {
         g.Cidist[0] = g.Cjdist[0] = 0.0;
         f.Fflux[0] = 0.0;

@@ -1,6 +1,7 @@
 #include "flow/terms/turbulence_sources.h"
 
 #include <cmath>
+#include <type_traits>
 
 #include "grid/surface_flags.h"
 #include "flow/terms/cell_areas.h"
@@ -9,10 +10,14 @@
 
 namespace vemto {
 
-double TurbulenceProduction(const Model& m, int c) {
+namespace {
+
+// The velocity part of the production of cell c (a cell without a closed surface): the squared
+// strain rate times the volume squared, or with F 272 = 1 the root of its product with the
+// rotation rate's.
+double strainPart(const Model& m, int c) {
     const Grid& g = m.grid;
     const FlowState& f = m.flow;
-    if (cellHasWall(g, c)) return 0.0;
     // The difference of a cell variable between the two faces of one direction, each face value
     // interpolated linearly between the cell and its neighbour (the cell itself when missing).
     struct Direction {
@@ -43,9 +48,16 @@ double TurbulenceProduction(const Model& m, int c) {
                       (U.z + W.x) * (U.z + W.x) + (V.z + W.y) * (V.z + W.y);
     if (m.par.ProductionVariant == 1) {
         const double R2 = (V.x - U.y) * (V.x - U.y) + (W.x - U.z) * (W.x - U.z) + (W.y - V.z) * (W.y - V.z);
-        return f.Cgamma[c] * std::sqrt(std::fabs(S2 * R2)) / g.Cvolume[c];
+        return std::sqrt(std::fabs(S2 * R2));
     }
-    return f.Cgamma[c] * S2 / g.Cvolume[c];
+    return S2;
+}
+
+}  // namespace
+
+double TurbulenceProduction(const Model& m, int c) {
+    if (cellHasWall(m.grid, c)) return 0.0;
+    return m.flow.Cgamma[c] * strainPart(m, c) / m.grid.Cvolume[c];
 }
 
 // Flattened: the production of each cell (with its gradient and area helpers) is inlined into
@@ -58,8 +70,33 @@ double TurbulenceProduction(const Model& m, int c) {
     const Grid& g = m.grid;
     const FlowState& f = m.flow;
     EquationSystem& e = m.eq;
-    if (p.ProductionVariant == 0 || p.ProductionVariant == 1)
-        for (int c = first; c <= last; ++c) e.Csource[c] = TurbulenceProduction(m, c);
+    if (p.ProductionVariant == 0 || p.ProductionVariant == 1) {
+        // The same operations as TurbulenceProduction, with the velocity part kept or taken from
+        // the k equation's sources as m.flow.Strain says.
+        double* kept = m.flow.Strain.values.data();
+        auto produce = [&](auto use) {
+            for (int c = first; c <= last; ++c) {
+                if (cellHasWall(g, c)) {
+                    e.Csource[c] = 0.0;
+                    continue;
+                }
+                double strain;
+                if constexpr (decltype(use)::value == FlowState::StrainUse::Reuse) {
+                    strain = kept[c];
+                } else {
+                    strain = strainPart(m, c);
+                    if constexpr (decltype(use)::value == FlowState::StrainUse::Record) kept[c] = strain;
+                }
+                e.Csource[c] = f.Cgamma[c] * strain / g.Cvolume[c];
+            }
+        };
+        using U = FlowState::StrainUse;
+        switch (f.Strain.use) {
+            case U::Record: produce(std::integral_constant<U, U::Record>{}); break;
+            case U::Reuse: produce(std::integral_constant<U, U::Reuse>{}); break;
+            case U::None: produce(std::integral_constant<U, U::None>{}); break;
+        }
+    }
     const int eq = e.iEquation;
     if (eq != 5 && eq != 6) return;
 

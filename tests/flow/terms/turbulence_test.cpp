@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <memory>
+#include <vector>
 
 #include "flow/terms/coefficients.h"
 #include "flow/terms/eddy_viscosity.h"
@@ -223,6 +224,38 @@ TEST(TurbulenceSources, ProductionOfLinearShear) {
         f.fill(m.flow.Cu, [](int) { return 0.4; });
         TurbulenceSources(m, 1, g.NoCells);
         for (int c = 1; c <= g.NoCells; ++c) EXPECT_NEAR(m.eq.Csource[c], 0.0, 1e-25);
+    }
+}
+
+// The velocity part kept by the k equation's sources (Record) gives the epsilon equation's
+// sources (Reuse) the production of the new eddy viscosity bit for bit, without reading the
+// velocities again.
+TEST(TurbulenceSources, KeptStrainGivesTheProductionOfTheNewEddyViscosity) {
+    for (int variant : {0, 1}) {
+        FlowCase f(4, 3, 5, [&](Parameters& p) { p.ProductionVariant = variant; });
+        Model& m = f.m;
+        const Grid& g = m.grid;
+        f.fill(m.flow.Cu, [&](int c) { return 0.3 * g.Czcenter[c] + 0.01 * c; });
+        f.fill(m.flow.Cv, [&](int c) { return 0.1 * g.Cxcenter[c] * g.Czcenter[c]; });
+        f.fill(m.flow.Cw, [&](int c) { return 0.02 * g.Cycenter[c] - 0.001 * c; });
+        f.fill(m.flow.Cgamma, [](int c) { return 1.0 + 0.01 * c; });
+        m.eq.iEquation = 7;  // production only
+        m.flow.Strain.values.assign(static_cast<std::size_t>(g.NoCells) + 1, -1.0);
+        m.flow.Strain.use = FlowState::StrainUse::Record;
+        TurbulenceSources(m, 1, g.NoCells);
+        int nonZero = 0;
+        for (int c = 1; c <= g.NoCells; ++c) {
+            EXPECT_EQ(m.eq.Csource[c], TurbulenceProduction(m, c)) << c;
+            nonZero += m.eq.Csource[c] != 0.0;
+        }
+        EXPECT_GT(nonZero, 0);
+        f.fill(m.flow.Cgamma, [](int c) { return 0.7 + 0.03 * c; });
+        std::vector<double> expected(static_cast<std::size_t>(g.NoCells) + 1);
+        for (int c = 1; c <= g.NoCells; ++c) expected[static_cast<std::size_t>(c)] = TurbulenceProduction(m, c);
+        f.fill(m.flow.Cu, [](int) { return 0.4; });  // not read again
+        m.flow.Strain.use = FlowState::StrainUse::Reuse;
+        TurbulenceSources(m, 1, g.NoCells);
+        for (int c = 1; c <= g.NoCells; ++c) EXPECT_EQ(m.eq.Csource[c], expected[static_cast<std::size_t>(c)]) << c;
     }
 }
 
