@@ -6,6 +6,7 @@
 #include <cmath>
 #include <memory>
 
+#include "counting_canvas.h"
 #include "model/model.h"
 #include "views/canvas.h"
 #include "views/picture.h"
@@ -13,19 +14,7 @@
 
 namespace {
 
-class CountingCanvas : public vemto::Canvas {
-public:
-    CountingCanvas(int w, int h) : Canvas(w, h, vemto::DeviceKind::Screen) {}
-    long points = 0;
-
-protected:
-    void onWindowOrg(vemto::Point) override {}
-    void drawLine(vemto::Point, vemto::Point) override { points += 2; }
-    void drawPolyline(std::span<const vemto::Point> p) override { points += static_cast<long>(p.size()); }
-    void drawPolygon(std::span<const vemto::Point> p) override { points += static_cast<long>(p.size()); }
-    void drawBezier(std::span<const vemto::Point> p) override { points += static_cast<long>(p.size()); }
-    void drawText(vemto::Point, std::string_view) override {}
-};
+using vemto::CountingCanvas;
 
 // One block of ni x nj one-cell columns of 1 m with shared corner points and wavy bed levels.
 std::unique_ptr<vemto::Model> planBlock(int ni, int nj) {

@@ -6,6 +6,7 @@
 
 #include <memory>
 
+#include "counting_canvas.h"
 #include "editor_pictures_grid.h"
 #include "model/model.h"
 #include "views/canvas.h"
@@ -18,20 +19,7 @@
 
 namespace {
 
-class CountingCanvas : public vemto::Canvas {
-public:
-    CountingCanvas() : Canvas(1200, 800, vemto::DeviceKind::Screen) {}
-    long count() const { return primitives; }
-
-protected:
-    long primitives = 0;
-    void onWindowOrg(vemto::Point) override {}
-    void drawLine(vemto::Point, vemto::Point) override { ++primitives; }
-    void drawPolyline(std::span<const vemto::Point>) override { ++primitives; }
-    void drawPolygon(std::span<const vemto::Point>) override { ++primitives; }
-    void drawBezier(std::span<const vemto::Point>) override { ++primitives; }
-    void drawText(vemto::Point, std::string_view) override { ++primitives; }
-};
+using vemto::CountingCanvas;
 
 struct Recording : vemto::RecordingCanvas {
     Recording() : RecordingCanvas(1200, 800) {}

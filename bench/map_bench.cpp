@@ -8,6 +8,7 @@
 #include <memory>
 #include <span>
 
+#include "counting_canvas.h"
 #include "model/model.h"
 #include "views/map_field.h"
 #include "views/map_levels.h"
@@ -24,19 +25,7 @@
 
 namespace {
 
-class CountingCanvas : public vemto::Canvas {
-public:
-    CountingCanvas(int w, int h) : Canvas(w, h, vemto::DeviceKind::Screen) {}
-    long calls = 0;
-
-protected:
-    void onWindowOrg(vemto::Point) override {}
-    void drawLine(vemto::Point, vemto::Point) override { ++calls; }
-    void drawPolyline(std::span<const vemto::Point>) override { ++calls; }
-    void drawPolygon(std::span<const vemto::Point>) override { ++calls; }
-    void drawBezier(std::span<const vemto::Point>) override { ++calls; }
-    void drawText(vemto::Point, std::string_view) override { ++calls; }
-};
+using vemto::CountingCanvas;
 
 // One block of ni x nj water columns of 1 m with nk cells each (bottom cell first), joined to
 // their neighbours on all sides; outer sides are walls, every surface has an area of 1 m2; a

@@ -12,6 +12,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "counting_canvas.h"
 #include "model/model.h"
 #include "support/section_grid.h"
 #include "views/picture.h"
@@ -28,19 +29,7 @@
 
 namespace {
 
-class CountingCanvas : public vemto::Canvas {
-public:
-    CountingCanvas(int w, int h) : Canvas(w, h, vemto::DeviceKind::Screen) {}
-    long calls = 0;
-
-protected:
-    void onWindowOrg(vemto::Point) override { ++calls; }
-    void drawLine(vemto::Point, vemto::Point) override { ++calls; }
-    void drawPolyline(std::span<const vemto::Point>) override { ++calls; }
-    void drawPolygon(std::span<const vemto::Point>) override { ++calls; }
-    void drawBezier(std::span<const vemto::Point>) override { ++calls; }
-    void drawText(vemto::Point, std::string_view) override { ++calls; }
-};
+using vemto::CountingCanvas;
 
 template <class C>
 void ProfileLine(benchmark::State& state, char letter) {
