@@ -17,8 +17,6 @@ namespace {
 
 // Characters (or "geodatk" lines) a pass examines at most.
 constexpr long kMaxCharacters = 500000000;
-// Distance of an empty quadrant; a point this far or farther is never taken.
-constexpr double kNoDistance = 1e10;
 // Points per leaf of the k-d tree.
 constexpr int kLeafPoints = 8;
 

@@ -19,7 +19,7 @@ namespace {
 // order: the points that may lie in a cell are those of the buckets its outline overlaps.
 class PointBuckets {
 public:
-    PointBuckets(const std::vector<double>& x, const std::vector<double>& y, int count) : x_(x), y_(y) {
+    PointBuckets(const std::vector<double>& x, const std::vector<double>& y, int count) {
         if (count <= 0) return;
         x0_ = *std::min_element(x.begin(), x.begin() + count);
         y0_ = *std::min_element(y.begin(), y.begin() + count);
@@ -56,8 +56,6 @@ private:
     int row(double y) const { return std::clamp(static_cast<int>(std::floor((y - y0_) / wy_)), 0, ny_ - 1); }
     int bucket(double x, double y) const { return column(x) * ny_ + row(y); }
 
-    const std::vector<double>& x_;
-    const std::vector<double>& y_;
     double x0_ = 0.0, y0_ = 0.0, wx_ = 1.0, wy_ = 1.0;
     int nx_ = 0, ny_ = 0;
     std::vector<int> start_, ids_;
