@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "output/bed_result.h"
+#include "output/number_text.h"
 #include "output/numbered_files.h"
 #include "runcontrol/text_file.h"
 #include "runcontrol/formatted_reader.h"
@@ -32,9 +33,30 @@ std::size_t binaryLength(const Grid& g, std::size_t a) {
     return static_cast<std::size_t>(a < 6 ? g.NoCells : g.NoSurfaces) + 1;
 }
 
+// The "C" lines of cells first..last and the "F" lines of surfaces from..to, appended to out
+// ("C %d %14.8e ..." and "F %d %14.8e" as printf writes them).
+void appendRecords(const Model& m, std::string& out, int first, int last, int from, int to) {
+    const FlowState& fl = m.flow;
+    for (int c = first; c <= last; ++c) {
+        out += "C ";
+        appendInt(out, c);
+        for (const Array1<double>* a : {&fl.Cu, &fl.Cv, &fl.Cw, &fl.Ckinen, &fl.Cepsilon, &fl.Cpres}) {
+            out += ' ';
+            appendScientific(out, (*a)[c], 14, 8);
+        }
+        out += '\n';
+    }
+    for (int s = from; s <= to; ++s) {
+        out += "F ";
+        appendInt(out, s);
+        out += ' ';
+        appendScientific(out, fl.Fflux[s], 14, 8);
+        out += '\n';
+    }
+}
+
 void writeText(const Model& m, TextFile& f) {
     const Grid& g = m.grid;
-    const FlowState& fl = m.flow;
     const auto& r = m.eq.MaxResidual;
     f.printf(" %lf seconds\n", m.run.SimTime);
     f.printf("Results, iter = %d\n", m.run.Iter);
@@ -43,11 +65,36 @@ void writeText(const Model& m, TextFile& f) {
     f.printf("U %d %d %d %d %d %d\n", g.NoPoints, g.FileNoCells, g.FileNoSurfaces, g.FileNoBlocks,
              g.FileNoConnections, g.FileNoConnSurfaces);
     f.printf(" i     u     v     w     k    e     p\n");
-    for (int c = 1; c <= g.FileNoCells; ++c) {
-        f.printf("C %d %14.8e %14.8e %14.8e", c, fl.Cu[c], fl.Cv[c], fl.Cw[c]);
-        f.printf(" %14.8e %14.8e %14.8e\n", fl.Ckinen[c], fl.Cepsilon[c], fl.Cpres[c]);
+    // The records are formatted in pieces of whole lines, on the run's threads when F 206 asks
+    // for them, and written in order: the file is the same whatever the thread count.
+    constexpr int kPieceLines = 16384;
+    const int cellPieces = (std::max(g.FileNoCells, 0) + kPieceLines - 1) / kPieceLines;
+    const int surfacePieces = (std::max(g.FileNoSurfaces, 0) + kPieceLines - 1) / kPieceLines;
+    const int pieces = cellPieces + surfacePieces;
+    const int threads = std::max(1, std::min(m.par.NoThreads, 64));
+    constexpr int kBatch = 64;  // pieces formatted before they are written, to bound the memory
+    // Room for the longest line (a ten-digit number and six negative numbers with three-digit
+    // exponents) is taken before the threads start, so nothing is allocated inside the region.
+    constexpr std::size_t kLineRoom = 120;
+    std::vector<std::string> text(static_cast<std::size_t>(std::min(pieces, kBatch)));
+    for (std::string& t : text) t.reserve(kPieceLines * kLineRoom);
+    for (int start = 0; start < pieces; start += kBatch) {
+        const int n = std::min(kBatch, pieces - start);
+#pragma omp parallel for num_threads(threads) schedule(dynamic, 1) if (threads > 1 && n > 1)
+        for (int k = 0; k < n; ++k) {
+            const int piece = start + k;
+            std::string& out = text[static_cast<std::size_t>(k)];
+            out.clear();
+            if (piece < cellPieces) {
+                const int first = piece * kPieceLines + 1;
+                appendRecords(m, out, first, std::min(first + kPieceLines - 1, g.FileNoCells), 1, 0);
+            } else {
+                const int from = (piece - cellPieces) * kPieceLines + 1;
+                appendRecords(m, out, 1, 0, from, std::min(from + kPieceLines - 1, g.FileNoSurfaces));
+            }
+        }
+        for (int k = 0; k < n; ++k) f.write(text[static_cast<std::size_t>(k)].data(), text[static_cast<std::size_t>(k)].size());
     }
-    for (int s = 1; s <= g.FileNoSurfaces; ++s) f.printf("F %d %14.8e\n", s, fl.Fflux[s]);
 }
 
 // Little-endian 8-byte IEEE doubles, whatever the byte order of the machine.
