@@ -6,6 +6,7 @@
 
 #include "grid/grid_model.h"
 #include "grid/surface_flags.h"
+#include "model/model.h"
 #include "runcontrol/arrays.h"
 
 namespace vemto {
@@ -40,6 +41,15 @@ double wallShearFactor(double F, double uplus, double y);
 // Friction coefficient a of wall surface s on the momentum equation of c: Cap += a and
 // Csource += a (u . n) n_i, so that it acts on the velocity parallel to the wall. With horizontal
 // only the horizontal parts of u and n count (side walls of the wall laws).
-void addWallFriction(Model& m, int c, int s, double a, bool horizontal);
+inline void addWallFriction(Model& m, int c, int s, double a, bool horizontal) {
+    const Grid& g = m.grid;
+    const FlowState& f = m.flow;
+    EquationSystem& e = m.eq;
+    const double nx = g.FbedVecX[s], ny = g.FbedVecY[s], nz = horizontal ? 0.0 : g.FdistZ[s];
+    const double ni = e.iEquation == 1 ? nx : e.iEquation == 2 ? ny : nz;
+    e.Cap[c] += a;
+    e.Csource[c] += a * (f.Cu[c] * nx + f.Cv[c] * ny + f.Cw[c] * nz) * ni;
+}
 
 }  // namespace vemto
+
