@@ -41,14 +41,30 @@ double wallShearFactor(double F, double uplus, double y);
 // Friction coefficient a of wall surface s on the momentum equation of c: Cap += a and
 // Csource += a (u . n) n_i, so that it acts on the velocity parallel to the wall. With horizontal
 // only the horizontal parts of u and n count (side walls of the wall laws).
+// The row of one cell while its wall surfaces add their friction: Cap and Csource held in
+// registers from `of` to `store`, with the cell's velocity read once.
+struct WallFrictionRow {
+    double ap, source, u, v, w;
+    int eq;
+    static WallFrictionRow of(const Model& m, int c) {
+        return {m.eq.Cap[c], m.eq.Csource[c], m.flow.Cu[c], m.flow.Cv[c], m.flow.Cw[c], m.eq.iEquation};
+    }
+    void add(const Grid& g, int s, double a, bool horizontal) {
+        const double nx = g.FbedVecX[s], ny = g.FbedVecY[s], nz = horizontal ? 0.0 : g.FdistZ[s];
+        const double ni = eq == 1 ? nx : eq == 2 ? ny : nz;
+        ap += a;
+        source += a * (u * nx + v * ny + w * nz) * ni;
+    }
+    void store(Model& m, int c) const {
+        m.eq.Cap[c] = ap;
+        m.eq.Csource[c] = source;
+    }
+};
+
 inline void addWallFriction(Model& m, int c, int s, double a, bool horizontal) {
-    const Grid& g = m.grid;
-    const FlowState& f = m.flow;
-    EquationSystem& e = m.eq;
-    const double nx = g.FbedVecX[s], ny = g.FbedVecY[s], nz = horizontal ? 0.0 : g.FdistZ[s];
-    const double ni = e.iEquation == 1 ? nx : e.iEquation == 2 ? ny : nz;
-    e.Cap[c] += a;
-    e.Csource[c] += a * (f.Cu[c] * nx + f.Cv[c] * ny + f.Cw[c] * nz) * ni;
+    WallFrictionRow row = WallFrictionRow::of(m, c);
+    row.add(m.grid, s, a, horizontal);
+    row.store(m, c);
 }
 
 }  // namespace vemto

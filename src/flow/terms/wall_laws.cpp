@@ -227,6 +227,7 @@ private:
     // when it is given.
     void momentum(const WallCell& w, double* kept) {
         const int c = w.c;
+        WallFrictionRow row = WallFrictionRow::of(m_, c);
         const std::pair<const Array1<int>*, Pair> sides[] = {
             {&g_.Csurfe, EastWest}, {&g_.Csurfw, EastWest}, {&g_.Csurfs, NorthSouth}, {&g_.Csurfn, NorthSouth}};
         for (int i = 0; i < 4; ++i) {
@@ -234,25 +235,28 @@ private:
             if (!isWall(g_, s)) continue;
             const double a = g_.Farea[s] * sideShear(w, sides[i].second);
             if (kept) kept[i] = a;
-            addWallFriction(m_, c, s, a, true);
+            row.add(g_, s, a, true);
         }
         const int top = g_.Csurft[c], bottom = g_.Csurfb[c];
         if (isWall(g_, top)) {
             const double a = g_.Farea[top] * topShear(w);
             if (kept) kept[4] = a;
-            addWallFriction(m_, c, top, a, false);
+            row.add(g_, top, a, false);
         }
         if (isWall(g_, bottom)) {
             const double a = g_.Farea[bottom] * bottomShear(w);
             if (kept) kept[5] = a;
-            addWallFriction(m_, c, bottom, a, false);
+            row.add(g_, bottom, a, false);
         }
+        row.store(m_, c);
     }
     // The same terms from the coefficients kept by momentum.
     void keptMomentum(int c, const double* kept) {
+        WallFrictionRow row = WallFrictionRow::of(m_, c);
         const int surfaces[] = {g_.Csurfe[c], g_.Csurfw[c], g_.Csurfs[c], g_.Csurfn[c], g_.Csurft[c], g_.Csurfb[c]};
         for (int i = 0; i < 6; ++i)
-            if (isWall(g_, surfaces[i])) addWallFriction(m_, c, surfaces[i], kept[i], i < 4);
+            if (isWall(g_, surfaces[i])) row.add(g_, surfaces[i], kept[i], i < 4);
+        row.store(m_, c);
     }
 
     double sideShear(const WallCell& w, Pair d) const {
