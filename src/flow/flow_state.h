@@ -74,6 +74,18 @@ struct FlowState {
     };
     ProductionStrain Strain;
 
+    // --- The friction coefficients of the wall surfaces on the momentum equations, kept from the
+    // U equation's wall laws for the V and W equations of the same pass (k, the eddy viscosity,
+    // the pressure, the roughness and the geometry do not change between them): per cell six
+    // slots (east, west, south, north, top, bottom), 6 c + slot. Use says what WallLaws does with
+    // them; the velocity step sets it and sizes the slots for its cell range. ---
+    enum class WallFrictionUse { None, Record, Reuse };
+    struct MomentumWallFriction {
+        std::vector<double> values;
+        WallFrictionUse use = WallFrictionUse::None;
+    };
+    MomentumWallFriction WallFriction;
+
     // --- Pressure-correction assembly (read by the residuals) ---
     // Storage and time-series mass terms summed by the pressure-correction assembly.
     double ContinuitySourceSum = 0.0;

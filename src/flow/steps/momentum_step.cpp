@@ -1,5 +1,6 @@
 #include "flow/steps/momentum_step.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "flow/terms/coefficients.h"
@@ -273,8 +274,19 @@ void SimpleVelocities(Model& m, int inner, const StepForm& form) {
     if (p.ResetCoeffOption == 1) CheckNeighbourCoefficients(m);
 
     const int lastEq = p.VerticalFromContinuity != 0 ? 2 : 3;
-    for (int eq = 1; eq <= lastEq; ++eq)
+    // The wall friction coefficients of the U equation serve V and W: nothing between the three
+    // changes k, the eddy viscosity, the pressure or the geometry.
+    FlowState::MomentumWallFriction& friction = m.flow.WallFriction;
+    const std::size_t slots = 6 * (static_cast<std::size_t>(std::max(g.CellRangeLast, 0)) + 1);
+    if (friction.values.size() < slots) friction.values.resize(slots);
+    struct Forget {
+        FlowState::MomentumWallFriction& f;
+        ~Forget() { f.use = FlowState::WallFrictionUse::None; }
+    } forget{friction};
+    for (int eq = 1; eq <= lastEq; ++eq) {
+        friction.use = eq == 1 ? FlowState::WallFrictionUse::Record : FlowState::WallFrictionUse::Reuse;
         SolveVelocity(m, eq, inner, form.momentum, p.EqScheme[static_cast<std::size_t>(eq > 1 ? eq - 1 : 1)]);
+    }
 }
 
 }  // namespace vemto

@@ -13,12 +13,16 @@ struct CellAreaVectors {
     double ix, iy, jx, jy, kx, ky, kz;
 };
 
+// From the area components X, Y, Z (indexed by surface) of the surfaces e, w, n, s, t, b.
+template <class A>
+CellAreaVectors cellAreaVectors(const A& X, const A& Y, const A& Z, int e, int w, int n, int s, int t, int b) {
+    return {0.5 * (X[e] + X[w]), 0.5 * (Y[e] + Y[w]), 0.5 * (X[n] + X[s]), 0.5 * (Y[n] + Y[s]),
+            0.5 * (X[t] + X[b]), 0.5 * (Y[t] + Y[b]), 0.5 * (Z[t] + Z[b])};
+}
+
 inline CellAreaVectors cellAreaVectors(const Grid& g, int c) {
-    const int e = g.Csurfe[c], w = g.Csurfw[c], n = g.Csurfn[c], s = g.Csurfs[c], t = g.Csurft[c], b = g.Csurfb[c];
-    return {0.5 * (g.FareaX[e] + g.FareaX[w]), 0.5 * (g.FareaY[e] + g.FareaY[w]),
-            0.5 * (g.FareaX[n] + g.FareaX[s]), 0.5 * (g.FareaY[n] + g.FareaY[s]),
-            0.5 * (g.FareaX[t] + g.FareaX[b]), 0.5 * (g.FareaY[t] + g.FareaY[b]),
-            0.5 * (g.FareaZ[t] + g.FareaZ[b])};
+    return cellAreaVectors(g.FareaX, g.FareaY, g.FareaZ, g.Csurfe[c], g.Csurfw[c], g.Csurfn[c], g.Csurfs[c],
+                           g.Csurft[c], g.Csurfb[c]);
 }
 
 }  // namespace vemto

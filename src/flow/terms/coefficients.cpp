@@ -5,6 +5,7 @@
 
 #include "flow/terms/face_coefficients.h"
 #include "flow/terms/face_rules.h"
+#include "flow/terms/min_max.h"
 #include "model/model.h"
 #include "runcontrol/run_kind.h"
 #include "solvers/partitions.h"
@@ -155,7 +156,7 @@ const T* indexBase(const Array1<T>& a) {
 // Flattened: the face diffusion and the side lookups are inlined into the loop over the faces.
 // The common case (no wall diffusion, no damping, eddy-viscosity diffusion) reads the arrays
 // through raw pointers taken once; it computes what faceDiffusion and the general loop compute,
-// in the same order.
+// in the same order, its maxima and minima without branches (maxOf, minOf).
 [[gnu::flatten]] void CoefficientLoop(Model& m, int first, int last) {
     const Grid& g = m.grid;
     const Parameters& p = m.par;
@@ -184,20 +185,20 @@ const T* indexBase(const Array1<T>& a) {
                 const double* gm = vertical ? vgam : gam;
                 double G = (w1 * gm[c2] + w2 * gm[c1]) * inv;
                 if (minVertical && vertical) G = minGamma;
-                const double Ge = std::max(G, minGamma);
+                const double Ge = maxOf(G, minGamma);
                 const double D0 = Q * area[s] * inv * Ge;
                 double f;
                 if (vertical) {
                     const double Pe = std::fabs(F) / (D0 + 1e-20);
-                    const double x = 1.0 - 0.1 * std::min(Pe, 20.0);
-                    f = std::max(0.0, x * x * x * x * x) * fVert;
+                    const double x = 1.0 - 0.1 * minOf(Pe, 20.0);
+                    f = maxOf(0.0, x * x * x * x * x) * fVert;
                 } else {
                     f = fHoriz;
                 }
                 D = D0 * f;
             }
-            if (c1 > 0 && t1 >= 1 && t1 <= 6) near[t1][c1] = std::max(-F, 0.0) + D;
-            if (c2 > 0 && t2 >= 1 && t2 <= 6) near[t2][c2] = std::max(F, 0.0) + D;
+            if (c1 > 0 && t1 >= 1 && t1 <= 6) near[t1][c1] = maxOf(-F, 0.0) + D;
+            if (c2 > 0 && t2 >= 1 && t2 <= 6) near[t2][c2] = maxOf(F, 0.0) + D;
         }
         return;
     }

@@ -373,8 +373,63 @@ double CellDifferenceArea2(const Model& m, int eq, int c) {
     });
 }
 
+namespace {
+
+template <class T>
+const T* indexBase(const Array1<T>& a) {
+    return a.data() - a.lo();
+}
+
+// firstOrder on raw arrays, for the direct loops below.
+inline double plainDifference(const double* v, int c, int lo, int up) {
+    if (lo >= 1 && up >= 1) return (v[up] - v[lo]) / 2.0;
+    if (lo == 0 && up >= 1) return v[up] - v[c];
+    if (lo >= 1 && up == 0) return v[c] - v[lo];
+    return 0.0;
+}
+
+// Forms 0 and 5 of equation Eq (1 x, 2 y, 3 any other) through raw pointers taken once: what the
+// general loop computes with firstOrder and force, the same operations in the same order, but
+// only the differences the equation uses (the vertical one of the horizontal equations only with
+// Vert, form 0; form 5 keeps force's product of 0 with the top and bottom areas).
+template <int Eq, bool Vert>
+void plainForm(Model& m, int first, int last) {
+    const Grid& g = m.grid;
+    const double* p = indexBase(m.flow.Cpres);
+    double* src = m.eq.Csource.data() - m.eq.Csource.lo();
+    const int *cw = indexBase(g.Ccellw), *ce = indexBase(g.Ccelle), *cs = indexBase(g.Ccells),
+              *cn = indexBase(g.Ccelln), *cb = indexBase(g.Ccellb), *ct = indexBase(g.Ccellt);
+    const int *se = indexBase(g.Csurfe), *sw = indexBase(g.Csurfw), *sn = indexBase(g.Csurfn),
+              *ss = indexBase(g.Csurfs), *st = indexBase(g.Csurft), *sb = indexBase(g.Csurfb);
+    const double* A = indexBase(Eq == 1 ? g.FareaX : Eq == 2 ? g.FareaY : g.FareaZ);
+    for (int c = first; c <= last; ++c) {
+        if constexpr (Eq == 1 || Eq == 2) {
+            const double di = plainDifference(p, c, cw[c], ce[c]);
+            const double dj = plainDifference(p, c, cs[c], cn[c]);
+            const double dkH = Vert ? plainDifference(p, c, cb[c], ct[c]) : 0.0;
+            const int e = se[c], w = sw[c], n = sn[c], s = ss[c], t = st[c], b = sb[c];
+            src[c] -= 0.5 * (di * (A[e] + A[w]) + dj * (A[n] + A[s]) + dkH * (A[t] + A[b]));
+        } else {
+            src[c] -= plainDifference(p, c, cb[c], ct[c]) * A[st[c]];
+        }
+    }
+}
+
+template <bool Vert>
+void plainFormOf(Model& m, int first, int last) {
+    switch (m.eq.iEquation) {
+        case 1: plainForm<1, Vert>(m, first, last); return;
+        case 2: plainForm<2, Vert>(m, first, last); return;
+        default: plainForm<3, Vert>(m, first, last); return;
+    }
+}
+
+}  // namespace
+
 void PressureGradientSource(Model& m, int first, int last) {
     if (last < first) return;
+    if (m.par.PressureGradType == 0) return plainFormOf<true>(m, first, last);
+    if (m.par.PressureGradType == 5) return plainFormOf<false>(m, first, last);
     const Grid& g = m.grid;
     const Array1<double>& p = m.flow.Cpres;
     const Array1<double>& z = g.Czcenter;

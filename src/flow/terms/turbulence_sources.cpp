@@ -12,56 +12,75 @@ namespace vemto {
 
 namespace {
 
-// The velocity part of the production of cell c (a cell without a closed surface): the squared
-// strain rate times the volume squared, or with F 272 = 1 the root of its product with the
-// rotation rate's.
-double strainPart(const Model& m, int c) {
-    const Grid& g = m.grid;
-    const FlowState& f = m.flow;
-    // The difference of a cell variable between the two faces of one direction, each face value
-    // interpolated linearly between the cell and its neighbour (the cell itself when missing).
-    struct Direction {
-        double plusWeight, minusWeight;
-        int plus, minus;
-    };
-    auto direction = [&](const Array1<int>& plusMap, const Array1<int>& minusMap, const Array1<double>& d) {
-        const int p = plusMap[c] > 0 ? plusMap[c] : c;
-        const int q = minusMap[c] > 0 ? minusMap[c] : c;
-        return Direction{d[c] / (d[p] + d[c]), d[c] / (d[q] + d[c]), p, q};
-    };
-    const Direction di = direction(g.Ccelle, g.Ccellw, g.Cidist);
-    const Direction dj = direction(g.Ccelln, g.Ccells, g.Cjdist);
-    const Direction dk = direction(g.Ccellt, g.Ccellb, g.Ckdist);
-    auto diff = [c](const Direction& d, const Array1<double>& v) {
-        return d.plusWeight * v[d.plus] - d.minusWeight * v[d.minus] + (d.minusWeight - d.plusWeight) * v[c];
-    };
-    const CellAreaVectors A = cellAreaVectors(g, c);
-    struct Gradient {
-        double x, y, z;
-    };
-    auto gradient = [&](const Array1<double>& v) {
-        const double i = diff(di, v), j = diff(dj, v), k = diff(dk, v);
-        return Gradient{i * A.ix + j * A.jx + k * A.kx, i * A.iy + j * A.jy + k * A.ky, k * A.kz};
-    };
-    const Gradient U = gradient(f.Cu), V = gradient(f.Cv), W = gradient(f.Cw);
-    const double S2 = 2.0 * (U.x * U.x + V.y * V.y + W.z * W.z) + (U.y + V.x) * (U.y + V.x) +
-                      (U.z + W.x) * (U.z + W.x) + (V.z + W.y) * (V.z + W.y);
-    if (m.par.ProductionVariant == 1) {
-        const double R2 = (V.x - U.y) * (V.x - U.y) + (W.x - U.z) * (W.x - U.z) + (W.y - V.z) * (W.y - V.z);
-        return std::sqrt(std::fabs(S2 * R2));
-    }
-    return S2;
+template <class T>
+const T* indexBase(const Array1<T>& a) {
+    return a.data() - a.lo();
 }
+
+// The velocity part of the production of a cell (a cell without a closed surface): the squared
+// strain rate times the volume squared, or with F 272 = 1 the root of its product with the
+// rotation rate's. The arrays are read through pointers taken once.
+struct StrainArrays {
+    const int *ce, *cw, *cn, *cs, *ct, *cb;
+    const int *se, *sw, *sn, *ss, *st, *sb;
+    const double *di, *dj, *dk, *ax, *ay, *az, *u, *v, *w;
+    bool rotation;
+    explicit StrainArrays(const Model& m)
+        : ce(indexBase(m.grid.Ccelle)), cw(indexBase(m.grid.Ccellw)), cn(indexBase(m.grid.Ccelln)),
+          cs(indexBase(m.grid.Ccells)), ct(indexBase(m.grid.Ccellt)), cb(indexBase(m.grid.Ccellb)),
+          se(indexBase(m.grid.Csurfe)), sw(indexBase(m.grid.Csurfw)), sn(indexBase(m.grid.Csurfn)),
+          ss(indexBase(m.grid.Csurfs)), st(indexBase(m.grid.Csurft)), sb(indexBase(m.grid.Csurfb)),
+          di(indexBase(m.grid.Cidist)), dj(indexBase(m.grid.Cjdist)), dk(indexBase(m.grid.Ckdist)),
+          ax(indexBase(m.grid.FareaX)), ay(indexBase(m.grid.FareaY)), az(indexBase(m.grid.FareaZ)),
+          u(indexBase(m.flow.Cu)), v(indexBase(m.flow.Cv)), w(indexBase(m.flow.Cw)),
+          rotation(m.par.ProductionVariant == 1) {}
+
+    double strain(int c) const {
+        // The difference of a cell variable between the two faces of one direction, each face value
+        // interpolated linearly between the cell and its neighbour (the cell itself when missing).
+        struct Direction {
+            double plusWeight, minusWeight;
+            int plus, minus;
+        };
+        auto direction = [c](const int* plusMap, const int* minusMap, const double* d) {
+            const int p = plusMap[c] > 0 ? plusMap[c] : c;
+            const int q = minusMap[c] > 0 ? minusMap[c] : c;
+            return Direction{d[c] / (d[p] + d[c]), d[c] / (d[q] + d[c]), p, q};
+        };
+        const Direction Di = direction(ce, cw, di);
+        const Direction Dj = direction(cn, cs, dj);
+        const Direction Dk = direction(ct, cb, dk);
+        auto diff = [c](const Direction& d, const double* x) {
+            return d.plusWeight * x[d.plus] - d.minusWeight * x[d.minus] + (d.minusWeight - d.plusWeight) * x[c];
+        };
+        const CellAreaVectors A = cellAreaVectors(ax, ay, az, se[c], sw[c], sn[c], ss[c], st[c], sb[c]);
+        struct Gradient {
+            double x, y, z;
+        };
+        auto gradient = [&](const double* x) {
+            const double i = diff(Di, x), j = diff(Dj, x), k = diff(Dk, x);
+            return Gradient{i * A.ix + j * A.jx + k * A.kx, i * A.iy + j * A.jy + k * A.ky, k * A.kz};
+        };
+        const Gradient U = gradient(u), V = gradient(v), W = gradient(w);
+        const double S2 = 2.0 * (U.x * U.x + V.y * V.y + W.z * W.z) + (U.y + V.x) * (U.y + V.x) +
+                          (U.z + W.x) * (U.z + W.x) + (V.z + W.y) * (V.z + W.y);
+        if (rotation) {
+            const double R2 = (V.x - U.y) * (V.x - U.y) + (W.x - U.z) * (W.x - U.z) + (W.y - V.z) * (W.y - V.z);
+            return std::sqrt(std::fabs(S2 * R2));
+        }
+        return S2;
+    }
+};
 
 }  // namespace
 
 double TurbulenceProduction(const Model& m, int c) {
     if (cellHasWall(m.grid, c)) return 0.0;
-    return m.flow.Cgamma[c] * strainPart(m, c) / m.grid.Cvolume[c];
+    return m.flow.Cgamma[c] * StrainArrays(m).strain(c) / m.grid.Cvolume[c];
 }
 
 // Flattened: the production of each cell (with its gradient and area helpers) is inlined into
-// the loop over the cells.
+// the loop over the cells, which reads the arrays through pointers taken once.
 [[gnu::flatten]] void TurbulenceSources(Model& m, int first, int last) {
     if (last < first) return;
     const Parameters& p = m.par;
@@ -74,20 +93,26 @@ double TurbulenceProduction(const Model& m, int c) {
         // The same operations as TurbulenceProduction, with the velocity part kept or taken from
         // the k equation's sources as m.flow.Strain says.
         double* kept = m.flow.Strain.values.data();
+        const StrainArrays arrays(m);
+        const double *gamma = indexBase(f.Cgamma), *volume = indexBase(g.Cvolume);
+        double* source = e.Csource.data() - e.Csource.lo();
+        const unsigned char* wallMark = g.CwallCell.data();
+        const std::size_t marked = g.CwallCell.size();
         auto produce = [&](auto use) {
             for (int c = first; c <= last; ++c) {
-                if (cellHasWall(g, c)) {
-                    e.Csource[c] = 0.0;
+                const auto i = static_cast<std::size_t>(c);
+                if (i < marked ? wallMark[i] != 0 : searchWallSurfaces(g, c)) {
+                    source[c] = 0.0;
                     continue;
                 }
                 double strain;
                 if constexpr (decltype(use)::value == FlowState::StrainUse::Reuse) {
                     strain = kept[c];
                 } else {
-                    strain = strainPart(m, c);
+                    strain = arrays.strain(c);
                     if constexpr (decltype(use)::value == FlowState::StrainUse::Record) kept[c] = strain;
                 }
-                e.Csource[c] = f.Cgamma[c] * strain / g.Cvolume[c];
+                source[c] = gamma[c] * strain / volume[c];
             }
         };
         using U = FlowState::StrainUse;

@@ -46,16 +46,6 @@ void clearWallRows(Model& m, int first, int last) {
     }
 }
 
-void addWallFriction(Model& m, int c, int s, double a, bool horizontal) {
-    const Grid& g = m.grid;
-    const FlowState& f = m.flow;
-    EquationSystem& e = m.eq;
-    const double nx = g.FbedVecX[s], ny = g.FbedVecY[s], nz = horizontal ? 0.0 : g.FdistZ[s];
-    const double ni = e.iEquation == 1 ? nx : e.iEquation == 2 ? ny : nz;
-    e.Cap[c] += a;
-    e.Csource[c] += a * (f.Cu[c] * nx + f.Cv[c] * ny + f.Cw[c] * nz) * ni;
-}
-
 double LawOfTheWall(const Model& m, double yplus, double r) {
     double u = 0.0;
     switch (m.par.WallLawType) {

@@ -6,6 +6,7 @@
 
 #include "grid/grid_model.h"
 #include "grid/surface_flags.h"
+#include "model/model.h"
 #include "runcontrol/arrays.h"
 
 namespace vemto {
@@ -40,6 +41,31 @@ double wallShearFactor(double F, double uplus, double y);
 // Friction coefficient a of wall surface s on the momentum equation of c: Cap += a and
 // Csource += a (u . n) n_i, so that it acts on the velocity parallel to the wall. With horizontal
 // only the horizontal parts of u and n count (side walls of the wall laws).
-void addWallFriction(Model& m, int c, int s, double a, bool horizontal);
+// The row of one cell while its wall surfaces add their friction: Cap and Csource held in
+// registers from `of` to `store`, with the cell's velocity read once.
+struct WallFrictionRow {
+    double ap, source, u, v, w;
+    int eq;
+    static WallFrictionRow of(const Model& m, int c) {
+        return {m.eq.Cap[c], m.eq.Csource[c], m.flow.Cu[c], m.flow.Cv[c], m.flow.Cw[c], m.eq.iEquation};
+    }
+    void add(const Grid& g, int s, double a, bool horizontal) {
+        const double nx = g.FbedVecX[s], ny = g.FbedVecY[s], nz = horizontal ? 0.0 : g.FdistZ[s];
+        const double ni = eq == 1 ? nx : eq == 2 ? ny : nz;
+        ap += a;
+        source += a * (u * nx + v * ny + w * nz) * ni;
+    }
+    void store(Model& m, int c) const {
+        m.eq.Cap[c] = ap;
+        m.eq.Csource[c] = source;
+    }
+};
+
+inline void addWallFriction(Model& m, int c, int s, double a, bool horizontal) {
+    WallFrictionRow row = WallFrictionRow::of(m, c);
+    row.add(m.grid, s, a, horizontal);
+    row.store(m, c);
+}
 
 }  // namespace vemto
+

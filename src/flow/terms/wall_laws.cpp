@@ -83,18 +83,31 @@ public:
         }
     }
 
-    // The law's terms of the current equation for the cells first..last.
+    // The rows of the cells first..last that have a wall surface cleared, then the law's terms of
+    // the current equation added, cell by cell (each cell's terms touch only its own row). The
+    // momentum equations record or reuse their friction coefficients as m.flow.WallFriction says;
+    // the transpiration law (type 9) reads the velocities and always computes them.
     void addLaw(int first, int last) {
         const int eq = e_.iEquation;
+        using Use = FlowState::WallFrictionUse;
+        FlowState::MomentumWallFriction& kept = m_.flow.WallFriction;
+        const bool momentumEq = eq >= 1 && eq <= 3;
+        const bool fits = last < 0 || kept.values.size() >= 6 * (static_cast<std::size_t>(last) + 1);
+        const Use use = momentumEq && type_ != 9 && fits ? kept.use : Use::None;
+        double* slots = kept.values.data();
         for (int c = first; c <= last; ++c) {
             if (!hasWallSurface(g_, c)) continue;
-            const WallCell w = cell(c);
-            if (eq >= 1 && eq <= 3) {
-                momentum(w);
+            e_.Cap[c] = 0.0;
+            e_.Csource[c] = 0.0;
+            if (momentumEq) {
+                if (use == Use::Reuse)
+                    keptMomentum(c, slots + 6 * static_cast<std::size_t>(c));
+                else
+                    momentum(cell(c), use == Use::Record ? slots + 6 * static_cast<std::size_t>(c) : nullptr);
             } else if (eq == 5) {
-                kinen(w);
+                kinen(cell(c));
             } else if (eq == 6) {
-                epsilon(w);
+                epsilon(cell(c));
             }
         }
         if (eq == 6 && p_.TurbulenceModel == 16 && p_.OptionF185 == 1 &&
@@ -210,17 +223,40 @@ private:
     }
 
     // ---- momentum: one friction term per wall surface ----
-    void momentum(const WallCell& w) {
+    // The coefficients are also written to kept (slots east, west, south, north, top, bottom)
+    // when it is given.
+    void momentum(const WallCell& w, double* kept) {
         const int c = w.c;
+        WallFrictionRow row = WallFrictionRow::of(m_, c);
         const std::pair<const Array1<int>*, Pair> sides[] = {
             {&g_.Csurfe, EastWest}, {&g_.Csurfw, EastWest}, {&g_.Csurfs, NorthSouth}, {&g_.Csurfn, NorthSouth}};
-        for (const auto& [surf, d] : sides) {
-            const int s = (*surf)[c];
-            if (isWall(g_, s)) addWallFriction(m_, c, s, g_.Farea[s] * sideShear(w, d), true);
+        for (int i = 0; i < 4; ++i) {
+            const int s = (*sides[i].first)[c];
+            if (!isWall(g_, s)) continue;
+            const double a = g_.Farea[s] * sideShear(w, sides[i].second);
+            if (kept) kept[i] = a;
+            row.add(g_, s, a, true);
         }
         const int top = g_.Csurft[c], bottom = g_.Csurfb[c];
-        if (isWall(g_, top)) addWallFriction(m_, c, top, g_.Farea[top] * topShear(w), false);
-        if (isWall(g_, bottom)) addWallFriction(m_, c, bottom, g_.Farea[bottom] * bottomShear(w), false);
+        if (isWall(g_, top)) {
+            const double a = g_.Farea[top] * topShear(w);
+            if (kept) kept[4] = a;
+            row.add(g_, top, a, false);
+        }
+        if (isWall(g_, bottom)) {
+            const double a = g_.Farea[bottom] * bottomShear(w);
+            if (kept) kept[5] = a;
+            row.add(g_, bottom, a, false);
+        }
+        row.store(m_, c);
+    }
+    // The same terms from the coefficients kept by momentum.
+    void keptMomentum(int c, const double* kept) {
+        WallFrictionRow row = WallFrictionRow::of(m_, c);
+        const int surfaces[] = {g_.Csurfe[c], g_.Csurfw[c], g_.Csurfs[c], g_.Csurfn[c], g_.Csurft[c], g_.Csurfb[c]};
+        for (int i = 0; i < 6; ++i)
+            if (isWall(g_, surfaces[i])) row.add(g_, surfaces[i], kept[i], i < 4);
+        row.store(m_, c);
     }
 
     double sideShear(const WallCell& w, Pair d) const {
@@ -480,7 +516,6 @@ void WallLaws(Model& m, int first, int last) {
             e.Csource[c] = 0.0;
         }
     }
-    clearWallRows(m, first, last);
     pass.addLaw(first, last);
 }
 

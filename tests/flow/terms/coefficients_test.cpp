@@ -120,7 +120,9 @@ TEST(ComputeCoefficients, DirectFaceLoopEqualsTheGeneralOne) {
             Grid& g = m.grid;
             f.fill(m.flow.Cgamma, [](int c) { return 0.0005 + 0.01 * std::fabs(std::sin(1.7 * c)); });
             f.fill(m.flow.CvertGamma, [](int c) { return 0.0002 + 0.003 * std::fabs(std::cos(0.9 * c)); });
-            for (int s = 1; s <= g.NoSurfaces; ++s) m.flow.Fflux[s] = 0.02 * std::sin(0.37 * s);
+            // Fluxes of both signs from small to large against the diffusion, so that the Peclet
+            // numbers of the vertical faces fall below 10, between 10 and 20 and above 20.
+            for (int s = 1; s <= g.NoSurfaces; ++s) m.flow.Fflux[s] = 0.02 * std::sin(0.37 * s) * (1 + 40 * (s % 4));
             m.eq.iEquation = eq;
             ComputeCoefficients(m, 1, g.NoSurfaces);
             std::vector<double> all;

@@ -144,8 +144,14 @@ TEST(PressureGradientSource, PartitionsAndFastTwin) {
             p.FastGradientSwitch = second;
         });
         Model& m = f.m;
-        const Grid& g = m.grid;
+        Grid& g = m.grid;
         f.fill(m.flow.Cpres, [&](int c) { return std::sin(1.3 * c) * 100.0 + g.Czcenter[c]; });
+        // Area vectors of no particular shape, so that every product of the forms counts.
+        for (int s = 1; s <= g.NoSurfaces; ++s) {
+            g.FareaX[s] += 0.1 * std::sin(0.7 * s);
+            g.FareaY[s] += 0.1 * std::cos(1.1 * s);
+            g.FareaZ[s] += 0.1 * std::sin(1.9 * s);
+        }
         std::vector<std::vector<double>> byEq;
         for (int eq : {1, 2, 3}) {
             m.eq.iEquation = eq;
@@ -168,6 +174,32 @@ TEST(PressureGradientSource, PartitionsAndFastTwin) {
         for (int r = 0; r < 3; ++r)
             for (int c = 1; c <= g.NoCells; ++c)
                 ASSERT_EQ(m.eq.Csources(r, c), byEq[r][c]) << r << " " << c;
+        if (second) continue;
+        // Form 5: form 0 without the vertical difference in the horizontal equations, bit for bit
+        // the product of 0 with the top and bottom areas kept.
+        m.par.PressureGradType = 5;
+        const Array1<double>& p = m.flow.Cpres;
+        auto diff = [&](int c, int lo, int up) {
+            if (lo >= 1 && up >= 1) return (p[up] - p[lo]) / 2.0;
+            if (lo == 0 && up >= 1) return p[up] - p[c];
+            if (lo >= 1 && up == 0) return p[c] - p[lo];
+            return 0.0;
+        };
+        for (int eq : {1, 2, 3}) {
+            m.eq.iEquation = eq;
+            f.fill(m.eq.Csource, [](int) { return 0.0; });
+            PressureGradientSource(m, 1, g.NoCells);
+            const Array1<double>& A = eq == 1 ? g.FareaX : g.FareaY;
+            for (int c = 1; c <= g.NoCells; ++c) {
+                const double dk = diff(c, g.Ccellb[c], g.Ccellt[c]);
+                const double di = diff(c, g.Ccellw[c], g.Ccelle[c]), dj = diff(c, g.Ccells[c], g.Ccelln[c]);
+                const double want =
+                    eq == 3 ? -(dk * g.FareaZ[g.Csurft[c]])
+                            : -(0.5 * (di * (A[g.Csurfe[c]] + A[g.Csurfw[c]]) + dj * (A[g.Csurfn[c]] + A[g.Csurfs[c]]) +
+                                       0.0 * (A[g.Csurft[c]] + A[g.Csurfb[c]])));
+                ASSERT_EQ(m.eq.Csource[c], want) << "form 5, equation " << eq << ", cell " << c;
+            }
+        }
     }
 }
 

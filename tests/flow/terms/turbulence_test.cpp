@@ -234,7 +234,18 @@ TEST(TurbulenceSources, KeptStrainGivesTheProductionOfTheNewEddyViscosity) {
     for (int variant : {0, 1}) {
         FlowCase f(4, 3, 5, [&](Parameters& p) { p.ProductionVariant = variant; });
         Model& m = f.m;
-        const Grid& g = m.grid;
+        Grid& g = m.grid;
+        // Area vectors and cell sizes of no particular shape, so that every product counts.
+        for (int s = 1; s <= g.NoSurfaces; ++s) {
+            g.FareaX[s] += 0.1 * std::sin(0.7 * s);
+            g.FareaY[s] += 0.1 * std::cos(1.1 * s);
+            g.FareaZ[s] += 0.1 * std::sin(1.9 * s);
+        }
+        for (int c = 1; c <= g.NoCells; ++c) {
+            g.Cidist[c] *= 1.0 + 0.2 * std::sin(0.3 * c);
+            g.Cjdist[c] *= 1.0 + 0.2 * std::cos(0.5 * c);
+            g.Ckdist[c] *= 1.0 + 0.2 * std::sin(0.9 * c);
+        }
         f.fill(m.flow.Cu, [&](int c) { return 0.3 * g.Czcenter[c] + 0.01 * c; });
         f.fill(m.flow.Cv, [&](int c) { return 0.1 * g.Cxcenter[c] * g.Czcenter[c]; });
         f.fill(m.flow.Cw, [&](int c) { return 0.02 * g.Cycenter[c] - 0.001 * c; });

@@ -260,5 +260,51 @@ TEST(WallLaws, PartitionsMatchSerial) {
     }
 }
 
+// The friction coefficients kept from the U equation give the V and W equations the rows they
+// get when computed afresh, bit for bit, in partitions as in one call, for every law (the
+// transpiration law, which reads the velocities, computes them anew).
+TEST(WallLaws, KeptMomentumFrictionMatchesComputed) {
+    using Use = FlowState::WallFrictionUse;
+    for (int type : {0, 5, 8, 9, 11, 19}) {
+        FlowCase f(3, 2, 4, [&](Parameters& p) {
+            p.WallLawType = type;
+            p.Roughness = 0.005;
+            p.WallOptionF273 = type == 19 ? 4 : 1;
+            p.WallLawSides = type == 0 ? 3 : 5;
+        }, 0.4);
+        Model& m = f.m;
+        closeBoundaries(m);
+        const int n = m.grid.NoCells;
+        f.fill(m.grid.Croughness, [](int c) { return 0.002 * (1 + c % 3); });
+        f.fill(m.flow.Ckinen, [](int c) { return 1e-7 + 0.001 * (c % 5); });
+        f.fill(m.flow.Cgamma, [](int c) { return 0.0005 * (c % 4); });
+        f.fill(m.flow.Cu, [](int c) { return 0.3 + 0.01 * c; });
+        f.fill(m.flow.Cv, [](int c) { return 0.05 * (c % 4) - 0.1; });
+        f.fill(m.flow.Cw, [](int c) { return 0.01 * (c % 3) - 0.01; });
+        f.fill(m.flow.Cpres, [](int c) { return 100.0 * std::sin(c); });
+        for (int c = 1; c <= n; ++c) m.sed.Cconc(0, c) = 0.001 * c;
+        std::vector<std::vector<double>> cap, src;
+        for (int eq : {1, 2, 3}) {
+            runWallLaws(m, eq);
+            cap.push_back(FlowCase::copy(m.eq.Cap, n));
+            src.push_back(FlowCase::copy(m.eq.Csource, n));
+        }
+        for (int parts : {1, 7}) {
+            m.flow.WallFriction.values.assign(6 * static_cast<std::size_t>(n + 1), -1.0);
+            for (int eq : {1, 2, 3}) {
+                m.flow.WallFriction.use = eq == 1 ? Use::Record : Use::Reuse;
+                m.eq.iEquation = eq;
+                for (int c = 1; c <= n; ++c) m.eq.Cap[c] = m.eq.Csource[c] = 5.0;
+                PrepareWallLaws(m);
+                forEachPartition(1, n, parts, [&m](int a, int b) { WallLaws(m, a, b); });
+                FinishWallLaws(m);
+                EXPECT_EQ(FlowCase::copy(m.eq.Cap, n), cap[eq - 1]) << type << " " << eq << " " << parts;
+                EXPECT_EQ(FlowCase::copy(m.eq.Csource, n), src[eq - 1]) << type << " " << eq << " " << parts;
+            }
+        }
+        m.flow.WallFriction.use = Use::None;
+    }
+}
+
 }  // namespace
 }  // namespace vemto
