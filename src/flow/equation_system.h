@@ -36,6 +36,10 @@ struct SweepOrder {
     std::vector<int> x, y, z;     // step n computes cell x[n] and, when y[n] > 0 (z[n] > 0), cell y[n] (z[n])
     bool paired = false;          // some step has two or more cells
     unsigned long use = 0;        // the solve that last took it (SweepOrders::solve)
+    // As a slice of the sliced solver's range rangeFirst..rangeLast: the steps innerFrom ..
+    // innerTo read no cell of the other slices (none when innerFrom > innerTo).
+    int rangeFirst = 1, rangeLast = 0;
+    long innerFrom = 0, innerTo = -1;
 };
 
 // The sweep orders of the ranges that the point solver swept last (one per slice).

@@ -41,6 +41,11 @@ Stencil stencilOf(Model& m) {
 
 namespace {
 
+// The 7- and 13-point numerators as arguments of the sweeps (lambdas rather than function
+// pointers, so that each form is compiled into its own loop), for any value accessor.
+constexpr auto numerator7Of = [](const Stencil& t, const auto& x, int i) { return numerator7(t, x, i); };
+constexpr auto numerator13Of = [](const Stencil& t, const auto& x, int i) { return numerator13(t, x, i); };
+
 // iterations x (a forward pass first..last through vf, then a backward pass last..first through
 // vb: the same values, vb may also keep a copy of what it writes); each new value replaces the
 // old one at once.
@@ -99,6 +104,43 @@ void pointSweeps(const Stencil& s, const V& vf, const V& vb, int first, int last
         symmetricSweeps(s, vf, vb, first, last, sweeps, numerator);
 }
 
+// One iteration of a slice (a forward and a backward pass) in the steps of its order, kept
+// current with its inner steps for the sliced range: the inner steps read and write every value
+// in place, as the serial passes do; the steps before and after them read the other slices' cells
+// from the copy. The copy for the next iteration is the slice's values after the backward pass,
+// which writes each of its cells last.
+template <class Numerator>
+void sliceIteration(const Stencil& s, const SliceValues& x, const SweepOrder& o, Numerator numerator) {
+    const SliceValues border = x.withoutCopy();
+    const OwnValues own{x.v};
+    const int* a = o.x.data();
+    const int* b = o.y.data();
+    const int* c = o.z.data();
+    const auto n = static_cast<long>(o.x.size());
+    const bool inner = o.innerFrom <= o.innerTo;
+    const long from = inner ? o.innerFrom : 0, to = inner ? o.innerTo + 1 : 0;
+    // The steps k0 .. k1 - 1, forward or backward; an order without pairs is the cell order.
+    auto forward = [&](const auto& v, long k0, long k1) {
+        if (o.paired)
+            for (long k = k0; k < k1; ++k) orderedStep(s, v, a[k], b[k], c[k], numerator);
+        else
+            for (long k = k0; k < k1; ++k) v.set(a[k], numerator(s, v, a[k]) / s.ap[a[k]]);
+    };
+    auto backward = [&](const auto& v, long k0, long k1) {
+        if (o.paired)
+            for (long k = k1 - 1; k >= k0; --k) orderedStep(s, v, a[k], b[k], c[k], numerator);
+        else
+            for (long k = k1 - 1; k >= k0; --k) v.set(a[k], numerator(s, v, a[k]) / s.ap[a[k]]);
+    };
+    forward(border, 0, from);
+    forward(own, from, to);
+    forward(border, to, n);
+    backward(border, to, n);
+    backward(own, from, to);
+    backward(border, 0, from);
+    if (x.next) std::copy(x.v + o.first, x.v + o.last + 1, x.next + o.first);
+}
+
 // order: the sweep order of first..last for the 7- or 13-point form, or null.
 template <class V>
 void sweepRange(Model& m, const V& vf, const V& vb, int first, int last, int sweeps, const SweepOrder* order) {
@@ -116,11 +158,9 @@ void sweepRange(Model& m, const V& vf, const V& vb, int first, int last, int swe
                 return numeratorSplit<false>(t, x, i);
             });
     } else if (far) {
-        pointSweeps(s, vf, vb, first, last, sweeps, order,
-                    [](const Stencil& t, const V& x, int i) { return numerator13(t, x, i); });
+        pointSweeps(s, vf, vb, first, last, sweeps, order, numerator13Of);
     } else {
-        pointSweeps(s, vf, vb, first, last, sweeps, order,
-                    [](const Stencil& t, const V& x, int i) { return numerator7(t, x, i); });
+        pointSweeps(s, vf, vb, first, last, sweeps, order, numerator7Of);
     }
 }
 
@@ -168,8 +208,18 @@ void GaussSeidelSlices(Model& m, int first, int last, int parts, int sweeps) {
                      const int size = partitionSize(first, last, parts);
                      const int p = size > 0 ? std::min((r.first - first) / size + 1, parts) : 1;
                      SweepOrder* order = orders[static_cast<std::size_t>(p)];
-                     if (order && iteration == 0) keepSweepOrderCurrent(*order, stencil);
-                     sweepRange(m, x.withoutCopy(), x, r.first, r.last, 1, order);
+                     if (!order) {
+                         sweepRange(m, x.withoutCopy(), x, r.first, r.last, 1, nullptr);
+                         return;
+                     }
+                     if (iteration == 0) {
+                         keepSweepOrderCurrent(*order, stencil);
+                         keepInnerSteps(*order, stencil, first, last);
+                     }
+                     if (order->far)
+                         sliceIteration(stencil, x, *order, numerator13Of);
+                     else
+                         sliceIteration(stencil, x, *order, numerator7Of);
                  });
 }
 

@@ -180,6 +180,37 @@ void keepSweepOrderCurrent(SweepOrder& o, const Stencil& s) {
     if (!sweepOrderCurrent(o, s)) o = makeSweepOrder(s, o.first, o.last, o.far);
 }
 
+void keepInnerSteps(SweepOrder& o, const Stencil& s, int rangeFirst, int rangeLast) {
+    if (o.rangeFirst == rangeFirst && o.rangeLast == rangeLast) return;
+    o.rangeFirst = rangeFirst;
+    o.rangeLast = rangeLast;
+    o.innerFrom = 0;
+    o.innerTo = -1;
+    const Maps maps(s);
+    auto otherSlice = [&](int n) { return (n < o.first || n > o.last) && n >= rangeFirst && n <= rangeLast; };
+    auto inner = [&](int c) {
+        if (c <= 0) return true;  // no cell in this lane of the step
+        for (const int* nb : maps.nb) {
+            const int n = nb[c];
+            if (otherSlice(n) || (o.far && otherSlice(nb[n]))) return false;
+        }
+        return true;
+    };
+    const auto steps = static_cast<long>(o.x.size());
+    long runFrom = 0;
+    for (long k = 0; k < steps; ++k) {
+        if (!inner(o.x[static_cast<std::size_t>(k)]) || !inner(o.y[static_cast<std::size_t>(k)]) ||
+            !inner(o.z[static_cast<std::size_t>(k)])) {
+            runFrom = k + 1;
+            continue;
+        }
+        if (k - runFrom > o.innerTo - o.innerFrom) {
+            o.innerFrom = runFrom;
+            o.innerTo = k;
+        }
+    }
+}
+
 const SweepOrder* sweepOrderFor(SweepOrders& cache, const Stencil& s, int first, int last, bool far, long budget) {
     SweepOrder* o = sweepOrderEntry(cache, first, last, far, budget);
     if (o) keepSweepOrderCurrent(*o, s);
