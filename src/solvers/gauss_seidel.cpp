@@ -104,41 +104,31 @@ void pointSweeps(const Stencil& s, const V& vf, const V& vb, int first, int last
         symmetricSweeps(s, vf, vb, first, last, sweeps, numerator);
 }
 
-// One iteration of a slice (a forward and a backward pass) in the steps of its order, kept
-// current with its inner steps for the sliced range: the inner steps read and write every value
-// in place, as the serial passes do; the steps before and after them read the other slices' cells
-// from the copy. The copy for the next iteration is the slice's values after the backward pass,
-// which writes each of its cells last.
+// One iteration of a slice (a forward and a backward pass) in the steps of its order, on its own
+// maps and values (keepSliceMaps): the slice's values are taken from v in the first iteration and
+// kept; the halo takes the other slices' cells from the copy before each iteration, the cells
+// outside the range from v. So every read is a plain array read, as in the serial passes, and
+// the values are those of SliceValues. The slice's values go to the copy for the next iteration,
+// and to v after the last one.
 template <class Numerator>
-void sliceIteration(const Stencil& s, const SliceValues& x, const SweepOrder& o, Numerator numerator) {
-    const SliceValues border = x.withoutCopy();
-    const OwnValues own{x.v};
-    const int* a = o.x.data();
-    const int* b = o.y.data();
-    const int* c = o.z.data();
-    const auto n = static_cast<long>(o.x.size());
-    const bool inner = o.innerFrom <= o.innerTo;
-    const long from = inner ? o.innerFrom : 0, to = inner ? o.innerTo + 1 : 0;
-    // The steps k0 .. k1 - 1, forward or backward; an order without pairs is the cell order.
-    auto forward = [&](const auto& v, long k0, long k1) {
-        if (o.paired)
-            for (long k = k0; k < k1; ++k) orderedStep(s, v, a[k], b[k], c[k], numerator);
-        else
-            for (long k = k0; k < k1; ++k) v.set(a[k], numerator(s, v, a[k]) / s.ap[a[k]]);
-    };
-    auto backward = [&](const auto& v, long k0, long k1) {
-        if (o.paired)
-            for (long k = k1 - 1; k >= k0; --k) orderedStep(s, v, a[k], b[k], c[k], numerator);
-        else
-            for (long k = k1 - 1; k >= k0; --k) v.set(a[k], numerator(s, v, a[k]) / s.ap[a[k]]);
-    };
-    forward(border, 0, from);
-    forward(own, from, to);
-    forward(border, to, n);
-    backward(border, to, n);
-    backward(own, from, to);
-    backward(border, 0, from);
-    if (x.next) std::copy(x.v + o.first, x.v + o.last + 1, x.next + o.first);
+void sliceIteration(const Stencil& s, const SliceValues& x, SweepOrder& o, int iteration, Numerator numerator) {
+    const int first = o.first, last = o.last;
+    const auto size = o.sliceValues.size();
+    // Local cell l is element l - first of the slice's arrays.
+    double* values = o.sliceValues.data() - first;
+    if (iteration == 0) std::copy(x.v + first, x.v + last + 1, values + first);
+    for (std::size_t k = 0; k < o.halo.size(); ++k) values[last + 1 + static_cast<int>(k)] = x.get(o.halo[k]);
+    Stencil t = s;
+    const int* maps = o.sliceMaps.data() - first;
+    t.ce = maps;
+    t.cw = maps + size;
+    t.cn = maps + 2 * size;
+    t.cs = maps + 3 * size;
+    t.ct = maps + 4 * size;
+    t.cb = maps + 5 * size;
+    const OwnValues v{values};
+    pointSweeps(t, v, v, first, last, 1, &o, numerator);
+    std::copy(values + first, values + last + 1, x.next ? x.next + first : x.v + first);
 }
 
 // order: the sweep order of first..last for the 7- or 13-point form, or null.
@@ -214,12 +204,12 @@ void GaussSeidelSlices(Model& m, int first, int last, int parts, int sweeps) {
                      }
                      if (iteration == 0) {
                          keepSweepOrderCurrent(*order, stencil);
-                         keepInnerSteps(*order, stencil, first, last);
+                         keepSliceMaps(*order, stencil);
                      }
                      if (order->far)
-                         sliceIteration(stencil, x, *order, numerator13Of);
+                         sliceIteration(stencil, x, *order, iteration, numerator13Of);
                      else
-                         sliceIteration(stencil, x, *order, numerator7Of);
+                         sliceIteration(stencil, x, *order, iteration, numerator7Of);
                  });
 }
 

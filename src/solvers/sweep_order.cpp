@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <unordered_map>
+#include <utility>
 
 namespace vemto {
 
@@ -180,35 +182,38 @@ void keepSweepOrderCurrent(SweepOrder& o, const Stencil& s) {
     if (!sweepOrderCurrent(o, s)) o = makeSweepOrder(s, o.first, o.last, o.far);
 }
 
-void keepInnerSteps(SweepOrder& o, const Stencil& s, int rangeFirst, int rangeLast) {
-    if (o.rangeFirst == rangeFirst && o.rangeLast == rangeLast) return;
-    o.rangeFirst = rangeFirst;
-    o.rangeLast = rangeLast;
-    o.innerFrom = 0;
-    o.innerTo = -1;
+void keepSliceMaps(SweepOrder& o, const Stencil& s) {
+    if (!o.sliceMaps.empty() || o.first > o.last) return;
     const Maps maps(s);
-    auto otherSlice = [&](int n) { return (n < o.first || n > o.last) && n >= rangeFirst && n <= rangeLast; };
-    auto inner = [&](int c) {
-        if (c <= 0) return true;  // no cell in this lane of the step
-        for (const int* nb : maps.nb) {
-            const int n = nb[c];
-            if (otherSlice(n) || (o.far && otherSlice(nb[n]))) return false;
-        }
-        return true;
+    const int n = o.last - o.first + 1;
+    // The local number of cell c: itself within the slice, else its place in the halo (added on
+    // first sight).
+    std::unordered_map<int, int> haloOf;
+    auto local = [&](int c) {
+        if (c >= o.first && c <= o.last) return c;
+        const auto [it, added] = haloOf.try_emplace(c, o.last + 1 + static_cast<int>(o.halo.size()));
+        if (added) o.halo.push_back(c);
+        return it->second;
     };
-    const auto steps = static_cast<long>(o.x.size());
-    long runFrom = 0;
-    for (long k = 0; k < steps; ++k) {
-        if (!inner(o.x[static_cast<std::size_t>(k)]) || !inner(o.y[static_cast<std::size_t>(k)]) ||
-            !inner(o.z[static_cast<std::size_t>(k)])) {
-            runFrom = k + 1;
-            continue;
+    // Local maps of the slice's cells, then (with far) the entries of the halo cells that are
+    // read: a halo cell reached on one side gives its neighbour on that side.
+    std::vector<int> own(6 * static_cast<std::size_t>(n));
+    std::vector<std::pair<int, int>> farEntries[6];  // (local halo cell, its local neighbour)
+    for (std::size_t d = 0; d < 6; ++d)
+        for (int c = o.first; c <= o.last; ++c) {
+            const int nb = maps.nb[d][c];
+            const int l = local(nb);
+            own[d * static_cast<std::size_t>(n) + static_cast<std::size_t>(c - o.first)] = l;
+            if (o.far && l > o.last) farEntries[d].emplace_back(l, local(maps.nb[d][nb]));
         }
-        if (k - runFrom > o.innerTo - o.innerFrom) {
-            o.innerFrom = runFrom;
-            o.innerTo = k;
-        }
+    const auto size = static_cast<std::size_t>(n) + o.halo.size();
+    o.sliceMaps.assign(6 * size, o.first);  // entries never read point at the first cell
+    for (std::size_t d = 0; d < 6; ++d) {
+        int* map = o.sliceMaps.data() + d * size;
+        std::copy_n(own.data() + d * static_cast<std::size_t>(n), n, map);
+        for (const auto& [l, nb] : farEntries[d]) map[l - o.first] = nb;
     }
+    o.sliceValues.assign(size, 0.0);
 }
 
 const SweepOrder* sweepOrderFor(SweepOrders& cache, const Stencil& s, int first, int last, bool far, long budget) {

@@ -36,10 +36,10 @@ const SweepOrder* sweepOrderFor(SweepOrders& cache, const Stencil& s, int first,
 SweepOrder* sweepOrderEntry(SweepOrders& cache, int first, int last, bool far, long budget);
 void keepSweepOrderCurrent(SweepOrder& o, const Stencil& s);
 
-// For the order of a slice of the range rangeFirst..rangeLast (kept current): finds, when the
-// range is new to it, the longest run of steps innerFrom..innerTo whose cells read no cell of the
-// range outside the slice (with far, nor their neighbours' neighbours on the same side). Those
-// steps may read every value in place; the others read the other slices' cells from a copy.
-void keepInnerSteps(SweepOrder& o, const Stencil& s, int rangeFirst, int rangeLast);
+// For the order of a slice of the threaded solver, kept current: makes the slice's own neighbour
+// maps and halo (see SweepOrder) unless it has them. In those maps every
+// cell the slice's sweep reads (with far, the neighbours' neighbours on the same side too) is a
+// cell of the slice or of its halo, so the sweep reads all its values from one array.
+void keepSliceMaps(SweepOrder& o, const Stencil& s);
 
 }  // namespace vemto
