@@ -41,11 +41,6 @@ Stencil stencilOf(Model& m) {
 
 namespace {
 
-// The 7- and 13-point numerators as arguments of the sweeps (lambdas rather than function
-// pointers, so that each form is compiled into its own loop), for any value accessor.
-constexpr auto numerator7Of = [](const Stencil& t, const auto& x, int i) { return numerator7(t, x, i); };
-constexpr auto numerator13Of = [](const Stencil& t, const auto& x, int i) { return numerator13(t, x, i); };
-
 // iterations x (a forward pass first..last through vf, then a backward pass last..first through
 // vb: the same values, vb may also keep a copy of what it writes); each new value replaces the
 // old one at once.
@@ -127,7 +122,10 @@ void sliceIteration(const Stencil& s, const SliceValues& x, SweepOrder& o, int i
     t.ct = maps + 4 * size;
     t.cb = maps + 5 * size;
     const OwnValues v{values};
-    pointSweeps(t, v, v, first, last, 1, &o, numerator);
+    if (o.paired)
+        orderedSweeps(t, v, v, o, 1, numerator);
+    else
+        symmetricSweeps(t, v, v, first, last, 1, numerator);
     std::copy(values + first, values + last + 1, x.next ? x.next + first : x.v + first);
 }
 
@@ -148,9 +146,11 @@ void sweepRange(Model& m, const V& vf, const V& vb, int first, int last, int swe
                 return numeratorSplit<false>(t, x, i);
             });
     } else if (far) {
-        pointSweeps(s, vf, vb, first, last, sweeps, order, numerator13Of);
+        pointSweeps(s, vf, vb, first, last, sweeps, order,
+                    [](const Stencil& t, const V& x, int i) { return numerator13(t, x, i); });
     } else {
-        pointSweeps(s, vf, vb, first, last, sweeps, order, numerator7Of);
+        pointSweeps(s, vf, vb, first, last, sweeps, order,
+                    [](const Stencil& t, const V& x, int i) { return numerator7(t, x, i); });
     }
 }
 
@@ -207,9 +207,11 @@ void GaussSeidelSlices(Model& m, int first, int last, int parts, int sweeps) {
                          keepSliceMaps(*order, stencil);
                      }
                      if (order->far)
-                         sliceIteration(stencil, x, *order, iteration, numerator13Of);
+                         sliceIteration(stencil, x, *order, iteration,
+                                        [](const Stencil& t, const OwnValues& y, int i) { return numerator13(t, y, i); });
                      else
-                         sliceIteration(stencil, x, *order, iteration, numerator7Of);
+                         sliceIteration(stencil, x, *order, iteration,
+                                        [](const Stencil& t, const OwnValues& y, int i) { return numerator7(t, y, i); });
                  });
 }
 
