@@ -1,6 +1,7 @@
 #include "solvers/sweep_order.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cstring>
 #include <unordered_map>
 #include <utility>
@@ -179,7 +180,15 @@ SweepOrder* sweepOrderEntry(SweepOrders& cache, int first, int last, bool far, l
 }
 
 void keepSweepOrderCurrent(SweepOrder& o, const Stencil& s) {
+    // The maps have not been made anew since the order was last found to fit them: it still
+    // does (debug builds compare in full all the same, to catch a making that set no new count).
+    const unsigned long generation = s.g ? s.g->NeighbourMapsGeneration : 0;
+    if (generation != 0 && o.mapsGeneration == generation) {
+        assert(sweepOrderCurrent(o, s));
+        return;
+    }
     if (!sweepOrderCurrent(o, s)) o = makeSweepOrder(s, o.first, o.last, o.far);
+    o.mapsGeneration = generation;
 }
 
 void keepSliceMaps(SweepOrder& o, const Stencil& s) {
