@@ -36,6 +36,15 @@ struct SweepOrder {
     std::vector<int> x, y, z;     // step n computes cell x[n] and, when y[n] > 0 (z[n] > 0), cell y[n] (z[n])
     bool paired = false;          // some step has two or more cells
     unsigned long use = 0;        // the solve that last took it (SweepOrders::solve)
+    // The grid's NeighbourMapsGeneration when it was last found to fit the maps (0: never).
+    unsigned long mapsGeneration = 0;
+    // As a slice of the threaded solver (made with the order when first swept as one): the
+    // slice's own neighbour maps over its cells first..last and its halo, the cells it reads
+    // outside first..last, numbered last + 1 + k for cell halo[k] (six maps of
+    // last - first + 1 + halo.size() entries, one after the other); and its values in that
+    // numbering.
+    std::vector<int> sliceMaps, halo;
+    std::vector<double> sliceValues;
 };
 
 // The sweep orders of the ranges that the point solver swept last (one per slice).

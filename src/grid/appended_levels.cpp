@@ -326,6 +326,7 @@ void setOutflag(Grid& g, int i, int j, int v) {
 }  // namespace
 
 void MakeNestedBlock(Model& m) {
+    neighbourMapsChanged(m.grid);
     Grid& g = m.grid;
     const Parameters& p = m.par;
     const int a = p.NestRangeIFirst, b = p.NestRangeILast, c = p.NestRangeJFirst, d = p.NestRangeJLast;
@@ -461,6 +462,7 @@ void MakeNestedBlock(Model& m) {
 }
 
 void Build2DLevel(Model& m) {
+    neighbourMapsChanged(m.grid);
     Grid& g = m.grid;
     const int n = setUpCopyRecord(g);
     for (int i = 0; i <= m.par.NoGridLinesI + 1; ++i)
@@ -498,6 +500,7 @@ void Build2DLevel(Model& m) {
 }
 
 void BuildShallowWaterBlock(Model& m) {
+    neighbourMapsChanged(m.grid);
     Grid& g = m.grid;
     const int nk = m.par.NoGridLinesK;
     const int n = setUpCopyRecord(g);
@@ -534,6 +537,7 @@ void BuildShallowWaterBlock(Model& m) {
 }
 
 void BuildColumnLevels(Model& m, int noLevels) {
+    neighbourMapsChanged(m.grid);
     Grid& g = m.grid;
     if (!g.CmgCell.allocated() || (noLevels > 2 && g.CmgCell.hi2() < 4) || !g.GridCellIndex.allocated() ||
         noLevels - 1 > g.GridCellIndex.hi3()) {

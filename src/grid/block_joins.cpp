@@ -159,6 +159,7 @@ int nearest(const std::array<double, kSideTable>& values, int n, double v) {
 }  // namespace
 
 int ConnectUnmatchedSide(Model& m, int pa, int pb, int cell, int side) {
+    neighbourMapsChanged(m.grid);
     Grid& g = m.grid;
     if (side < SideSouth || side > SideWest) return 0;
     const double xa = g.Px[pa], ya = g.Py[pa], xb = g.Px[pb], yb = g.Py[pb];
@@ -215,6 +216,7 @@ int ConnectUnmatchedSide(Model& m, int pa, int pb, int cell, int side) {
 }
 
 void ConnectBlockSides(Model& m) {
+    neighbourMapsChanged(m.grid);
     Grid& g = m.grid;
     JoinSide A, B;
     if (!joinSides(m, A, B) || !sideInMaps(g, A) || !sideInMaps(g, B)) return;

@@ -364,6 +364,7 @@ int ReportFullGridArrays(Model& m) {
 }
 
 int Unstructure(Model& m) {
+    neighbourMapsChanged(m.grid);
     Grid& g = m.grid;
     Parameters& p = m.par;
 

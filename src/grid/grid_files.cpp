@@ -423,6 +423,7 @@ void finalFlags(Model& m) {
 }  // namespace
 
 int ReadUnstructure(Model& m) {
+    neighbourMapsChanged(m.grid);
     Grid& g = m.grid;
     Parameters& p = m.par;
     const int ni = p.NoGridLinesI, nj = p.NoGridLinesJ;

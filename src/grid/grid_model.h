@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <utility>
 #include <vector>
 
@@ -63,6 +64,11 @@ struct Grid {
 
     // Cells (index 0 belongs to none and stays 0). Neighbour cells across each side, 0 = none.
     Array1<int> Ccells, Ccelle, Ccelln, Ccellw, Ccellb, Ccellt;
+    // Marks each making of the neighbour maps: each routine that builds or joins them sets a new
+    // count (neighbourMapsChanged), so what was made from the maps at one count still fits them
+    // while the count stays. 0: maps set by other means (by hand), which only a full comparison
+    // checks.
+    unsigned long NeighbourMapsGeneration = 0;
     // The surface on each side (0 only for a side collapsed to a line).
     Array1<int> Csurfs, Csurfe, Csurfn, Csurfw, Csurfb, Csurft;
     // Corner points: 1-4 around the lower face, 5-8 above them in the same order.
@@ -364,6 +370,13 @@ struct Grid {
         }
     }
 };
+
+// Marks the neighbour maps as (about to be) made anew: a count no grid of the process had
+// before, so neither a grid reset nor another model's grid repeats a count.
+inline void neighbourMapsChanged(Grid& g) {
+    static std::atomic<unsigned long> counter{0};
+    g.NeighbourMapsGeneration = ++counter;
+}
 
 // The map of a side code (1 south .. 6 top): neighbour cells and side surfaces.
 Array1<int>& neighbourMap(Grid& g, int side);

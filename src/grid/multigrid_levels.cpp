@@ -180,6 +180,7 @@ void connectingLinks(Grid& g) {
 }  // namespace
 
 void BuildMultigridLevels(Model& m) {
+    neighbourMapsChanged(m.grid);
     Grid& g = m.grid;
     if (!g.CmgCell.allocated() || g.CmgCell.hi2() < 4 || !g.GridCellIndex.allocated()) return;
     int n = 0;

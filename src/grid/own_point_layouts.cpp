@@ -230,6 +230,7 @@ private:
 }  // namespace
 
 int LayOutOwnPointBlock(Model& m, int b) {
+    neighbourMapsChanged(m.grid);
     OwnPointLayout layout(m, b);
     return layout.run();
 }

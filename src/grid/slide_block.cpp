@@ -449,9 +449,13 @@ int SlideBlock::run() {
 
 }  // namespace
 
-int BuildBlockCells(Model& m, int a) { return SlideBlock(m, a, true).run(); }
+int BuildBlockCells(Model& m, int a) {
+    neighbourMapsChanged(m.grid);
+    return SlideBlock(m, a, true).run();
+}
 
 void BuildBlockCellsNoCheck(Model& m, int a) {
+    neighbourMapsChanged(m.grid);
     if (SlideBlock(m, a, false).run() != 0) endProcess(m, -1);
 }
 

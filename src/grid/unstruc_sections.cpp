@@ -34,6 +34,7 @@ void readPoints(UnstrucReader& u, Grid& g) {
 }
 
 void readCellMaps(UnstrucReader& u, Grid& g, int c) {
+    neighbourMapsChanged(g);
     Array1<int>* maps[20] = {&g.Cpoint1, &g.Cpoint2, &g.Cpoint3, &g.Cpoint4, &g.Cpoint5, &g.Cpoint6, &g.Cpoint7,
                              &g.Cpoint8, &g.Csurfs,  &g.Csurfe,  &g.Csurfn,  &g.Csurfw,  &g.Csurfb,  &g.Csurft,
                              &g.Ccells,  &g.Ccelle,  &g.Ccelln,  &g.Ccellw,  &g.Ccellb,  &g.Ccellt};

@@ -99,6 +99,36 @@ void pointSweeps(const Stencil& s, const V& vf, const V& vb, int first, int last
         symmetricSweeps(s, vf, vb, first, last, sweeps, numerator);
 }
 
+// One iteration of a slice (a forward and a backward pass) in the steps of its order, on its own
+// maps and values (keepSliceMaps): the slice's values are taken from v in the first iteration and
+// kept; the halo takes the other slices' cells from the copy before each iteration, the cells
+// outside the range from v. So every read is a plain array read, as in the serial passes, and
+// the values are those of SliceValues. The slice's values go to the copy for the next iteration,
+// and to v after the last one.
+template <class Numerator>
+void sliceIteration(const Stencil& s, const SliceValues& x, SweepOrder& o, int iteration, Numerator numerator) {
+    const int first = o.first, last = o.last;
+    const auto size = o.sliceValues.size();
+    // Local cell l is element l - first of the slice's arrays.
+    double* values = o.sliceValues.data() - first;
+    if (iteration == 0) std::copy(x.v + first, x.v + last + 1, values + first);
+    for (std::size_t k = 0; k < o.halo.size(); ++k) values[last + 1 + static_cast<int>(k)] = x.get(o.halo[k]);
+    Stencil t = s;
+    const int* maps = o.sliceMaps.data() - first;
+    t.ce = maps;
+    t.cw = maps + size;
+    t.cn = maps + 2 * size;
+    t.cs = maps + 3 * size;
+    t.ct = maps + 4 * size;
+    t.cb = maps + 5 * size;
+    const OwnValues v{values};
+    if (o.paired)
+        orderedSweeps(t, v, v, o, 1, numerator);
+    else
+        symmetricSweeps(t, v, v, first, last, 1, numerator);
+    std::copy(values + first, values + last + 1, x.next ? x.next + first : x.v + first);
+}
+
 // order: the sweep order of first..last for the 7- or 13-point form, or null.
 template <class V>
 void sweepRange(Model& m, const V& vf, const V& vb, int first, int last, int sweeps, const SweepOrder* order) {
@@ -168,8 +198,20 @@ void GaussSeidelSlices(Model& m, int first, int last, int parts, int sweeps) {
                      const int size = partitionSize(first, last, parts);
                      const int p = size > 0 ? std::min((r.first - first) / size + 1, parts) : 1;
                      SweepOrder* order = orders[static_cast<std::size_t>(p)];
-                     if (order && iteration == 0) keepSweepOrderCurrent(*order, stencil);
-                     sweepRange(m, x.withoutCopy(), x, r.first, r.last, 1, order);
+                     if (!order) {
+                         sweepRange(m, x.withoutCopy(), x, r.first, r.last, 1, nullptr);
+                         return;
+                     }
+                     if (iteration == 0) {
+                         keepSweepOrderCurrent(*order, stencil);
+                         keepSliceMaps(*order, stencil);
+                     }
+                     if (order->far)
+                         sliceIteration(stencil, x, *order, iteration,
+                                        [](const Stencil& t, const OwnValues& y, int i) { return numerator13(t, y, i); });
+                     else
+                         sliceIteration(stencil, x, *order, iteration,
+                                        [](const Stencil& t, const OwnValues& y, int i) { return numerator7(t, y, i); });
                  });
 }
 

@@ -1,7 +1,10 @@
 #include "solvers/sweep_order.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cstring>
+#include <unordered_map>
+#include <utility>
 
 namespace vemto {
 
@@ -177,7 +180,49 @@ SweepOrder* sweepOrderEntry(SweepOrders& cache, int first, int last, bool far, l
 }
 
 void keepSweepOrderCurrent(SweepOrder& o, const Stencil& s) {
+    // The maps have not been made anew since the order was last found to fit them: it still
+    // does (debug builds compare in full all the same, to catch a making that set no new count).
+    const unsigned long generation = s.g ? s.g->NeighbourMapsGeneration : 0;
+    if (generation != 0 && o.mapsGeneration == generation) {
+        assert(sweepOrderCurrent(o, s));
+        return;
+    }
     if (!sweepOrderCurrent(o, s)) o = makeSweepOrder(s, o.first, o.last, o.far);
+    o.mapsGeneration = generation;
+}
+
+void keepSliceMaps(SweepOrder& o, const Stencil& s) {
+    if (!o.sliceMaps.empty() || o.first > o.last) return;
+    const Maps maps(s);
+    const int n = o.last - o.first + 1;
+    // The local number of cell c: itself within the slice, else its place in the halo (added on
+    // first sight).
+    std::unordered_map<int, int> haloOf;
+    auto local = [&](int c) {
+        if (c >= o.first && c <= o.last) return c;
+        const auto [it, added] = haloOf.try_emplace(c, o.last + 1 + static_cast<int>(o.halo.size()));
+        if (added) o.halo.push_back(c);
+        return it->second;
+    };
+    // Local maps of the slice's cells, then (with far) the entries of the halo cells that are
+    // read: a halo cell reached on one side gives its neighbour on that side.
+    std::vector<int> own(6 * static_cast<std::size_t>(n));
+    std::vector<std::pair<int, int>> farEntries[6];  // (local halo cell, its local neighbour)
+    for (std::size_t d = 0; d < 6; ++d)
+        for (int c = o.first; c <= o.last; ++c) {
+            const int nb = maps.nb[d][c];
+            const int l = local(nb);
+            own[d * static_cast<std::size_t>(n) + static_cast<std::size_t>(c - o.first)] = l;
+            if (o.far && l > o.last) farEntries[d].emplace_back(l, local(maps.nb[d][nb]));
+        }
+    const auto size = static_cast<std::size_t>(n) + o.halo.size();
+    o.sliceMaps.assign(6 * size, o.first);  // entries never read point at the first cell
+    for (std::size_t d = 0; d < 6; ++d) {
+        int* map = o.sliceMaps.data() + d * size;
+        std::copy_n(own.data() + d * static_cast<std::size_t>(n), n, map);
+        for (const auto& [l, nb] : farEntries[d]) map[l - o.first] = nb;
+    }
+    o.sliceValues.assign(size, 0.0);
 }
 
 const SweepOrder* sweepOrderFor(SweepOrders& cache, const Stencil& s, int first, int last, bool far, long budget) {

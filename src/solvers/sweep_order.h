@@ -36,4 +36,10 @@ const SweepOrder* sweepOrderFor(SweepOrders& cache, const Stencil& s, int first,
 SweepOrder* sweepOrderEntry(SweepOrders& cache, int first, int last, bool far, long budget);
 void keepSweepOrderCurrent(SweepOrder& o, const Stencil& s);
 
+// For the order of a slice of the threaded solver, kept current: makes the slice's own neighbour
+// maps and halo (see SweepOrder) unless it has them. In those maps every
+// cell the slice's sweep reads (with far, the neighbours' neighbours on the same side too) is a
+// cell of the slice or of its halo, so the sweep reads all its values from one array.
+void keepSliceMaps(SweepOrder& o, const Stencil& s);
+
 }  // namespace vemto

@@ -242,35 +242,39 @@ TEST(GaussSeidel, SlicedSolveOnSeveralThreadsReachesTheSerialSolution) {
 // In each iteration of the sweep count every slice is swept as GaussSeidel sweeps it alone, with
 // the cells of the other slices at their values from before the iteration: the sliced solve
 // gives exactly the values of that sequence of serial sweeps (made here slice by slice on one
-// thread), whatever the threads' timing, in every call.
+// thread), whatever the threads' timing, in every call; in the 7- and 13-point forms (whose far
+// terms reach two cells into the other slices).
 TEST(GaussSeidel, SlicedSolveReadsTheOtherSlicesFromBeforeEachIteration) {
-    SolverCase k(9, 5, 4);
-    Model& m = k.m;
-    k.randomSystem(31, false);
-    const std::vector<double> start = k.values();
-    const int first = m.grid.CellRangeFirst, last = m.grid.CellRangeLast;
-    constexpr int kSweeps = 3;
-    m.par.EqIterations[1] = kSweeps;
-    auto setValues = [&m](const std::vector<double>& v) {
-        for (int c = 0; c <= m.grid.NoCells; ++c) m.eq.Cf[c] = v[static_cast<std::size_t>(c)];
-    };
-    for (const int threads : {2, 3, 8}) {
-        SCOPED_TRACE(threads);
-        std::vector<double> expected = start;
-        for (int it = 0; it < kSweeps; ++it) {
-            const std::vector<double> before = expected;
-            for (int p = 1; p <= threads; ++p) {
-                const CellSpan r = partitionOf(first, last, threads, p);
-                setValues(before);
-                GaussSeidel(m, r.first, r.last, 1);
-                for (int c = r.first; c <= r.last; ++c) expected[static_cast<std::size_t>(c)] = m.eq.Cf[c];
+    for (const bool far : {false, true}) {
+        SCOPED_TRACE(far);
+        SolverCase k(9, 5, 4, [far](Parameters& p) { p.EqScheme[1] = far ? 1 : 0; });
+        Model& m = k.m;
+        k.randomSystem(far ? 32 : 31, far);
+        const std::vector<double> start = k.values();
+        const int first = m.grid.CellRangeFirst, last = m.grid.CellRangeLast;
+        constexpr int kSweeps = 3;
+        m.par.EqIterations[1] = kSweeps;
+        auto setValues = [&m](const std::vector<double>& v) {
+            for (int c = 0; c <= m.grid.NoCells; ++c) m.eq.Cf[c] = v[static_cast<std::size_t>(c)];
+        };
+        for (const int threads : {2, 3, 8}) {
+            SCOPED_TRACE(threads);
+            std::vector<double> expected = start;
+            for (int it = 0; it < kSweeps; ++it) {
+                const std::vector<double> before = expected;
+                for (int p = 1; p <= threads; ++p) {
+                    const CellSpan r = partitionOf(first, last, threads, p);
+                    setValues(before);
+                    GaussSeidel(m, r.first, r.last, 1);
+                    for (int c = r.first; c <= r.last; ++c) expected[static_cast<std::size_t>(c)] = m.eq.Cf[c];
+                }
             }
-        }
-        m.par.NoThreads = threads;
-        for (int call = 0; call < 20; ++call) {
-            setValues(start);
-            solver(m);
-            ASSERT_EQ(k.values(), expected) << "call " << call;
+            m.par.NoThreads = threads;
+            for (int call = 0; call < 20; ++call) {
+                setValues(start);
+                solver(m);
+                ASSERT_EQ(k.values(), expected) << "call " << call;
+            }
         }
     }
 }

@@ -76,36 +76,44 @@ TEST(SweepOrder, PairedColumnsKeepTheValuesOfTheCellOrder) {
 // Neighbour maps that break the pairing in places (a cell's east neighbour one level up, a column
 // cut in two, a cell reading a cell of the column after next): the order takes those columns cell
 // by cell, and the sweeps keep the values of the cell order, also when the maps change between
-// two calls (the cached order is made anew).
+// two calls (the cached order is made anew): on maps set by hand (the order is compared with them
+// in full) and on maps whose makings are counted (the count tells).
 TEST(SweepOrder, ChangedOrIrregularNeighbourMapsKeepTheValuesOfTheCellOrder) {
-    SolverCase k(6, 5, 7);
-    Model& m = k.m;
-    Grid& g = m.grid;
-    k.randomSystem(43, false);
-    const int n = g.NoCells;
-    expectCellOrderValues(k, 1, n, 2);  // caches the order of the regular maps
-    const SweepOrder regular = makeSweepOrder(stencilOf(m), 1, n, false);
+    for (const bool counted : {false, true}) {
+        SCOPED_TRACE(counted);
+        SolverCase k(6, 5, 7);
+        Model& m = k.m;
+        Grid& g = m.grid;
+        k.randomSystem(43, false);
+        const int n = g.NoCells;
+        if (counted) neighbourMapsChanged(g);
+        expectCellOrderValues(k, 1, n, 2);  // caches the order of the regular maps
+        const SweepOrder regular = makeSweepOrder(stencilOf(m), 1, n, false);
+        ASSERT_EQ(m.eq.SweepOrderCache.entries.size(), 1u);
+        EXPECT_EQ(m.eq.SweepOrderCache.entries[0].mapsGeneration, g.NeighbourMapsGeneration);
 
-    std::mt19937 gen(44);
-    std::uniform_int_distribution<int> cell(1, n - 1);
-    for (int change = 0; change < 12; ++change) {
-        const int c = cell(gen);
-        switch (change % 3) {
-            case 0: g.Ccelle[c] = std::min(c + 8, n); break;
-            case 1:
-                g.Ccellt[c] = 0;
-                g.Ccellb[c + 1] = 0;
-                break;
-            default: g.Ccelln[c] = std::min(c + 15, n); break;
+        std::mt19937 gen(44);
+        std::uniform_int_distribution<int> cell(1, n - 1);
+        for (int change = 0; change < 12; ++change) {
+            const int c = cell(gen);
+            switch (change % 3) {
+                case 0: g.Ccelle[c] = std::min(c + 8, n); break;
+                case 1:
+                    g.Ccellt[c] = 0;
+                    g.Ccellb[c + 1] = 0;
+                    break;
+                default: g.Ccelln[c] = std::min(c + 15, n); break;
+            }
         }
+        if (counted) neighbourMapsChanged(g);
+        EXPECT_FALSE(sweepOrderCurrent(regular, stencilOf(m)));
+        const SweepOrder irregular = makeSweepOrder(stencilOf(m), 1, n, false);
+        EXPECT_TRUE(irregular.paired);
+        EXPECT_NE(irregular.x, regular.x);
+        expectEachCellOnce(irregular);
+        expectCellOrderValues(k, 1, n, 2);
+        expectCellOrderValues(k, 7, n - 5, 1);
     }
-    EXPECT_FALSE(sweepOrderCurrent(regular, stencilOf(m)));
-    const SweepOrder irregular = makeSweepOrder(stencilOf(m), 1, n, false);
-    EXPECT_TRUE(irregular.paired);
-    EXPECT_NE(irregular.x, regular.x);
-    expectEachCellOnce(irregular);
-    expectCellOrderValues(k, 1, n, 2);
-    expectCellOrderValues(k, 7, n - 5, 1);
 }
 
 // The slices of the threaded solver sweep their parts in checked orders too, and remake them when
@@ -120,12 +128,14 @@ TEST(SweepOrder, SlicesKeepTheValuesOfTheCellOrderAndRemakeTheirOrders) {
     const int first = g.CellRangeFirst, last = g.CellRangeLast;
     constexpr int kSweeps = 2, kThreads = 3;
     m.par.EqIterations[1] = kSweeps;
+    neighbourMapsChanged(g);  // maps whose makings are counted, as a built grid's
     for (const bool changed : {false, true}) {
         SCOPED_TRACE(changed);
         if (changed) {
             g.Ccelle[40] = 49;
             g.Ccellt[100] = 0;
             g.Ccellb[101] = 0;
+            neighbourMapsChanged(g);  // a new count: the orders and the slices' maps are made anew
         }
         std::vector<double> expected = start;
         for (int it = 0; it < kSweeps; ++it) {
