@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <utility>
+#include <vector>
 
 #include "flow/steps/equation_dumps.h"
 #include "flow/terms/face_fluxes.h"
@@ -11,6 +12,7 @@
 #include "flow/steps/pressure_coefficients.h"
 #include "flow/steps/pressure_limits.h"
 #include "flow/steps/section_fluxes.h"
+#include "flow/steps/step_partitions.h"
 #include "flow/steps/simple_corrections.h"
 #include "flow/terms/nested_source.h"
 #include "solvers/partitions.h"
@@ -152,6 +154,35 @@ void centralCoefficient(Model& m, const PressureForm& form) {
     const Grid& g = m.grid;
     const Parameters& p = m.par;
     const int first = g.CellRangeFirst, last = g.CellRangeLast, parts = regionParts(m, 7);
+    const bool cellWiseOnly = !(form.cornerFloors && p.PcoeffAverage == 4) && !surfaceBoundaryOption(m) &&
+                              !(form.specialBlockSurface && m.run.SlideRunFlag == 1) && p.FreeSurfaceOption <= 0 &&
+                              p.IsolatedCellAp <= 0;
+    if (parts > 1 && cellWiseOnly) {
+        // Nothing but per-cell work between the sums, the residual and p' = 0: one parallel region.
+        // Each partition sums its cells' Cap, then forms its residual part, which reads only its
+        // own cells' coefficients and the neighbours' p' (which nobody changes before the threads
+        // meet); p' = 0 follows once every partition has its residual. The values and the
+        // partition sums are those of the loops one after the other.
+        std::vector<double>& part = m.it.PartResidual;
+        if (static_cast<int>(part.size()) < parts + 1) part.assign(static_cast<std::size_t>(parts) + 1, 0.0);
+        double* pc = m.eq.Cf.cells();
+        partitionPhases(
+            parts,
+            [&](int q) {
+                const CellSpan r = partitionOf(first, last, parts, q);
+                neighbourSums(m, r.first, r.last, form);
+                part[static_cast<std::size_t>(q)] = ComputeResidualPart(m, r.first, r.last);
+            },
+            [&](int q) {
+                const CellSpan r = partitionOf(first, last, parts, q);
+                for (int c = r.first; c <= r.last; ++c) pc[c] = 0.0;
+            });
+        endIfDeferred(m);
+        double sum = 0.0;
+        for (int q = 1; q <= parts; ++q) sum += part[static_cast<std::size_t>(q)];
+        m.eq.MaxResidual[4] = sum;
+        return;
+    }
     forEachPartition(first, last, parts, [&m, &form](int a, int b) { neighbourSums(m, a, b, form); });
     if (form.cornerFloors && p.PcoeffAverage == 4) cornerFloor(m);
     if (surfaceBoundaryOption(m)) SurfaceBoundaryCoefficients(m, first, last);
@@ -293,8 +324,7 @@ void SimplePressure(Model& m, int inner, const StepForm& steps) {
         pressure_fluxes(m);
         SurfaceColumnCoefficients(m);
     }
-    pressure_coeff(m);
-    pressure_fluxes(m);
+    PressureCoefficientsAndSources(m);
     if (p.OptionF235 == 7)
         for (int c = 1; c <= g.NoCells; ++c)
             if (g.Ctrekant[c] != 0) m.eq.Csource[c] *= 0.5;

@@ -5,6 +5,9 @@
 
 #include <cstddef>
 #include <vector>
+#if defined(_OPENMP)
+#include <omp.h>
+#endif
 
 #include "solvers/partitions.h"
 #include "solvers/residuals.h"
@@ -47,6 +50,36 @@ void PartsThenResidual(Model& m, int parts, F&& f) {
     double& r = m.eq.MaxResidual[static_cast<std::size_t>(m.eq.iEquation)];
     r = 0.0;
     for (int q = 1; q <= parts; ++q) r += part[static_cast<std::size_t>(q)];
+}
+
+// Runs the phases one after the other in one parallel region of `parts` threads: each phase is
+// called as phase(p) for every partition p = 1 .. parts, and the threads meet between two phases,
+// so a phase sees everything the phases before it wrote. With parts 1 each phase is called once
+// with p = 1. The values are those of one parallel loop per phase; a phase that may end the run
+// records its end (endOrDefer) and the caller calls endIfDeferred after this returns.
+template <class... Phase>
+void partitionPhases(int parts, const Phase&... phase) {
+    if (parts <= 1) {
+        (phase(1), ...);
+        return;
+    }
+#pragma omp parallel num_threads(parts)
+    {
+#if defined(_OPENMP)
+        const int threads = omp_get_num_threads(), t = omp_get_thread_num();
+#else
+        const int threads = 1, t = 0;
+#endif
+        bool first = true;
+        auto run = [&](const auto& f) {
+            if (!first) {
+#pragma omp barrier
+            }
+            first = false;
+            for (int p = t + 1; p <= parts; p += threads) f(p);
+        };
+        (run(phase), ...);
+    }
 }
 
 // Wall terms of the current equation over the current cell range: PrepareWallLaws serially,
