@@ -231,21 +231,41 @@ void isolateIfUncoupled(EquationSystem& e, int i) {
     }
 }
 
+// Partitions of the column-level loops: each column cell reads its own children and writes only
+// itself (or only its children), so any partition count gives the serial values; one without
+// threads or when G 50 keeps the multigrid serial.
+int columnParts(const Model& m) {
+    const Parameters& p = m.par;
+    return p.NoThreads > 0 && p.OmpRegionSwitch[8] != 1 ? p.NoThreads : 1;
+}
+
+// The column-level cells' values handed to their children: set (the pressure cycle) or added
+// (the correction cycle).
+void prolongColumns(Model& m, const BlockRecord& col, bool add) {
+    double* cf = m.eq.Cf.cells();
+    forEachPartition(col.BlockFirstCell, col.BlockLastCell, columnParts(m), [&m, cf, add](int f, int l) {
+        for (int i = f; i <= l; ++i)
+            for (int c = slot(m, i, 1); c <= slot(m, i, 2); ++c) cf[c] = add ? cf[c] + cf[i] : cf[i];
+    });
+}
+
 void pressureCycle(Model& m, int a) {
     EquationSystem& e = m.eq;
     double* cf = e.Cf.cells();
     const BlockRecord& col = block(m.grid, a);
     const bool onlyFree = m.par.FreeSurfaceOption == 16;
-    for (int i = col.BlockFirstCell; i <= col.BlockLastCell; ++i) {
-        const int first = slot(m, i, 1), last = slot(m, i, 2);
-        double src = 0.0;
-        for (int c = first; c <= last; ++c)
-            if (!onlyFree || e.Cap[c] < kFixedCap) src += e.Csource[c];
-        e.Csource[i] = src;
-        sumColumnCoefficients(m, i, first, last);
-        isolateIfUncoupled(e, i);
-        cf[i] = 0.0;
-    }
+    forEachPartition(col.BlockFirstCell, col.BlockLastCell, columnParts(m), [&](int f, int l) {
+        for (int i = f; i <= l; ++i) {
+            const int first = slot(m, i, 1), last = slot(m, i, 2);
+            double src = 0.0;
+            for (int c = first; c <= last; ++c)
+                if (!onlyFree || e.Cap[c] < kFixedCap) src += e.Csource[c];
+            e.Csource[i] = src;
+            sumColumnCoefficients(m, i, first, last);
+            isolateIfUncoupled(e, i);
+            cf[i] = 0.0;
+        }
+    });
     const int top = a + m.grid.NoMgLevels - 2;
     for (int d = a + 1; d <= top; ++d) {
         const BlockRecord& b = block(m.grid, d);
@@ -263,8 +283,7 @@ void pressureCycle(Model& m, int a) {
     }
     if (m.par.MultigridOn >= 2) relaxCoarseLevels(m, a, top, 3);
     relaxColumnLevel(m, a, m.par.MgCoarseSweeps, true);
-    for (int i = col.BlockFirstCell; i <= col.BlockLastCell; ++i)
-        for (int c = slot(m, i, 1); c <= slot(m, i, 2); ++c) cf[c] = cf[i];
+    prolongColumns(m, col, false);
 }
 
 void correctionCycle(Model& m, int a) {
@@ -272,16 +291,18 @@ void correctionCycle(Model& m, int a) {
     double* cf = e.Cf.cells();
     const BlockRecord& col = block(m.grid, a);
     const Stencil s = stencilOf(m);
-    for (int i = col.BlockFirstCell; i <= col.BlockLastCell; ++i) {
-        const int first = slot(m, i, 1), last = slot(m, i, 2);
-        double S = 0.0;
-        for (int c = first; c <= last; ++c) S += scaledResidual(m, s, c);
-        sumColumnCoefficients(m, i, first, last);
-        e.Csource[i] = S / (last - first + 1) * e.Cap[i];
-        cf[i] = 0.0;
-        e.Cap[i] = 2.0 * e.Cap[i];
-        isolateIfUncoupled(e, i);
-    }
+    forEachPartition(col.BlockFirstCell, col.BlockLastCell, columnParts(m), [&](int f, int l) {
+        for (int i = f; i <= l; ++i) {
+            const int first = slot(m, i, 1), last = slot(m, i, 2);
+            double S = 0.0;
+            for (int c = first; c <= last; ++c) S += scaledResidual(m, s, c);
+            sumColumnCoefficients(m, i, first, last);
+            e.Csource[i] = S / (last - first + 1) * e.Cap[i];
+            cf[i] = 0.0;
+            e.Cap[i] = 2.0 * e.Cap[i];
+            isolateIfUncoupled(e, i);
+        }
+    });
     const int top = a + m.grid.NoMgLevels - 2;
     if (m.par.MultigridOn >= 2) {
         for (int d = a + 1; d <= top; ++d) {
@@ -307,8 +328,7 @@ void correctionCycle(Model& m, int a) {
         relaxCoarseLevels(m, a, top, 3);
     }
     relaxColumnLevel(m, a, 1, false);
-    for (int i = col.BlockFirstCell; i <= col.BlockLastCell; ++i)
-        for (int c = slot(m, i, 1); c <= slot(m, i, 2); ++c) cf[c] += cf[i];
+    prolongColumns(m, col, true);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "flow/steps/pressure_coefficients.h"
+#include "flow/steps/step_partitions.h"
 #include "solvers/partitions.h"
 #include "model/model.h"
 #include "runcontrol/run_log.h"
@@ -400,9 +401,22 @@ void SimpleCorrectionsPartitioned(Model& m, int inner, int parts) {
         forEachPartition(fc, lc, parts, [&m](int a, int b) { relaxationShortcut(m, a, b); });
         return;
     }
-    forEachPartition(g.SurfRangeFirst, g.SurfRangeLast, parts, [&m](int a, int b) { correctFluxes(m, a, b); });
-    if (m.par.AllOutflowCellCorr == 1) reverseAllOutflow(m, inner, fc, lc);
-    forEachPartition(fc, lc, parts, [&m](int a, int b) { correctCells(m, a, b); });
+    const int fs = g.SurfRangeFirst, ls = g.SurfRangeLast;
+    if (m.par.AllOutflowCellCorr == 1) {
+        forEachPartition(fs, ls, parts, [&m](int a, int b) { correctFluxes(m, a, b); });
+        reverseAllOutflow(m, inner, fc, lc);
+        forEachPartition(fc, lc, parts, [&m](int a, int b) { correctCells(m, a, b); });
+    } else {
+        // The face fluxes and the cells' velocities, levels and pressures read p' and write
+        // nothing the other reads: one parallel region, each partition taking its surfaces and
+        // its cells.
+        partitionPhases(parts, [&](int q) {
+            const CellSpan s = partitionOf(fs, ls, parts, q);
+            correctFluxes(m, s.first, s.last);
+            const CellSpan c = partitionOf(fc, lc, parts, q);
+            correctCells(m, c.first, c.last);
+        });
+    }
     topCellPressures(m, fc, lc);
 }
 
