@@ -82,6 +82,33 @@ void partitionPhases(int parts, const Phase&... phase) {
     }
 }
 
+// The threaded form of a partitioned loop f(first, last) that may end the run (endOrDefer),
+// followed by StepResidual, in one parallel region: every partition runs f, the threads meet,
+// and unless a partition recorded an end each partition forms its residual part; then the
+// recorded end, if any, ends the process. The values and the partition sums are those of the
+// loop, endIfDeferred and StepResidual one after the other. parts must be above 1.
+template <class F>
+void PartsMeetThenResidual(Model& m, int parts, F&& f) {
+    std::vector<double>& part = m.it.PartResidual;
+    if (static_cast<int>(part.size()) < parts + 1) part.assign(static_cast<std::size_t>(parts) + 1, 0.0);
+    const int first = m.grid.CellRangeFirst, last = m.grid.CellRangeLast;
+    partitionPhases(
+        parts,
+        [&](int q) {
+            const CellSpan r = partitionOf(first, last, parts, q);
+            f(r.first, r.last);
+        },
+        [&](int q) {
+            if (m.run.DeferredEnd.load() != 0) return;
+            const CellSpan r = partitionOf(first, last, parts, q);
+            part[static_cast<std::size_t>(q)] = ComputeResidualPart(m, r.first, r.last);
+        });
+    endIfDeferred(m);
+    double& r = m.eq.MaxResidual[static_cast<std::size_t>(m.eq.iEquation)];
+    r = 0.0;
+    for (int q = 1; q <= parts; ++q) r += part[static_cast<std::size_t>(q)];
+}
+
 // Wall terms of the current equation over the current cell range: PrepareWallLaws serially,
 // WallLaws per partition, FinishWallLaws serially.
 void StepWallLaws(Model& m, int parts);
