@@ -249,23 +249,29 @@ void prolongColumns(Model& m, const BlockRecord& col, bool add) {
     });
 }
 
-void pressureCycle(Model& m, int a) {
+// The pressure cycle's equations of the column-level cells f..l: the sums of their cells.
+void pressureColumnSums(Model& m, int f, int l) {
+    EquationSystem& e = m.eq;
+    double* cf = e.Cf.cells();
+    const bool onlyFree = m.par.FreeSurfaceOption == 16;
+    for (int i = f; i <= l; ++i) {
+        const int first = slot(m, i, 1), last = slot(m, i, 2);
+        double src = 0.0;
+        for (int c = first; c <= last; ++c)
+            if (!onlyFree || e.Cap[c] < kFixedCap) src += e.Csource[c];
+        e.Csource[i] = src;
+        sumColumnCoefficients(m, i, first, last);
+        isolateIfUncoupled(e, i);
+        cf[i] = 0.0;
+    }
+}
+
+// The pressure cycle after the column sums: the two-by-two levels, the relaxation from the
+// coarsest level down and the hand-back to the cells.
+void pressureCycleAfterSums(Model& m, int a) {
     EquationSystem& e = m.eq;
     double* cf = e.Cf.cells();
     const BlockRecord& col = block(m.grid, a);
-    const bool onlyFree = m.par.FreeSurfaceOption == 16;
-    forEachPartition(col.BlockFirstCell, col.BlockLastCell, columnParts(m), [&](int f, int l) {
-        for (int i = f; i <= l; ++i) {
-            const int first = slot(m, i, 1), last = slot(m, i, 2);
-            double src = 0.0;
-            for (int c = first; c <= last; ++c)
-                if (!onlyFree || e.Cap[c] < kFixedCap) src += e.Csource[c];
-            e.Csource[i] = src;
-            sumColumnCoefficients(m, i, first, last);
-            isolateIfUncoupled(e, i);
-            cf[i] = 0.0;
-        }
-    });
     const int top = a + m.grid.NoMgLevels - 2;
     for (int d = a + 1; d <= top; ++d) {
         const BlockRecord& b = block(m.grid, d);
@@ -284,6 +290,13 @@ void pressureCycle(Model& m, int a) {
     if (m.par.MultigridOn >= 2) relaxCoarseLevels(m, a, top, 3);
     relaxColumnLevel(m, a, m.par.MgCoarseSweeps, true);
     prolongColumns(m, col, false);
+}
+
+void pressureCycle(Model& m, int a) {
+    const BlockRecord& col = block(m.grid, a);
+    forEachPartition(col.BlockFirstCell, col.BlockLastCell, columnParts(m),
+                     [&m](int f, int l) { pressureColumnSums(m, f, l); });
+    pressureCycleAfterSums(m, a);
 }
 
 void correctionCycle(Model& m, int a) {
@@ -360,6 +373,23 @@ void AlgMGSolve(Model& m) {
     clearLinkZero(m.eq);
     if (eq == 4) pressureCycle(m, a);
     else correctionCycle(m, a);
+    if (m.par.MgPostCorrection == 1) BlockColumnTDMA(m);
+    else if (m.par.MgPostCorrection == 2) ColumnTDMA(m);
+}
+
+void PressureColumnSums(Model& m, int q, int parts) {
+    const int a = ColumnLevelRecord(m);
+    if (a == 0) return;
+    const BlockRecord& col = block(m.grid, a);
+    const CellSpan r = partitionOf(col.BlockFirstCell, col.BlockLastCell, parts, q);
+    pressureColumnSums(m, r.first, r.last);
+}
+
+void AlgMGSolveAfterColumnSums(Model& m) {
+    const int a = ColumnLevelRecord(m);
+    if (a == 0) return;
+    clearLinkZero(m.eq);
+    pressureCycleAfterSums(m, a);
     if (m.par.MgPostCorrection == 1) BlockColumnTDMA(m);
     else if (m.par.MgPostCorrection == 2) ColumnTDMA(m);
 }

@@ -147,10 +147,20 @@ void isolatedCells(Model& m) {
     }
 }
 
+// The corrections of equation 4 by its K 5 code: due in every inner iteration (code base), in
+// the first (base + 1) or in the first of the run (base + 2).
+bool correctionDue(const Model& m, int inner, int base) {
+    const int code = m.par.EqBlockCorr[4];
+    return code == base || (code == base + 1 && inner == 1) || (code == base + 2 && inner == 1 && m.run.Iter == 1);
+}
+
+bool multigridDue(const Model& m, int inner) { return m.par.MultigridOn > 0 && correctionDue(m, inner, 10); }
+
 // The central coefficient, the residual and p' = 0. The same terms and floors apply
 // whatever the thread count; the element-wise parts and the residual run on the partitions, the
-// in-order sweeps on this thread.
-void centralCoefficient(Model& m, const PressureForm& form) {
+// in-order sweeps on this thread. True when the multigrid's column sums of this inner iteration
+// were formed too (in the same parallel region).
+bool centralCoefficient(Model& m, const PressureForm& form, int inner) {
     const Grid& g = m.grid;
     const Parameters& p = m.par;
     const int first = g.CellRangeFirst, last = g.CellRangeLast, parts = regionParts(m, 7);
@@ -161,8 +171,11 @@ void centralCoefficient(Model& m, const PressureForm& form) {
         // Nothing but per-cell work between the sums, the residual and p' = 0: one parallel region.
         // Each partition sums its cells' Cap, then forms its residual part, which reads only its
         // own cells' coefficients and the neighbours' p' (which nobody changes before the threads
-        // meet); p' = 0 follows once every partition has its residual. The values and the
-        // partition sums are those of the loops one after the other.
+        // meet); p' = 0 follows once every partition has its residual, beside the multigrid's
+        // column sums when the multigrid comes next (they read the cells' finished equations and
+        // write only the column cells). The values and the partition sums are those of the loops
+        // one after the other.
+        const bool columnSums = multigridDue(m, inner) && p.OmpRegionSwitch[8] != 1 && ColumnLevelRecord(m) != 0;
         std::vector<double>& part = m.it.PartResidual;
         if (static_cast<int>(part.size()) < parts + 1) part.assign(static_cast<std::size_t>(parts) + 1, 0.0);
         double* pc = m.eq.Cf.cells();
@@ -176,12 +189,13 @@ void centralCoefficient(Model& m, const PressureForm& form) {
             [&](int q) {
                 const CellSpan r = partitionOf(first, last, parts, q);
                 for (int c = r.first; c <= r.last; ++c) pc[c] = 0.0;
+                if (columnSums) PressureColumnSums(m, q, parts);
             });
         endIfDeferred(m);
         double sum = 0.0;
         for (int q = 1; q <= parts; ++q) sum += part[static_cast<std::size_t>(q)];
         m.eq.MaxResidual[4] = sum;
-        return;
+        return columnSums;
     }
     forEachPartition(first, last, parts, [&m, &form](int a, int b) { neighbourSums(m, a, b, form); });
     if (form.cornerFloors && p.PcoeffAverage == 4) cornerFloor(m);
@@ -219,17 +233,20 @@ void centralCoefficient(Model& m, const PressureForm& form) {
     }
     double* pc = m.eq.Cf.cells();
     for (int c = first; c <= last; ++c) pc[c] = 0.0;
+    return false;
 }
 
 // Multigrid and block corrections by the K 5 code of equation 4, then the point solver
-// unless F 258 is set.
-void solvePressureCorrection(Model& m, int inner) {
-    const int code = m.par.EqBlockCorr[4];
-    auto due = [&](int base) {
-        return code == base || (code == base + 1 && inner == 1) || (code == base + 2 && inner == 1 && m.run.Iter == 1);
-    };
-    if (m.par.MultigridOn > 0 && due(10)) AlgMGSolve(m);
-    if (due(1)) BlockCorrection(m);
+// unless F 258 is set. With columnSumsDone the multigrid's column sums are already formed (by
+// centralCoefficient).
+void solvePressureCorrection(Model& m, int inner, bool columnSumsDone) {
+    if (multigridDue(m, inner)) {
+        if (columnSumsDone)
+            AlgMGSolveAfterColumnSums(m);
+        else
+            AlgMGSolve(m);
+    }
+    if (correctionDue(m, inner, 1)) BlockCorrection(m);
     if (m.par.CorrectionRelax == 0) solver(m);
 }
 
@@ -334,10 +351,10 @@ void SimplePressure(Model& m, int inner, const StepForm& steps) {
     if (g.NoNestItems > 0) ComputeNestedSource(m);
     stampTimer(m, 12);
 
-    centralCoefficient(m, form);
+    const bool columnSumsDone = centralCoefficient(m, form, inner);
 
     stampTimer(m, 13);
-    solvePressureCorrection(m, inner);
+    solvePressureCorrection(m, inner, columnSumsDone);
     stampTimer(m, 14);
 
     if (form.smoothDegenerateCells && p.OptionF235 == 6) smoothDegenerate(m);
