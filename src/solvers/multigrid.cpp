@@ -244,8 +244,13 @@ int columnParts(const Model& m) {
 void prolongColumns(Model& m, const BlockRecord& col, bool add) {
     double* cf = m.eq.Cf.cells();
     forEachPartition(col.BlockFirstCell, col.BlockLastCell, columnParts(m), [&m, cf, add](int f, int l) {
-        for (int i = f; i <= l; ++i)
-            for (int c = slot(m, i, 1); c <= slot(m, i, 2); ++c) cf[c] = add ? cf[c] + cf[i] : cf[i];
+        if (add) {
+            for (int i = f; i <= l; ++i)
+                for (int c = slot(m, i, 1); c <= slot(m, i, 2); ++c) cf[c] += cf[i];
+        } else {
+            for (int i = f; i <= l; ++i)
+                for (int c = slot(m, i, 1); c <= slot(m, i, 2); ++c) cf[c] = cf[i];
+        }
     });
 }
 
