@@ -194,16 +194,27 @@ double scaledResidual(const Model& m, const Stencil& s, int c) {
 // The column level relaxed: in slices over the threads (each slice by serial sweeps, reading the
 // other slices' cells from the copy taken before each sweep, see slicedSweeps) when the threads are on, G 50 does
 // not force the serial path and the solver number is 26 or less; else by Gauss2D.
-void relaxColumnLevel(Model& m, int a, int sweeps, bool slicesAllowed) {
+// With handBack, the sliced form also hands each slice's final values to the cells of its
+// columns, right after the slice's last sweep (the level's sweeps read only level cells, so the
+// values are those of a hand-back after the sweeps); true when it did.
+bool relaxColumnLevel(Model& m, int a, int sweeps, bool slicesAllowed, bool handBack = false) {
     const BlockRecord& b = block(m.grid, a);
     const int f = b.BlockFirstCell, l = b.BlockLastCell;
     const Parameters& p = m.par;
     if (slicesAllowed && p.NoThreads > 0 && p.OmpRegionSwitch[8] != 1 && p.SolverNumber <= 26) {
-        slicedSweeps(m.eq.Cf.cells(), m.eq.SliceCopies, f, l, p.NoThreads, iterations2D(form2DOf(m), sweeps),
-                     [&m](const SliceValues& x, CellSpan r, int) { serialGauss2D(m, x, r.first, r.last, 1); });
-        return;
+        const int n = iterations2D(form2DOf(m), sweeps);
+        double* cf = m.eq.Cf.cells();
+        slicedSweeps(cf, m.eq.SliceCopies, f, l, p.NoThreads, n,
+                     [&m, cf, n, handBack](const SliceValues& x, CellSpan r, int it) {
+                         serialGauss2D(m, x, r.first, r.last, 1);
+                         if (handBack && it == n - 1)
+                             for (int i = r.first; i <= r.last; ++i)
+                                 for (int c = slot(m, i, 1); c <= slot(m, i, 2); ++c) cf[c] = cf[i];
+                     });
+        return handBack && n > 0 && f <= l;
     }
     Gauss2D(m, f, l, sweeps);
+    return false;
 }
 
 // The coarse levels from the coarsest (record top) down to record a + 1, each relaxed with the
@@ -293,8 +304,7 @@ void pressureCycleAfterSums(Model& m, int a) {
         }
     }
     if (m.par.MultigridOn >= 2) relaxCoarseLevels(m, a, top, 3);
-    relaxColumnLevel(m, a, m.par.MgCoarseSweeps, true);
-    prolongColumns(m, col, false);
+    if (!relaxColumnLevel(m, a, m.par.MgCoarseSweeps, true, true)) prolongColumns(m, col, false);
 }
 
 void pressureCycle(Model& m, int a) {
