@@ -296,22 +296,38 @@ void BlendNestedPartners(Model& m) {
     }
 }
 
-void ContinuityTotals(Model& m) {
-    const Grid& g = m.grid;
+namespace {
+
+// The sum of Csource over the current cell range in cell order, its largest magnitude and the
+// first cell that has it (1 when all are 0).
+struct ContinuitySums {
     double sum = 0.0, largest = 0.0;
     int cell = 1;
+};
+
+ContinuitySums continuitySums(const Model& m) {
+    const Grid& g = m.grid;
+    ContinuitySums r;
     for (int c = g.CellRangeFirst; c <= g.CellRangeLast; ++c) {
         const double s = m.eq.Csource[c];
-        sum += s;
-        if (std::fabs(s) > largest) {
-            largest = std::fabs(s);
-            cell = c;
+        r.sum += s;
+        if (std::fabs(s) > r.largest) {
+            r.largest = std::fabs(s);
+            r.cell = c;
         }
     }
-    m.it.ContinuityDefect = 0.0 + sum;
-    m.it.MaxCellDefect = largest;
-    m.it.MaxResCell = cell;
+    return r;
 }
+
+void setContinuityTotals(Model& m, const ContinuitySums& r) {
+    m.it.ContinuityDefect = 0.0 + r.sum;
+    m.it.MaxCellDefect = r.largest;
+    m.it.MaxResCell = r.cell;
+}
+
+}  // namespace
+
+void ContinuityTotals(Model& m) { setContinuityTotals(m, continuitySums(m)); }
 
 void SimplePressure(Model& m, int inner, const StepForm& steps) {
     const Grid& g = m.grid;
@@ -379,8 +395,19 @@ void SimplePressure(Model& m, int inner, const StepForm& steps) {
     stampTimer(m, 15);
 
     const int parts = regionParts(m, 4);
+    const bool slideRun = form.freezeBySlideRunFlag ? m.run.SlideRunFlag > 0 : p.SlideSwitch > 0;
+    // The continuity totals read only Csource, which nothing from here to their place at the end
+    // changes unless the vertical fluxes from continuity, the slide freeze or a result file comes
+    // between: then they are summed on one thread beside the partitioned corrections, and set at
+    // their place.
+    const bool resultsAfterCorrections = p.ResultFromIter != 0 && p.ResultFromIter < m.run.Iter;
+    const bool totalsBeside = p.VerticalFromContinuity <= 0 && !(slideRun && p.SlideFreeze > 0) && !resultsAfterCorrections;
+    ContinuitySums totals;
+    bool totalsDone = false;
     if (parts == 1)
         SimpleCorrections(m, inner, g.SurfRangeFirst, g.SurfRangeLast, g.CellRangeFirst, g.CellRangeLast);
+    else if (totalsBeside)
+        totalsDone = SimpleCorrectionsPartitioned(m, inner, parts, [&m, &totals] { totals = continuitySums(m); });
     else
         SimpleCorrectionsPartitioned(m, inner, parts);
     LimitPressureFluxes(m);
@@ -394,11 +421,13 @@ void SimplePressure(Model& m, int inner, const StepForm& steps) {
         topPressures(m, g.CellRangeFirst, g.CellRangeLast);
         if (form.specialBlockSurface && specialBlockInRange(m)) topPressures(m, g.GwFirstCell, g.GwLastCell);
     }
-    const bool slideRun = form.freezeBySlideRunFlag ? m.run.SlideRunFlag > 0 : p.SlideSwitch > 0;
     if (slideRun && p.SlideFreeze > 0) m.it.hooks.FreezeSlide(m);
     if (g.NoNestItems > 0 && p.NestWeight > 1e-8) BlendNestedPartners(m);
 
-    ContinuityTotals(m);
+    if (totalsDone)
+        setContinuityTotals(m, totals);
+    else
+        ContinuityTotals(m);
 }
 
 }  // namespace vemto

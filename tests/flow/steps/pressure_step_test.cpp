@@ -179,6 +179,8 @@ TEST(SimplePressure, ThreadedEqualsSerial) {
             for (int s = 1; s <= m.grid.NoSurfaces; ++s) out.push_back(m.flow.Fflux[s]);
             out.push_back(m.eq.MaxResidual[4]);
             out.push_back(m.it.ContinuityDefect);
+            out.push_back(m.it.MaxCellDefect);
+            out.push_back(m.it.MaxResCell);
             return out;
         };
         const std::vector<double> serial = run(0);
