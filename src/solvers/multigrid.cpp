@@ -194,16 +194,27 @@ double scaledResidual(const Model& m, const Stencil& s, int c) {
 // The column level relaxed: in slices over the threads (each slice by serial sweeps, reading the
 // other slices' cells from the copy taken before each sweep, see slicedSweeps) when the threads are on, G 50 does
 // not force the serial path and the solver number is 26 or less; else by Gauss2D.
-void relaxColumnLevel(Model& m, int a, int sweeps, bool slicesAllowed) {
+// With handBack, the sliced form also hands each slice's final values to the cells of its
+// columns, right after the slice's last sweep (the level's sweeps read only level cells, so the
+// values are those of a hand-back after the sweeps); true when it did.
+bool relaxColumnLevel(Model& m, int a, int sweeps, bool slicesAllowed, bool handBack = false) {
     const BlockRecord& b = block(m.grid, a);
     const int f = b.BlockFirstCell, l = b.BlockLastCell;
     const Parameters& p = m.par;
     if (slicesAllowed && p.NoThreads > 0 && p.OmpRegionSwitch[8] != 1 && p.SolverNumber <= 26) {
-        slicedSweeps(m.eq.Cf.cells(), m.eq.SliceCopies, f, l, p.NoThreads, iterations2D(form2DOf(m), sweeps),
-                     [&m](const SliceValues& x, CellSpan r, int) { serialGauss2D(m, x, r.first, r.last, 1); });
-        return;
+        const int n = iterations2D(form2DOf(m), sweeps);
+        double* cf = m.eq.Cf.cells();
+        slicedSweeps(cf, m.eq.SliceCopies, f, l, p.NoThreads, n,
+                     [&m, cf, n, handBack](const SliceValues& x, CellSpan r, int it) {
+                         serialGauss2D(m, x, r.first, r.last, 1);
+                         if (handBack && it == n - 1)
+                             for (int i = r.first; i <= r.last; ++i)
+                                 for (int c = slot(m, i, 1); c <= slot(m, i, 2); ++c) cf[c] = cf[i];
+                     });
+        return handBack && n > 0 && f <= l;
     }
     Gauss2D(m, f, l, sweeps);
+    return false;
 }
 
 // The coarse levels from the coarsest (record top) down to record a + 1, each relaxed with the
@@ -231,12 +242,35 @@ void isolateIfUncoupled(EquationSystem& e, int i) {
     }
 }
 
-void pressureCycle(Model& m, int a) {
+// Partitions of the column-level loops: each column cell reads its own children and writes only
+// itself (or only its children), so any partition count gives the serial values; one without
+// threads or when G 50 keeps the multigrid serial.
+int columnParts(const Model& m) {
+    const Parameters& p = m.par;
+    return p.NoThreads > 0 && p.OmpRegionSwitch[8] != 1 ? p.NoThreads : 1;
+}
+
+// The column-level cells' values handed to their children: set (the pressure cycle) or added
+// (the correction cycle).
+void prolongColumns(Model& m, const BlockRecord& col, bool add) {
+    double* cf = m.eq.Cf.cells();
+    forEachPartition(col.BlockFirstCell, col.BlockLastCell, columnParts(m), [&m, cf, add](int f, int l) {
+        if (add) {
+            for (int i = f; i <= l; ++i)
+                for (int c = slot(m, i, 1); c <= slot(m, i, 2); ++c) cf[c] += cf[i];
+        } else {
+            for (int i = f; i <= l; ++i)
+                for (int c = slot(m, i, 1); c <= slot(m, i, 2); ++c) cf[c] = cf[i];
+        }
+    });
+}
+
+// The pressure cycle's equations of the column-level cells f..l: the sums of their cells.
+void pressureColumnSums(Model& m, int f, int l) {
     EquationSystem& e = m.eq;
     double* cf = e.Cf.cells();
-    const BlockRecord& col = block(m.grid, a);
     const bool onlyFree = m.par.FreeSurfaceOption == 16;
-    for (int i = col.BlockFirstCell; i <= col.BlockLastCell; ++i) {
+    for (int i = f; i <= l; ++i) {
         const int first = slot(m, i, 1), last = slot(m, i, 2);
         double src = 0.0;
         for (int c = first; c <= last; ++c)
@@ -246,6 +280,14 @@ void pressureCycle(Model& m, int a) {
         isolateIfUncoupled(e, i);
         cf[i] = 0.0;
     }
+}
+
+// The pressure cycle after the column sums: the two-by-two levels, the relaxation from the
+// coarsest level down and the hand-back to the cells.
+void pressureCycleAfterSums(Model& m, int a) {
+    EquationSystem& e = m.eq;
+    double* cf = e.Cf.cells();
+    const BlockRecord& col = block(m.grid, a);
     const int top = a + m.grid.NoMgLevels - 2;
     for (int d = a + 1; d <= top; ++d) {
         const BlockRecord& b = block(m.grid, d);
@@ -262,9 +304,14 @@ void pressureCycle(Model& m, int a) {
         }
     }
     if (m.par.MultigridOn >= 2) relaxCoarseLevels(m, a, top, 3);
-    relaxColumnLevel(m, a, m.par.MgCoarseSweeps, true);
-    for (int i = col.BlockFirstCell; i <= col.BlockLastCell; ++i)
-        for (int c = slot(m, i, 1); c <= slot(m, i, 2); ++c) cf[c] = cf[i];
+    if (!relaxColumnLevel(m, a, m.par.MgCoarseSweeps, true, true)) prolongColumns(m, col, false);
+}
+
+void pressureCycle(Model& m, int a) {
+    const BlockRecord& col = block(m.grid, a);
+    forEachPartition(col.BlockFirstCell, col.BlockLastCell, columnParts(m),
+                     [&m](int f, int l) { pressureColumnSums(m, f, l); });
+    pressureCycleAfterSums(m, a);
 }
 
 void correctionCycle(Model& m, int a) {
@@ -272,16 +319,18 @@ void correctionCycle(Model& m, int a) {
     double* cf = e.Cf.cells();
     const BlockRecord& col = block(m.grid, a);
     const Stencil s = stencilOf(m);
-    for (int i = col.BlockFirstCell; i <= col.BlockLastCell; ++i) {
-        const int first = slot(m, i, 1), last = slot(m, i, 2);
-        double S = 0.0;
-        for (int c = first; c <= last; ++c) S += scaledResidual(m, s, c);
-        sumColumnCoefficients(m, i, first, last);
-        e.Csource[i] = S / (last - first + 1) * e.Cap[i];
-        cf[i] = 0.0;
-        e.Cap[i] = 2.0 * e.Cap[i];
-        isolateIfUncoupled(e, i);
-    }
+    forEachPartition(col.BlockFirstCell, col.BlockLastCell, columnParts(m), [&](int f, int l) {
+        for (int i = f; i <= l; ++i) {
+            const int first = slot(m, i, 1), last = slot(m, i, 2);
+            double S = 0.0;
+            for (int c = first; c <= last; ++c) S += scaledResidual(m, s, c);
+            sumColumnCoefficients(m, i, first, last);
+            e.Csource[i] = S / (last - first + 1) * e.Cap[i];
+            cf[i] = 0.0;
+            e.Cap[i] = 2.0 * e.Cap[i];
+            isolateIfUncoupled(e, i);
+        }
+    });
     const int top = a + m.grid.NoMgLevels - 2;
     if (m.par.MultigridOn >= 2) {
         for (int d = a + 1; d <= top; ++d) {
@@ -307,8 +356,7 @@ void correctionCycle(Model& m, int a) {
         relaxCoarseLevels(m, a, top, 3);
     }
     relaxColumnLevel(m, a, 1, false);
-    for (int i = col.BlockFirstCell; i <= col.BlockLastCell; ++i)
-        for (int c = slot(m, i, 1); c <= slot(m, i, 2); ++c) cf[c] += cf[i];
+    prolongColumns(m, col, true);
 }
 
 }  // namespace
@@ -340,6 +388,23 @@ void AlgMGSolve(Model& m) {
     clearLinkZero(m.eq);
     if (eq == 4) pressureCycle(m, a);
     else correctionCycle(m, a);
+    if (m.par.MgPostCorrection == 1) BlockColumnTDMA(m);
+    else if (m.par.MgPostCorrection == 2) ColumnTDMA(m);
+}
+
+void PressureColumnSums(Model& m, int q, int parts) {
+    const int a = ColumnLevelRecord(m);
+    if (a == 0) return;
+    const BlockRecord& col = block(m.grid, a);
+    const CellSpan r = partitionOf(col.BlockFirstCell, col.BlockLastCell, parts, q);
+    pressureColumnSums(m, r.first, r.last);
+}
+
+void AlgMGSolveAfterColumnSums(Model& m) {
+    const int a = ColumnLevelRecord(m);
+    if (a == 0) return;
+    clearLinkZero(m.eq);
+    pressureCycleAfterSums(m, a);
     if (m.par.MgPostCorrection == 1) BlockColumnTDMA(m);
     else if (m.par.MgPostCorrection == 2) ColumnTDMA(m);
 }

@@ -13,6 +13,14 @@ struct Model;
 // F 344 asks for. Does nothing when no levels are built.
 void AlgMGSolve(Model& m);
 
+// AlgMGSolve of the pressure correction (equation 4) in two parts, so that a caller may run the
+// first on its own partitions: PressureColumnSums forms the equations of the column-level cells
+// of partition q of parts (partitionOf over the column level's cells; any partition count gives
+// the same values), and once every partition has them AlgMGSolveAfterColumnSums does the rest.
+// PressureColumnSums does nothing when no levels are built.
+void PressureColumnSums(Model& m, int q, int parts);
+void AlgMGSolveAfterColumnSums(Model& m);
+
 // The same for the two-dimensional water-level equation that the surface-equation solver keeps in
 // the bottom cells of the water columns; changes Cf of the bottom cells only.
 void AlgMGSurf(Model& m);

@@ -163,6 +163,42 @@ TEST(AlgMGSolve, PressureCorrectionTakesTheColumnValue) {
     }
 }
 
+// The column sums and the hand-back to the cells run on the partitions of F 206: the correction
+// cycle gives the serial bits on any thread count, and the pressure cycle the serial column
+// equations (its column sweep is sliced on threads) with every cell taking its column's value.
+TEST(AlgMGSolve, ColumnLoopsGiveTheSerialValuesOnThreads) {
+    for (const int eq : {1, 4}) {
+        std::vector<double> serialCf, serialSource, serialAp;
+        for (const int threads : {0, 3, 4}) {
+            LevelCase k(7, 5, 3, 2, [&](Parameters& p) { p.NoThreads = threads; });
+            Model& m = k.m;
+            k.randomSystem(11, false);
+            m.eq.iEquation = eq;
+            AlgMGSolve(m);
+            const Grid& g = m.grid;
+            const BlockRecord& col = k.level(2);
+            std::vector<double> cf, source, ap;
+            for (int c = 1; c <= g.NoCells; ++c) cf.push_back(m.eq.Cf[c]);
+            for (int i = col.BlockFirstCell; i <= col.BlockLastCell; ++i) {
+                source.push_back(m.eq.Csource[i]);
+                ap.push_back(m.eq.Cap[i]);
+            }
+            if (threads == 0) {
+                serialCf = cf;
+                serialSource = source;
+                serialAp = ap;
+                continue;
+            }
+            EXPECT_EQ(source, serialSource) << eq << " " << threads;
+            EXPECT_EQ(ap, serialAp) << eq << " " << threads;
+            if (eq != 4) {
+                EXPECT_EQ(cf, serialCf) << threads;
+            }
+            for (int c = 1; c <= g.NoCells && eq == 4; ++c) EXPECT_EQ(m.eq.Cf[c], m.eq.Cf[g.CmgCell(c, 0)]) << c;
+        }
+    }
+}
+
 // A column without horizontal coupling gets no correction instead of a division by zero.
 TEST(AlgMGSolve, UncoupledColumnGetsNoCorrection) {
     for (const int eq : {1, 4}) {

@@ -204,19 +204,18 @@ void SolveVelocity(Model& m, int eq, int inner, const MomentumForm& form, int pr
     // With nothing serial between them, the sums, the relaxation and 1 / Cap run in one parallel
     // region, and for V and W the residual too: each reads and writes only its partition's rows
     // (the residual reads the neighbours' values, which none of them changes), so the values and
-    // the residual's partition sums are those of the loops one after the other. For U the residual
-    // keeps its own region: no partition may form it once 1 / Cap has failed in any.
+    // the residual's partition sums are those of the loops one after the other. For U the threads
+    // meet before the residual: no partition may form it once 1 / Cap has failed in any.
     const bool oneRegion = parts > 1 && p.ApFixOption <= 0 && !(aroundRelaxation && DoubleColumnCellsWork(m)) &&
                            !(transient && p.NoTransientTerm != 0) && !nestedCoupling &&
                            !(eq == 1 && p.EddyOptionF327 == 1);
     if (oneRegion) {
         if (eq == 1) {
-            forCellParts(m, parts, [&](int a, int b) {
+            PartsMeetThenResidual(m, parts, [&](int a, int b) {
                 sumNeighbours(a, b);
                 relax(a, b);
                 FormInvAp(m, a, b);
             });
-            StepResidual(m, parts);
         } else {
             PartsThenResidual(m, parts, [&](int a, int b) {
                 sumNeighbours(a, b);

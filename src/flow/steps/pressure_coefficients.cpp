@@ -9,6 +9,7 @@
 #include "model/model.h"
 #include "runcontrol/group_faces.h"
 #include "runcontrol/run_kind.h"
+#include "flow/steps/step_partitions.h"
 #include "solvers/partitions.h"
 
 namespace vemto {
@@ -449,16 +450,54 @@ void pressure_coeff(Model& m) {
     if (m.par.SplitFaceFlag > 0) splitFaces(m);
 }
 
-void pressure_fluxes(Model& m) {
+namespace {
+
+// Csource of the cells first..last: the continuity defect of their face fluxes.
+void cellDefects(Model& m, int first, int last) {
     const Grid& g = m.grid;
-    const Parameters& p = m.par;
     EquationSystem& e = m.eq;
     const double* flux = m.flow.Fflux.data();
-    const int first = g.CellRangeFirst, last = g.CellRangeLast;
-
     for (int c = first; c <= last; ++c)
         e.Csource[c] = -(flux[g.Csurfe[c]] - flux[g.Csurfw[c]] + flux[g.Csurfn[c]] - flux[g.Csurfs[c]] +
                          flux[g.Csurft[c]] - flux[g.Csurfb[c]]);
+}
+
+// The terms of pressure_fluxes after the cells' defects, over the whole range in their order.
+void sourceTerms(Model& m);
+
+}  // namespace
+
+void pressure_fluxes(Model& m) {
+    cellDefects(m, m.grid.CellRangeFirst, m.grid.CellRangeLast);
+    sourceTerms(m);
+}
+
+void PressureCoefficientsAndSources(Model& m) {
+    const Grid& g = m.grid;
+    const int parts = m.par.NoThreads;
+    if (parts <= 1) {
+        pressure_coeff(m);
+        pressure_fluxes(m);
+        return;
+    }
+    const double Amin = m.par.PcoeffAverage == 1 ? areaFloor(m) : 0.0;
+    partitionPhases(parts, [&m, &g, parts, Amin](int q) {
+        const CellSpan s = partitionOf(g.SurfRangeFirst, g.SurfRangeLast, parts, q);
+        faceLoop(m, s.first, s.last, Amin);
+        const CellSpan c = partitionOf(g.CellRangeFirst, g.CellRangeLast, parts, q);
+        cellDefects(m, c.first, c.last);
+    });
+    if (m.par.SplitFaceFlag > 0) splitFaces(m);
+    sourceTerms(m);
+}
+
+namespace {
+
+void sourceTerms(Model& m) {
+    const Grid& g = m.grid;
+    const Parameters& p = m.par;
+    EquationSystem& e = m.eq;
+    const int first = g.CellRangeFirst, last = g.CellRangeLast;
 
     if (p.SurfaceStorageOff > 0) columnStorage(m);
     if (p.FreeSurfaceOption > 0 && p.VolumeBalanceType == 7) gridPointStorage(m);
@@ -507,6 +546,8 @@ void pressure_fluxes(Model& m) {
         for (int c = first; c <= last; ++c) e.Csource[c] = std::clamp(e.Csource[c], -bound, bound);
     }
 }
+
+}  // namespace
 
 void DischargeGroupFlows(Model& m) {
     const double L = DischargesNowHeldWithLevel(m);

@@ -21,6 +21,11 @@ void pressure_coeff(Model& m);
 // discharge groups' faces, the hydrostatic outflow (F 181 with F 234) and the F 373 clamp.
 void pressure_fluxes(Model& m);
 
+// pressure_coeff then pressure_fluxes, with the same values for any F 206: on threads the face
+// loop of the coefficients and the cell loop of the defects share one parallel region (neither
+// reads what the other writes), each partition taking its surfaces and its cells.
+void PressureCoefficientsAndSources(Model& m);
+
 // Adds to Csource the inflow and outflow of every discharge group with faces, as the pressure
 // correction of the grid cells takes them (the group discharges now, each group's inflow profile
 // or outflow rule), at the cells inside the groups' faces. Sets DischargeNow.

@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <utility>
+#include <vector>
 
 #include "flow/steps/equation_dumps.h"
 #include "flow/terms/face_fluxes.h"
@@ -11,6 +12,7 @@
 #include "flow/steps/pressure_coefficients.h"
 #include "flow/steps/pressure_limits.h"
 #include "flow/steps/section_fluxes.h"
+#include "flow/steps/step_partitions.h"
 #include "flow/steps/simple_corrections.h"
 #include "flow/terms/nested_source.h"
 #include "solvers/partitions.h"
@@ -145,13 +147,56 @@ void isolatedCells(Model& m) {
     }
 }
 
+// The corrections of equation 4 by its K 5 code: due in every inner iteration (code base), in
+// the first (base + 1) or in the first of the run (base + 2).
+bool correctionDue(const Model& m, int inner, int base) {
+    const int code = m.par.EqBlockCorr[4];
+    return code == base || (code == base + 1 && inner == 1) || (code == base + 2 && inner == 1 && m.run.Iter == 1);
+}
+
+bool multigridDue(const Model& m, int inner) { return m.par.MultigridOn > 0 && correctionDue(m, inner, 10); }
+
 // The central coefficient, the residual and p' = 0. The same terms and floors apply
 // whatever the thread count; the element-wise parts and the residual run on the partitions, the
-// in-order sweeps on this thread.
-void centralCoefficient(Model& m, const PressureForm& form) {
+// in-order sweeps on this thread. True when the multigrid's column sums of this inner iteration
+// were formed too (in the same parallel region).
+bool centralCoefficient(Model& m, const PressureForm& form, int inner) {
     const Grid& g = m.grid;
     const Parameters& p = m.par;
     const int first = g.CellRangeFirst, last = g.CellRangeLast, parts = regionParts(m, 7);
+    const bool cellWiseOnly = !(form.cornerFloors && p.PcoeffAverage == 4) && !surfaceBoundaryOption(m) &&
+                              !(form.specialBlockSurface && m.run.SlideRunFlag == 1) && p.FreeSurfaceOption <= 0 &&
+                              p.IsolatedCellAp <= 0;
+    if (parts > 1 && cellWiseOnly) {
+        // Nothing but per-cell work between the sums, the residual and p' = 0: one parallel region.
+        // Each partition sums its cells' Cap, then forms its residual part, which reads only its
+        // own cells' coefficients and the neighbours' p' (which nobody changes before the threads
+        // meet); p' = 0 follows once every partition has its residual, beside the multigrid's
+        // column sums when the multigrid comes next (they read the cells' finished equations and
+        // write only the column cells). The values and the partition sums are those of the loops
+        // one after the other.
+        const bool columnSums = multigridDue(m, inner) && p.OmpRegionSwitch[8] != 1 && ColumnLevelRecord(m) != 0;
+        std::vector<double>& part = m.it.PartResidual;
+        if (static_cast<int>(part.size()) < parts + 1) part.assign(static_cast<std::size_t>(parts) + 1, 0.0);
+        double* pc = m.eq.Cf.cells();
+        partitionPhases(
+            parts,
+            [&](int q) {
+                const CellSpan r = partitionOf(first, last, parts, q);
+                neighbourSums(m, r.first, r.last, form);
+                part[static_cast<std::size_t>(q)] = ComputeResidualPart(m, r.first, r.last);
+            },
+            [&](int q) {
+                const CellSpan r = partitionOf(first, last, parts, q);
+                for (int c = r.first; c <= r.last; ++c) pc[c] = 0.0;
+                if (columnSums) PressureColumnSums(m, q, parts);
+            });
+        endIfDeferred(m);
+        double sum = 0.0;
+        for (int q = 1; q <= parts; ++q) sum += part[static_cast<std::size_t>(q)];
+        m.eq.MaxResidual[4] = sum;
+        return columnSums;
+    }
     forEachPartition(first, last, parts, [&m, &form](int a, int b) { neighbourSums(m, a, b, form); });
     if (form.cornerFloors && p.PcoeffAverage == 4) cornerFloor(m);
     if (surfaceBoundaryOption(m)) SurfaceBoundaryCoefficients(m, first, last);
@@ -188,17 +233,20 @@ void centralCoefficient(Model& m, const PressureForm& form) {
     }
     double* pc = m.eq.Cf.cells();
     for (int c = first; c <= last; ++c) pc[c] = 0.0;
+    return false;
 }
 
 // Multigrid and block corrections by the K 5 code of equation 4, then the point solver
-// unless F 258 is set.
-void solvePressureCorrection(Model& m, int inner) {
-    const int code = m.par.EqBlockCorr[4];
-    auto due = [&](int base) {
-        return code == base || (code == base + 1 && inner == 1) || (code == base + 2 && inner == 1 && m.run.Iter == 1);
-    };
-    if (m.par.MultigridOn > 0 && due(10)) AlgMGSolve(m);
-    if (due(1)) BlockCorrection(m);
+// unless F 258 is set. With columnSumsDone the multigrid's column sums are already formed (by
+// centralCoefficient).
+void solvePressureCorrection(Model& m, int inner, bool columnSumsDone) {
+    if (multigridDue(m, inner)) {
+        if (columnSumsDone)
+            AlgMGSolveAfterColumnSums(m);
+        else
+            AlgMGSolve(m);
+    }
+    if (correctionDue(m, inner, 1)) BlockCorrection(m);
     if (m.par.CorrectionRelax == 0) solver(m);
 }
 
@@ -248,22 +296,38 @@ void BlendNestedPartners(Model& m) {
     }
 }
 
-void ContinuityTotals(Model& m) {
-    const Grid& g = m.grid;
+namespace {
+
+// The sum of Csource over the current cell range in cell order, its largest magnitude and the
+// first cell that has it (1 when all are 0).
+struct ContinuitySums {
     double sum = 0.0, largest = 0.0;
     int cell = 1;
+};
+
+ContinuitySums continuitySums(const Model& m) {
+    const Grid& g = m.grid;
+    ContinuitySums r;
     for (int c = g.CellRangeFirst; c <= g.CellRangeLast; ++c) {
         const double s = m.eq.Csource[c];
-        sum += s;
-        if (std::fabs(s) > largest) {
-            largest = std::fabs(s);
-            cell = c;
+        r.sum += s;
+        if (std::fabs(s) > r.largest) {
+            r.largest = std::fabs(s);
+            r.cell = c;
         }
     }
-    m.it.ContinuityDefect = 0.0 + sum;
-    m.it.MaxCellDefect = largest;
-    m.it.MaxResCell = cell;
+    return r;
 }
+
+void setContinuityTotals(Model& m, const ContinuitySums& r) {
+    m.it.ContinuityDefect = 0.0 + r.sum;
+    m.it.MaxCellDefect = r.largest;
+    m.it.MaxResCell = r.cell;
+}
+
+}  // namespace
+
+void ContinuityTotals(Model& m) { setContinuityTotals(m, continuitySums(m)); }
 
 void SimplePressure(Model& m, int inner, const StepForm& steps) {
     const Grid& g = m.grid;
@@ -293,8 +357,7 @@ void SimplePressure(Model& m, int inner, const StepForm& steps) {
         pressure_fluxes(m);
         SurfaceColumnCoefficients(m);
     }
-    pressure_coeff(m);
-    pressure_fluxes(m);
+    PressureCoefficientsAndSources(m);
     if (p.OptionF235 == 7)
         for (int c = 1; c <= g.NoCells; ++c)
             if (g.Ctrekant[c] != 0) m.eq.Csource[c] *= 0.5;
@@ -304,10 +367,10 @@ void SimplePressure(Model& m, int inner, const StepForm& steps) {
     if (g.NoNestItems > 0) ComputeNestedSource(m);
     stampTimer(m, 12);
 
-    centralCoefficient(m, form);
+    const bool columnSumsDone = centralCoefficient(m, form, inner);
 
     stampTimer(m, 13);
-    solvePressureCorrection(m, inner);
+    solvePressureCorrection(m, inner, columnSumsDone);
     stampTimer(m, 14);
 
     if (form.smoothDegenerateCells && p.OptionF235 == 6) smoothDegenerate(m);
@@ -332,8 +395,19 @@ void SimplePressure(Model& m, int inner, const StepForm& steps) {
     stampTimer(m, 15);
 
     const int parts = regionParts(m, 4);
+    const bool slideRun = form.freezeBySlideRunFlag ? m.run.SlideRunFlag > 0 : p.SlideSwitch > 0;
+    // The continuity totals read only Csource, which nothing from here to their place at the end
+    // changes unless the vertical fluxes from continuity, the slide freeze or a result file comes
+    // between: then they are summed on one thread beside the partitioned corrections, and set at
+    // their place.
+    const bool resultsAfterCorrections = p.ResultFromIter != 0 && p.ResultFromIter < m.run.Iter;
+    const bool totalsBeside = p.VerticalFromContinuity <= 0 && !(slideRun && p.SlideFreeze > 0) && !resultsAfterCorrections;
+    ContinuitySums totals;
+    bool totalsDone = false;
     if (parts == 1)
         SimpleCorrections(m, inner, g.SurfRangeFirst, g.SurfRangeLast, g.CellRangeFirst, g.CellRangeLast);
+    else if (totalsBeside)
+        totalsDone = SimpleCorrectionsPartitioned(m, inner, parts, [&m, &totals] { totals = continuitySums(m); });
     else
         SimpleCorrectionsPartitioned(m, inner, parts);
     LimitPressureFluxes(m);
@@ -347,11 +421,13 @@ void SimplePressure(Model& m, int inner, const StepForm& steps) {
         topPressures(m, g.CellRangeFirst, g.CellRangeLast);
         if (form.specialBlockSurface && specialBlockInRange(m)) topPressures(m, g.GwFirstCell, g.GwLastCell);
     }
-    const bool slideRun = form.freezeBySlideRunFlag ? m.run.SlideRunFlag > 0 : p.SlideSwitch > 0;
     if (slideRun && p.SlideFreeze > 0) m.it.hooks.FreezeSlide(m);
     if (g.NoNestItems > 0 && p.NestWeight > 1e-8) BlendNestedPartners(m);
 
-    ContinuityTotals(m);
+    if (totalsDone)
+        setContinuityTotals(m, totals);
+    else
+        ContinuityTotals(m);
 }
 
 }  // namespace vemto

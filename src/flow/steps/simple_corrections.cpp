@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "flow/steps/pressure_coefficients.h"
+#include "flow/steps/step_partitions.h"
 #include "solvers/partitions.h"
 #include "model/model.h"
 #include "runcontrol/run_log.h"
@@ -392,18 +393,40 @@ void SimpleCorrections(Model& m, int inner, int firstSurface, int lastSurface, i
     topCellPressures(m, firstCell, lastCell);
 }
 
-void SimpleCorrectionsPartitioned(Model& m, int inner, int parts) {
+bool SimpleCorrectionsPartitioned(Model& m, int inner, int parts, const std::function<void()>& beside) {
     const Grid& g = m.grid;
     const int fc = g.CellRangeFirst, lc = g.CellRangeLast;
     if (m.par.OptionF372 > 0) ClipDryEdgeValues(m);
     if (m.par.CorrectionRelax != 0) {
         forEachPartition(fc, lc, parts, [&m](int a, int b) { relaxationShortcut(m, a, b); });
-        return;
+        return false;
     }
-    forEachPartition(g.SurfRangeFirst, g.SurfRangeLast, parts, [&m](int a, int b) { correctFluxes(m, a, b); });
-    if (m.par.AllOutflowCellCorr == 1) reverseAllOutflow(m, inner, fc, lc);
-    forEachPartition(fc, lc, parts, [&m](int a, int b) { correctCells(m, a, b); });
+    const int fs = g.SurfRangeFirst, ls = g.SurfRangeLast;
+    bool besideCalled = false;
+    if (m.par.AllOutflowCellCorr == 1) {
+        forEachPartition(fs, ls, parts, [&m](int a, int b) { correctFluxes(m, a, b); });
+        reverseAllOutflow(m, inner, fc, lc);
+        forEachPartition(fc, lc, parts, [&m](int a, int b) { correctCells(m, a, b); });
+    } else {
+        // The face fluxes and the cells' velocities, levels and pressures read p' and write
+        // nothing the other reads: one parallel region, each partition taking its surfaces and
+        // its cells (and partition 1 the work beside the corrections, if any).
+        besideCalled = static_cast<bool>(beside) && parts > 1;
+        const int shares = besideCalled ? parts - 1 : parts;
+        partitionPhases(parts, [&](int q) {
+            if (besideCalled && q == 1) {
+                beside();
+                return;
+            }
+            const int share = besideCalled ? q - 1 : q;
+            const CellSpan s = partitionOf(fs, ls, shares, share);
+            correctFluxes(m, s.first, s.last);
+            const CellSpan c = partitionOf(fc, lc, shares, share);
+            correctCells(m, c.first, c.last);
+        });
+    }
     topCellPressures(m, fc, lc);
+    return besideCalled;
 }
 
 }  // namespace vemto

@@ -5,6 +5,9 @@
 
 #include <cstddef>
 #include <vector>
+#if defined(_OPENMP)
+#include <omp.h>
+#endif
 
 #include "solvers/partitions.h"
 #include "solvers/residuals.h"
@@ -43,6 +46,63 @@ void PartsThenResidual(Model& m, int parts, F&& f) {
         f(a, b);
         part[static_cast<std::size_t>(q)] = ComputeResidualPart(m, a, b);
     });
+    endIfDeferred(m);
+    double& r = m.eq.MaxResidual[static_cast<std::size_t>(m.eq.iEquation)];
+    r = 0.0;
+    for (int q = 1; q <= parts; ++q) r += part[static_cast<std::size_t>(q)];
+}
+
+// Runs the phases one after the other in one parallel region of `parts` threads: each phase is
+// called as phase(p) for every partition p = 1 .. parts, and the threads meet between two phases,
+// so a phase sees everything the phases before it wrote. With parts 1 each phase is called once
+// with p = 1. The values are those of one parallel loop per phase; a phase that may end the run
+// records its end (endOrDefer) and the caller calls endIfDeferred after this returns.
+template <class... Phase>
+void partitionPhases(int parts, const Phase&... phase) {
+    if (parts <= 1) {
+        (phase(1), ...);
+        return;
+    }
+#pragma omp parallel num_threads(parts)
+    {
+#if defined(_OPENMP)
+        const int threads = omp_get_num_threads(), t = omp_get_thread_num();
+#else
+        const int threads = 1, t = 0;
+#endif
+        bool first = true;
+        auto run = [&](const auto& f) {
+            if (!first) {
+#pragma omp barrier
+            }
+            first = false;
+            for (int p = t + 1; p <= parts; p += threads) f(p);
+        };
+        (run(phase), ...);
+    }
+}
+
+// The threaded form of a partitioned loop f(first, last) that may end the run (endOrDefer),
+// followed by StepResidual, in one parallel region: every partition runs f, the threads meet,
+// and unless a partition recorded an end each partition forms its residual part; then the
+// recorded end, if any, ends the process. The values and the partition sums are those of the
+// loop, endIfDeferred and StepResidual one after the other. parts must be above 1.
+template <class F>
+void PartsMeetThenResidual(Model& m, int parts, F&& f) {
+    std::vector<double>& part = m.it.PartResidual;
+    if (static_cast<int>(part.size()) < parts + 1) part.assign(static_cast<std::size_t>(parts) + 1, 0.0);
+    const int first = m.grid.CellRangeFirst, last = m.grid.CellRangeLast;
+    partitionPhases(
+        parts,
+        [&](int q) {
+            const CellSpan r = partitionOf(first, last, parts, q);
+            f(r.first, r.last);
+        },
+        [&](int q) {
+            if (m.run.DeferredEnd.load() != 0) return;
+            const CellSpan r = partitionOf(first, last, parts, q);
+            part[static_cast<std::size_t>(q)] = ComputeResidualPart(m, r.first, r.last);
+        });
     endIfDeferred(m);
     double& r = m.eq.MaxResidual[static_cast<std::size_t>(m.eq.iEquation)];
     r = 0.0;

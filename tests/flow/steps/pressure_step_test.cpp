@@ -153,34 +153,44 @@ TEST(SimplePressure, OnePassGivesContinuityInEveryCellAndTheDischargeThroughEver
 }
 
 // The assembly and the corrections on 2 or 4 partitions give what they give serially (the point
-// solver kept serial by G 50 entry 8, since its slices race by design).
+// solver kept serial by G 50 entry 8, since its slices race by design): with options that put
+// serial work between the loops, and with the plain options, whose loops share parallel regions.
 TEST(SimplePressure, ThreadedEqualsSerial) {
-    auto run = [](int threads) {
-        Channel ch([threads](Parameters& p) {
-            p.NoThreads = threads;
-            p.OmpRegionSwitch[8] = 1;
-            p.OptionF316 = 5;
-            p.IsolatedCellAp = 2;
-            p.PcoeffAverage = 4;
-            p.PressureOptionF373 = 1;
-            p.FreeSurfaceOption = 2;
-            p.SurfaceSourceOption = 4;
-            p.AllOutflowCellCorr = 1;
-        });
-        SimplePressure(ch.f.m, 1, kDefaultDriverSteps);
-        const Model& m = ch.f.m;
-        std::vector<double> out;
-        for (const Array1<double>* a : {&m.flow.Cu, &m.flow.Cv, &m.flow.Cw, &m.flow.Cpres, &m.eq.Cap})
-            for (int c = 1; c <= m.grid.NoCells; ++c) out.push_back((*a)[c]);
-        for (int s = 1; s <= m.grid.NoSurfaces; ++s) out.push_back(m.flow.Fflux[s]);
-        return out;
-    };
-    const std::vector<double> serial = run(0);
-    for (int threads : {2, 4}) {
-        const std::vector<double> threaded = run(threads);
-        ASSERT_EQ(threaded.size(), serial.size());
-        for (std::size_t i = 0; i < serial.size(); ++i)
-            EXPECT_NEAR(threaded[i], serial[i], 1e-12 * (std::fabs(serial[i]) + 1e-9)) << threads << " " << i;
+    for (const bool plain : {false, true}) {
+        auto run = [plain](int threads) {
+            Channel ch([threads, plain](Parameters& p) {
+                p.NoThreads = threads;
+                p.OmpRegionSwitch[8] = 1;
+                if (plain) return;
+                p.OptionF316 = 5;
+                p.IsolatedCellAp = 2;
+                p.PcoeffAverage = 4;
+                p.PressureOptionF373 = 1;
+                p.FreeSurfaceOption = 2;
+                p.SurfaceSourceOption = 4;
+                p.AllOutflowCellCorr = 1;
+            });
+            SimplePressure(ch.f.m, 1, kDefaultDriverSteps);
+            const Model& m = ch.f.m;
+            std::vector<double> out;
+            for (const Array1<double>* a :
+                 {&m.flow.Cu, &m.flow.Cv, &m.flow.Cw, &m.flow.Cpres, &m.eq.Cap, &m.eq.Csource, &m.eq.Can, &m.eq.Cab})
+                for (int c = 1; c <= m.grid.NoCells; ++c) out.push_back((*a)[c]);
+            for (int s = 1; s <= m.grid.NoSurfaces; ++s) out.push_back(m.flow.Fflux[s]);
+            out.push_back(m.eq.MaxResidual[4]);
+            out.push_back(m.it.ContinuityDefect);
+            out.push_back(m.it.MaxCellDefect);
+            out.push_back(m.it.MaxResCell);
+            return out;
+        };
+        const std::vector<double> serial = run(0);
+        for (int threads : {2, 4}) {
+            const std::vector<double> threaded = run(threads);
+            ASSERT_EQ(threaded.size(), serial.size());
+            for (std::size_t i = 0; i < serial.size(); ++i)
+                EXPECT_NEAR(threaded[i], serial[i], 1e-12 * (std::fabs(serial[i]) + 1e-9))
+                    << plain << " " << threads << " " << i;
+        }
     }
 }
 

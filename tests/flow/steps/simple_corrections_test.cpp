@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "flow/flow_fixture.h"
 #include "flow/steps/pressure_step.h"
@@ -99,6 +100,42 @@ TEST(SimpleCorrections, ClipDryEdgeValues) {
     ClipDryEdgeValues(m);
     EXPECT_DOUBLE_EQ(m.eq.CfStorage[edge], 981.0 * std::sqrt(g.Barea[g.Cbedcell[edge]]));
     EXPECT_EQ(m.eq.CfStorage[centre], -1e9);
+}
+
+// The partitioned corrections give the serial call's values on any partition count, with or
+// without work beside them on one of the threads (called once, and said so).
+TEST(SimpleCorrections, PartitionedWithWorkBesideGiveTheSerialValues) {
+    auto run = [](int parts, bool withBeside, int& besideCalls) {
+        FlowCase f(5, 4, 3, [&](Parameters& p) { p.NoThreads = parts; });
+        Model& m = f.m;
+        m.eq.Cf = m.eq.CfStorage;
+        f.fill(m.eq.CfStorage, [](int c) { return 0.3 * (c % 7) - 0.9; });
+        f.fill(m.eq.CinvAp, [](int c) { return 1e-3 * (1.0 + 0.1 * (c % 4)); });
+        f.fill(m.flow.Cpres, [](int c) { return 10.0 * (c % 5); });
+        f.fill(m.flow.Cu, [](int c) { return 0.4 + 0.01 * (c % 3); });
+        for (int s = 1; s <= m.grid.NoSurfaces; ++s) m.flow.Fflux[s] = 0.1 * (s % 9);
+        besideCalls = 0;
+        bool called = false;
+        if (parts == 0)
+            correctAll(m, 1);
+        else if (withBeside)
+            called = SimpleCorrectionsPartitioned(m, 1, parts, [&] { ++besideCalls; });
+        else
+            called = SimpleCorrectionsPartitioned(m, 1, parts);
+        EXPECT_EQ(called, withBeside && parts > 1);
+        std::vector<double> out;
+        for (const Array1<double>* a : {&m.flow.Cu, &m.flow.Cv, &m.flow.Cw, &m.flow.Cpres})
+            for (int c = 1; c <= m.grid.NoCells; ++c) out.push_back((*a)[c]);
+        for (int s = 1; s <= m.grid.NoSurfaces; ++s) out.push_back(m.flow.Fflux[s]);
+        return out;
+    };
+    int calls = 0;
+    const std::vector<double> serial = run(0, false, calls);
+    for (const int parts : {2, 3, 4})
+        for (const bool withBeside : {false, true}) {
+            EXPECT_EQ(run(parts, withBeside, calls), serial) << parts << " " << withBeside;
+            EXPECT_EQ(calls, withBeside ? 1 : 0) << parts;
+        }
 }
 
 }  // namespace
