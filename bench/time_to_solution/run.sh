@@ -10,6 +10,7 @@
 #   - vemto-batch with the default solver options, to its convergence limit (F 206 0, the serial
 #     paths, on 1 core; F 206 CORES otherwise);
 #   - vemto-batch with the options the README recommends for long, shallow grids (RECOMMENDED);
+#   - the same with simpleFoam's start values, the channel's mean velocity (START, G 18);
 #   - simpleFoam on the copy of the peer case in openfoam/ (residual control p, U, k and epsilon
 #     1e-4: U's cross components and k stall near 1e-4 and 2.5e-5 on this mesh, so a 1e-5 limit
 #     is never reached), with CORES MPI ranks (simple decomposition along the channel, waiting
@@ -28,6 +29,9 @@ cores=("$@")
 [ ${#cores[@]} -gt 0 ] || cores=(1 8)
 exe=$(realpath "${VEMTO_BATCH:-$here/../../build/release/vemto-batch}")
 RECOMMENDED=("F 168 2" "K 5 0 0 0 10 0 0" "K 3 1.0 1.0 1.0 0.3 1.0 1.0" "K 4 1 1 1 3 1 1")
+# The start values of the simpleFoam case (its internal field: 0.5 m/s along the channel, k 1e-3,
+# epsilon 1e-4), the channel's mean velocity, as the guide recommends for straight reaches.
+START=("G 18 0.5 0 0 0 0.001 0.0001")
 work=${KEEP:-$(mktemp -d)}
 mkdir -p "$work"
 [ -n "${KEEP:-}" ] || trap 'rm -rf "$work"' EXIT
@@ -78,7 +82,7 @@ simplefoam() {  # name cores
 }
 
 echo "mesh $nx x $ny x $nz ($((nx * ny * nz)) cells); $(nproc) processors; load average before: $(cut -d' ' -f1-3 /proc/loadavg)"
-printf '| %-5s | %-22s | %-10s | %-8s | %-9s | %-22s |\n' cores run iterations "wall s" "simpleFoam / run" "answer against simpleFoam"
+printf '| %-5s | %-33s | %-10s | %-8s | %-9s | %-22s |\n' cores run iterations "wall s" "simpleFoam / run" "answer against simpleFoam"
 for n in "${cores[@]}"; do
     read -r fit ft < <(simplefoam "foam$n" "$n")
     rows=("simpleFoam|$fit|$ft|foam$n")
@@ -88,10 +92,12 @@ for n in "${cores[@]}"; do
     fi
     read -r rit rt < <(vemto "recommended$n" "$n" "${RECOMMENDED[@]}")
     rows+=("vemto-batch, recommended|$rit|$rt|recommended$n")
+    read -r sit st < <(vemto "start$n" "$n" "${RECOMMENDED[@]}" "${START[@]}")
+    rows+=("vemto-batch, recommended + start|$sit|$st|start$n")
     for row in "${rows[@]}"; do
         IFS='|' read -r name it t dir <<< "$row"
         cmp=$(python3 "$here/compare.py" "$nx" "$ny" "$nz" "$work/$dir" "$work/foam$n" | sed -n 's/^difference: //p')
-        printf '| %-5s | %-25s | %-10s | %-8s | %-9s | %-22s |\n' "$n" "$name" "$it" "$t" \
+        printf '| %-5s | %-33s | %-10s | %-8s | %-9s | %-22s |\n' "$n" "$name" "$it" "$t" \
             "$(awk -v a="$ft" -v b="$t" 'BEGIN { printf "%.2f", a / b }')" "$cmp"
     done
 done
