@@ -157,40 +157,77 @@ void reportNegativeVertical(Model& m, int c, const Corners& P) {
     pausePoint(m, 10073, "Error, negative depth");
 }
 
+// The geometry of cell c from its corners.
+void cellGeometry(Grid& g, int c, const Corners& P) {
+    const Vec3 Di = (P[2] + P[3] + P[6] + P[7]) - (P[1] + P[4] + P[5] + P[8]);
+    const Vec3 Dj = (P[3] + P[4] + P[7] + P[8]) - (P[1] + P[2] + P[5] + P[6]);
+    const Vec3 Dk = (P[5] + P[6] + P[7] + P[8]) - (P[1] + P[2] + P[3] + P[4]);
+    g.Cdxdi[c] = Di.x * 0.25;
+    g.Cdydi[c] = Di.y * 0.25;
+    g.Cdzdi[c] = Di.z * 0.25;
+    g.Cdxdj[c] = Dj.x * 0.25;
+    g.Cdydj[c] = Dj.y * 0.25;
+    g.Cdzdj[c] = Dj.z * 0.25;
+    g.Cdxdk[c] = Dk.x * 0.25;
+    g.Cdydk[c] = Dk.y * 0.25;
+    g.Cdzdk[c] = Dk.z * 0.25;
+    g.Cidist[c] = length(Di) * 0.125;
+    g.Cjdist[c] = length(Dj) * 0.125;
+    g.Ckdist[c] = length(Dk) * 0.125;
+    Vec3 sum;
+    for (int k = 1; k <= 8; ++k) sum = sum + P[static_cast<std::size_t>(k)];
+    g.Cxcenter[c] = sum.x * 0.125;
+    g.Cycenter[c] = sum.y * 0.125;
+    g.Czcenter[c] = sum.z * 0.125;
+    g.Careaz[c] = 0.5 * ((P[1].x - P[3].x) * (P[2].y - P[4].y) - (P[1].y - P[3].y) * (P[2].x - P[4].x));
+    g.Cvolume[c] = g.Careaz[c] * 2.0 * g.Ckdist[c];
+    g.Careay[c] = 2.0 * std::sqrt(g.Cdxdi[c] * g.Cdxdi[c] + g.Cdydi[c] * g.Cdydi[c]) * g.Ckdist[c];
+    g.Careax[c] = 2.0 * std::sqrt(g.Cdxdj[c] * g.Cdxdj[c] + g.Cdydj[c] * g.Cdydj[c]) * g.Ckdist[c];
+}
+
+// Every corner of cell c is a point of the grid.
+bool cornersInGrid(Grid& g, int c) {
+    for (int k = 1; k <= 8; ++k) {
+        const int p = cornerMap(g, k)[c];
+        if (p < 1 || p > g.NoPoints) return false;
+    }
+    return true;
+}
+
+// The faults of cell c's geometry, reported in the order the pass meets them.
+void checkCell(Model& m, int c) {
+    Grid& g = m.grid;
+    // A volume that is not a finite number (coordinates of NaN or infinity) counts as zero:
+    // it must never reach the equations.
+    if (!(g.Cvolume[c] >= 1e-30) || !std::isfinite(g.Cvolume[c])) reportZeroVolume(m, c, cornersOf(m, c));
+    if (std::fabs(g.Cdxdk[c]) > 1e-7 || std::fabs(g.Cdydk[c]) > 1e-7) reportSkewedCell(m, c, cornersOf(m, c));
+    if (g.Cdzdk[c] < 0.0) reportNegativeVertical(m, c, cornersOf(m, c));
+}
+
 void cellPass(Model& m) {
     Grid& g = m.grid;
-    for (int c = 1; c <= g.NoCells; ++c) {
-        const Corners P = cornersOf(m, c);
-        const Vec3 Di = (P[2] + P[3] + P[6] + P[7]) - (P[1] + P[4] + P[5] + P[8]);
-        const Vec3 Dj = (P[3] + P[4] + P[7] + P[8]) - (P[1] + P[2] + P[5] + P[6]);
-        const Vec3 Dk = (P[5] + P[6] + P[7] + P[8]) - (P[1] + P[2] + P[3] + P[4]);
-        g.Cdxdi[c] = Di.x * 0.25;
-        g.Cdydi[c] = Di.y * 0.25;
-        g.Cdzdi[c] = Di.z * 0.25;
-        g.Cdxdj[c] = Dj.x * 0.25;
-        g.Cdydj[c] = Dj.y * 0.25;
-        g.Cdzdj[c] = Dj.z * 0.25;
-        g.Cdxdk[c] = Dk.x * 0.25;
-        g.Cdydk[c] = Dk.y * 0.25;
-        g.Cdzdk[c] = Dk.z * 0.25;
-        g.Cidist[c] = length(Di) * 0.125;
-        g.Cjdist[c] = length(Dj) * 0.125;
-        g.Ckdist[c] = length(Dk) * 0.125;
-        Vec3 sum;
-        for (int k = 1; k <= 8; ++k) sum = sum + P[static_cast<std::size_t>(k)];
-        g.Cxcenter[c] = sum.x * 0.125;
-        g.Cycenter[c] = sum.y * 0.125;
-        g.Czcenter[c] = sum.z * 0.125;
-        g.Careaz[c] = 0.5 * ((P[1].x - P[3].x) * (P[2].y - P[4].y) - (P[1].y - P[3].y) * (P[2].x - P[4].x));
-        g.Cvolume[c] = g.Careaz[c] * 2.0 * g.Ckdist[c];
-        g.Careay[c] = 2.0 * std::sqrt(g.Cdxdi[c] * g.Cdxdi[c] + g.Cdydi[c] * g.Cdydi[c]) * g.Ckdist[c];
-        g.Careax[c] = 2.0 * std::sqrt(g.Cdxdj[c] * g.Cdxdj[c] + g.Cdydj[c] * g.Cdydj[c]) * g.Ckdist[c];
-
-        // A volume that is not a finite number (coordinates of NaN or infinity) counts as zero:
-        // it must never reach the equations.
-        if (!(g.Cvolume[c] >= 1e-30) || !std::isfinite(g.Cvolume[c])) reportZeroVolume(m, c, P);
-        if (std::fabs(g.Cdxdk[c]) > 1e-7 || std::fabs(g.Cdydk[c]) > 1e-7) reportSkewedCell(m, c, P);
-        if (g.Cdzdk[c] < 0.0) reportNegativeVertical(m, c, P);
+    const int threads = m.par.NoThreads;
+    if (threads <= 1) {
+        for (int c = 1; c <= g.NoCells; ++c) {
+            cellGeometry(g, c, cornersOf(m, c));
+            checkCell(m, c);
+        }
+        return;
+    }
+    // On threads the cells' geometry is formed first (each cell writes only its own rows), then
+    // the cells are checked in their order, so the first fault is the one reported without
+    // threads. A cell with a corner outside the grid is left for the check.
+    const int n = g.NoCells;
+#pragma omp parallel for num_threads(threads) schedule(static)
+    for (int c = 1; c <= n; ++c) {
+        if (!cornersInGrid(g, c)) continue;
+        Corners P{};
+        for (int k = 1; k <= 8; ++k) P[static_cast<std::size_t>(k)] = pointAt(g, cornerMap(g, k)[c]);
+        cellGeometry(g, c, P);
+    }
+    for (int c = 1; c <= n; ++c) {
+        if (!cornersInGrid(g, c)) cornersOf(m, c);  // reports the corner and ends the run
+        checkCell(m, c);
     }
 }
 
@@ -207,54 +244,75 @@ bool sideOf(const Grid& g, int c, int s, int& type, int& far, double& weight) {
     return found;
 }
 
-void surfacePass(Model& m) {
+// The point and cell numbers of surface s lie in the grid; the first that does not is reported and
+// ends the run.
+void checkSurfaceNumbers(Model& m, int s) {
     Grid& g = m.grid;
-    for (int s = 1; s <= g.NoSurfaces; ++s) {
-        std::array<Vec3, 5> Q{};
-        for (int slot = 1; slot <= 4; ++slot) {
-            const int p = surfacePointMap(g, slot)[s];
-            if (p < 1 || p > g.NoPoints)
-                brokenGrid(m, format("In metric, Error for surface %d: corner %d has point number %d, outside "
-                                     "1..%d\n",
-                                     s, slot, p, g.NoPoints));
-            Q[static_cast<std::size_t>(slot)] = pointAt(g, p);
-        }
-        const Vec3 n = cross(Q[2] - Q[4], Q[3] - Q[1]);
-        const double len = length(n);
-        g.Farea[s] = 0.5 * len;
-        g.FbedVecX[s] = n.x / (len + 1e-20);
-        g.FbedVecY[s] = n.y / (len + 1e-20);
-        g.FdistZ[s] = n.z / (len + 1e-20);
-        g.FareaX[s] = n.x * 0.5;
-        g.FareaY[s] = n.y * 0.5;
-        g.FareaZ[s] = n.z * 0.5;
-        g.Ftype1[s] = 0;
-        g.Ftype2[s] = 0;
-        // A cell number of 0 or less is an empty side; one beyond the grid is a broken map.
-        const int c1 = g.Fcell1[s], c2 = g.Fcell2[s];
-        for (int c : {c1, c2})
-            if (c > g.NoCells)
-                brokenGrid(m, format("In metric, Error for surface %d: cell number %d outside 1..%d\n", s, c,
-                                     g.NoCells));
-        if (c1 > 0) {
-            int type = 0, far = 0;
-            double weight = 0.0;
-            if (sideOf(g, c1, s, type, far, weight)) {
-                g.Ftype1[s] = type;
-                g.Fcell1far[s] = far;
-                g.Fweight1[s] = weight;
-            }
-        }
-        if (c2 > 0) {
-            int type = 0, far = 0;
-            double weight = 0.0;
-            if (sideOf(g, c2, s, type, far, weight)) {
-                g.Ftype2[s] = type;
-                g.Fcell2far[s] = far;
-                g.Fweight2[s] = weight;
-            }
+    for (int slot = 1; slot <= 4; ++slot) {
+        const int p = surfacePointMap(g, slot)[s];
+        if (p < 1 || p > g.NoPoints)
+            brokenGrid(m, format("In metric, Error for surface %d: corner %d has point number %d, outside "
+                                 "1..%d\n",
+                                 s, slot, p, g.NoPoints));
+    }
+    // A cell number of 0 or less is an empty side; one beyond the grid is a broken map.
+    for (int c : {g.Fcell1[s], g.Fcell2[s]})
+        if (c > g.NoCells)
+            brokenGrid(m, format("In metric, Error for surface %d: cell number %d outside 1..%d\n", s, c, g.NoCells));
+}
+
+// The geometry of surface s and its sides seen from its two cells (numbers checked).
+void surfaceGeometry(Grid& g, int s) {
+    std::array<Vec3, 5> Q{};
+    for (int slot = 1; slot <= 4; ++slot) Q[static_cast<std::size_t>(slot)] = pointAt(g, surfacePointMap(g, slot)[s]);
+    const Vec3 n = cross(Q[2] - Q[4], Q[3] - Q[1]);
+    const double len = length(n);
+    g.Farea[s] = 0.5 * len;
+    g.FbedVecX[s] = n.x / (len + 1e-20);
+    g.FbedVecY[s] = n.y / (len + 1e-20);
+    g.FdistZ[s] = n.z / (len + 1e-20);
+    g.FareaX[s] = n.x * 0.5;
+    g.FareaY[s] = n.y * 0.5;
+    g.FareaZ[s] = n.z * 0.5;
+    g.Ftype1[s] = 0;
+    g.Ftype2[s] = 0;
+    const int c1 = g.Fcell1[s], c2 = g.Fcell2[s];
+    if (c1 > 0) {
+        int type = 0, far = 0;
+        double weight = 0.0;
+        if (sideOf(g, c1, s, type, far, weight)) {
+            g.Ftype1[s] = type;
+            g.Fcell1far[s] = far;
+            g.Fweight1[s] = weight;
         }
     }
+    if (c2 > 0) {
+        int type = 0, far = 0;
+        double weight = 0.0;
+        if (sideOf(g, c2, s, type, far, weight)) {
+            g.Ftype2[s] = type;
+            g.Fcell2far[s] = far;
+            g.Fweight2[s] = weight;
+        }
+    }
+}
+
+void surfacePass(Model& m) {
+    Grid& g = m.grid;
+    const int threads = m.par.NoThreads;
+    if (threads <= 1) {
+        for (int s = 1; s <= g.NoSurfaces; ++s) {
+            checkSurfaceNumbers(m, s);
+            surfaceGeometry(g, s);
+        }
+        return;
+    }
+    // On threads the numbers are checked first, in surface order (the first broken one is the
+    // one reported without threads), then each surface's rows are formed on the threads.
+    for (int s = 1; s <= g.NoSurfaces; ++s) checkSurfaceNumbers(m, s);
+    const int n = g.NoSurfaces;
+#pragma omp parallel for num_threads(threads) schedule(static)
+    for (int s = 1; s <= n; ++s) surfaceGeometry(g, s);
 }
 
 void degenerateCellVariants(Model& m) {

@@ -4,8 +4,11 @@
 
 #include <array>
 #include <cmath>
+#include <functional>
 #include <limits>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "grid/cell_builder.h"
 #include "grid/channel_fixture.h"
@@ -368,6 +371,59 @@ TEST_F(Geometry, MapsNamingMissingPointsOrCellsStopTheRun) {
         k.spoil(mm.grid);
         EXPECT_EQ(test::endCodeOf(mm, [](Model& x) { metric(x); }), -1);
         EXPECT_EQ(d.read("boogie"), k.message);
+    }
+}
+
+// With threads (F 206) the geometry is formed on the threads and checked in cell and surface
+// order: the same values bit for bit, and the same first fault in the log, as without threads.
+TEST_F(Geometry, ThreadsGiveTheSameGeometryAndTheSameFirstFault) {
+    struct Case {
+        const char* name;
+        std::function<void(Grid&)> spoil;
+    };
+    const Case cases[] = {
+        {"sound grid", nullptr},
+        {"cell 3 inside out", [](Grid& g) { turnInsideOut(g, 3); }},
+        {"cell 20 has corner point 0", [](Grid& g) { g.Cpoint3[20] = 0; }},
+        {"cell 9 inside out before cell 20's broken corner",
+         [](Grid& g) {
+             turnInsideOut(g, 9);
+             g.Cpoint3[20] = 0;
+         }},
+        {"cell 20's broken corner before cell 30 inside out",
+         [](Grid& g) {
+             g.Cpoint3[20] = 0;
+             turnInsideOut(g, 30);
+         }},
+        {"surface 40 names a point beyond the grid", [](Grid& g) { g.Fpoint2[40] = g.NoPoints + 1; }},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        std::string logs[2];
+        std::optional<int> ends[2];
+        std::vector<std::vector<double>> values[2];
+        for (int run = 0; run < 2; ++run) {
+            test::ScratchDir d;
+            Model mm;
+            test::prepareModel(mm, d, GridSize{});
+            ASSERT_TRUE(test::buildChannel(mm, 5, 4, [](int, int) { return 3; },
+                                           [](int i, int j) { return 1.0 + 0.1 * i + 0.03 * j * j; }, 2.0, 1.0));
+            if (k.spoil) k.spoil(mm.grid);
+            mm.par.NoThreads = run == 0 ? 0 : 4;
+            ends[run] = test::endCodeOf(mm, [](Model& x) { metric(x); });
+            logs[run] = d.read("boogie");
+            const Grid& g = mm.grid;
+            for (const Array1<double>* a : {&g.Cvolume, &g.Cidist, &g.Ckdist, &g.Czcenter, &g.Careax, &g.Cdzdi})
+                values[run].push_back(std::vector<double>(a->data() + 1, a->data() + 1 + g.NoCells));
+            for (const Array1<double>* a : {&g.Farea, &g.FareaX, &g.FdistZ, &g.Fweight1, &g.Fweight2})
+                values[run].push_back(std::vector<double>(a->data() + 1, a->data() + 1 + g.NoSurfaces));
+        }
+        EXPECT_EQ(ends[0], k.spoil ? std::optional(-1) : std::nullopt);
+        EXPECT_EQ(ends[1], ends[0]);
+        EXPECT_EQ(logs[1], logs[0]);
+        if (!ends[0]) {
+            EXPECT_EQ(values[1], values[0]);
+        }
     }
 }
 
