@@ -48,7 +48,7 @@ void expectCellOrderValues(SolverCase& k, int first, int last, int sweeps) {
 void expectEachCellOnce(const SweepOrder& o) {
     std::vector<int> seen(static_cast<std::size_t>(o.last + 1), 0);
     for (std::size_t n = 0; n < o.x.size(); ++n)
-        for (int c : {o.x[n], o.y[n], o.z[n]})
+        for (int c : {o.x[n], o.y[n], o.z[n], o.w[n]})
             if (c > 0) ++seen[static_cast<std::size_t>(c)];
     for (int c = o.first; c <= o.last; ++c) EXPECT_EQ(seen[static_cast<std::size_t>(c)], 1) << c;
 }
