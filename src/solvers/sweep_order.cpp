@@ -21,11 +21,13 @@ struct Maps {
 
 // The most cells of one step of the lagged order: columns swept side by side, each one cell
 // behind the one before. (Three are a little faster than two with the 7-point form; four were
-// slower than two: the chains of the lagged columns are linked.) The 13-point form, whose
-// numerators read twice the values, keeps two.
+// slower than two: the numerators of four cells do not fit the registers.) The 13-point form,
+// whose numerators read twice the values, keeps two.
 constexpr int kLanes = 3;
 constexpr int kFarLanes = 2;
 // The most columns of one step of the wave order, whose columns read nothing of each other.
+// (Measured on a single sweep with the group kernel: three beat two and four up to about 10^5
+// cells; beyond it two were a little faster.)
 constexpr int kWaveLanes = 3;
 constexpr int kMaxLanes = 4;
 
