@@ -33,7 +33,12 @@ struct SweepOrder {
     int first = 1, last = 0;
     bool far = false;             // made for the 13-point form (far neighbours read too)
     std::vector<int> neighbours;  // the six neighbour maps over first..last, one after the other
-    std::vector<int> x, y, z;     // step n computes cell x[n] and, when y[n] > 0 (z[n] > 0), cell y[n] (z[n])
+    // Step n computes cell x[n] and, when y[n] > 0 (z[n] > 0, w[n] > 0), cell y[n] (z[n], w[n]).
+    std::vector<int> x, y, z, w;
+    // The same steps as groups (empty when not made): per group its width (1 to 4), its length
+    // and four first cells; step t of a group computes the width cells first + t side by side,
+    // each the cell above the one before in its column.
+    std::vector<int> groups;
     bool paired = false;          // some step has two or more cells
     unsigned long use = 0;        // the solve that last took it (SweepOrders::solve)
     // The grid's NeighbourMapsGeneration when it was last found to fit the maps (0: never).

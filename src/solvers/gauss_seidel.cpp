@@ -54,13 +54,20 @@ void symmetricSweeps(const Stencil& s, const V& vf, const V& vb, int first, int 
     }
 }
 
-// One step: cell a, cell b when b > 0 and cell c when c > 0 (then b > 0 too). All numerators are
-// formed before any value is stored (the cells read nothing of each other), so the chains of
-// updates run side by side.
+// One step: cell a, cell b when b > 0, cell c when c > 0 (then b > 0 too) and cell d when d > 0
+// (then c > 0 too). All numerators are formed before any value is stored (the cells read nothing
+// of each other), so the chains of updates run side by side.
 template <class V, class Numerator>
-[[gnu::always_inline]] inline void orderedStep(const Stencil& s, const V& v, int a, int b, int c,
+[[gnu::always_inline]] inline void orderedStep(const Stencil& s, const V& v, int a, int b, int c, int d,
                                                Numerator numerator) {
-    if (c > 0) {
+    if (d > 0) {
+        const double na = numerator(s, v, a), nb = numerator(s, v, b), nc = numerator(s, v, c),
+                     nd = numerator(s, v, d);
+        v.set(a, na / s.ap[a]);
+        v.set(b, nb / s.ap[b]);
+        v.set(c, nc / s.ap[c]);
+        v.set(d, nd / s.ap[d]);
+    } else if (c > 0) {
         const double na = numerator(s, v, a), nb = numerator(s, v, b), nc = numerator(s, v, c);
         v.set(a, na / s.ap[a]);
         v.set(b, nb / s.ap[b]);
@@ -82,10 +89,106 @@ void orderedSweeps(const Stencil& s, const V& vf, const V& vb, const SweepOrder&
     const int* x = o.x.data();
     const int* y = o.y.data();
     const int* z = o.z.data();
+    const int* w = o.w.data();
     const auto n = static_cast<long>(o.x.size());
     for (int it = 0; it < iterations; ++it) {
-        for (long k = 0; k < n; ++k) orderedStep(s, vf, x[k], y[k], z[k], numerator);
-        for (long k = n - 1; k >= 0; --k) orderedStep(s, vb, x[k], y[k], z[k], numerator);
+        for (long k = 0; k < n; ++k) orderedStep(s, vf, x[k], y[k], z[k], w[k], numerator);
+        for (long k = n - 1; k >= 0; --k) orderedStep(s, vb, x[k], y[k], z[k], w[k], numerator);
+    }
+}
+
+// A value given rather than read (the 7-point numerator's top or bottom term when the cell is
+// the one just computed or the next in its column): the index is not looked at.
+struct GivenValue {
+    double x;
+    double get(int) const { return x; }
+};
+
+// The forward pass over one group of W columns in lockstep: cells first[k] + t, t = 0 .. n - 1.
+// Below the first step each cell reads its bottom neighbour's value from the one just computed in
+// its column, and below the last step its top neighbour is the next cell (the order checked
+// both), so neither index is read and the chain of a column runs through the registers.
+// One step of a group: cell first[k] + t of each column k, with the top and bottom values
+// given by top(k, i) and bottom(k, i); the new values go to out[k] too.
+template <int W, class V, class Top, class Bottom>
+[[gnu::always_inline]] inline void groupStep(const Stencil& s, const V& v, const int* first, int t, double* out,
+                                             Top top, Bottom bottom) {
+    double num[W];
+#pragma GCC unroll 4
+    for (int k = 0; k < W; ++k) {
+        const int i = first[k] + t;
+        num[k] = numerator7(s, v, GivenValue{top(k, i)}, GivenValue{bottom(k, i)}, i);
+    }
+#pragma GCC unroll 4
+    for (int k = 0; k < W; ++k) {
+        const int i = first[k] + t;
+        out[k] = num[k] / s.ap[i];
+        v.set(i, out[k]);
+    }
+}
+
+// The forward pass over one group of W columns in lockstep: cells first[k] + t, t = 0 .. n - 1.
+// Above the first step each cell reads its bottom neighbour's value from the one just computed in
+// its column, and below the last step its top neighbour is the next cell (the order checked
+// both), so neither index is read and the chain of a column runs through the registers.
+template <int W, class V>
+[[gnu::always_inline]] inline void groupForward(const Stencil& s, const V& v, const int* first, int n) {
+    double c[W];
+    auto readTop = [&](int, int i) { return v.get(s.ct[i]); };
+    auto readBottom = [&](int, int i) { return v.get(s.cb[i]); };
+    auto nextTop = [&](int, int i) { return v.get(i + 1); };
+    auto held = [&](int k, int) { return c[k]; };
+    if (n == 1) {
+        groupStep<W>(s, v, first, 0, c, readTop, readBottom);
+        return;
+    }
+    groupStep<W>(s, v, first, 0, c, nextTop, readBottom);
+    for (int t = 1; t < n - 1; ++t) groupStep<W>(s, v, first, t, c, nextTop, held);
+    groupStep<W>(s, v, first, n - 1, c, readTop, held);
+}
+
+// The backward pass over the same group: t = n - 1 .. 0, the top value from the registers.
+template <int W, class V>
+[[gnu::always_inline]] inline void groupBackward(const Stencil& s, const V& v, const int* first, int n) {
+    double c[W];
+    auto readTop = [&](int, int i) { return v.get(s.ct[i]); };
+    auto readBottom = [&](int, int i) { return v.get(s.cb[i]); };
+    auto nextBottom = [&](int, int i) { return v.get(i - 1); };
+    auto held = [&](int k, int) { return c[k]; };
+    if (n == 1) {
+        groupStep<W>(s, v, first, 0, c, readTop, readBottom);
+        return;
+    }
+    groupStep<W>(s, v, first, n - 1, c, readTop, nextBottom);
+    for (int t = n - 2; t > 0; --t) groupStep<W>(s, v, first, t, c, held, nextBottom);
+    groupStep<W>(s, v, first, 0, c, held, readBottom);
+}
+
+// The 7-point passes of symmetricSweeps in the groups of a sweep order (the steps they hold, in
+// the same order; the backward pass in reverse).
+template <class V>
+void groupSweeps(const Stencil& s, const V& vf, const V& vb, const SweepOrder& o, int iterations) {
+    const int* g = o.groups.data();
+    const auto count = static_cast<long>(o.groups.size() / 6);
+    for (int it = 0; it < iterations; ++it) {
+        for (long k = 0; k < count; ++k) {
+            const int* r = g + 6 * k;
+            switch (r[0]) {
+                case 4: groupForward<4>(s, vf, r + 2, r[1]); break;
+                case 3: groupForward<3>(s, vf, r + 2, r[1]); break;
+                case 2: groupForward<2>(s, vf, r + 2, r[1]); break;
+                default: groupForward<1>(s, vf, r + 2, r[1]); break;
+            }
+        }
+        for (long k = count - 1; k >= 0; --k) {
+            const int* r = g + 6 * k;
+            switch (r[0]) {
+                case 4: groupBackward<4>(s, vb, r + 2, r[1]); break;
+                case 3: groupBackward<3>(s, vb, r + 2, r[1]); break;
+                case 2: groupBackward<2>(s, vb, r + 2, r[1]); break;
+                default: groupBackward<1>(s, vb, r + 2, r[1]); break;
+            }
+        }
     }
 }
 
@@ -122,7 +225,9 @@ void sliceIteration(const Stencil& s, const SliceValues& x, SweepOrder& o, int i
     t.ct = maps + 4 * size;
     t.cb = maps + 5 * size;
     const OwnValues v{values};
-    if (o.paired)
+    if (!o.far && !o.groups.empty())
+        groupSweeps(t, v, v, o, 1);
+    else if (o.paired)
         orderedSweeps(t, v, v, o, 1, numerator);
     else
         symmetricSweeps(t, v, v, first, last, 1, numerator);
@@ -148,6 +253,8 @@ void sweepRange(Model& m, const V& vf, const V& vb, int first, int last, int swe
     } else if (far) {
         pointSweeps(s, vf, vb, first, last, sweeps, order,
                     [](const Stencil& t, const V& x, int i) { return numerator13(t, x, i); });
+    } else if (order && !order->groups.empty() && order->first == first && order->last == last) {
+        groupSweeps(s, vf, vb, *order, sweeps);
     } else {
         pointSweeps(s, vf, vb, first, last, sweeps, order,
                     [](const Stencil& t, const V& x, int i) { return numerator7(t, x, i); });

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cassert>
 #include <cstring>
+#include <functional>
+#include <queue>
 #include <unordered_map>
 #include <utility>
 
@@ -17,11 +19,17 @@ struct Maps {
     explicit Maps(const Stencil& s) : nb{s.ce, s.cw, s.cn, s.cs, s.ct, s.cb} {}
 };
 
-// The most cells of one step: columns swept side by side. (Three are a little faster than two
-// with the 7-point form; four were slower than two: the numerators of four cells do not fit the
-// registers.) The 13-point form, whose numerators read twice the values, keeps two.
+// The most cells of one step of the lagged order: columns swept side by side, each one cell
+// behind the one before. (Three are a little faster than two with the 7-point form; four were
+// slower than two: the numerators of four cells do not fit the registers.) The 13-point form,
+// whose numerators read twice the values, keeps two.
 constexpr int kLanes = 3;
 constexpr int kFarLanes = 2;
+// The most columns of one step of the wave order, whose columns read nothing of each other.
+// (Measured on a single sweep with the group kernel: three beat two and four up to about 10^5
+// cells; beyond it two were a little faster.)
+constexpr int kWaveLanes = 3;
+constexpr int kMaxLanes = 4;
 
 // True when cell c may be computed now, with the other cells of its step: every neighbour it
 // reads below c is done, every one above c is not, and no cell of the step is among them. Cells
@@ -51,29 +59,28 @@ int runEnd(const Stencil& s, int a, int last) {
     return e;
 }
 
-// Appends a step of one to three cells.
+// Appends a step of one to four cells.
 void addStep(SweepOrder& o, const int* step, int width) {
     o.x.push_back(step[0]);
     o.y.push_back(width > 1 ? step[1] : 0);
     o.z.push_back(width > 2 ? step[2] : 0);
+    o.w.push_back(width > 3 ? step[3] : 0);
     if (width > 1) o.paired = true;
 }
 
-}  // namespace
+void clearSteps(SweepOrder& o) {
+    o.x.clear();
+    o.y.clear();
+    o.z.clear();
+    o.w.clear();
+    o.groups.clear();
+    o.paired = false;
+}
 
-SweepOrder makeSweepOrder(const Stencil& s, int first, int last, bool far) {
-    SweepOrder o;
-    o.first = first;
-    o.last = last;
-    o.far = far;
-    if (first > last) return o;
+// The lagged order (see makeSweepOrder) into o, whose steps are empty.
+void makeLaggedOrder(SweepOrder& o, const Stencil& s, int first, int last, bool far) {
     const auto n = static_cast<std::size_t>(last - first + 1);
     const Maps maps(s);
-    o.neighbours.resize(6 * n);
-    for (std::size_t d = 0; d < 6; ++d) std::memcpy(o.neighbours.data() + d * n, maps.nb[d] + first, n * sizeof(int));
-    o.x.reserve(n);
-    o.y.reserve(n);
-    o.z.reserve(n);
     std::vector<char> done(n, 0);
     auto mark = [&](int c, char v) { done[static_cast<std::size_t>(c - first)] = v; };
     // Every cell below a is done and none from a on: true at the start and after each group.
@@ -111,6 +118,7 @@ SweepOrder makeSweepOrder(const Stencil& s, int first, int last, bool far) {
             o.x.resize(stepsBefore);
             o.y.resize(stepsBefore);
             o.z.resize(stepsBefore);
+            o.w.resize(stepsBefore);
             o.paired = pairedBefore;
             for (int c = a; c <= end; ++c) {
                 mark(c, 1);
@@ -118,6 +126,143 @@ SweepOrder makeSweepOrder(const Stencil& s, int first, int last, bool far) {
             }
         }
         a = end + 1;
+    }
+}
+
+// The wave order (see makeSweepOrder) into o, whose steps are empty; false (o's steps left
+// partly made) when a step fails its check.
+bool makeWaveOrder(SweepOrder& o, const Stencil& s, int first, int last, bool far) {
+    const auto n = static_cast<std::size_t>(last - first + 1);
+    const Maps maps(s);
+    // The column runs and the run of each cell.
+    std::vector<int> runStart, runOf(n);
+    for (int a = first; a <= last;) {
+        const int e = runEnd(s, a, last);
+        for (int c = a; c <= e; ++c) runOf[static_cast<std::size_t>(c - first)] = static_cast<int>(runStart.size());
+        runStart.push_back(a);
+        a = e + 1;
+    }
+    const auto runs = runStart.size();
+    runStart.push_back(last + 1);
+    // Run p before run q (p < q) when a cell of one reads a cell of the other: q reads p's new
+    // values, p reads q's old ones. Edges (p, q), each run's neighbour runs once.
+    std::vector<std::pair<int, int>> edges;
+    std::vector<int> seen;
+    for (std::size_t r = 0; r < runs; ++r) {
+        seen.clear();
+        auto note = [&](int c) {
+            if (c < first || c > last) return;
+            const int q = runOf[static_cast<std::size_t>(c - first)];
+            if (q != static_cast<int>(r)) seen.push_back(q);
+        };
+        for (int c = runStart[r]; c < runStart[r + 1]; ++c)
+            for (const int* nb : maps.nb) {
+                const int m = nb[c];
+                note(m);
+                if (far && m >= first && m <= last) note(nb[m]);
+            }
+        std::sort(seen.begin(), seen.end());
+        seen.erase(std::unique(seen.begin(), seen.end()), seen.end());
+        for (int q : seen)
+            edges.emplace_back(std::min(q, static_cast<int>(r)), std::max(q, static_cast<int>(r)));
+    }
+    // The runs after each run (edges by their first run) and the count of runs before each.
+    std::vector<int> after(edges.size()), afterStart(runs + 1, 0), before(runs, 0);
+    for (const auto& [p, q] : edges) {
+        ++afterStart[static_cast<std::size_t>(p) + 1];
+        ++before[static_cast<std::size_t>(q)];
+    }
+    for (std::size_t r = 0; r < runs; ++r) afterStart[r + 1] += afterStart[r];
+    {
+        std::vector<int> fill(afterStart.begin(), afterStart.end() - 1);
+        for (const auto& [p, q] : edges) after[static_cast<std::size_t>(fill[static_cast<std::size_t>(p)]++)] = q;
+    }
+    // The runs whose runs before are all done, the lowest first: each group takes up to `lanes`
+    // of them, which read nothing of each other, and sweeps them in lockstep.
+    std::priority_queue<int, std::vector<int>, std::greater<>> free;
+    for (std::size_t r = 0; r < runs; ++r)
+        if (before[r] == 0) free.push(static_cast<int>(r));
+    const int lanes = kWaveLanes;
+    std::vector<char> done(n, 0);
+    bool groupsHold = true;
+    while (!free.empty()) {
+        int group[kMaxLanes], width = 0, steps = 0;
+        while (width < lanes && !free.empty()) {
+            group[width++] = free.top();
+            free.pop();
+        }
+        for (int k = 0; k < width; ++k) {
+            const auto r = static_cast<std::size_t>(group[k]);
+            steps = std::max(steps, runStart[r + 1] - runStart[r]);
+        }
+        // Segments: the lanes still running at step t, in their order, from the step where one
+        // ended to the next such step.
+        int t0 = 0;
+        for (int t = 0; t <= steps; ++t) {
+            int step[kMaxLanes], cells = 0;
+            for (int k = 0; k < width; ++k) {
+                const auto r = static_cast<std::size_t>(group[k]);
+                if (runStart[r] + t < runStart[r + 1]) step[cells++] = runStart[r] + t;
+            }
+            int lanesBefore = 0;
+            for (int k = 0; k < width; ++k) {
+                const auto r = static_cast<std::size_t>(group[k]);
+                if (t > 0 && runStart[r] + t - 1 < runStart[r + 1]) ++lanesBefore;
+            }
+            if (t > 0 && cells != lanesBefore) {
+                // The segment t0 .. t - 1 of the lanes running then.
+                o.groups.push_back(lanesBefore);
+                o.groups.push_back(t - t0);
+                int k = 0;
+                for (int g = 0; g < width; ++g) {
+                    const auto r = static_cast<std::size_t>(group[g]);
+                    if (runStart[r] + t - 1 < runStart[r + 1]) {
+                        o.groups.push_back(runStart[r] + t0);
+                        // The cells below the segment's last read the next one as their top.
+                        for (int c = runStart[r] + t0; c < runStart[r] + t - 1; ++c)
+                            if (s.ct[c] != c + 1) groupsHold = false;
+                        ++k;
+                    }
+                }
+                for (; k < kMaxLanes; ++k) o.groups.push_back(0);
+                t0 = t;
+            }
+            if (t == steps) break;
+            for (int k = 0; k < cells; ++k)
+                if (!ready(maps, far, first, last, done, step[k], step, cells)) return false;
+            for (int k = 0; k < cells; ++k) done[static_cast<std::size_t>(step[k] - first)] = 1;
+            addStep(o, step, cells);
+        }
+        for (int k = 0; k < width; ++k) {
+            const auto r = static_cast<std::size_t>(group[k]);
+            for (int j = afterStart[r]; j < afterStart[r + 1]; ++j)
+                if (--before[static_cast<std::size_t>(after[static_cast<std::size_t>(j)])] == 0)
+                    free.push(after[static_cast<std::size_t>(j)]);
+        }
+    }
+    if (!groupsHold) o.groups.clear();
+    return true;
+}
+
+}  // namespace
+
+SweepOrder makeSweepOrder(const Stencil& s, int first, int last, bool far) {
+    SweepOrder o;
+    o.first = first;
+    o.last = last;
+    o.far = far;
+    if (first > last) return o;
+    const auto n = static_cast<std::size_t>(last - first + 1);
+    const Maps maps(s);
+    o.neighbours.resize(6 * n);
+    for (std::size_t d = 0; d < 6; ++d) std::memcpy(o.neighbours.data() + d * n, maps.nb[d] + first, n * sizeof(int));
+    o.x.reserve(n);
+    o.y.reserve(n);
+    o.z.reserve(n);
+    o.w.reserve(n);
+    if (far || !makeWaveOrder(o, s, first, last, far)) {
+        clearSteps(o);
+        makeLaggedOrder(o, s, first, last, far);
     }
     return o;
 }

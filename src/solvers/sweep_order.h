@@ -1,6 +1,6 @@
 // Cell orders for the point solver's passes that give bit for bit the values of a pass in cell
-// order, with groups of up to three independent cells side by side so that as many chains of
-// dependent updates run at once.
+// order, with up to three cells side by side so that as many chains of dependent updates run at
+// once.
 #pragma once
 
 #include "solvers/stencil.h"
@@ -9,12 +9,17 @@ namespace vemto {
 
 // A pass in cell order reads, for cell i, the new value of every neighbour below i and the old
 // value of every neighbour above i; any order of the cells that keeps this for every cell gives the
-// same values. The order made here walks the water columns (runs of cells whose bottom neighbour
-// is the cell before) three at a time (two for the 13-point form), each one cell behind the one
-// before: step t computes cell t of the first column, cell t - 1 of the second and cell t - 2 of
-// the third. Every step is checked against the stencil's neighbour maps (and, with far,
-// their neighbours on the same side); a group of columns for which one step fails is taken cell
-// by cell. The backward pass takes the steps in reverse.
+// same values. The 7-point form takes the wave order: the water columns (runs of cells whose
+// bottom neighbour is the cell before) are taken in groups of up to three that read nothing of each
+// other, each group's columns only once every column they read below them is done (the lowest such
+// columns first), and swept in lockstep, step t computing cell t of each column; the steps are
+// also kept as groups (SweepOrder::groups) where every column's top neighbour is the next cell.
+// The 13-point form, and a range where a step of the wave order fails its check, take the lagged
+// order: the columns three at a time (two for the 13-point form), each one cell behind the one
+// before (step t computes cell t of the first column, cell t - 1 of the second and cell t - 2 of
+// the third); a group of columns for which one step fails is taken cell by cell. Every step is
+// checked against the stencil's neighbour maps (and, with far, their neighbours on the same
+// side). The backward pass takes the steps in reverse.
 SweepOrder makeSweepOrder(const Stencil& s, int first, int last, bool far);
 
 // True when the order was made from the neighbour maps as they are now over its range.

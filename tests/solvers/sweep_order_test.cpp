@@ -48,7 +48,7 @@ void expectCellOrderValues(SolverCase& k, int first, int last, int sweeps) {
 void expectEachCellOnce(const SweepOrder& o) {
     std::vector<int> seen(static_cast<std::size_t>(o.last + 1), 0);
     for (std::size_t n = 0; n < o.x.size(); ++n)
-        for (int c : {o.x[n], o.y[n], o.z[n]})
+        for (int c : {o.x[n], o.y[n], o.z[n], o.w[n]})
             if (c > 0) ++seen[static_cast<std::size_t>(c)];
     for (int c = o.first; c <= o.last; ++c) EXPECT_EQ(seen[static_cast<std::size_t>(c)], 1) << c;
 }
@@ -66,6 +66,7 @@ TEST(SweepOrder, PairedColumnsKeepTheValuesOfTheCellOrder) {
         const SweepOrder o = makeSweepOrder(stencilOf(m), 1, n, far);
         EXPECT_TRUE(o.paired);
         EXPECT_LT(o.x.size(), static_cast<std::size_t>(n) * 3 / 5);
+        EXPECT_EQ(o.groups.empty(), far);  // the 7-point form sweeps groups of columns in lockstep
         expectEachCellOnce(o);
         for (auto [first, last] : {std::pair{1, n}, std::pair{1, n / 3}, std::pair{n / 3 + 1, 2 * n / 3 + 3},
                                    std::pair{n - 10, n}})
@@ -113,6 +114,53 @@ TEST(SweepOrder, ChangedOrIrregularNeighbourMapsKeepTheValuesOfTheCellOrder) {
         expectEachCellOnce(irregular);
         expectCellOrderValues(k, 1, n, 2);
         expectCellOrderValues(k, 7, n - 5, 1);
+    }
+}
+
+// The groups of the wave order hold the steps of the order; the columns of a group read
+// nothing of each other.
+void expectGroupsHoldTheSteps(const SweepOrder& o) {
+    std::vector<int> steps;
+    for (std::size_t g = 0; g + 6 <= o.groups.size(); g += 6)
+        for (int t = 0; t < o.groups[g + 1]; ++t)
+            for (int k = 0; k < 4; ++k) steps.push_back(k < o.groups[g] ? o.groups[g + 2 + k] + t : 0);
+    std::vector<int> expected;
+    for (std::size_t n = 0; n < o.x.size(); ++n)
+        for (int c : {o.x[n], o.y[n], o.z[n], o.w[n]}) expected.push_back(c);
+    EXPECT_EQ(steps, expected);
+}
+
+// Water columns of different heights (columns cut in two at different levels, as dry cells or a
+// second block leave them), and a top neighbour that is not the next cell of the column: the 7-point
+// sweeps keep the values of the cell order, over the whole grid and parts of it; the groups are
+// taken only where every column's top neighbour is the next cell.
+TEST(SweepOrder, ColumnsOfDifferentHeightsKeepTheValuesOfTheCellOrder) {
+    struct Case {
+        const char* name;
+        std::vector<int> cutAbove;  // the column is cut above these cells
+        int topNotNext;             // a cell whose top neighbour is not the next cell (0: none)
+    };
+    const Case cases[] = {{"cut columns", {3, 12, 18, 30, 33, 51, 95, 120, 121, 122, 160}, 0},
+                          {"top not next", {12, 40}, 66}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SolverCase k(6, 5, 7);
+        Model& m = k.m;
+        Grid& g = m.grid;
+        k.randomSystem(47, false);
+        const int n = g.NoCells;
+        for (int cell : c.cutAbove) {
+            g.Ccellt[cell] = 0;
+            g.Ccellb[cell + 1] = 0;
+        }
+        if (c.topNotNext > 0) g.Ccellt[c.topNotNext] = 0;
+        const SweepOrder o = makeSweepOrder(stencilOf(m), 1, n, false);
+        EXPECT_TRUE(o.paired);
+        EXPECT_EQ(o.groups.empty(), c.topNotNext > 0);
+        expectEachCellOnce(o);
+        if (!o.groups.empty()) expectGroupsHoldTheSteps(o);
+        for (auto [first, last] : {std::pair{1, n}, std::pair{5, n - 3}, std::pair{n / 2, n}})
+            expectCellOrderValues(k, first, last, 2);
     }
 }
 
