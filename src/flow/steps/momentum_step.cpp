@@ -260,9 +260,31 @@ void SimpleVelocities(Model& m, int inner, const StepForm& form) {
     Grid& g = m.grid;
     m.eq.iEquation = 1;
     // The eddy viscosity, the face fluxes and the face coefficients partition their own loops.
-    ComputeEddyViscosity(m, g.CellRangeFirst, g.CellRangeLast);
-    forCellParts(m, stepParts(m, p.OmpRegionSwitch[1] == 1),
-                 [&m](int a, int b) { ClearNeighbourCoefficients(m, a, b); });
+    const int first = g.CellRangeFirst, last = g.CellRangeLast;
+    const int eddyParts = std::max(1, p.NoThreads);
+    const int clearParts = stepParts(m, p.OmpRegionSwitch[1] == 1);
+    if (eddyParts > 1) {
+        // The cell steps of the eddy viscosity on their column partitions and the clearing of the
+        // neighbour coefficients on the cell partitions share one parallel region: the two write
+        // different arrays and neither reads what the other writes, so the values are those of
+        // ComputeEddyViscosity and the clearing one after the other. The eddy viscosity's steps over
+        // whole blocks and columns follow on one thread, as in ComputeEddyViscosity.
+#pragma omp parallel for num_threads(eddyParts) schedule(static)
+        for (int q = 1; q <= eddyParts; ++q) {
+            const CellSpan r = columnPartition(g, first, last, eddyParts, q);
+            EddyViscosityPart(m, r.first, r.last, first, last);
+            if (clearParts == eddyParts) {
+                const CellSpan c = partitionOf(first, last, eddyParts, q);
+                ClearNeighbourCoefficients(m, c.first, c.last);
+            }
+        }
+        if (clearParts != eddyParts) ClearNeighbourCoefficients(m, first, last);
+        EddyViscosityOnce(m, first, last);
+        endIfDeferred(m);
+    } else {
+        ComputeEddyViscosity(m, first, last);
+        forCellParts(m, clearParts, [&m](int a, int b) { ClearNeighbourCoefficients(m, a, b); });
+    }
     if (m.it.FirstPassDone == 1) ComputeFaceFluxes(m, g.SurfRangeFirst, g.SurfRangeLast);
     if (p.OptionF235 >= 8 && p.OptionF235 <= 23) RelaxTriangleFluxes(m, g.CellRangeFirst, g.CellRangeLast);
     if (p.EqScheme[1] == 1)

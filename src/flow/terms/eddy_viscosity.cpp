@@ -358,8 +358,8 @@ void slideBlockViscosity(Model& m) {
     }
 }
 
-// Partition p of first..last with its bounds moved up to the next bottom cell of a column, so that
-// every partition holds whole water columns.
+}  // namespace
+
 CellSpan columnPartition(const Grid& g, int first, int last, int parts, int p) {
     auto align = [&](int c) {
         while (c <= last && c > first && g.Ccellb[c] != 0) ++c;
@@ -368,8 +368,6 @@ CellSpan columnPartition(const Grid& g, int first, int last, int parts, int p) {
     const CellSpan r = partitionOf(first, last, parts, p);
     return {align(r.first), p == parts ? last : align(r.last + 1) - 1};
 }
-
-}  // namespace
 
 double windShearVelocity(const Model& m) {
     const Parameters& p = m.par;

@@ -3,9 +3,16 @@
 // the column terms of bed forms and rheology; or both values from the turbulence library.
 #pragma once
 
+#include "solvers/partitions.h"
+
 namespace vemto {
 
+struct Grid;
 struct Model;
+
+// Partition p of `parts` of first..last with its bounds moved up to the next bottom cell of a
+// column, so that every partition holds whole water columns: the partitions of the cell steps.
+CellSpan columnPartition(const Grid& g, int first, int last, int parts, int p);
 
 // Cgamma and CvertGamma of the cells first..last: the cell steps on NoThreads partitions aligned
 // to water columns, then the steps that reach whole blocks and columns once.
