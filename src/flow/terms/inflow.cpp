@@ -13,9 +13,40 @@ namespace vemto {
 
 namespace {
 
+// Cgroup[cell] = value, the cell recorded for the clearing of the next call.
+void markCell(BoundaryState& bc, int cell, int value) {
+    bc.Cgroup[cell] = value;
+    bc.CgroupMarked.push_back(cell);
+}
+
 void markOutflow(Model& m, int g) {
     const DischargeGroup& d = groupOf(m.bc, g);
-    for (int n = 0; n < faceCount(d); ++n) m.bc.Cgroup[faceCellUnchecked(m.grid, faceAt(d, n))] = -g;
+    for (int n = 0; n < faceCount(d); ++n) markCell(m.bc, faceCellUnchecked(m.grid, faceAt(d, n)), -g);
+}
+
+// Cgroup = 0 in cells 1..NoCells. Only the cells of the groups' faces (marked by the group search
+// after a grid change and by the fast boundary marks) and the cells the last call marked (on
+// coarse levels the faces' parents) can hold a mark, so those alone are cleared once the last
+// call was on the same cell count; otherwise, as on the first call, every cell.
+void clearMarks(Model& m) {
+    const Grid& g = m.grid;
+    BoundaryState& bc = m.bc;
+    const int cells = g.NoCells;
+    if (bc.CgroupMarkedCells != cells || cells <= 0) {
+        for (int c = 1; c <= cells; ++c) bc.Cgroup[c] = 0;
+    } else {
+        for (int c : bc.CgroupMarked)
+            if (c >= 1 && c <= cells) bc.Cgroup[c] = 0;
+        for (int gr = 1; gr <= 9; ++gr) {
+            const DischargeGroup& d = groupOf(bc, gr);
+            for (int n = 0; n < faceCount(d); ++n) {
+                const int c = faceCellUnchecked(g, faceAt(d, n));
+                if (c >= 1 && c <= cells) bc.Cgroup[c] = 0;
+            }
+        }
+    }
+    bc.CgroupMarked.clear();
+    bc.CgroupMarkedCells = cells;
 }
 
 // Outflow groups take their discharge from the water balance by F 287.
@@ -53,7 +84,7 @@ bool withoutArea(Model& m, int g, double Q) {
 // Cap += m A at the cell of a face and Cgroup = g; the source term is added by the caller.
 void inflowTerm(Model& m, int cell, int g, double flux) {
     m.eq.Cap[cell] += flux;
-    m.bc.Cgroup[cell] = g;
+    markCell(m.bc, cell, g);
 }
 
 // The source of the uniform and logarithmic profiles at a face: m u n A for U and V, m k A and
@@ -190,7 +221,7 @@ void imposeUniform(Model& m, int up, bool noMomentum) {
         }
         const double Q = bc.DischargeNow[static_cast<std::size_t>(gr)];
         if (d.DgInflow == 0 || Q < 0.0) {
-            for (int n = 0; n < faceCount(d); ++n) bc.Cgroup[receivingCell(m, faceAt(d, n), up)] = -gr;
+            for (int n = 0; n < faceCount(d); ++n) markCell(bc, receivingCell(m, faceAt(d, n), up), -gr);
             continue;
         }
         if (d.DgInflow != 1 || !(Q > 0.0) || withoutArea(m, gr, Q)) continue;
@@ -305,7 +336,7 @@ void InflowBoundaryConditions(Model& m) {
     const RunState& run = m.run;
     DischargesNowExtrapolated(m);
     waterBalance(m);
-    for (int c = 1; c <= g.NoCells; ++c) bc.Cgroup[c] = 0;
+    clearMarks(m);
 
     const int period = p.MetricOption174;
     bool cyclic = false;
