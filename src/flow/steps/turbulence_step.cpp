@@ -58,8 +58,17 @@ void SimpleTurbulence(Model& m, int eq, int inner, const StepForm& steps) {
     const bool resetZero = k || !form.epsilonKeepsSlotZero;
     if (resetZero) f.Cu[0] = f.Cv[0] = f.Cw[0] = 0.0;
 
+    const bool serialSources =
+        form.epsilonSerialByElement6 && !k ? p.OmpRegionSwitch[6] == 1 : p.OmpRegionSwitch[5] == 1;
+    const int sourceParts = stepParts(m, serialSources);
+    // On threads the eddy viscosity's cell steps (on column partitions) and the sources with the
+    // wall laws (on cell partitions) run as two phases of one parallel region when nothing serial
+    // lies between them: the threads meet between the phases, so the sources see every cell's
+    // eddy viscosity, as after ComputeEddyViscosity.
+    const bool eddyPhase = sourceParts > 1 && sourceParts == std::max(1, p.NoThreads) && !WallLawsFinishWork(m) &&
+                           !EddyViscosityOnceWorks(m);
     // The eddy viscosity partitions its own loop.
-    ComputeEddyViscosity(m, cf, cl);
+    if (!eddyPhase) ComputeEddyViscosity(m, cf, cl);
     // The k equation keeps the velocity part of the production for the epsilon equation that
     // follows it in the same pass (nothing between the two changes velocities or geometry).
     FlowState::ProductionStrain& strain = f.Strain;
@@ -76,10 +85,22 @@ void SimpleTurbulence(Model& m, int eq, int inner, const StepForm& steps) {
                               strain.last == cl && strain.variant == p.ProductionVariant;
         strain.use = sameStep ? FlowState::StrainUse::Reuse : FlowState::StrainUse::None;
     }
-    const bool serialSources =
-        form.epsilonSerialByElement6 && !k ? p.OmpRegionSwitch[6] == 1 : p.OmpRegionSwitch[5] == 1;
-    const int sourceParts = stepParts(m, serialSources);
-    if (sourceParts > 1 && !WallLawsFinishWork(m)) {
+    if (eddyPhase) {
+        PrepareWallLaws(m);
+        partitionPhases(
+            sourceParts,
+            [&](int q) {
+                const CellSpan r = columnPartition(g, cf, cl, sourceParts, q);
+                EddyViscosityPart(m, r.first, r.last, cf, cl);
+            },
+            [&](int q) {
+                const CellSpan r = partitionOf(cf, cl, sourceParts, q);
+                ClearNeighbourCoefficients(m, r.first, r.last);
+                TurbulenceSources(m, r.first, r.last);
+                WallLaws(m, r.first, r.last);
+            });
+        endIfDeferred(m);
+    } else if (sourceParts > 1 && !WallLawsFinishWork(m)) {
         // Nothing serial between the sources and the wall laws, and both write only the rows of
         // their partition's cells: one parallel region gives the values of the loops one after
         // the other.

@@ -439,6 +439,14 @@ void EddyViscosityOnce(Model& m, int wholeFirst, int wholeLast) {
     if (m.par.SlideSwitch > 0 && wholeLast == g.NoCells && g.NoBlocks > 0) slideBlockViscosity(m);
 }
 
+bool EddyViscosityOnceWorks(const Model& m) {
+    if (hasHook(m)) return false;
+    const Parameters& p = m.par;
+    const int mode = p.BedSmoothMode;
+    return slideBlock(m) != 0 || p.SlideSwitch > 0 || p.ParamF290a > 1e-10 || p.SlideViscosityOption == 1 ||
+           p.SlideViscosityOption == 2 || mode == 2 || mode == 4 || mode == 7 || mode == 8;
+}
+
 void ComputeEddyViscosity(Model& m, int first, int last) {
     const int parts = std::max(1, m.par.NoThreads);
     if (parts == 1) {

@@ -24,6 +24,9 @@ void EddyViscosityPart(Model& m, int first, int last, int wholeFirst, int wholeL
 // viscosity of the block cells outside it, the column terms over the current cell range, and the
 // slide-block viscosity when the range ends at the last cell.
 void EddyViscosityOnce(Model& m, int wholeFirst, int wholeLast);
+// False when EddyViscosityOnce changes nothing whatever its range: no slide viscosity, no column
+// terms, no slide block (or the library computes the values); true when it may change values.
+bool EddyViscosityOnceWorks(const Model& m);
 // Cgamma from the strain- and rotation-dependent Cmu (turbulence model 17) for cells first..last.
 void EddyViscosityStrainCmu(Model& m, int first, int last);
 
