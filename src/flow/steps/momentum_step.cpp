@@ -110,6 +110,23 @@ void AddEquationSources(Model& m, int eq, const MomentumForm& form) {
     if (p.NoResistanceZones > 0) AddZoneResistance(m);
 }
 
+// True when the sources that AddEquationSources adds to equation eq are the uniform inflow terms
+// and the water weight of W alone, each of which writes only the rows of cells in the range it is
+// given: then they can run per partition after the pressure force.
+bool SourcesPerCell(const Model& m, int eq, const MomentumForm& form) {
+    const Parameters& p = m.par;
+    const Grid& g = m.grid;
+    if (!InflowTermsPartitionable(m)) return false;
+    if (p.VegetationOption > 0 || g.NoNestItems > 0 || (p.WindSpeed > 1e-10 && eq != 3) ||
+        (p.DensityFlowOn == 1 && p.TempBuoyancyOn == 0) || (p.TempBuoyancyOn != 0 && eq == 3) || p.CoriolisOn != 0)
+        return false;
+    if (p.SlideSwitch != 0 || (p.OptionF135 > 0 && eq != 3)) return false;
+    if ((p.BuoyancyCoeff > 0.001 && eq == 3) || p.EqScheme[static_cast<std::size_t>(eq)] >= 10) return false;
+    if (form.strengthening != CentralStrengthening::WithSources) return true;
+    return p.WindTurbOption != 1 && p.OptionF235 != 11 && !DoubleColumnCellsWork(m) && p.OptionF341 <= 0 &&
+           p.NoResistanceZones <= 0;
+}
+
 // F 327 = 1: in a column whose bottom cell is thin against its plan size (half height below
 // 0.01 times the square root of the bottom area), every cell gets the column mean of CinvAp.
 void AverageThinColumns(Model& m) {
@@ -153,6 +170,20 @@ void BlendWithOldValues(Model& m) {
     }
 }
 
+// The corrections, the solve and the blends after the assembly of velocity equation eq.
+void finishVelocity(Model& m, int eq, int inner) {
+    const Parameters& p = m.par;
+
+    if (m.run.Iter == p.BugtrapIter + 1 && p.BugtrapCell != 0 && inner < 3) BugtrapDump(m, inner);
+    const int code = p.EqBlockCorr[static_cast<std::size_t>(eq)];
+    if (p.MultigridOn >= 1 && CorrectionDue(m, code, 10, inner)) AlgMGSolve(m);
+    if (CorrectionDue(m, code, 1, inner)) BlockCorrection(m);
+    stampTimer(m, 8);
+    solver(m);
+    BlendWithOldValues(m);
+    if (p.BlockCoupling >= 1 && p.BlockCoupling <= 9) BlockCouplingSource(m);
+}
+
 // Assembly, relaxation, residual and solve of velocity equation eq.
 void SolveVelocity(Model& m, int eq, int inner, const MomentumForm& form, int previousScheme) {
     Parameters& p = m.par;
@@ -166,26 +197,6 @@ void SolveVelocity(Model& m, int eq, int inner, const MomentumForm& form, int pr
     if (eq > 1 && p.EqScheme[static_cast<std::size_t>(eq)] != previousScheme)
         ComputeCoefficients(m, g.SurfRangeFirst, g.SurfRangeLast);
     stampTimer(m, 4);
-
-    if (parts > 1 && p.SlideSwitch == 0 && !WallLawsFinishWork(m)) {
-        // Nothing serial between the clearing, the wall laws and the pressure force, and each writes
-        // only the rows of its partition's cells: one parallel region gives the values of the three
-        // loops one after the other.
-        PrepareWallLaws(m);
-        forCellParts(m, parts, [&m](int a, int b) {
-            ClearCentralAndSource(m, a, b);
-            WallLaws(m, a, b);
-            PressureGradientSource(m, a, b);
-        });
-    } else {
-        forCellParts(m, parts, [&m](int a, int b) { ClearCentralAndSource(m, a, b); });
-        StepWallLaws(m, parts);
-        PressureForce(m, form, parts);
-    }
-    stampTimer(m, 5);
-    AddEquationSources(m, eq, form);
-    stampTimer(m, 6);
-    e.Cf = velocity;
 
     const bool transient = transientRun(m.par);
     const bool transientFirst = transient && p.NoTransientTerm == 0;
@@ -209,6 +220,55 @@ void SolveVelocity(Model& m, int eq, int inner, const MomentumForm& form, int pr
     const bool oneRegion = parts > 1 && p.ApFixOption <= 0 && !(aroundRelaxation && DoubleColumnCellsWork(m)) &&
                            !(transient && p.NoTransientTerm != 0) && !nestedCoupling &&
                            !(eq == 1 && p.EddyOptionF327 == 1);
+    // With nothing but the uniform inflow terms and the water weight among the sources, every loop
+    // from the clearing to the relaxation (and 1 / Cap for U) writes only its partition's rows, in
+    // each row in the order of the loops one after the other: one parallel region runs them all,
+    // with the residual as below. The inflow's marks and log lines come first, on this thread.
+    const bool allInOne = oneRegion && p.SlideSwitch == 0 && p.WallFunctionsOption != 1 && !WallLawsFinishWork(m) &&
+                          SourcesPerCell(m, eq, form);
+    if (allInOne) {
+        PrepareWallLaws(m);
+        InflowMarks(m);
+        e.Cf = velocity;
+        auto rows = [&](int a, int b) {
+            ClearCentralAndSource(m, a, b);
+            WallLaws(m, a, b);
+            PressureGradientSource(m, a, b);
+            InflowTermsPart(m, a, b);
+            SurfaceSlopeSource(m, eq, a, b);
+            sumNeighbours(a, b);
+            relax(a, b);
+            if (eq == 1) FormInvAp(m, a, b);
+        };
+        if (eq == 1)
+            PartsMeetThenResidual(m, parts, rows);
+        else
+            PartsThenResidual(m, parts, rows);
+        stampTimer(m, 7);
+        m.it.FirstPassDone = 1;
+        finishVelocity(m, eq, inner);
+        return;
+    }
+    if (parts > 1 && p.SlideSwitch == 0 && !WallLawsFinishWork(m)) {
+        // Nothing serial between the clearing, the wall laws and the pressure force, and each writes
+        // only the rows of its partition's cells: one parallel region gives the values of the three
+        // loops one after the other.
+        PrepareWallLaws(m);
+        forCellParts(m, parts, [&m](int a, int b) {
+            ClearCentralAndSource(m, a, b);
+            WallLaws(m, a, b);
+            PressureGradientSource(m, a, b);
+        });
+    } else {
+        forCellParts(m, parts, [&m](int a, int b) { ClearCentralAndSource(m, a, b); });
+        StepWallLaws(m, parts);
+        PressureForce(m, form, parts);
+    }
+    stampTimer(m, 5);
+    AddEquationSources(m, eq, form);
+    stampTimer(m, 6);
+    e.Cf = velocity;
+
     if (oneRegion) {
         if (eq == 1) {
             PartsMeetThenResidual(m, parts, [&](int a, int b) {
@@ -242,15 +302,7 @@ void SolveVelocity(Model& m, int eq, int inner, const MomentumForm& form, int pr
     }
     stampTimer(m, 7);
     m.it.FirstPassDone = 1;
-
-    if (m.run.Iter == p.BugtrapIter + 1 && p.BugtrapCell != 0 && inner < 3) BugtrapDump(m, inner);
-    const int code = p.EqBlockCorr[static_cast<std::size_t>(eq)];
-    if (p.MultigridOn >= 1 && CorrectionDue(m, code, 10, inner)) AlgMGSolve(m);
-    if (CorrectionDue(m, code, 1, inner)) BlockCorrection(m);
-    stampTimer(m, 8);
-    solver(m);
-    BlendWithOldValues(m);
-    if (p.BlockCoupling >= 1 && p.BlockCoupling <= 9) BlockCouplingSource(m);
+    finishVelocity(m, eq, inner);
 }
 
 }  // namespace

@@ -236,6 +236,17 @@ void imposeUniform(Model& m, int up, bool noMomentum) {
     }
 }
 
+// The mass flux of the uniform profile of inflow group gr and its velocity, or false when the
+// group adds no terms (an outflow group, no discharge, no faces or no area).
+bool uniformFlux(const Model& m, int gr, double& mflux, double& u) {
+    const DischargeGroup& d = groupOf(m.bc, gr);
+    const double Q = m.bc.DischargeNow[static_cast<std::size_t>(gr)];
+    if (d.DgNoFaces <= 0 || d.DgInflow != 1 || !(Q > 0.0) || !(d.GroupArea > 0.0)) return false;
+    mflux = Q / (d.GroupArea + 1e-30);
+    u = m.par.OptionF366 == 1 ? 0.0 : 0.001 * mflux;
+    return true;
+}
+
 // The logarithmic profile of F 202 over the depth; a group none of whose faces lies at a bed
 // cell has no bed level and takes the uniform profile.
 void imposeLogarithmic(Model& m) {
@@ -327,6 +338,65 @@ double BalanceDischarge(const Model& m, int a) {
     const FlowState& f = m.flow;
     const double dt = std::max(m.par.TimeStep, f.SurfTimeLast - f.SurfTimePrev);
     return std::max(0.0, S + 1000.0 * f.SurfVolumeChange / dt);
+}
+
+bool InflowTermsPartitionable(const Model& m) {
+    const Parameters& p = m.par;
+    if (!(p.MetricOption174 == 0 && m.bc.InflowMaxI <= 0 && m.run.CurrentLevel <= 1 && p.LogInflowOption == 0 &&
+          !(p.ParamF367 > 0.0 && m.eq.iEquation == 3)))
+        return false;
+    // Every face's cell within the current cell range, which the partitions cover.
+    const Grid& g = m.grid;
+    for (int gr = 1; gr <= 9; ++gr) {
+        const DischargeGroup& d = groupOf(m.bc, gr);
+        for (int n = 0; n < faceCount(d); ++n) {
+            const int cell = faceCellUnchecked(g, faceAt(d, n));
+            if (cell < g.CellRangeFirst || cell > g.CellRangeLast) return false;
+        }
+    }
+    return true;
+}
+
+void InflowMarks(Model& m) {
+    BoundaryState& bc = m.bc;
+    const Grid& g = m.grid;
+    DischargesNowExtrapolated(m);
+    waterBalance(m);
+    clearMarks(m);
+    // The marks and log lines of imposeUniform on the grid's level, in its order.
+    for (int gr = 1; gr <= 9; ++gr) {
+        const DischargeGroup& d = groupOf(m.bc, gr);
+        const double Q = bc.DischargeNow[static_cast<std::size_t>(gr)];
+        if (d.DgNoFaces <= 0) {
+            withoutArea(m, gr, Q);
+            continue;
+        }
+        if (d.DgInflow == 0 || Q < 0.0) {
+            markOutflow(m, gr);
+            continue;
+        }
+        if (d.DgInflow != 1 || !(Q > 0.0) || withoutArea(m, gr, Q)) continue;
+        for (int n = 0; n < faceCount(d); ++n) {
+            const int cell = faceCellUnchecked(g, faceAt(d, n));
+            if (cell >= 1) markCell(bc, cell, gr);
+        }
+    }
+}
+
+void InflowTermsPart(Model& m, int first, int last) {
+    const Grid& g = m.grid;
+    EquationSystem& e = m.eq;
+    for (int gr = 1; gr <= 9; ++gr) {
+        double mflux = 0.0, u = 0.0;
+        if (!uniformFlux(m, gr, mflux, u)) continue;
+        const DischargeGroup& d = groupOf(m.bc, gr);
+        for (int n = 0; n < faceCount(d); ++n) {
+            const int s = faceAt(d, n), cell = faceCellUnchecked(g, s);
+            if (cell < first || cell > last) continue;
+            e.Cap[cell] += mflux * g.Farea[s];
+            e.Csource[cell] += profileSource(m, d, s, mflux, u);
+        }
+    }
 }
 
 void InflowBoundaryConditions(Model& m) {

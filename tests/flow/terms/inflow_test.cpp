@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include "flow/flow_fixture.h"
 #include "flow/terms/inflow.h"
@@ -80,6 +81,47 @@ TEST(InflowBoundaryConditions, NegativeAndZeroDischarges) {
                           Q < 0.0 ? -2 : profile == Cyclic ? 2 : 0)
                     << profile << " " << Q;
         }
+    }
+}
+
+// Each call's marks replace those of the calls before, wherever those lay: the group as inflow,
+// as outflow, without discharge, with only its upper faces (the cells of the lower ones keep no
+// mark), and with marks set at its face cells between two calls.
+TEST(InflowBoundaryConditions, MarksReplaceThoseOfTheCallBefore) {
+    FlowCase f(3, 2, 3);
+    Model& m = f.m;
+    const Grid& g = m.grid;
+    const DischargeGroup all = westGroup(m, 1, 1, 100.0);
+    struct Step {
+        double Q;
+        bool upperOnly;
+        int between, mark;
+    };
+    for (const Step& k : {Step{100.0, false, 0, 1}, Step{-50.0, false, 0, -1}, Step{0.0, false, 0, 0},
+                          Step{100.0, true, 0, 1}, Step{-50.0, false, 0, -1}, Step{100.0, false, 7, 1},
+                          Step{0.0, false, -3, 0}}) {
+        DischargeGroup& d = m.bc.DischargeGroups[1];
+        d = all;
+        d.GroupQ = k.Q;
+        if (k.upperOnly) {
+            d.DgFaces.clear();
+            d.DgFaceLevel.clear();
+            for (std::size_t n = 0; n < all.DgFaces.size(); ++n)
+                if (all.DgFaceLevel[n] > 1) {
+                    d.DgFaces.push_back(all.DgFaces[n]);
+                    d.DgFaceLevel.push_back(all.DgFaceLevel[n]);
+                }
+            d.DgNoFaces = static_cast<int>(d.DgFaces.size());
+            ASSERT_LT(d.DgNoFaces, all.DgNoFaces);
+        }
+        if (k.between != 0)
+            for (int s : d.DgFaces) m.bc.Cgroup[g.Fcell2[s]] = k.between;
+        clear(f);
+        InflowBoundaryConditions(m);
+        std::vector<int> expected(static_cast<std::size_t>(g.NoCells) + 1, 0);
+        for (int s : d.DgFaces) expected[static_cast<std::size_t>(g.Fcell2[s])] = k.mark;
+        for (int c = 1; c <= g.NoCells; ++c)
+            EXPECT_EQ(m.bc.Cgroup[c], expected[static_cast<std::size_t>(c)]) << k.Q << " " << k.upperOnly << " " << c;
     }
 }
 
