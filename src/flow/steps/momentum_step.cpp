@@ -305,6 +305,24 @@ void SolveVelocity(Model& m, int eq, int inner, const MomentumForm& form, int pr
     finishVelocity(m, eq, inner);
 }
 
+// True when, on threads, the steps from the eddy viscosity to the face coefficients of the U
+// equation leave nothing to do on one thread between their partitioned loops: no eddy-viscosity
+// steps over whole blocks and columns, no final steps of the face fluxes (nested surfaces, split
+// faces, the thin-cell and top-surface rules, joined block sides) or of the coefficients (time
+// weighting, split faces), no triangle-flux relaxation, the first-order coefficient loop, and
+// the slots 0 that ComputeCoefficients sets to 0 already 0 (no loop before it writes them).
+bool AssemblyStartJoins(const Model& m) {
+    const Parameters& p = m.par;
+    const Grid& g = m.grid;
+    const FlowState& f = m.flow;
+    if (EddyViscosityOnceWorks(m) || (p.OptionF235 >= 8 && p.OptionF235 <= 23) || p.EqScheme[1] == 1) return false;
+    if ((g.NestItemSurface.allocated() && g.NoNestItems > 0) || p.SplitFaceFlag != 0 || p.SurfaceFluxLimit == 4 ||
+        p.FreeSurfaceOption == 50 || p.OptionF226 == 1 || p.BlockJoinMode == 1 || p.BlockJoinMode == 2)
+        return false;
+    if (transientRun(p) && p.TimeWeighting > 1e-8) return false;
+    return g.Cidist[0] == 0.0 && g.Cjdist[0] == 0.0 && f.Cu[0] == 0.0 && f.Cv[0] == 0.0;
+}
+
 }  // namespace
 
 void SimpleVelocities(Model& m, int inner, const StepForm& form) {
@@ -315,34 +333,62 @@ void SimpleVelocities(Model& m, int inner, const StepForm& form) {
     const int first = g.CellRangeFirst, last = g.CellRangeLast;
     const int eddyParts = std::max(1, p.NoThreads);
     const int clearParts = stepParts(m, p.OmpRegionSwitch[1] == 1);
-    if (eddyParts > 1) {
-        // The cell steps of the eddy viscosity on their column partitions and the clearing of the
-        // neighbour coefficients on the cell partitions share one parallel region: the two write
-        // different arrays and neither reads what the other writes, so the values are those of
-        // ComputeEddyViscosity and the clearing one after the other. The eddy viscosity's steps over
-        // whole blocks and columns follow on one thread, as in ComputeEddyViscosity.
-#pragma omp parallel for num_threads(eddyParts) schedule(static)
-        for (int q = 1; q <= eddyParts; ++q) {
-            const CellSpan r = columnPartition(g, first, last, eddyParts, q);
-            EddyViscosityPart(m, r.first, r.last, first, last);
-            if (clearParts == eddyParts) {
+    if (eddyParts > 1 && clearParts == eddyParts && AssemblyStartJoins(m)) {
+        // One parallel region: the eddy viscosity's cell steps on their column partitions, the
+        // clearing of the neighbour coefficients on the cell partitions and the face fluxes on the
+        // surface partitions (none reads what another writes); the threads meet, then the face
+        // coefficients, which read the eddy viscosity and the fluxes of every partition, on the
+        // surface partitions. Nothing is left of the serial steps between them (see
+        // AssemblyStartJoins), so the values are those of the loops one after the other.
+        const int sf = g.SurfRangeFirst, sl = g.SurfRangeLast;
+        const bool fluxes = m.it.FirstPassDone == 1;
+        partitionPhases(
+            eddyParts,
+            [&](int q) {
+                const CellSpan r = columnPartition(g, first, last, eddyParts, q);
+                EddyViscosityPart(m, r.first, r.last, first, last);
                 const CellSpan c = partitionOf(first, last, eddyParts, q);
                 ClearNeighbourCoefficients(m, c.first, c.last);
-            }
-        }
-        if (clearParts != eddyParts) ClearNeighbourCoefficients(m, first, last);
-        EddyViscosityOnce(m, first, last);
+                if (fluxes) {
+                    const CellSpan f = partitionOf(sf, sl, eddyParts, q);
+                    FaceFluxLoop(m, f.first, f.last);
+                }
+            },
+            [&](int q) {
+                const CellSpan f = partitionOf(sf, sl, eddyParts, q);
+                CoefficientLoop(m, f.first, f.last);
+            });
         endIfDeferred(m);
     } else {
-        ComputeEddyViscosity(m, first, last);
-        forCellParts(m, clearParts, [&m](int a, int b) { ClearNeighbourCoefficients(m, a, b); });
+        if (eddyParts > 1) {
+            // The cell steps of the eddy viscosity on their column partitions and the clearing of the
+            // neighbour coefficients on the cell partitions share one parallel region: the two write
+            // different arrays and neither reads what the other writes, so the values are those of
+            // ComputeEddyViscosity and the clearing one after the other. The eddy viscosity's steps over
+            // whole blocks and columns follow on one thread, as in ComputeEddyViscosity.
+#pragma omp parallel for num_threads(eddyParts) schedule(static)
+            for (int q = 1; q <= eddyParts; ++q) {
+                const CellSpan r = columnPartition(g, first, last, eddyParts, q);
+                EddyViscosityPart(m, r.first, r.last, first, last);
+                if (clearParts == eddyParts) {
+                    const CellSpan c = partitionOf(first, last, eddyParts, q);
+                    ClearNeighbourCoefficients(m, c.first, c.last);
+                }
+            }
+            if (clearParts != eddyParts) ClearNeighbourCoefficients(m, first, last);
+            EddyViscosityOnce(m, first, last);
+            endIfDeferred(m);
+        } else {
+            ComputeEddyViscosity(m, first, last);
+            forCellParts(m, clearParts, [&m](int a, int b) { ClearNeighbourCoefficients(m, a, b); });
+        }
+        if (m.it.FirstPassDone == 1) ComputeFaceFluxes(m, g.SurfRangeFirst, g.SurfRangeLast);
+        if (p.OptionF235 >= 8 && p.OptionF235 <= 23) RelaxTriangleFluxes(m, g.CellRangeFirst, g.CellRangeLast);
+        if (p.EqScheme[1] == 1)
+            ComputeCoefficientsSOU(m, g.SurfRangeFirst, g.SurfRangeLast);
+        else
+            ComputeCoefficients(m, g.SurfRangeFirst, g.SurfRangeLast);
     }
-    if (m.it.FirstPassDone == 1) ComputeFaceFluxes(m, g.SurfRangeFirst, g.SurfRangeLast);
-    if (p.OptionF235 >= 8 && p.OptionF235 <= 23) RelaxTriangleFluxes(m, g.CellRangeFirst, g.CellRangeLast);
-    if (p.EqScheme[1] == 1)
-        ComputeCoefficientsSOU(m, g.SurfRangeFirst, g.SurfRangeLast);
-    else
-        ComputeCoefficients(m, g.SurfRangeFirst, g.SurfRangeLast);
     stampTimer(m, 3);
     if (p.ResetCoeffOption == 1) CheckNeighbourCoefficients(m);
 
