@@ -316,9 +316,7 @@ bool AssemblyStartJoins(const Model& m) {
     const Grid& g = m.grid;
     const FlowState& f = m.flow;
     if (EddyViscosityOnceWorks(m) || (p.OptionF235 >= 8 && p.OptionF235 <= 23) || p.EqScheme[1] == 1) return false;
-    if ((g.NestItemSurface.allocated() && g.NoNestItems > 0) || p.SplitFaceFlag != 0 || p.SurfaceFluxLimit == 4 ||
-        p.FreeSurfaceOption == 50 || p.OptionF226 == 1 || p.BlockJoinMode == 1 || p.BlockJoinMode == 2)
-        return false;
+    if (!FaceFluxFinalStepsIdle(m)) return false;
     if (transientRun(p) && p.TimeWeighting > 1e-8) return false;
     return g.Cidist[0] == 0.0 && g.Cjdist[0] == 0.0 && f.Cu[0] == 0.0 && f.Cv[0] == 0.0;
 }
