@@ -122,6 +122,11 @@ struct BoundaryState {
     // Per cell: discharge group of a cell at a group's faces, +g for an inflow group, -g for an
     // outflow group, 0 = none.
     Array1<int> Cgroup;
+    // The cells whose Cgroup the last InflowBoundaryConditions set, and the cell count at that
+    // call (0: none recorded): the next call clears these and the cells of the groups' faces
+    // instead of every cell.
+    std::vector<int> CgroupMarked;
+    int CgroupMarkedCells = 0;
     // Structured indexes of the column of the second free-surface reference cell (G 6, G 62).
     int iPres2 = 0;
     int jPres2 = 0;

@@ -110,6 +110,23 @@ void AddEquationSources(Model& m, int eq, const MomentumForm& form) {
     if (p.NoResistanceZones > 0) AddZoneResistance(m);
 }
 
+// True when the sources that AddEquationSources adds to equation eq are the uniform inflow terms
+// and the water weight of W alone, each of which writes only the rows of cells in the range it is
+// given: then they can run per partition after the pressure force.
+bool SourcesPerCell(const Model& m, int eq, const MomentumForm& form) {
+    const Parameters& p = m.par;
+    const Grid& g = m.grid;
+    if (!InflowTermsPartitionable(m)) return false;
+    if (p.VegetationOption > 0 || g.NoNestItems > 0 || (p.WindSpeed > 1e-10 && eq != 3) ||
+        (p.DensityFlowOn == 1 && p.TempBuoyancyOn == 0) || (p.TempBuoyancyOn != 0 && eq == 3) || p.CoriolisOn != 0)
+        return false;
+    if (p.SlideSwitch != 0 || (p.OptionF135 > 0 && eq != 3)) return false;
+    if ((p.BuoyancyCoeff > 0.001 && eq == 3) || p.EqScheme[static_cast<std::size_t>(eq)] >= 10) return false;
+    if (form.strengthening != CentralStrengthening::WithSources) return true;
+    return p.WindTurbOption != 1 && p.OptionF235 != 11 && !DoubleColumnCellsWork(m) && p.OptionF341 <= 0 &&
+           p.NoResistanceZones <= 0;
+}
+
 // F 327 = 1: in a column whose bottom cell is thin against its plan size (half height below
 // 0.01 times the square root of the bottom area), every cell gets the column mean of CinvAp.
 void AverageThinColumns(Model& m) {
@@ -153,6 +170,20 @@ void BlendWithOldValues(Model& m) {
     }
 }
 
+// The corrections, the solve and the blends after the assembly of velocity equation eq.
+void finishVelocity(Model& m, int eq, int inner) {
+    const Parameters& p = m.par;
+
+    if (m.run.Iter == p.BugtrapIter + 1 && p.BugtrapCell != 0 && inner < 3) BugtrapDump(m, inner);
+    const int code = p.EqBlockCorr[static_cast<std::size_t>(eq)];
+    if (p.MultigridOn >= 1 && CorrectionDue(m, code, 10, inner)) AlgMGSolve(m);
+    if (CorrectionDue(m, code, 1, inner)) BlockCorrection(m);
+    stampTimer(m, 8);
+    solver(m);
+    BlendWithOldValues(m);
+    if (p.BlockCoupling >= 1 && p.BlockCoupling <= 9) BlockCouplingSource(m);
+}
+
 // Assembly, relaxation, residual and solve of velocity equation eq.
 void SolveVelocity(Model& m, int eq, int inner, const MomentumForm& form, int previousScheme) {
     Parameters& p = m.par;
@@ -166,26 +197,6 @@ void SolveVelocity(Model& m, int eq, int inner, const MomentumForm& form, int pr
     if (eq > 1 && p.EqScheme[static_cast<std::size_t>(eq)] != previousScheme)
         ComputeCoefficients(m, g.SurfRangeFirst, g.SurfRangeLast);
     stampTimer(m, 4);
-
-    if (parts > 1 && p.SlideSwitch == 0 && !WallLawsFinishWork(m)) {
-        // Nothing serial between the clearing, the wall laws and the pressure force, and each writes
-        // only the rows of its partition's cells: one parallel region gives the values of the three
-        // loops one after the other.
-        PrepareWallLaws(m);
-        forCellParts(m, parts, [&m](int a, int b) {
-            ClearCentralAndSource(m, a, b);
-            WallLaws(m, a, b);
-            PressureGradientSource(m, a, b);
-        });
-    } else {
-        forCellParts(m, parts, [&m](int a, int b) { ClearCentralAndSource(m, a, b); });
-        StepWallLaws(m, parts);
-        PressureForce(m, form, parts);
-    }
-    stampTimer(m, 5);
-    AddEquationSources(m, eq, form);
-    stampTimer(m, 6);
-    e.Cf = velocity;
 
     const bool transient = transientRun(m.par);
     const bool transientFirst = transient && p.NoTransientTerm == 0;
@@ -209,6 +220,55 @@ void SolveVelocity(Model& m, int eq, int inner, const MomentumForm& form, int pr
     const bool oneRegion = parts > 1 && p.ApFixOption <= 0 && !(aroundRelaxation && DoubleColumnCellsWork(m)) &&
                            !(transient && p.NoTransientTerm != 0) && !nestedCoupling &&
                            !(eq == 1 && p.EddyOptionF327 == 1);
+    // With nothing but the uniform inflow terms and the water weight among the sources, every loop
+    // from the clearing to the relaxation (and 1 / Cap for U) writes only its partition's rows, in
+    // each row in the order of the loops one after the other: one parallel region runs them all,
+    // with the residual as below. The inflow's marks and log lines come first, on this thread.
+    const bool allInOne = oneRegion && p.SlideSwitch == 0 && p.WallFunctionsOption != 1 && !WallLawsFinishWork(m) &&
+                          SourcesPerCell(m, eq, form);
+    if (allInOne) {
+        PrepareWallLaws(m);
+        InflowMarks(m);
+        e.Cf = velocity;
+        auto rows = [&](int a, int b) {
+            ClearCentralAndSource(m, a, b);
+            WallLaws(m, a, b);
+            PressureGradientSource(m, a, b);
+            InflowTermsPart(m, a, b);
+            SurfaceSlopeSource(m, eq, a, b);
+            sumNeighbours(a, b);
+            relax(a, b);
+            if (eq == 1) FormInvAp(m, a, b);
+        };
+        if (eq == 1)
+            PartsMeetThenResidual(m, parts, rows);
+        else
+            PartsThenResidual(m, parts, rows);
+        stampTimer(m, 7);
+        m.it.FirstPassDone = 1;
+        finishVelocity(m, eq, inner);
+        return;
+    }
+    if (parts > 1 && p.SlideSwitch == 0 && !WallLawsFinishWork(m)) {
+        // Nothing serial between the clearing, the wall laws and the pressure force, and each writes
+        // only the rows of its partition's cells: one parallel region gives the values of the three
+        // loops one after the other.
+        PrepareWallLaws(m);
+        forCellParts(m, parts, [&m](int a, int b) {
+            ClearCentralAndSource(m, a, b);
+            WallLaws(m, a, b);
+            PressureGradientSource(m, a, b);
+        });
+    } else {
+        forCellParts(m, parts, [&m](int a, int b) { ClearCentralAndSource(m, a, b); });
+        StepWallLaws(m, parts);
+        PressureForce(m, form, parts);
+    }
+    stampTimer(m, 5);
+    AddEquationSources(m, eq, form);
+    stampTimer(m, 6);
+    e.Cf = velocity;
+
     if (oneRegion) {
         if (eq == 1) {
             PartsMeetThenResidual(m, parts, [&](int a, int b) {
@@ -242,15 +302,23 @@ void SolveVelocity(Model& m, int eq, int inner, const MomentumForm& form, int pr
     }
     stampTimer(m, 7);
     m.it.FirstPassDone = 1;
+    finishVelocity(m, eq, inner);
+}
 
-    if (m.run.Iter == p.BugtrapIter + 1 && p.BugtrapCell != 0 && inner < 3) BugtrapDump(m, inner);
-    const int code = p.EqBlockCorr[static_cast<std::size_t>(eq)];
-    if (p.MultigridOn >= 1 && CorrectionDue(m, code, 10, inner)) AlgMGSolve(m);
-    if (CorrectionDue(m, code, 1, inner)) BlockCorrection(m);
-    stampTimer(m, 8);
-    solver(m);
-    BlendWithOldValues(m);
-    if (p.BlockCoupling >= 1 && p.BlockCoupling <= 9) BlockCouplingSource(m);
+// True when, on threads, the steps from the eddy viscosity to the face coefficients of the U
+// equation leave nothing to do on one thread between their partitioned loops: no eddy-viscosity
+// steps over whole blocks and columns, no final steps of the face fluxes (nested surfaces, split
+// faces, the thin-cell and top-surface rules, joined block sides) or of the coefficients (time
+// weighting, split faces), no triangle-flux relaxation, the first-order coefficient loop, and
+// the slots 0 that ComputeCoefficients sets to 0 already 0 (no loop before it writes them).
+bool AssemblyStartJoins(const Model& m) {
+    const Parameters& p = m.par;
+    const Grid& g = m.grid;
+    const FlowState& f = m.flow;
+    if (EddyViscosityOnceWorks(m) || (p.OptionF235 >= 8 && p.OptionF235 <= 23) || p.EqScheme[1] == 1) return false;
+    if (!FaceFluxFinalStepsIdle(m)) return false;
+    if (transientRun(p) && p.TimeWeighting > 1e-8) return false;
+    return g.Cidist[0] == 0.0 && g.Cjdist[0] == 0.0 && f.Cu[0] == 0.0 && f.Cv[0] == 0.0;
 }
 
 }  // namespace
@@ -260,15 +328,65 @@ void SimpleVelocities(Model& m, int inner, const StepForm& form) {
     Grid& g = m.grid;
     m.eq.iEquation = 1;
     // The eddy viscosity, the face fluxes and the face coefficients partition their own loops.
-    ComputeEddyViscosity(m, g.CellRangeFirst, g.CellRangeLast);
-    forCellParts(m, stepParts(m, p.OmpRegionSwitch[1] == 1),
-                 [&m](int a, int b) { ClearNeighbourCoefficients(m, a, b); });
-    if (m.it.FirstPassDone == 1) ComputeFaceFluxes(m, g.SurfRangeFirst, g.SurfRangeLast);
-    if (p.OptionF235 >= 8 && p.OptionF235 <= 23) RelaxTriangleFluxes(m, g.CellRangeFirst, g.CellRangeLast);
-    if (p.EqScheme[1] == 1)
-        ComputeCoefficientsSOU(m, g.SurfRangeFirst, g.SurfRangeLast);
-    else
-        ComputeCoefficients(m, g.SurfRangeFirst, g.SurfRangeLast);
+    const int first = g.CellRangeFirst, last = g.CellRangeLast;
+    const int eddyParts = std::max(1, p.NoThreads);
+    const int clearParts = stepParts(m, p.OmpRegionSwitch[1] == 1);
+    if (eddyParts > 1 && clearParts == eddyParts && AssemblyStartJoins(m)) {
+        // One parallel region: the eddy viscosity's cell steps on their column partitions, the
+        // clearing of the neighbour coefficients on the cell partitions and the face fluxes on the
+        // surface partitions (none reads what another writes); the threads meet, then the face
+        // coefficients, which read the eddy viscosity and the fluxes of every partition, on the
+        // surface partitions. Nothing is left of the serial steps between them (see
+        // AssemblyStartJoins), so the values are those of the loops one after the other.
+        const int sf = g.SurfRangeFirst, sl = g.SurfRangeLast;
+        const bool fluxes = m.it.FirstPassDone == 1;
+        partitionPhases(
+            eddyParts,
+            [&](int q) {
+                const CellSpan r = columnPartition(g, first, last, eddyParts, q);
+                EddyViscosityPart(m, r.first, r.last, first, last);
+                const CellSpan c = partitionOf(first, last, eddyParts, q);
+                ClearNeighbourCoefficients(m, c.first, c.last);
+                if (fluxes) {
+                    const CellSpan f = partitionOf(sf, sl, eddyParts, q);
+                    FaceFluxLoop(m, f.first, f.last);
+                }
+            },
+            [&](int q) {
+                const CellSpan f = partitionOf(sf, sl, eddyParts, q);
+                CoefficientLoop(m, f.first, f.last);
+            });
+        endIfDeferred(m);
+    } else {
+        if (eddyParts > 1) {
+            // The cell steps of the eddy viscosity on their column partitions and the clearing of the
+            // neighbour coefficients on the cell partitions share one parallel region: the two write
+            // different arrays and neither reads what the other writes, so the values are those of
+            // ComputeEddyViscosity and the clearing one after the other. The eddy viscosity's steps over
+            // whole blocks and columns follow on one thread, as in ComputeEddyViscosity.
+#pragma omp parallel for num_threads(eddyParts) schedule(static)
+            for (int q = 1; q <= eddyParts; ++q) {
+                const CellSpan r = columnPartition(g, first, last, eddyParts, q);
+                EddyViscosityPart(m, r.first, r.last, first, last);
+                if (clearParts == eddyParts) {
+                    const CellSpan c = partitionOf(first, last, eddyParts, q);
+                    ClearNeighbourCoefficients(m, c.first, c.last);
+                }
+            }
+            if (clearParts != eddyParts) ClearNeighbourCoefficients(m, first, last);
+            EddyViscosityOnce(m, first, last);
+            endIfDeferred(m);
+        } else {
+            ComputeEddyViscosity(m, first, last);
+            forCellParts(m, clearParts, [&m](int a, int b) { ClearNeighbourCoefficients(m, a, b); });
+        }
+        if (m.it.FirstPassDone == 1) ComputeFaceFluxes(m, g.SurfRangeFirst, g.SurfRangeLast);
+        if (p.OptionF235 >= 8 && p.OptionF235 <= 23) RelaxTriangleFluxes(m, g.CellRangeFirst, g.CellRangeLast);
+        if (p.EqScheme[1] == 1)
+            ComputeCoefficientsSOU(m, g.SurfRangeFirst, g.SurfRangeLast);
+        else
+            ComputeCoefficients(m, g.SurfRangeFirst, g.SurfRangeLast);
+    }
     stampTimer(m, 3);
     if (p.ResetCoeffOption == 1) CheckNeighbourCoefficients(m);
 

@@ -473,20 +473,29 @@ void pressure_fluxes(Model& m) {
 }
 
 void PressureCoefficientsAndSources(Model& m) {
-    const Grid& g = m.grid;
     const int parts = m.par.NoThreads;
     if (parts <= 1) {
         pressure_coeff(m);
         pressure_fluxes(m);
         return;
     }
+    PressureCoefficientsAndSourcesAfter(m, {});
+}
+
+void PressureCoefficientsAndSourcesAfter(Model& m, const std::function<void(int)>& before) {
+    const Grid& g = m.grid;
+    const int parts = m.par.NoThreads;
     const double Amin = m.par.PcoeffAverage == 1 ? areaFloor(m) : 0.0;
-    partitionPhases(parts, [&m, &g, parts, Amin](int q) {
+    auto coefficients = [&m, &g, parts, Amin](int q) {
         const CellSpan s = partitionOf(g.SurfRangeFirst, g.SurfRangeLast, parts, q);
         faceLoop(m, s.first, s.last, Amin);
         const CellSpan c = partitionOf(g.CellRangeFirst, g.CellRangeLast, parts, q);
         cellDefects(m, c.first, c.last);
-    });
+    };
+    if (before)
+        partitionPhases(parts, before, coefficients);
+    else
+        partitionPhases(parts, coefficients);
     if (m.par.SplitFaceFlag > 0) splitFaces(m);
     sourceTerms(m);
 }

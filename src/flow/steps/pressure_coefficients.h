@@ -3,6 +3,8 @@
 // storage terms and the inflow and outflow of the discharge groups.
 #pragma once
 
+#include <functional>
+
 namespace vemto {
 
 struct Model;
@@ -25,6 +27,10 @@ void pressure_fluxes(Model& m);
 // loop of the coefficients and the cell loop of the defects share one parallel region (neither
 // reads what the other writes), each partition taking its surfaces and its cells.
 void PressureCoefficientsAndSources(Model& m);
+// The threaded form of PressureCoefficientsAndSources (NoThreads above 1) with before(q) run for
+// every partition q = 1 .. NoThreads in the same parallel region first; the threads meet before
+// the coefficients, so they see everything before() wrote.
+void PressureCoefficientsAndSourcesAfter(Model& m, const std::function<void(int)>& before);
 
 // Adds to Csource the inflow and outflow of every discharge group with faces, as the pressure
 // correction of the grid cells takes them (the group discharges now, each group's inflow profile

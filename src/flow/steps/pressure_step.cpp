@@ -337,8 +337,25 @@ void SimplePressure(Model& m, int inner, const StepForm& steps) {
 
     m.eq.iEquation = 4;
 
-    faceFluxes(m);
-    stampTimer(m, 10);
+    const bool swap = form.invApBeforeRelaxation && p.MomentumPath == 1;
+    // On threads, with nothing on one thread between the face fluxes and the pressure coefficients
+    // (no final steps of the fluxes, no section-flux limit, no surface move here, no swap of 1 / Cap,
+    // no column coefficients of the surface), the flux loop runs as the first phase of the
+    // coefficients' parallel region: the threads meet before the coefficients read the fluxes.
+    const bool fluxPhase = p.NoThreads > 1 && regionParts(m, 3) == p.NoThreads && FaceFluxFinalStepsIdle(m) &&
+                           !(form.limitSectionFluxes && p.FluxLimiterOption > 0) && p.FreeSurfaceOption != 6 &&
+                           !swap && !(form.surfaceColumnCoefficients && p.FreeSurfaceOption == 50);
+    if (fluxPhase) {
+        const int sf = g.SurfRangeFirst, sl = g.SurfRangeLast, parts = p.NoThreads;
+        PressureCoefficientsAndSourcesAfter(m, [&m, sf, sl, parts](int q) {
+            const CellSpan s = partitionOf(sf, sl, parts, q);
+            FaceFluxLoop(m, s.first, s.last);
+        });
+        stampTimer(m, 10);
+    } else {
+        faceFluxes(m);
+        stampTimer(m, 10);
+    }
     if (form.limitSectionFluxes && p.FluxLimiterOption > 0) {
         LimitSectionFluxes(m, g.Blocks[1].BlockIFirst, g.Blocks[1].BlockILast);
         stampTimer(m, 10);
@@ -351,13 +368,12 @@ void SimplePressure(Model& m, int inner, const StepForm& steps) {
         return;
     }
 
-    const bool swap = form.invApBeforeRelaxation && p.MomentumPath == 1;
     if (swap) std::swap(m.eq.CinvAp, m.eq.CinvApSwap);
     if (form.surfaceColumnCoefficients && p.FreeSurfaceOption == 50 && surfaceHookDue(m, inner)) {
         pressure_fluxes(m);
         SurfaceColumnCoefficients(m);
     }
-    PressureCoefficientsAndSources(m);
+    if (!fluxPhase) PressureCoefficientsAndSources(m);
     if (p.OptionF235 == 7)
         for (int c = 1; c <= g.NoCells; ++c)
             if (g.Ctrekant[c] != 0) m.eq.Csource[c] *= 0.5;

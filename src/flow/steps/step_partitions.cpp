@@ -5,6 +5,13 @@
 
 namespace vemto {
 
+bool FaceFluxFinalStepsIdle(const Model& m) {
+    const Parameters& p = m.par;
+    const Grid& g = m.grid;
+    return !(g.NestItemSurface.allocated() && g.NoNestItems > 0) && p.SplitFaceFlag == 0 && p.SurfaceFluxLimit != 4 &&
+           p.FreeSurfaceOption != 50 && p.OptionF226 != 1 && p.BlockJoinMode != 1 && p.BlockJoinMode != 2;
+}
+
 int stepParts(const Model& m, bool serialSwitch) {
     return m.par.NoThreads > 0 && !serialSwitch ? m.par.NoThreads : 1;
 }

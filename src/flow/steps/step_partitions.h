@@ -109,6 +109,10 @@ void PartsMeetThenResidual(Model& m, int parts, F&& f) {
     for (int q = 1; q <= parts; ++q) r += part[static_cast<std::size_t>(q)];
 }
 
+// True when FaceFluxFinalSteps changes nothing: no nested-grid surfaces, split faces, thin-cell or
+// top-surface rule (F 36 = 50, F 226) or joined block sides.
+bool FaceFluxFinalStepsIdle(const Model& m);
+
 // Wall terms of the current equation over the current cell range: PrepareWallLaws serially,
 // WallLaws per partition, FinishWallLaws serially.
 void StepWallLaws(Model& m, int parts);

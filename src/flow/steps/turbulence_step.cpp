@@ -58,8 +58,17 @@ void SimpleTurbulence(Model& m, int eq, int inner, const StepForm& steps) {
     const bool resetZero = k || !form.epsilonKeepsSlotZero;
     if (resetZero) f.Cu[0] = f.Cv[0] = f.Cw[0] = 0.0;
 
+    const bool serialSources =
+        form.epsilonSerialByElement6 && !k ? p.OmpRegionSwitch[6] == 1 : p.OmpRegionSwitch[5] == 1;
+    const int sourceParts = stepParts(m, serialSources);
+    // On threads the eddy viscosity's cell steps (on column partitions) and the sources with the
+    // wall laws (on cell partitions) run as two phases of one parallel region when nothing serial
+    // lies between them: the threads meet between the phases, so the sources see every cell's
+    // eddy viscosity, as after ComputeEddyViscosity.
+    const bool eddyPhase = sourceParts > 1 && sourceParts == std::max(1, p.NoThreads) && !WallLawsFinishWork(m) &&
+                           !EddyViscosityOnceWorks(m);
     // The eddy viscosity partitions its own loop.
-    ComputeEddyViscosity(m, cf, cl);
+    if (!eddyPhase) ComputeEddyViscosity(m, cf, cl);
     // The k equation keeps the velocity part of the production for the epsilon equation that
     // follows it in the same pass (nothing between the two changes velocities or geometry).
     FlowState::ProductionStrain& strain = f.Strain;
@@ -76,10 +85,36 @@ void SimpleTurbulence(Model& m, int eq, int inner, const StepForm& steps) {
                               strain.last == cl && strain.variant == p.ProductionVariant;
         strain.use = sameStep ? FlowState::StrainUse::Reuse : FlowState::StrainUse::None;
     }
-    const bool serialSources =
-        form.epsilonSerialByElement6 && !k ? p.OmpRegionSwitch[6] == 1 : p.OmpRegionSwitch[5] == 1;
-    const int sourceParts = stepParts(m, serialSources);
-    if (sourceParts > 1 && !WallLawsFinishWork(m)) {
+    // The face coefficients join the region as a third phase when ComputeCoefficients has nothing
+    // to do on one thread: the first-order loop, no time weighting or split faces, and the slots 0
+    // it and the reset below set to 0 already 0 (the phases before it write none of them).
+    const bool coefficientPhase = eddyPhase && p.EqScheme[static_cast<std::size_t>(eq)] != 1 && p.SplitFaceFlag == 0 &&
+                                  !(transientRun(p) && p.TimeWeighting > 1e-8) && g.Cidist[0] == 0.0 &&
+                                  g.Cjdist[0] == 0.0 && f.Cu[0] == 0.0 && f.Cv[0] == 0.0 &&
+                                  (!resetZero || f.Fflux[0] == 0.0);
+    if (eddyPhase) {
+        PrepareWallLaws(m);
+        auto eddy = [&](int q) {
+            const CellSpan r = columnPartition(g, cf, cl, sourceParts, q);
+            EddyViscosityPart(m, r.first, r.last, cf, cl);
+        };
+        auto rows = [&](int q) {
+            const CellSpan r = partitionOf(cf, cl, sourceParts, q);
+            ClearNeighbourCoefficients(m, r.first, r.last);
+            TurbulenceSources(m, r.first, r.last);
+            WallLaws(m, r.first, r.last);
+        };
+        if (coefficientPhase) {
+            const int sf = g.SurfRangeFirst, sl = g.SurfRangeLast;
+            partitionPhases(sourceParts, eddy, rows, [&](int q) {
+                const CellSpan r = partitionOf(sf, sl, sourceParts, q);
+                CoefficientLoop(m, r.first, r.last);
+            });
+        } else {
+            partitionPhases(sourceParts, eddy, rows);
+        }
+        endIfDeferred(m);
+    } else if (sourceParts > 1 && !WallLawsFinishWork(m)) {
         // Nothing serial between the sources and the wall laws, and both write only the rows of
         // their partition's cells: one parallel region gives the values of the loops one after
         // the other.
@@ -105,7 +140,7 @@ void SimpleTurbulence(Model& m, int eq, int inner, const StepForm& steps) {
     // The same face coefficients in every form, so that the threaded form keeps the second-order
     // set, the split faces, the time weighting and the convection of boundary faces that the serial
     // form has.
-    ComputeCoefficients(m, g.SurfRangeFirst, g.SurfRangeLast);
+    if (!coefficientPhase) ComputeCoefficients(m, g.SurfRangeFirst, g.SurfRangeLast);
     stamp(m, s.faces);
 
     InflowBoundaryConditions(m);

@@ -358,8 +358,8 @@ void slideBlockViscosity(Model& m) {
     }
 }
 
-// Partition p of first..last with its bounds moved up to the next bottom cell of a column, so that
-// every partition holds whole water columns.
+}  // namespace
+
 CellSpan columnPartition(const Grid& g, int first, int last, int parts, int p) {
     auto align = [&](int c) {
         while (c <= last && c > first && g.Ccellb[c] != 0) ++c;
@@ -368,8 +368,6 @@ CellSpan columnPartition(const Grid& g, int first, int last, int parts, int p) {
     const CellSpan r = partitionOf(first, last, parts, p);
     return {align(r.first), p == parts ? last : align(r.last + 1) - 1};
 }
-
-}  // namespace
 
 double windShearVelocity(const Model& m) {
     const Parameters& p = m.par;
@@ -439,6 +437,14 @@ void EddyViscosityOnce(Model& m, int wholeFirst, int wholeLast) {
     slideRunViscosity(m, wholeLast + 1, g.NoCells);
     columnTerms(m);
     if (m.par.SlideSwitch > 0 && wholeLast == g.NoCells && g.NoBlocks > 0) slideBlockViscosity(m);
+}
+
+bool EddyViscosityOnceWorks(const Model& m) {
+    if (hasHook(m)) return false;
+    const Parameters& p = m.par;
+    const int mode = p.BedSmoothMode;
+    return slideBlock(m) != 0 || p.SlideSwitch > 0 || p.ParamF290a > 1e-10 || p.SlideViscosityOption == 1 ||
+           p.SlideViscosityOption == 2 || mode == 2 || mode == 4 || mode == 7 || mode == 8;
 }
 
 void ComputeEddyViscosity(Model& m, int first, int last) {

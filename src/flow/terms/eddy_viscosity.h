@@ -3,9 +3,16 @@
 // the column terms of bed forms and rheology; or both values from the turbulence library.
 #pragma once
 
+#include "solvers/partitions.h"
+
 namespace vemto {
 
+struct Grid;
 struct Model;
+
+// Partition p of `parts` of first..last with its bounds moved up to the next bottom cell of a
+// column, so that every partition holds whole water columns: the partitions of the cell steps.
+CellSpan columnPartition(const Grid& g, int first, int last, int parts, int p);
 
 // Cgamma and CvertGamma of the cells first..last: the cell steps on NoThreads partitions aligned
 // to water columns, then the steps that reach whole blocks and columns once.
@@ -17,6 +24,9 @@ void EddyViscosityPart(Model& m, int first, int last, int wholeFirst, int wholeL
 // viscosity of the block cells outside it, the column terms over the current cell range, and the
 // slide-block viscosity when the range ends at the last cell.
 void EddyViscosityOnce(Model& m, int wholeFirst, int wholeLast);
+// False when EddyViscosityOnce changes nothing whatever its range: no slide viscosity, no column
+// terms, no slide block (or the library computes the values); true when it may change values.
+bool EddyViscosityOnceWorks(const Model& m);
 // Cgamma from the strain- and rotation-dependent Cmu (turbulence model 17) for cells first..last.
 void EddyViscosityStrainCmu(Model& m, int first, int last);
 

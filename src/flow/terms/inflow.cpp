@@ -13,9 +13,40 @@ namespace vemto {
 
 namespace {
 
+// Cgroup[cell] = value, the cell recorded for the clearing of the next call.
+void markCell(BoundaryState& bc, int cell, int value) {
+    bc.Cgroup[cell] = value;
+    bc.CgroupMarked.push_back(cell);
+}
+
 void markOutflow(Model& m, int g) {
     const DischargeGroup& d = groupOf(m.bc, g);
-    for (int n = 0; n < faceCount(d); ++n) m.bc.Cgroup[faceCellUnchecked(m.grid, faceAt(d, n))] = -g;
+    for (int n = 0; n < faceCount(d); ++n) markCell(m.bc, faceCellUnchecked(m.grid, faceAt(d, n)), -g);
+}
+
+// Cgroup = 0 in cells 1..NoCells. Only the cells of the groups' faces (marked by the group search
+// after a grid change and by the fast boundary marks) and the cells the last call marked (on
+// coarse levels the faces' parents) can hold a mark, so those alone are cleared once the last
+// call was on the same cell count; otherwise, as on the first call, every cell.
+void clearMarks(Model& m) {
+    const Grid& g = m.grid;
+    BoundaryState& bc = m.bc;
+    const int cells = g.NoCells;
+    if (bc.CgroupMarkedCells != cells || cells <= 0) {
+        for (int c = 1; c <= cells; ++c) bc.Cgroup[c] = 0;
+    } else {
+        for (int c : bc.CgroupMarked)
+            if (c >= 1 && c <= cells) bc.Cgroup[c] = 0;
+        for (int gr = 1; gr <= 9; ++gr) {
+            const DischargeGroup& d = groupOf(bc, gr);
+            for (int n = 0; n < faceCount(d); ++n) {
+                const int c = faceCellUnchecked(g, faceAt(d, n));
+                if (c >= 1 && c <= cells) bc.Cgroup[c] = 0;
+            }
+        }
+    }
+    bc.CgroupMarked.clear();
+    bc.CgroupMarkedCells = cells;
 }
 
 // Outflow groups take their discharge from the water balance by F 287.
@@ -53,7 +84,7 @@ bool withoutArea(Model& m, int g, double Q) {
 // Cap += m A at the cell of a face and Cgroup = g; the source term is added by the caller.
 void inflowTerm(Model& m, int cell, int g, double flux) {
     m.eq.Cap[cell] += flux;
-    m.bc.Cgroup[cell] = g;
+    markCell(m.bc, cell, g);
 }
 
 // The source of the uniform and logarithmic profiles at a face: m u n A for U and V, m k A and
@@ -190,7 +221,7 @@ void imposeUniform(Model& m, int up, bool noMomentum) {
         }
         const double Q = bc.DischargeNow[static_cast<std::size_t>(gr)];
         if (d.DgInflow == 0 || Q < 0.0) {
-            for (int n = 0; n < faceCount(d); ++n) bc.Cgroup[receivingCell(m, faceAt(d, n), up)] = -gr;
+            for (int n = 0; n < faceCount(d); ++n) markCell(bc, receivingCell(m, faceAt(d, n), up), -gr);
             continue;
         }
         if (d.DgInflow != 1 || !(Q > 0.0) || withoutArea(m, gr, Q)) continue;
@@ -203,6 +234,17 @@ void imposeUniform(Model& m, int up, bool noMomentum) {
             m.eq.Csource[cell] += profileSource(m, d, s, mflux, u);
         }
     }
+}
+
+// The mass flux of the uniform profile of inflow group gr and its velocity, or false when the
+// group adds no terms (an outflow group, no discharge, no faces or no area).
+bool uniformFlux(const Model& m, int gr, double& mflux, double& u) {
+    const DischargeGroup& d = groupOf(m.bc, gr);
+    const double Q = m.bc.DischargeNow[static_cast<std::size_t>(gr)];
+    if (d.DgNoFaces <= 0 || d.DgInflow != 1 || !(Q > 0.0) || !(d.GroupArea > 0.0)) return false;
+    mflux = Q / (d.GroupArea + 1e-30);
+    u = m.par.OptionF366 == 1 ? 0.0 : 0.001 * mflux;
+    return true;
 }
 
 // The logarithmic profile of F 202 over the depth; a group none of whose faces lies at a bed
@@ -298,6 +340,65 @@ double BalanceDischarge(const Model& m, int a) {
     return std::max(0.0, S + 1000.0 * f.SurfVolumeChange / dt);
 }
 
+bool InflowTermsPartitionable(const Model& m) {
+    const Parameters& p = m.par;
+    if (!(p.MetricOption174 == 0 && m.bc.InflowMaxI <= 0 && m.run.CurrentLevel <= 1 && p.LogInflowOption == 0 &&
+          !(p.ParamF367 > 0.0 && m.eq.iEquation == 3)))
+        return false;
+    // Every face's cell within the current cell range, which the partitions cover.
+    const Grid& g = m.grid;
+    for (int gr = 1; gr <= 9; ++gr) {
+        const DischargeGroup& d = groupOf(m.bc, gr);
+        for (int n = 0; n < faceCount(d); ++n) {
+            const int cell = faceCellUnchecked(g, faceAt(d, n));
+            if (cell < g.CellRangeFirst || cell > g.CellRangeLast) return false;
+        }
+    }
+    return true;
+}
+
+void InflowMarks(Model& m) {
+    BoundaryState& bc = m.bc;
+    const Grid& g = m.grid;
+    DischargesNowExtrapolated(m);
+    waterBalance(m);
+    clearMarks(m);
+    // The marks and log lines of imposeUniform on the grid's level, in its order.
+    for (int gr = 1; gr <= 9; ++gr) {
+        const DischargeGroup& d = groupOf(m.bc, gr);
+        const double Q = bc.DischargeNow[static_cast<std::size_t>(gr)];
+        if (d.DgNoFaces <= 0) {
+            withoutArea(m, gr, Q);
+            continue;
+        }
+        if (d.DgInflow == 0 || Q < 0.0) {
+            markOutflow(m, gr);
+            continue;
+        }
+        if (d.DgInflow != 1 || !(Q > 0.0) || withoutArea(m, gr, Q)) continue;
+        for (int n = 0; n < faceCount(d); ++n) {
+            const int cell = faceCellUnchecked(g, faceAt(d, n));
+            if (cell >= 1) markCell(bc, cell, gr);
+        }
+    }
+}
+
+void InflowTermsPart(Model& m, int first, int last) {
+    const Grid& g = m.grid;
+    EquationSystem& e = m.eq;
+    for (int gr = 1; gr <= 9; ++gr) {
+        double mflux = 0.0, u = 0.0;
+        if (!uniformFlux(m, gr, mflux, u)) continue;
+        const DischargeGroup& d = groupOf(m.bc, gr);
+        for (int n = 0; n < faceCount(d); ++n) {
+            const int s = faceAt(d, n), cell = faceCellUnchecked(g, s);
+            if (cell < first || cell > last) continue;
+            e.Cap[cell] += mflux * g.Farea[s];
+            e.Csource[cell] += profileSource(m, d, s, mflux, u);
+        }
+    }
+}
+
 void InflowBoundaryConditions(Model& m) {
     Grid& g = m.grid;
     const Parameters& p = m.par;
@@ -305,7 +406,7 @@ void InflowBoundaryConditions(Model& m) {
     const RunState& run = m.run;
     DischargesNowExtrapolated(m);
     waterBalance(m);
-    for (int c = 1; c <= g.NoCells; ++c) bc.Cgroup[c] = 0;
+    clearMarks(m);
 
     const int period = p.MetricOption174;
     bool cyclic = false;

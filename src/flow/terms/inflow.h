@@ -16,6 +16,18 @@ struct Model;
 // computation thread outside the partitioned regions.
 void InflowBoundaryConditions(Model& m);
 
+// True when InflowBoundaryConditions adds only the uniform profile on the grid's own level (no
+// cyclic profile, "inflow" table, logarithmic profile, coarse level or F 367 source): then
+// InflowMarks followed by InflowTermsPart over partitions of the cells gives its values.
+bool InflowTermsPartitionable(const Model& m);
+// The part of InflowBoundaryConditions that is not per cell, in the uniform case: the current
+// discharges, the water balance, the marks in Cgroup and the log lines.
+void InflowMarks(Model& m);
+// The uniform profile's terms at the inflow faces whose cells lie in first..last, after
+// InflowMarks: every cell gets the terms of InflowBoundaryConditions in the same order, so
+// partitions of the cells may run side by side.
+void InflowTermsPart(Model& m, int first, int last);
+
 // The "timei" discharge (m3/s) of group g at SimTime: interpolated linearly between the rows
 // around it (extrapolated from the first two before the second row's time; the last row's value
 // after the last); with one row that row's value. Needs at least one row.

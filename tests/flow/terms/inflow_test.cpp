@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include "flow/flow_fixture.h"
 #include "flow/terms/inflow.h"
@@ -79,6 +80,82 @@ TEST(InflowBoundaryConditions, NegativeAndZeroDischarges) {
                 EXPECT_EQ(m.bc.Cgroup[m.grid.Fcell2[d.DgFaces[static_cast<std::size_t>(n)]]],
                           Q < 0.0 ? -2 : profile == Cyclic ? 2 : 0)
                     << profile << " " << Q;
+        }
+    }
+}
+
+// Each call's marks replace those of the calls before, wherever those lay: the group as inflow,
+// as outflow, without discharge, with only its upper faces (the cells of the lower ones keep no
+// mark), and with marks set at its face cells between two calls.
+TEST(InflowBoundaryConditions, MarksReplaceThoseOfTheCallBefore) {
+    FlowCase f(3, 2, 3);
+    Model& m = f.m;
+    const Grid& g = m.grid;
+    const DischargeGroup all = westGroup(m, 1, 1, 100.0);
+    struct Step {
+        double Q;
+        bool upperOnly;
+        int between, mark;
+    };
+    for (const Step& k : {Step{100.0, false, 0, 1}, Step{-50.0, false, 0, -1}, Step{100.0, true, 0, 1},
+                          Step{0.0, false, 0, 0}, Step{-50.0, false, 0, -1}, Step{100.0, false, 7, 1},
+                          Step{0.0, false, -3, 0}}) {
+        DischargeGroup& d = m.bc.DischargeGroups[1];
+        d = all;
+        d.GroupQ = k.Q;
+        if (k.upperOnly) {
+            d.DgFaces.clear();
+            d.DgFaceLevel.clear();
+            for (std::size_t n = 0; n < all.DgFaces.size(); ++n)
+                if (all.DgFaceLevel[n] > 1) {
+                    d.DgFaces.push_back(all.DgFaces[n]);
+                    d.DgFaceLevel.push_back(all.DgFaceLevel[n]);
+                }
+            d.DgNoFaces = static_cast<int>(d.DgFaces.size());
+            ASSERT_LT(d.DgNoFaces, all.DgNoFaces);
+        }
+        if (k.between != 0)
+            for (int s : d.DgFaces) m.bc.Cgroup[g.Fcell2[s]] = k.between;
+        clear(f);
+        InflowBoundaryConditions(m);
+        std::vector<int> expected(static_cast<std::size_t>(g.NoCells) + 1, 0);
+        for (int s : d.DgFaces) expected[static_cast<std::size_t>(g.Fcell2[s])] = k.mark;
+        for (int c = 1; c <= g.NoCells; ++c)
+            EXPECT_EQ(m.bc.Cgroup[c], expected[static_cast<std::size_t>(c)]) << k.Q << " " << k.upperOnly << " " << c;
+    }
+}
+
+// The uniform profile split into its marks and its face terms over partitions of the cells gives
+// the values of InflowBoundaryConditions: every equation, with and without F 366, an inflow and
+// an outflow group, and partitions that cut through the inflow faces' columns.
+TEST(InflowBoundaryConditions, PartitionedTermsGiveTheWholeCallsValues) {
+    for (int eq = 1; eq <= 6; ++eq) {
+        for (int noMomentum : {0, 1}) {
+            FlowCase whole(4, 3, 3), parts(4, 3, 3);
+            for (FlowCase* f : {&whole, &parts}) {
+                Model& m = f->m;
+                m.par.OptionF366 = noMomentum;
+                m.eq.iEquation = eq;
+                DischargeGroup& d = westGroup(m, 1, 1, 120.0);
+                d.GroupKinen = 0.01;
+                d.GroupEpsilon = 0.002;
+                westGroup(m, 3, 0, 40.0);
+                // Sources already in the rows, as the wall laws and the pressure force leave them.
+                f->fill(m.eq.Cap, [](int c) { return 0.5 * c; });
+                f->fill(m.eq.Csource, [](int c) { return 0.25 - 0.01 * c; });
+            }
+            InflowBoundaryConditions(whole.m);
+            Model& m = parts.m;
+            ASSERT_TRUE(InflowTermsPartitionable(m));
+            InflowMarks(m);
+            const int n = m.grid.NoCells;
+            for (const auto& [a, b] : {std::pair{1, n / 3}, std::pair{n / 3 + 1, n - 2}, std::pair{n - 1, n}})
+                InflowTermsPart(m, a, b);
+            for (int c = 1; c <= n; ++c) {
+                EXPECT_EQ(m.eq.Cap[c], whole.m.eq.Cap[c]) << eq << " " << noMomentum << " " << c;
+                EXPECT_EQ(m.eq.Csource[c], whole.m.eq.Csource[c]) << eq << " " << noMomentum << " " << c;
+                EXPECT_EQ(m.bc.Cgroup[c], whole.m.bc.Cgroup[c]) << eq << " " << noMomentum << " " << c;
+            }
         }
     }
 }
