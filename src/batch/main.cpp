@@ -331,29 +331,29 @@ int run() {
     return code;
 }
 
-// The processors that other programs keep busy: the mean count of runnable tasks of the system
-// (the kernel's "running" count in /proc/loadavg, this program included) over eight readings
-// 0.5 ms apart, less this program. A few milliseconds, where the processor times of /proc/stat
-// need some 50 ms to say as much at their 10 ms resolution; -1 when it cannot be read.
+// The processors that other programs keep busy, measured from the system's processor times over
+// 50 ms; -1 when they cannot be read.
 double busyProcessors() {
-    auto running = []() -> long {
-        std::FILE* f = std::fopen("/proc/loadavg", "r");
-        if (!f) return -1;
-        double a = 0.0, b = 0.0, c = 0.0;
-        long n = -1, tasks = 0;
-        const int got = std::fscanf(f, "%lf %lf %lf %ld/%ld", &a, &b, &c, &n, &tasks);
+    auto sample = [](unsigned long long& idle, unsigned long long& total) {
+        std::FILE* f = std::fopen("/proc/stat", "r");
+        if (!f) return false;
+        unsigned long long v[8] = {};
+        const int n = std::fscanf(f, "cpu %llu %llu %llu %llu %llu %llu %llu %llu", &v[0], &v[1], &v[2], &v[3],
+                                  &v[4], &v[5], &v[6], &v[7]);
         std::fclose(f);
-        return got == 5 ? n : -1;
+        if (n < 5) return false;
+        idle = v[3] + v[4];
+        total = 0;
+        for (unsigned long long x : v) total += x;
+        return true;
     };
-    constexpr int kReadings = 8;
-    long sum = 0;
-    for (int k = 0; k < kReadings; ++k) {
-        if (k > 0) std::this_thread::sleep_for(std::chrono::microseconds(500));
-        const long n = running();
-        if (n < 0) return -1.0;
-        sum += n;
-    }
-    return std::max(static_cast<double>(sum) / kReadings - 1.0, 0.0);
+    unsigned long long idle0 = 0, total0 = 0, idle1 = 0, total1 = 0;
+    if (!sample(idle0, total0)) return -1.0;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    if (!sample(idle1, total1) || total1 <= total0) return -1.0;
+    const long processors = sysconf(_SC_NPROCESSORS_ONLN);
+    const double busy = 1.0 - static_cast<double>(idle1 - idle0) / static_cast<double>(total1 - total0);
+    return busy * static_cast<double>(std::max(processors, 1L));
 }
 
 // How waiting OpenMP threads wait, unless the user chose it (OMP_WAIT_POLICY or GOMP_SPINCOUNT).
