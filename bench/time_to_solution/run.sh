@@ -42,7 +42,7 @@ bashrc=$(dpkg -L openfoam 2>/dev/null | grep -m1 '/etc/bashrc$')
 export WM_PROJECT_DIR=$(dirname "$(dirname "$bashrc")")
 set +u; source "$bashrc" 2>/dev/null; set -u
 
-seconds() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.1f", b - a }'; }
+seconds() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", b - a }'; }
 
 vemto() {  # name cores [control lines]
     local dir=$work/$1 n=$2
