@@ -276,25 +276,19 @@ void surfaceGeometry(Grid& g, int s) {
     g.FareaZ[s] = n.z * 0.5;
     g.Ftype1[s] = 0;
     g.Ftype2[s] = 0;
-    const int c1 = g.Fcell1[s], c2 = g.Fcell2[s];
-    if (c1 > 0) {
+    // The side code, far cell and weight of each side that has a cell; an empty side keeps its
+    // earlier far cell and weight.
+    auto side = [&](int c, Array1<int>& typeOf, Array1<int>& farOf, Array1<double>& weightOf) {
         int type = 0, far = 0;
         double weight = 0.0;
-        if (sideOf(g, c1, s, type, far, weight)) {
-            g.Ftype1[s] = type;
-            g.Fcell1far[s] = far;
-            g.Fweight1[s] = weight;
+        if (c > 0 && sideOf(g, c, s, type, far, weight)) {
+            typeOf[s] = type;
+            farOf[s] = far;
+            weightOf[s] = weight;
         }
-    }
-    if (c2 > 0) {
-        int type = 0, far = 0;
-        double weight = 0.0;
-        if (sideOf(g, c2, s, type, far, weight)) {
-            g.Ftype2[s] = type;
-            g.Fcell2far[s] = far;
-            g.Fweight2[s] = weight;
-        }
-    }
+    };
+    side(g.Fcell1[s], g.Ftype1, g.Fcell1far, g.Fweight1);
+    side(g.Fcell2[s], g.Ftype2, g.Fcell2far, g.Fweight2);
 }
 
 void surfacePass(Model& m) {
