@@ -41,16 +41,21 @@ Stencil stencilOf(Model& m) {
 
 namespace {
 
+// Which passes of a symmetric sweep to run.
+enum class Passes { both, forward, backward };
+
 // iterations x (a forward pass first..last through vf, then a backward pass last..first through
 // vb: the same values, vb may also keep a copy of what it writes); each new value replaces the
 // old one at once.
 template <class V, class Numerator>
 void symmetricSweeps(const Stencil& s, const V& vf, const V& vb, int first, int last, int iterations,
-                     Numerator numerator) {
+                     Numerator numerator, Passes passes = Passes::both) {
     const double* ap = s.ap;
     for (int it = 0; it < iterations; ++it) {
-        for (int i = first; i <= last; ++i) vf.set(i, numerator(s, vf, i) / ap[i]);
-        for (int i = last; i >= first; --i) vb.set(i, numerator(s, vb, i) / ap[i]);
+        if (passes != Passes::backward)
+            for (int i = first; i <= last; ++i) vf.set(i, numerator(s, vf, i) / ap[i]);
+        if (passes != Passes::forward)
+            for (int i = last; i >= first; --i) vb.set(i, numerator(s, vb, i) / ap[i]);
     }
 }
 
@@ -85,15 +90,17 @@ template <class V, class Numerator>
 // in order, the backward pass in reverse.
 template <class V, class Numerator>
 void orderedSweeps(const Stencil& s, const V& vf, const V& vb, const SweepOrder& o, int iterations,
-                   Numerator numerator) {
+                   Numerator numerator, Passes passes = Passes::both) {
     const int* x = o.x.data();
     const int* y = o.y.data();
     const int* z = o.z.data();
     const int* w = o.w.data();
     const auto n = static_cast<long>(o.x.size());
     for (int it = 0; it < iterations; ++it) {
-        for (long k = 0; k < n; ++k) orderedStep(s, vf, x[k], y[k], z[k], w[k], numerator);
-        for (long k = n - 1; k >= 0; --k) orderedStep(s, vb, x[k], y[k], z[k], w[k], numerator);
+        if (passes != Passes::backward)
+            for (long k = 0; k < n; ++k) orderedStep(s, vf, x[k], y[k], z[k], w[k], numerator);
+        if (passes != Passes::forward)
+            for (long k = n - 1; k >= 0; --k) orderedStep(s, vb, x[k], y[k], z[k], w[k], numerator);
     }
 }
 
@@ -167,11 +174,12 @@ template <int W, class V>
 // The 7-point passes of symmetricSweeps in the groups of a sweep order (the steps they hold, in
 // the same order; the backward pass in reverse).
 template <class V>
-void groupSweeps(const Stencil& s, const V& vf, const V& vb, const SweepOrder& o, int iterations) {
+void groupSweeps(const Stencil& s, const V& vf, const V& vb, const SweepOrder& o, int iterations,
+                 Passes passes = Passes::both) {
     const int* g = o.groups.data();
     const auto count = static_cast<long>(o.groups.size() / 6);
     for (int it = 0; it < iterations; ++it) {
-        for (long k = 0; k < count; ++k) {
+        for (long k = 0; k < count && passes != Passes::backward; ++k) {
             const int* r = g + 6 * k;
             switch (r[0]) {
                 case 4: groupForward<4>(s, vf, r + 2, r[1]); break;
@@ -180,7 +188,7 @@ void groupSweeps(const Stencil& s, const V& vf, const V& vb, const SweepOrder& o
                 default: groupForward<1>(s, vf, r + 2, r[1]); break;
             }
         }
-        for (long k = count - 1; k >= 0; --k) {
+        for (long k = count - 1; k >= 0 && passes != Passes::forward; --k) {
             const int* r = g + 6 * k;
             switch (r[0]) {
                 case 4: groupBackward<4>(s, vb, r + 2, r[1]); break;
@@ -195,26 +203,26 @@ void groupSweeps(const Stencil& s, const V& vf, const V& vb, const SweepOrder& o
 // The 7- and 13-point sweeps over first..last, in the steps of `order` when it pairs cells.
 template <class V, class Numerator>
 void pointSweeps(const Stencil& s, const V& vf, const V& vb, int first, int last, int sweeps, const SweepOrder* order,
-                 Numerator numerator) {
+                 Numerator numerator, Passes passes) {
     if (order && order->paired && order->first == first && order->last == last)
-        orderedSweeps(s, vf, vb, *order, sweeps, numerator);
+        orderedSweeps(s, vf, vb, *order, sweeps, numerator, passes);
     else
-        symmetricSweeps(s, vf, vb, first, last, sweeps, numerator);
+        symmetricSweeps(s, vf, vb, first, last, sweeps, numerator, passes);
 }
 
-// One iteration of a slice (a forward and a backward pass) in the steps of its order, on its own
-// maps and values (keepSliceMaps): the slice's values are taken from v in the first iteration and
-// kept; the halo takes the other slices' cells from the copy before each iteration, the cells
+// One pass of a slice (pass 0, 2, ...: forward; 1, 3, ...: backward) in the steps of its order,
+// on its own maps and values (keepSliceMaps): the slice's values are taken from v in the first
+// pass and kept; the halo takes the other slices' cells from the copy before each pass, the cells
 // outside the range from v. So every read is a plain array read, as in the serial passes, and
-// the values are those of SliceValues. The slice's values go to the copy for the next iteration,
-// and to v after the last one.
+// the values are those of SliceValues. The slice's values go to the copy for the next pass, and
+// to v after the last one.
 template <class Numerator>
-void sliceIteration(const Stencil& s, const SliceValues& x, SweepOrder& o, int iteration, Numerator numerator) {
+void slicePass(const Stencil& s, const SliceValues& x, SweepOrder& o, int pass, Numerator numerator) {
     const int first = o.first, last = o.last;
     const auto size = o.sliceValues.size();
     // Local cell l is element l - first of the slice's arrays.
     double* values = o.sliceValues.data() - first;
-    if (iteration == 0) std::copy(x.v + first, x.v + last + 1, values + first);
+    if (pass == 0) std::copy(x.v + first, x.v + last + 1, values + first);
     for (std::size_t k = 0; k < o.halo.size(); ++k) values[last + 1 + static_cast<int>(k)] = x.get(o.halo[k]);
     Stencil t = s;
     const int* maps = o.sliceMaps.data() - first;
@@ -225,18 +233,20 @@ void sliceIteration(const Stencil& s, const SliceValues& x, SweepOrder& o, int i
     t.ct = maps + 4 * size;
     t.cb = maps + 5 * size;
     const OwnValues v{values};
+    const Passes half = pass % 2 == 0 ? Passes::forward : Passes::backward;
     if (!o.far && !o.groups.empty())
-        groupSweeps(t, v, v, o, 1);
+        groupSweeps(t, v, v, o, 1, half);
     else if (o.paired)
-        orderedSweeps(t, v, v, o, 1, numerator);
+        orderedSweeps(t, v, v, o, 1, numerator, half);
     else
-        symmetricSweeps(t, v, v, first, last, 1, numerator);
+        symmetricSweeps(t, v, v, first, last, 1, numerator, half);
     std::copy(values + first, values + last + 1, x.next ? x.next + first : x.v + first);
 }
 
 // order: the sweep order of first..last for the 7- or 13-point form, or null.
 template <class V>
-void sweepRange(Model& m, const V& vf, const V& vb, int first, int last, int sweeps, const SweepOrder* order) {
+void sweepRange(Model& m, const V& vf, const V& vb, int first, int last, int sweeps, const SweepOrder* order,
+                Passes passes = Passes::both) {
     if (first > last) return;
     const Stencil s = stencilOf(m);
     const bool far = usesFarTerms(m);
@@ -245,19 +255,19 @@ void sweepRange(Model& m, const V& vf, const V& vb, int first, int last, int swe
         if (far)
             symmetricSweeps(s, vf, vb, first, last, 1, [](const Stencil& t, const V& x, int i) {
                 return numeratorSplit<true>(t, x, i);
-            });
+            }, passes);
         else
             symmetricSweeps(s, vf, vb, first, last, 1, [](const Stencil& t, const V& x, int i) {
                 return numeratorSplit<false>(t, x, i);
-            });
+            }, passes);
     } else if (far) {
         pointSweeps(s, vf, vb, first, last, sweeps, order,
-                    [](const Stencil& t, const V& x, int i) { return numerator13(t, x, i); });
+                    [](const Stencil& t, const V& x, int i) { return numerator13(t, x, i); }, passes);
     } else if (order && !order->groups.empty() && order->first == first && order->last == last) {
-        groupSweeps(s, vf, vb, *order, sweeps);
+        groupSweeps(s, vf, vb, *order, sweeps, passes);
     } else {
         pointSweeps(s, vf, vb, first, last, sweeps, order,
-                    [](const Stencil& t, const V& x, int i) { return numerator7(t, x, i); });
+                    [](const Stencil& t, const V& x, int i) { return numerator7(t, x, i); }, passes);
     }
 }
 
@@ -288,7 +298,9 @@ void GaussSeidelSlices(Model& m, int first, int last, int parts, int sweeps) {
     const int iterations = usesSplitFaces(m) ? 1 : sweeps;
     // Each slice's cache entry is taken here (the cache itself is not touched inside the parallel
     // region); each slice checks and, when the maps changed, remakes its own entry in its first
-    // iteration.
+    // pass. The slices meet after each pass, so a backward pass reads the other slices' cells as
+    // their forward pass left them (meeting only after both passes costs eight slices of a long
+    // channel some 14 % more outer iterations; the extra meeting costs microseconds).
     std::vector<SweepOrder*> orders(static_cast<std::size_t>(parts) + 1, nullptr);
     if (iterations > 0 && parts < kCachedSweepOrders && !usesSplitFaces(m)) {
         nextSweepOrderSolve(m.eq.SweepOrderCache);
@@ -299,25 +311,26 @@ void GaussSeidelSlices(Model& m, int first, int last, int parts, int sweeps) {
         }
     }
     const Stencil stencil = stencilOf(m);
-    slicedSweeps(m.eq.Cf.cells(), m.eq.SliceCopies, first, last, parts, iterations,
-                 [&m, &orders, &stencil, first, last, parts](const SliceValues& x, CellSpan r, int iteration) {
+    slicedSweeps(m.eq.Cf.cells(), m.eq.SliceCopies, first, last, parts, 2 * iterations,
+                 [&m, &orders, &stencil, first, last, parts](const SliceValues& x, CellSpan r, int pass) {
                      // The slice's number from its first cell (partitionOf's sizes).
                      const int size = partitionSize(first, last, parts);
                      const int p = size > 0 ? std::min((r.first - first) / size + 1, parts) : 1;
                      SweepOrder* order = orders[static_cast<std::size_t>(p)];
                      if (!order) {
-                         sweepRange(m, x.withoutCopy(), x, r.first, r.last, 1, nullptr);
+                         sweepRange(m, x, x, r.first, r.last, 1, nullptr,
+                                    pass % 2 == 0 ? Passes::forward : Passes::backward);
                          return;
                      }
-                     if (iteration == 0) {
+                     if (pass == 0) {
                          keepSweepOrderCurrent(*order, stencil);
                          keepSliceMaps(*order, stencil);
                      }
                      if (order->far)
-                         sliceIteration(stencil, x, *order, iteration,
+                         slicePass(stencil, x, *order, pass,
                                         [](const Stencil& t, const OwnValues& y, int i) { return numerator13(t, y, i); });
                      else
-                         sliceIteration(stencil, x, *order, iteration,
+                         slicePass(stencil, x, *order, pass,
                                         [](const Stencil& t, const OwnValues& y, int i) { return numerator7(t, y, i); });
                  });
 }

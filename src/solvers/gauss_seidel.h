@@ -12,9 +12,9 @@ struct Model;
 void GaussSeidel(Model& m, int first, int last, int sweeps);
 
 // The same over first..last in `parts` slices (partitionOf) swept at the same time, one thread
-// per slice. Each iteration (a forward and a backward pass per slice) reads the cells of the other
-// slices from a copy of the range taken before it (see slicedSweeps), so a run repeats
-// exactly for a given slice count. With one slice the result is that of GaussSeidel.
+// per slice. Each pass (per iteration a forward and a backward one over every slice) reads the
+// cells of the other slices from a copy of the range taken before it (see slicedSweeps), so a
+// run repeats exactly for a given slice count. With one slice the result is that of GaussSeidel.
 void GaussSeidelSlices(Model& m, int first, int last, int parts, int sweeps);
 
 }  // namespace vemto

@@ -62,26 +62,31 @@ int iterations2D(Form2D f, int sweeps) {
     return std::max(sweeps, 0);
 }
 
+// Which passes of a symmetric sweep to run.
+enum class Passes2D { both, forward, backward };
+
 template <Form2D F, class V>
-void serialSweeps2D(const Stencil& s, const V& v, int first, int last, int iterations) {
+void serialSweeps2D(const Stencil& s, const V& v, int first, int last, int iterations, Passes2D passes) {
     const double* ap = s.ap;
     for (int it = 0; it < iterations; ++it) {
-        for (int i = first; i <= last; ++i) v.set(i, numer2D<F>(s, v, i) / ap[i]);
-        for (int i = last; i >= first; --i) v.set(i, numer2D<F>(s, v, i) / ap[i]);
+        if (passes != Passes2D::backward)
+            for (int i = first; i <= last; ++i) v.set(i, numer2D<F>(s, v, i) / ap[i]);
+        if (passes != Passes2D::forward)
+            for (int i = last; i >= first; --i) v.set(i, numer2D<F>(s, v, i) / ap[i]);
     }
 }
 
 template <class V>
-void serialGauss2D(Model& m, const V& v, int first, int last, int sweeps) {
+void serialGauss2D(Model& m, const V& v, int first, int last, int sweeps, Passes2D passes = Passes2D::both) {
     if (first > last) return;
     const Stencil s = stencilOf(m);
     const Form2D f = form2DOf(m);
     const int n = iterations2D(f, sweeps);
     switch (f) {
-        case Form2D::Four: serialSweeps2D<Form2D::Four>(s, v, first, last, n); break;
-        case Form2D::Eight: serialSweeps2D<Form2D::Eight>(s, v, first, last, n); break;
-        case Form2D::Split1: serialSweeps2D<Form2D::Split1>(s, v, first, last, n); break;
-        case Form2D::Split2: serialSweeps2D<Form2D::Split2>(s, v, first, last, n); break;
+        case Form2D::Four: serialSweeps2D<Form2D::Four>(s, v, first, last, n, passes); break;
+        case Form2D::Eight: serialSweeps2D<Form2D::Eight>(s, v, first, last, n, passes); break;
+        case Form2D::Split1: serialSweeps2D<Form2D::Split1>(s, v, first, last, n, passes); break;
+        case Form2D::Split2: serialSweeps2D<Form2D::Split2>(s, v, first, last, n, passes); break;
     }
 }
 
@@ -191,9 +196,10 @@ double scaledResidual(const Model& m, const Stencil& s, int c) {
     return (num - s.ap[c] * v.get(c)) / s.ap[c];
 }
 
-// The column level relaxed: in slices over the threads (each slice by serial sweeps, reading the
-// other slices' cells from the copy taken before each sweep, see slicedSweeps) when the threads are on, G 50 does
-// not force the serial path and the solver number is 26 or less; else by Gauss2D.
+// The column level relaxed: in slices over the threads (each slice by serial passes, forward and
+// backward in turn, reading the other slices' cells from the copy taken before each pass, see
+// slicedSweeps) when the threads are on, G 50 does not force the serial path and the solver
+// number is 26 or less; else by Gauss2D.
 // With handBack, the sliced form also hands each slice's final values to the cells of its
 // columns, right after the slice's last sweep (the level's sweeps read only level cells, so the
 // values are those of a hand-back after the sweeps); true when it did.
@@ -204,10 +210,11 @@ bool relaxColumnLevel(Model& m, int a, int sweeps, bool slicesAllowed, bool hand
     if (slicesAllowed && p.NoThreads > 0 && p.OmpRegionSwitch[8] != 1 && p.SolverNumber <= 26) {
         const int n = iterations2D(form2DOf(m), sweeps);
         double* cf = m.eq.Cf.cells();
-        slicedSweeps(cf, m.eq.SliceCopies, f, l, p.NoThreads, n,
-                     [&m, cf, n, handBack](const SliceValues& x, CellSpan r, int it) {
-                         serialGauss2D(m, x, r.first, r.last, 1);
-                         if (handBack && it == n - 1)
+        slicedSweeps(cf, m.eq.SliceCopies, f, l, p.NoThreads, 2 * n,
+                     [&m, cf, n, handBack](const SliceValues& x, CellSpan r, int pass) {
+                         serialGauss2D(m, x, r.first, r.last, 1,
+                                       pass % 2 == 0 ? Passes2D::forward : Passes2D::backward);
+                         if (handBack && pass == 2 * n - 1)
                              for (int i = r.first; i <= r.last; ++i)
                                  for (int c = slot(m, i, 1); c <= slot(m, i, 2); ++c) cf[c] = cf[i];
                      });

@@ -36,7 +36,8 @@ SolverChoice chooseSolver(const Model& m);
 void solver(Model& m);
 
 // The sliced solve: NoThreads slices of first..last swept at the same time by GaussSeidelSlices,
-// the slices meeting after each iteration of the sweep count.
+// the slices meeting after each pass (a forward and a backward one per iteration of the sweep
+// count).
 void SolverParSlices(Model& m, int first, int last, int sweeps);
 
 }  // namespace vemto

@@ -54,13 +54,6 @@ struct SliceValues {
         v[i] = x;
         if (next) next[i] = x;
     }
-    // The same values without the writes to the copy (for a pass whose values a later pass of
-    // the same iteration replaces).
-    SliceValues withoutCopy() const {
-        SliceValues w = *this;
-        w.next = nullptr;
-        return w;
-    }
 };
 
 // The sliced point solve of values v over first..last in `parts` slices (partitionOf), one

@@ -239,11 +239,11 @@ TEST(GaussSeidel, SlicedSolveOnSeveralThreadsReachesTheSerialSolution) {
     }
 }
 
-// In each iteration of the sweep count every slice is swept as GaussSeidel sweeps it alone, with
-// the cells of the other slices at their values from before the iteration: the sliced solve
-// gives exactly the values of that sequence of serial sweeps (made here slice by slice on one
-// thread), whatever the threads' timing, in every call; in the 7- and 13-point forms (whose far
-// terms reach two cells into the other slices).
+// In each pass (a forward, then a backward one, per iteration of the sweep count) every slice is
+// swept alone in cell order, with the cells of the other slices at their values from before the
+// pass: the sliced solve gives exactly the values of that sequence of serial passes (made here
+// slice by slice on one thread), whatever the threads' timing, in every call; in the 7- and
+// 13-point forms (whose far terms reach two cells into the other slices).
 TEST(GaussSeidel, SlicedSolveReadsTheOtherSlicesFromBeforeEachIteration) {
     for (const bool far : {false, true}) {
         SCOPED_TRACE(far);
@@ -259,13 +259,19 @@ TEST(GaussSeidel, SlicedSolveReadsTheOtherSlicesFromBeforeEachIteration) {
         };
         for (const int threads : {2, 3, 8}) {
             SCOPED_TRACE(threads);
+            const Stencil s = stencilOf(m);
+            const OwnValues v{m.eq.Cf.cells()};
+            auto update = [&](int i) { v.set(i, (far ? numerator13(s, v, i) : numerator7(s, v, i)) / s.ap[i]); };
             std::vector<double> expected = start;
-            for (int it = 0; it < kSweeps; ++it) {
+            for (int pass = 0; pass < 2 * kSweeps; ++pass) {
                 const std::vector<double> before = expected;
                 for (int p = 1; p <= threads; ++p) {
                     const CellSpan r = partitionOf(first, last, threads, p);
                     setValues(before);
-                    GaussSeidel(m, r.first, r.last, 1);
+                    if (pass % 2 == 0)
+                        for (int i = r.first; i <= r.last; ++i) update(i);
+                    else
+                        for (int i = r.last; i >= r.first; --i) update(i);
                     for (int c = r.first; c <= r.last; ++c) expected[static_cast<std::size_t>(c)] = m.eq.Cf[c];
                 }
             }

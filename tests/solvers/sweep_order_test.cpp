@@ -15,16 +15,24 @@ namespace {
 
 using test::SolverCase;
 
-// The point solver's sweeps written out in plain cell order: forward first..last, backward
-// last..first, each new value stored at once.
-void cellOrderSweeps(Model& m, int first, int last, int sweeps) {
+// One pass of the point solver in plain cell order: forward first..last or backward last..first,
+// each new value stored at once.
+void cellOrderPass(Model& m, int first, int last, bool forward) {
     const Stencil s = stencilOf(m);
     const OwnValues v{m.eq.Cf.cells()};
     const bool far = usesFarTerms(m);
     auto update = [&](int i) { v.set(i, (far ? numerator13(s, v, i) : numerator7(s, v, i)) / s.ap[i]); };
-    for (int it = 0; it < sweeps; ++it) {
+    if (forward)
         for (int i = first; i <= last; ++i) update(i);
+    else
         for (int i = last; i >= first; --i) update(i);
+}
+
+// The point solver's sweeps written out in plain cell order: forward, then backward.
+void cellOrderSweeps(Model& m, int first, int last, int sweeps) {
+    for (int it = 0; it < sweeps; ++it) {
+        cellOrderPass(m, first, last, true);
+        cellOrderPass(m, first, last, false);
     }
 }
 
@@ -165,8 +173,8 @@ TEST(SweepOrder, ColumnsOfDifferentHeightsKeepTheValuesOfTheCellOrder) {
 }
 
 // The slices of the threaded solver sweep their parts in checked orders too, and remake them when
-// the maps change: each iteration gives the values of the cell-order sweeps of every slice from the
-// values before the iteration.
+// the maps change: each pass gives the values of the cell-order passes of every slice from the
+// values before the pass.
 TEST(SweepOrder, SlicesKeepTheValuesOfTheCellOrderAndRemakeTheirOrders) {
     SolverCase k(6, 5, 7);
     Model& m = k.m;
@@ -186,12 +194,12 @@ TEST(SweepOrder, SlicesKeepTheValuesOfTheCellOrderAndRemakeTheirOrders) {
             neighbourMapsChanged(g);  // a new count: the orders and the slices' maps are made anew
         }
         std::vector<double> expected = start;
-        for (int it = 0; it < kSweeps; ++it) {
+        for (int pass = 0; pass < 2 * kSweeps; ++pass) {
             const std::vector<double> before = expected;
             for (int p = 1; p <= kThreads; ++p) {
                 const CellSpan r = partitionOf(first, last, kThreads, p);
                 setValues(m, before);
-                cellOrderSweeps(m, r.first, r.last, 1);
+                cellOrderPass(m, r.first, r.last, pass % 2 == 0);
                 for (int c = r.first; c <= r.last; ++c) expected[static_cast<std::size_t>(c)] = m.eq.Cf[c];
             }
         }
