@@ -252,11 +252,13 @@ void provisionalColumns(Model& m) {
     if (g.GridZ.contains(0, 0, nk)) g.GridZ(0, 0, nk) = 0.0;
 }
 
-// Cells in a dead end of the grid get damped.
+// Cells in a dead end of the grid get damped. A pass that marks no cell leaves the marks as they
+// were, so every later pass would too: the passes stop there.
 void deadEndMarks(Model& m) {
     Grid& g = m.grid;
     const Array1<int>& group = m.bc.Cgroup;
-    for (int pass = 0; pass < kDampPasses; ++pass)
+    for (int pass = 0; pass < kDampPasses; ++pass) {
+        bool marked = false;
         for (int c = 1; c <= g.NoCells; ++c) {
             int open = 0;
             for (int side = 1; side <= 6; ++side) {
@@ -264,8 +266,13 @@ void deadEndMarks(Model& m) {
                 if (nb > 0 && g.CdampFlag[nb] == 0) ++open;
             }
             if (open == 1 && c <= group.hi() && group[c] != 0) open = 2;
-            if (open <= 1) g.CdampFlag[c] = 1;
+            if (open <= 1) {
+                marked = marked || g.CdampFlag[c] != 1;
+                g.CdampFlag[c] = 1;
+            }
         }
+        if (!marked) break;
+    }
 }
 
 // The cells of the output time series from their columns and levels.

@@ -194,6 +194,18 @@ TEST(Unstructure, DeadEndMarks) {
         EXPECT_EQ(b.m.grid.CdampFlag[1], c.damped[0]);
         EXPECT_EQ(b.m.grid.CdampFlag[2], c.damped[1]);
     }
+    // A row of 30 one-cell columns whose first cell is in a discharge group: the dead end at the
+    // last cell moves one cell back per pass (each pass runs in cell order), so the 21 passes damp
+    // cells 10 to 30; without the group the first pass damps the whole row.
+    for (const bool grouped : {true, false}) {
+        BuildCase b(30, 1, 7, GridSize{32, 8, 7, 4000, 8000, 8000});
+        b.depthEverywhere(0.1);
+        b.m.bc.Cgroup.allocate(0, 40);
+        b.m.bc.Cgroup[1] = grouped ? 1 : 0;
+        ASSERT_EQ(b.build(11), 1);
+        ASSERT_EQ(b.m.grid.NoCells, 30);
+        for (int c = 1; c <= 30; ++c) EXPECT_EQ(b.m.grid.CdampFlag[c], !grouped || c >= 10 ? 1 : 0) << grouped << " " << c;
+    }
 }
 
 TEST(Unstructure, TimeSeriesCells) {

@@ -205,7 +205,7 @@ void expectConvergedTo(const Model& a, const CaseRun& run, double tolerance) {
 }
 
 // With the point solver on the partitions too, each slice reads the other slices' cells from the
-// copy taken before each sweep: the iterates take another path than the serial ones (after 100
+// copy taken before each pass: the iterates take another path than the serial ones (after 100
 // outer steps from rest they differ by some per cent). The converged serial flow is the threaded
 // run's converged flow as well: started from the serial run's "result", the threaded run meets the
 // convergence limit again (with these slices at its first outer step) and stays within 1e-4 of
