@@ -17,11 +17,11 @@ shift
 grids=("$@")
 [ ${#grids[@]} -gt 0 ] || grids=(100x20x20 100x20x40 150x40x40)
 mkdir -p "$work"
-RECOMMENDED="'F 168 2' 'K 5 0 0 0 10 0 0' 'K 3 1.0 1.0 1.0 0.3 1.0 1.0' 'K 4 1 1 1 3 1 1'"
+RECOMMENDED="'F 168 2' 'K 5 0 0 0 10 0 0' 'K 3 1.0 1.0 1.0 0.3 1.0 1.0' 'K 4 1 1 1 2 1 1'"
 declare -A SETS=(
     [recommended]="$RECOMMENDED"
     [recommended+start]="$RECOMMENDED 'G 18 0.5 0 0 0 0.001 0.0001'"
-    [start+relaxed]="'F 168 2' 'K 5 0 0 0 10 0 0' 'K 3 0.9 0.9 0.9 0.3 1.0 1.0' 'K 4 1 1 1 3 1 1' 'G 18 0.5 0 0 0 0.001 0.0001'"
+    [start+relaxed]="'F 168 2' 'K 5 0 0 0 10 0 0' 'K 3 0.9 0.9 0.9 0.3 1.0 1.0' 'K 4 1 1 1 2 1 1' 'G 18 0.5 0 0 0 0.001 0.0001'"
 )
 for grid in "${grids[@]}"; do
     read -r nx ny nz <<< "${grid//x/ }"

@@ -28,7 +28,7 @@ shift $(($# < 3 ? $# : 3))
 cores=("$@")
 [ ${#cores[@]} -gt 0 ] || cores=(1 8)
 exe=$(realpath "${VEMTO_BATCH:-$here/../../build/release/vemto-batch}")
-RECOMMENDED=("F 168 2" "K 5 0 0 0 10 0 0" "K 3 1.0 1.0 1.0 0.3 1.0 1.0" "K 4 1 1 1 3 1 1")
+RECOMMENDED=("F 168 2" "K 5 0 0 0 10 0 0" "K 3 1.0 1.0 1.0 0.3 1.0 1.0" "K 4 1 1 1 2 1 1")
 # The start values of the simpleFoam case (its internal field: 0.5 m/s along the channel, k 1e-3,
 # epsilon 1e-4), the channel's mean velocity, as the guide recommends for straight reaches.
 START=("G 18 0.5 0 0 0 0.001 0.0001")
