@@ -41,9 +41,6 @@ Stencil stencilOf(Model& m) {
 
 namespace {
 
-// Which passes of a symmetric sweep to run.
-enum class Passes { both, forward, backward };
-
 // iterations x (a forward pass first..last through vf, then a backward pass last..first through
 // vb: the same values, vb may also keep a copy of what it writes); each new value replaces the
 // old one at once.

@@ -62,22 +62,19 @@ int iterations2D(Form2D f, int sweeps) {
     return std::max(sweeps, 0);
 }
 
-// Which passes of a symmetric sweep to run.
-enum class Passes2D { both, forward, backward };
-
 template <Form2D F, class V>
-void serialSweeps2D(const Stencil& s, const V& v, int first, int last, int iterations, Passes2D passes) {
+void serialSweeps2D(const Stencil& s, const V& v, int first, int last, int iterations, Passes passes) {
     const double* ap = s.ap;
     for (int it = 0; it < iterations; ++it) {
-        if (passes != Passes2D::backward)
+        if (passes != Passes::backward)
             for (int i = first; i <= last; ++i) v.set(i, numer2D<F>(s, v, i) / ap[i]);
-        if (passes != Passes2D::forward)
+        if (passes != Passes::forward)
             for (int i = last; i >= first; --i) v.set(i, numer2D<F>(s, v, i) / ap[i]);
     }
 }
 
 template <class V>
-void serialGauss2D(Model& m, const V& v, int first, int last, int sweeps, Passes2D passes = Passes2D::both) {
+void serialGauss2D(Model& m, const V& v, int first, int last, int sweeps, Passes passes = Passes::both) {
     if (first > last) return;
     const Stencil s = stencilOf(m);
     const Form2D f = form2DOf(m);
@@ -213,7 +210,7 @@ bool relaxColumnLevel(Model& m, int a, int sweeps, bool slicesAllowed, bool hand
         slicedSweeps(cf, m.eq.SliceCopies, f, l, p.NoThreads, 2 * n,
                      [&m, cf, n, handBack](const SliceValues& x, CellSpan r, int pass) {
                          serialGauss2D(m, x, r.first, r.last, 1,
-                                       pass % 2 == 0 ? Passes2D::forward : Passes2D::backward);
+                                       pass % 2 == 0 ? Passes::forward : Passes::backward);
                          if (handBack && pass == 2 * n - 1)
                              for (int i = r.first; i <= r.last; ++i)
                                  for (int c = slot(m, i, 1); c <= slot(m, i, 2); ++c) cf[c] = cf[i];

@@ -124,6 +124,9 @@ void jacobiPairs(double* phi, double* old, int first, int last, int iterations, 
     }
 }
 
+// Which passes of a symmetric sweep (forward first..last, then backward last..first) to run.
+enum class Passes { both, forward, backward };
+
 // Raw views of the coefficient and neighbour arrays, made once per call; cell c is element c.
 struct Stencil {
     const double *ap, *ae, *aw, *an, *as, *at, *ab, *src;
