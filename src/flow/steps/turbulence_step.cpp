@@ -183,9 +183,12 @@ void SimpleTurbulence(Model& m, int eq, int inner, const StepForm& steps) {
     if (p.BlockCoupling == 3 && (k || form.epsilonBlockCouplingSource)) BlockCouplingSource(m);
     if (form.bugtrapDump && m.run.Iter == p.BugtrapIter + 1 && p.BugtrapCell != 0 && inner < 3) BugtrapDump(m, inner);
 
+    // The floor, cell by cell on the step's partitions.
     const CellField v = e.Cf;
     const double floor = k ? p.MinKinen : kMinEpsilon;
-    for (int c = cf; c <= cl; ++c) v[c] = std::max(v[c], floor);
+    forCellParts(m, parts, [&v, floor](int a, int b) {
+        for (int c = a; c <= b; ++c) v[c] = std::max(v[c], floor);
+    });
     stamp(m, s.end);
 }
 
