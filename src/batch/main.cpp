@@ -331,29 +331,26 @@ int run() {
     return code;
 }
 
-// The processors that other programs keep busy, measured from the system's processor times over
-// 50 ms; -1 when they cannot be read.
+// The processors that other programs keep busy: the mean number of runnable tasks of the system
+// (the running count of "/proc/loadavg", this process included) over ten samples 1 ms apart,
+// less this process; -1 when it cannot be read. The count is the scheduler's own at the moment of
+// each sample, so 10 ms tell what the processor times (counted in 10 ms ticks) tell only over a
+// much longer wait at the start of every run.
 double busyProcessors() {
-    auto sample = [](unsigned long long& idle, unsigned long long& total) {
-        std::FILE* f = std::fopen("/proc/stat", "r");
-        if (!f) return false;
-        unsigned long long v[8] = {};
-        const int n = std::fscanf(f, "cpu %llu %llu %llu %llu %llu %llu %llu %llu", &v[0], &v[1], &v[2], &v[3],
-                                  &v[4], &v[5], &v[6], &v[7]);
+    constexpr int kSamples = 10;
+    long sum = 0;
+    for (int i = 0; i < kSamples; ++i) {
+        if (i > 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        std::FILE* f = std::fopen("/proc/loadavg", "r");
+        if (!f) return -1.0;
+        double a = 0.0, b = 0.0, c = 0.0;
+        long running = 0, total = 0;
+        const int n = std::fscanf(f, "%lf %lf %lf %ld/%ld", &a, &b, &c, &running, &total);
         std::fclose(f);
-        if (n < 5) return false;
-        idle = v[3] + v[4];
-        total = 0;
-        for (unsigned long long x : v) total += x;
-        return true;
-    };
-    unsigned long long idle0 = 0, total0 = 0, idle1 = 0, total1 = 0;
-    if (!sample(idle0, total0)) return -1.0;
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    if (!sample(idle1, total1) || total1 <= total0) return -1.0;
-    const long processors = sysconf(_SC_NPROCESSORS_ONLN);
-    const double busy = 1.0 - static_cast<double>(idle1 - idle0) / static_cast<double>(total1 - total0);
-    return busy * static_cast<double>(std::max(processors, 1L));
+        if (n != 5 || running < 1) return -1.0;
+        sum += running - 1;
+    }
+    return static_cast<double>(sum) / kSamples;
 }
 
 // How waiting OpenMP threads wait, unless the user chose it (OMP_WAIT_POLICY or GOMP_SPINCOUNT).
