@@ -9,6 +9,7 @@
 #include "grid/geometry.h"
 #include "grid/grid_build.h"
 #include "grid/water_columns.h"
+#include "output/number_text.h"
 #include "output/numbered_files.h"
 #include "runcontrol/text_file.h"
 #include "runcontrol/formatted_reader.h"
@@ -75,22 +76,57 @@ void WriteBedResult(Model& m) {
     f.printf("Results from VEMTO 2.0, iter = %d\n", m.run.Iter);
     f.printf("K %d %d %d %d %d %22.17lf %d\n", p.NoGridLinesI, p.NoGridLinesJ, K, p.NoSizes, g.NoBedCells, g.MaxDepth,
              g.NoCells);
+    // The lines are formatted as printf writes them ("%ld %ld %6.1lf %20.14lf %20.14lf %lf %lf" and
+    // "%d %d %lf %lf %lf " with "%lf " per fraction) into a buffer written in pieces.
+    std::string text;
+    constexpr std::size_t kPiece = 1 << 16;
+    auto flushIfFull = [&] {
+        if (text.size() < kPiece) return;
+        f.write(text.data(), text.size());
+        text.clear();
+    };
     for (int b = 1; b <= lastBlock(g); ++b) {
         const BlockRecord& r = block(g, b);
         if (!structuredBlock(r)) continue;
         for (long i = r.BlockIFirst - 1; i <= r.BlockILast; ++i)
-            for (long j = r.BlockJFirst - 1; j <= r.BlockJLast; ++j)
-                f.printf("%ld %ld %6.1lf %20.14lf %20.14lf %lf %lf\n", i, j, g.GridZ(i, j, 0), g.GridZ(i, j, 1),
-                         g.GridZ(i, j, K), pointField(g, 3, i, j), pointField(g, 1, i, j));
+            for (long j = r.BlockJFirst - 1; j <= r.BlockJLast; ++j) {
+                appendLong(text, i);
+                text += ' ';
+                appendLong(text, j);
+                text += ' ';
+                appendFixed(text, g.GridZ(i, j, 0), 6, 1);
+                text += ' ';
+                appendFixed(text, g.GridZ(i, j, 1), 20, 14);
+                text += ' ';
+                appendFixed(text, g.GridZ(i, j, K), 20, 14);
+                text += ' ';
+                appendFixed(text, pointField(g, 3, i, j), 0, 6);
+                text += ' ';
+                appendFixed(text, pointField(g, 1, i, j), 0, 6);
+                text += '\n';
+                flushIfFull();
+            }
     }
     const std::vector<int> layers = layersInFileOrder(m, false);
     for (int b = 1; b <= g.NoBedCells; ++b) {
         const int c = g.Bcellb[b];
-        f.printf("%d %d %lf %lf %lf ", b, c, bed.Broughness[b], g.Croughness[c], bed.BbedFormHeight[b]);
+        appendInt(text, b);
+        text += ' ';
+        appendInt(text, c);
+        for (double v : {bed.Broughness[b], g.Croughness[c], bed.BbedFormHeight[b]}) {
+            text += ' ';
+            appendFixed(text, v, 0, 6);
+        }
+        text += ' ';
         for (int l : layers)
-            for (int s = 0; s <= p.NoSizes; ++s) f.printf("%lf ", bed.BSedDistrib(l, s, b));
-        f.printf("\n");
+            for (int s = 0; s <= p.NoSizes; ++s) {
+                appendFixed(text, bed.BSedDistrib(l, s, b), 0, 6);
+                text += ' ';
+            }
+        text += '\n';
+        flushIfFull();
     }
+    f.write(text.data(), text.size());
     closeOrEnd(m, f, name, -3);
 }
 

@@ -12,7 +12,14 @@ namespace vemto {
 // of at least two digits, "inf"/"nan" with their sign, right-aligned in `width` characters.
 void appendScientific(std::string& out, double value, int width, int precision);
 
+// Appends `value` as printf's "%<width>.<precision>f" would write it (the same rounding, "inf"
+// and "nan" with their sign), right-aligned in `width` characters.
+void appendFixed(std::string& out, double value, int width, int precision);
+
 // Appends `value` as printf's "%d".
 void appendInt(std::string& out, int value);
+
+// Appends `value` as printf's "%ld".
+void appendLong(std::string& out, long value);
 
 }  // namespace vemto

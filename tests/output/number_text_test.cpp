@@ -30,6 +30,18 @@ std::string ours(double v, int width, int precision) {
     return s;
 }
 
+std::string printfF(double v, int width, int precision) {
+    char buf[512];
+    std::snprintf(buf, sizeof buf, "%*.*f", width, precision, v);
+    return buf;
+}
+
+std::string oursF(double v, int width, int precision) {
+    std::string s;
+    appendFixed(s, v, width, precision);
+    return s;
+}
+
 TEST(NumberText, ScientificAsPrintf) {
     const double inf = std::numeric_limits<double>::infinity();
     const double nan = std::numeric_limits<double>::quiet_NaN();
@@ -57,11 +69,40 @@ TEST(NumberText, ScientificAsPrintf) {
     }
 }
 
+// The fixed form of the bed result ("%6.1lf", "%20.14lf", "%lf"): the same table, ties and
+// random values of every size.
+TEST(NumberText, FixedAsPrintf) {
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double table[] = {0.0,  -0.0,    1.0,      -1.0,     0.05,         0.25,        2.5,     -0.5,
+                            0.15, 1.0e15,  -1.0e-7,  1e100,    DBL_MAX,      -DBL_MAX,    DBL_MIN, DBL_TRUE_MIN,
+                            inf,  -inf,    nan,      -nan,     0.1,          1.0 / 3.0,   -981.0 / 7.0};
+    for (auto [width, precision] : {std::pair{6, 1}, std::pair{20, 14}, std::pair{0, 6}}) {
+        for (double v : table) EXPECT_EQ(oursF(v, width, precision), printfF(v, width, precision)) << v;
+        for (int n = 1; n <= 20; ++n)
+            for (int mm = 1; mm < 64; mm += 2) {
+                const double v = std::ldexp(mm, -n) * (n % 3 == 0 ? -1.0 : 1.0);
+                EXPECT_EQ(oursF(v, width, precision), printfF(v, width, precision)) << v;
+            }
+    }
+    std::mt19937_64 random(20261216);
+    std::uniform_real_distribution<double> mantissa(-10.0, 10.0);
+    std::uniform_int_distribution<int> exponent(-12, 20);
+    for (int k = 0; k < 100000; ++k) {
+        const double v = mantissa(random) * std::pow(10.0, exponent(random));
+        ASSERT_EQ(oursF(v, 20, 14), printfF(v, 20, 14)) << v;
+        ASSERT_EQ(oursF(v, 0, 6), printfF(v, 0, 6)) << v;
+    }
+}
+
 TEST(NumberText, IntAsPrintf) {
     for (int v : {0, 1, -1, 42, 16384, -2147483647 - 1, 2147483647}) {
         std::string s;
         appendInt(s, v);
         EXPECT_EQ(s, format("%d", v));
+        s.clear();
+        appendLong(s, 1000000000L * v);
+        EXPECT_EQ(s, format("%ld", 1000000000L * v));
     }
 }
 
