@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The channel-flow benchmark (run.sh) on a machine that another job keeps busy: times the outer
 # iterations of the 40,000-cell channel on 1 thread and on 8 threads, first on the machine as it
-# is, then while a second 8-thread run of the same channel (the load) computes beside it. The
+# is, then while a second 8-thread run of the same channel (the load) computes beside it, then on
+# 6 and 8 threads beside a serial run of the channel (one busy processor). The
 # wait policy is the program's own choice (see README, Threads on a shared machine) unless
 # OMP_WAIT_POLICY or GOMP_SPINCOUNT is set: running this with GOMP_SPINCOUNT=300000 (the OpenMP
 # runtime's own default) shows what long-spinning threads cost.
@@ -31,3 +32,13 @@ trap 'pkill -P "$load" 2>/dev/null; kill "$load" 2>/dev/null; wait 2>/dev/null' 
 sleep 3
 measure "beside an 8-thread run" 1
 measure "beside an 8-thread run" 8
+
+# The second load: one serial run of the channel, one processor busy.
+pkill -P "$load" 2>/dev/null || true
+kill "$load" 2>/dev/null || true
+wait 2>/dev/null || true
+"$here/run.sh" 100 20 20 100000 0 1 "$exe" >/dev/null 2>&1 &
+load=$!
+sleep 3
+measure "beside a serial run" 6
+measure "beside a serial run" 8

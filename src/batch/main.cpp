@@ -353,19 +353,37 @@ double busyProcessors() {
     return static_cast<double>(sum) / kSamples;
 }
 
+// The threads the case asks for: the value of the last line "F 206 <n>" of "control" in the
+// working directory; 0 (the serial run) when there is none or the file cannot be read.
+int requestedThreads() {
+    std::ifstream in("control", std::ios::binary);
+    int threads = 0;
+    for (std::string line; std::getline(in, line);) {
+        int set = 0, value = 0;
+        if (std::sscanf(line.c_str(), " F %d %d", &set, &value) == 2 && set == 206) threads = value;
+    }
+    return threads;
+}
+
 // How waiting OpenMP threads wait, unless the user chose it (OMP_WAIT_POLICY or GOMP_SPINCOUNT).
-// On a machine whose other programs keep processors busy, threads that spin while they wait take
-// the cores from the descheduled members every parallel region waits for (a threaded run many
-// times slower than a serial one): there they sleep at once (passive). On an idle machine they
-// spin briefly before they sleep (10000 rounds, some microseconds), which keeps the short
-// parallel regions of a flow iteration as fast as spinning does. The OpenMP runtime reads its
-// environment once, when the program is loaded, so the program starts itself again with the
-// choice made; when that cannot be done, the run goes on with the runtime's default.
+// A threaded run's threads wait at every meeting of an iteration. Where the run's threads and the
+// processors that other programs keep busy are more than the processors, threads that spin while
+// they wait take the cores from the descheduled members every parallel region waits for (a
+// threaded run many times slower than a serial one): there they sleep at once (passive).
+// Otherwise they spin briefly before they sleep (10000 rounds, some microseconds), which keeps the
+// short parallel regions of a flow iteration as fast as spinning does. A serial run (no F 206
+// above 0) has no waiting threads and is left as it is. The OpenMP runtime reads its environment
+// once, when the program is loaded, so the program starts itself again with the choice made; when
+// that cannot be done, the run goes on with the runtime's default.
 void chooseWaitPolicy(char** argv) {
     if (std::getenv("OMP_WAIT_POLICY") != nullptr || std::getenv("GOMP_SPINCOUNT") != nullptr) return;
+    const int threads = requestedThreads();
+    if (threads <= 0) return;
+    const long processors = std::max(sysconf(_SC_NPROCESSORS_ONLN), 1L);
+    const double spare = static_cast<double>(processors - std::min<long>(threads, processors));
     const double busy = busyProcessors();
-    const int set = busy < 0.0 || busy >= 1.0 ? setenv("OMP_WAIT_POLICY", "passive", 1)
-                                              : setenv("GOMP_SPINCOUNT", "10000", 1);
+    const int set = busy < 0.0 || busy >= spare + 1.0 ? setenv("OMP_WAIT_POLICY", "passive", 1)
+                                                      : setenv("GOMP_SPINCOUNT", "10000", 1);
     if (set != 0) return;
     execv("/proc/self/exe", argv);
 }
