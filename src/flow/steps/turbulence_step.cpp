@@ -143,7 +143,17 @@ void SimpleTurbulence(Model& m, int eq, int inner, const StepForm& steps) {
     if (!coefficientPhase) ComputeCoefficients(m, g.SurfRangeFirst, g.SurfRangeLast);
     stamp(m, s.faces);
 
-    InflowBoundaryConditions(m);
+    const int parts = stepParts(m, p.OmpRegionSwitch[9] != 0);
+    const bool coupleNested = form.coupleNestedK && k && p.BlockCoupling == 13;
+    // On threads the inflow's terms join the assembly's partitions when nothing else adds terms
+    // between them (the uniform profile; no vegetation, nested blocks or wind): the marks first,
+    // then each cell's inflow terms ahead of its other terms, in the serial order.
+    const bool inflowInParts = parts > 1 && !coupleNested && InflowTermsPartitionable(m) && p.VegetationOption <= 0 &&
+                               g.NoNestItems <= 0 && p.WindTurbOption != 1 && !(p.WindSpeed > 1e-10);
+    if (inflowInParts)
+        InflowMarks(m);
+    else
+        InflowBoundaryConditions(m);
     stamp(m, s.inflow);
     if (p.VegetationOption > 0) VegetationSource(m);
     if (g.NoNestItems > 0) ComputeNestedSource(m);
@@ -153,16 +163,15 @@ void SimpleTurbulence(Model& m, int eq, int inner, const StepForm& steps) {
     SelectEquation(m, eq);
     if (p.SecondOrderTime >= 1) e.ColdOld = e.Cold;
 
-    const int parts = stepParts(m, p.OmpRegionSwitch[9] != 0);
     const bool transient = transientRun(p);
     const double alpha = form.workingRelaxation ? (k ? f.RelaxK : f.RelaxEps) : p.EqRelax[static_cast<std::size_t>(eq)];
     auto assemble = [&](int a, int b) {
+        if (inflowInParts) InflowTermsPart(m, a, b);
         if (transient) TransientTerm(m, a, b);
         SumNeighboursIntoCap(m, a, b);
         // Values fixed by the wall laws or the wind keep their fixed value exactly.
         UnderRelaxFreeCells(m, a, b, alpha);
     };
-    const bool coupleNested = form.coupleNestedK && k && p.BlockCoupling == 13;
     if (parts > 1 && !coupleNested) {
         PartsThenResidual(m, parts, assemble);
     } else {

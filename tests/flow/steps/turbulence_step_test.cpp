@@ -120,5 +120,44 @@ TEST(TurbulenceStep, ResidualsAndSkippedModels) {
     }
 }
 
+// On threads the inflow's terms join the partitions of the assembly: with an inflow and an
+// outflow group, two and four partitions assemble the serial rows of k and epsilon exactly (no
+// sweeps, so the threaded solver does not enter), and the residual within rounding.
+TEST(TurbulenceStep, ThreadedInflowTermsGiveTheSerialRows) {
+    for (const StepForm& form : kStepForms) {
+        for (int eq : {5, 6}) {
+            auto run = [&](int threads) {
+                auto k = std::make_unique<StepCase>(0.5, [&](Parameters& p) {
+                    p.NoThreads = threads;
+                    p.EqIterations[5] = p.EqIterations[6] = 0;
+                });
+                Model& m = k->m;
+                DischargeGroup& d = test::westGroup(m, 1, 1, 120.0);
+                d.GroupKinen = 0.01;
+                d.GroupEpsilon = 0.002;
+                test::westGroup(m, 3, 0, 40.0);
+                SimpleTurbulence(m, eq, 1, form);
+                return k;
+            };
+            const auto serial = run(0);
+            const Model& s = serial->m;
+            int marked = 0;
+            for (int c = 1; c <= s.grid.NoCells; ++c) marked += s.bc.Cgroup[c] != 0;
+            ASSERT_GT(marked, 0);
+            for (int threads : {2, 4}) {
+                const auto threaded = run(threads);
+                const Model& t = threaded->m;
+                for (int c = 1; c <= s.grid.NoCells; ++c) {
+                    ASSERT_EQ(t.eq.Cap[c], s.eq.Cap[c]) << eq << " " << threads << " " << c;
+                    ASSERT_EQ(t.eq.Csource[c], s.eq.Csource[c]) << eq << " " << threads << " " << c;
+                    ASSERT_EQ(t.bc.Cgroup[c], s.bc.Cgroup[c]) << eq << " " << threads << " " << c;
+                }
+                const auto r = static_cast<std::size_t>(eq);
+                EXPECT_NEAR(t.eq.MaxResidual[r], s.eq.MaxResidual[r], 1e-12 * s.eq.MaxResidual[r]);
+            }
+        }
+    }
+}
+
 }  // namespace
 }  // namespace vemto
