@@ -18,29 +18,28 @@
 namespace vemto {
 namespace {
 
-std::string printfE(double v, int width, int precision) {
+enum class Form { Scientific, Fixed };
+
+// What printf writes for "%<width>.<precision>e" or "f".
+std::string viaPrintf(Form form, double v, int width, int precision) {
     char buf[512];
-    std::snprintf(buf, sizeof buf, "%*.*e", width, precision, v);
+    if (form == Form::Scientific)
+        std::snprintf(buf, sizeof buf, "%*.*e", width, precision, v);
+    else
+        std::snprintf(buf, sizeof buf, "%*.*f", width, precision, v);
     return buf;
 }
 
-std::string ours(double v, int width, int precision) {
+std::string ours(Form form, double v, int width, int precision) {
     std::string s;
-    appendScientific(s, v, width, precision);
+    (form == Form::Scientific ? appendScientific : appendFixed)(s, v, width, precision);
     return s;
 }
 
-std::string printfF(double v, int width, int precision) {
-    char buf[512];
-    std::snprintf(buf, sizeof buf, "%*.*f", width, precision, v);
-    return buf;
-}
-
-std::string oursF(double v, int width, int precision) {
-    std::string s;
-    appendFixed(s, v, width, precision);
-    return s;
-}
+std::string printfE(double v, int width, int precision) { return viaPrintf(Form::Scientific, v, width, precision); }
+std::string ours(double v, int width, int precision) { return ours(Form::Scientific, v, width, precision); }
+std::string printfF(double v, int width, int precision) { return viaPrintf(Form::Fixed, v, width, precision); }
+std::string oursF(double v, int width, int precision) { return ours(Form::Fixed, v, width, precision); }
 
 TEST(NumberText, ScientificAsPrintf) {
     const double inf = std::numeric_limits<double>::infinity();
