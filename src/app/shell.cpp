@@ -11,6 +11,7 @@
 #include "grid/water_columns.h"
 #include "model/model.h"
 #include "output/tecplot_files.h"
+#include "views/editor_roughness_picture.h"
 #include "views/verify_file.h"
 #include "views/view_state.h"
 
@@ -29,7 +30,7 @@ void ensureControlFile(const Model& m) {
 }
 
 Shell::Shell(Model& m, ViewState& v, UiServices& ui, WorkerServices workers, const TaskEntryPoints& tasks)
-    : m_(m), v_(v), ui_(ui), workers_(std::move(workers)), tasks_(tasks), menu_(initialMenuBar()) {
+    : m_(m), v_(v), ui_(ui), workers_(std::move(workers)), tasks_(tasks), startupTasks_(tasks), menu_(initialMenuBar()) {
     addHandlers();
 }
 
@@ -38,15 +39,31 @@ void Shell::start() {
     ensureControlFile(m_);
     v_ = ViewState{};
     v_.verify = ReadVerifyFile(m_.run.file("verify"));
-    // A computation lets the interface have the model between two outer steps when it asks.
-    m_.it.OuterStepReport = [](Model& mm) { mm.run.Lock.yieldToInterface(); };
+    // A computation lets the interface have the model between two outer steps when it asks, and
+    // whoever waits on the run's progress looks again.
+    m_.it.OuterStepReport = [this](Model& mm) {
+        mm.run.Lock.yieldToInterface();
+        ui_.wake();
+    };
     workers_.startThread([this] {
+        std::uintmax_t mark = 0;
         {
             std::unique_lock lock(m_.run.Lock);
-            InitialRunThread(&m_, &outcome_, &tasks_);
+            startupTasks_.runStartup(m_, outcome_);
+            mark = DesktopTasks::lastMark();
+            // A flow run of the letters that stopped without a solution says so at the end.
+            if (const std::string stop = flowStopStatus(m_, 0); !stop.empty()) setStatus(m_, stop);
+        }
+        // What the user is told is queued before the start-up counts as done, so that it comes
+        // before anything that waits for the start-up.
+        if (outcome_.processEnded) {
+            ui_.onInterfaceThread([this, mark] { endWithMessage(outcome_.exitCode, mark); });
+        } else if (outcome_.end != StartupEnd::Finished) {
+            const std::string reason = outcome_.end == StartupEnd::ReturnedEarly ? failureReason(m_, mark) : outcome_.message;
+            ui_.onInterfaceThread([this, reason] { showMessage(reason); });
         }
         startupDone_ = 1;
-        if (outcome_.processEnded) workers_.exitProcess(outcome_.exitCode);
+        ui_.wake();
     });
 }
 
@@ -72,17 +89,69 @@ void Shell::warn(std::string_view text) {
     ui_.runDialog(f);
 }
 
+void UiServices::showEnd(const std::string& text) {
+    DialogForm f = warningForm(text);
+    runDialog(f);
+}
+
+void Shell::showMessage(std::string_view text) {
+    DialogForm f = warningForm(text);
+    ui_.runDialog(f);
+}
+
+void Shell::endWithMessage(int code, std::uintmax_t mark) {
+    if (code != 0) {
+        char b[64];
+        std::snprintf(b, sizeof b, " (the program ends with exit code %d)", code);
+        ui_.showEnd(failureReason(m_, mark) + b);
+    }
+    workers_.exitProcess(code);
+}
+
+WorkerServices Shell::computeServices(std::uintmax_t mark) {
+    return {[this](std::function<void()> body) {
+                workers_.startThread([this, body = std::move(body)] {
+                    body();
+                    ui_.wake();
+                });
+            },
+            [this, mark](int code) { ui_.onInterfaceThread([this, code, mark] { endWithMessage(code, mark); }); }};
+}
+
+void Shell::withModel(std::function<void()> fn) {
+    ui_.withModel([this, fn = std::move(fn)] {
+        const std::uintmax_t mark = logMark(m_);
+        try {
+            fn();
+        } catch (const ProcessEnd& e) {
+            endWithMessage(e.code, mark);
+        }
+    });
+}
+
+void Shell::compute(char letter, bool (*start)(Model&, const TaskEntryPoints&, const WorkerServices&)) {
+    withModel([this, letter, start] {
+        if (m_.grid.NoCells < 1) {
+            const NoGridRefusal r = noGridRefusal(letter);
+            m_.run.log.append(m_.run.file("boogie"), r.message + "\n\n");
+            setStatus(m_, r.status);
+            return showMessage(r.message);
+        }
+        start(m_, tasks_, computeServices(logMark(m_)));
+    });
+}
+
 void Shell::mouseDown(int x, int y, int clientWidth, int clientHeight) {
     // A click that edits the model takes the model lock and is refused while a computation runs.
     if (pressEditsModel(v_) && refuseWhileComputing()) return;
-    ui_.withModel([this, x, y, clientWidth, clientHeight] {
+    withModel([this, x, y, clientWidth, clientHeight] {
         showMouseOutcome(editorMouseDown(m_, v_, x, y, clientWidth, clientHeight));
     });
 }
 
 void Shell::mouseUp(int x, int y) {
     if (releaseEditsModel(v_) && refuseWhileComputing()) return;
-    ui_.withModel([this, x, y] { showMouseOutcome(editorMouseUp(m_, v_, x, y)); });
+    withModel([this, x, y] { showMouseOutcome(editorMouseUp(m_, v_, x, y)); });
 }
 
 void Shell::showMouseOutcome(const MouseOutcome& out) {
@@ -92,7 +161,7 @@ void Shell::showMouseOutcome(const MouseOutcome& out) {
 
 bool Shell::columnsWanted() const {
     const Grid& g = m_.grid;
-    return g.NoBedCells == 0 && m_.bed.Broughness.allocated() && waterColumnArraysExist(g);
+    return g.NoBedCells == 0 && !roughnessDataMissing(m_) && waterColumnArraysExist(g);
 }
 
 bool Shell::refuseWhileComputing() {
@@ -132,7 +201,7 @@ void Shell::addHandlers() {
     add(cmd::RoughnessEditor, [this] {
         if (displayCommand(m_, v_, cmd::RoughnessEditor) != CommandEffect::Redraw) return;
         if (columnsWanted() && !refuseWhileComputing())
-            ui_.withModel([this] {
+            withModel([this] {
                 if (columnsWanted()) RebuildColumnsAndInterpolate(m_);
             });
         ui_.redrawAll();
@@ -142,18 +211,20 @@ void Shell::addHandlers() {
     for (const int id : editorCommandIds())
         add(id, [this, id] {
             if (editorCommandEditsGrid(id) && refuseWhileComputing()) return;
-            ui_.withModel([this, id] { showMouseOutcome(editorCommand(m_, v_, id)); });
+            withModel([this, id] { showMouseOutcome(editorCommand(m_, v_, id)); });
         });
 
     // File and grid commands: warnings, redraw, then the end of the process when a routine asked for it.
     for (const int id : fileCommandIds())
         add(id, [this, id] {
             if (fileCommandChangesModel(id) && refuseWhileComputing()) return;
-            ui_.withModel([this, id] {
+            withModel([this, id] {
+                const std::uintmax_t mark = logMark(m_);
                 const FileOutcome out = fileCommand(m_, v_, id);
                 for (const std::string& w : out.warnings) warn(w);
+                for (const std::string& f : out.failures) showMessage(f);
                 if (out.redraw) ui_.redrawAll();
-                if (out.exits) workers_.exitProcess(out.exitCode);
+                if (out.exits) endWithMessage(out.exitCode, mark);
             });
         });
 
@@ -163,7 +234,7 @@ void Shell::addHandlers() {
             v_.editor.AttractMode = kind;
             auto f = std::make_shared<DialogForm>(attractForm(m_, v_));
             if (ui_.runDialog(*f) == 1)
-                ui_.withModel([this, f] {
+                withModel([this, f] {
                     if (const std::string w = applyAttraction(m_, v_, *f); !w.empty()) warn(w);
                 });
             ui_.redrawAll();
@@ -183,7 +254,7 @@ void Shell::addHandlers() {
             v_.editor.GridlineBlock = blockSizingTarget(m_, kind);
             auto f = std::make_shared<DialogForm>(gridlineForm(m_, v_));
             if (ui_.runDialog(*f) != 1) return;
-            ui_.withModel([this, f, kind] { showMouseOutcome(sizeBlock(m_, v_, kind, f->integer(1000), f->integer(1001))); });
+            withModel([this, f, kind] { showMouseOutcome(sizeBlock(m_, v_, kind, f->integer(1000), f->integer(1001))); });
         });
 
     // Geodata modes and the coordinates of the selected point.
@@ -205,7 +276,7 @@ void Shell::addHandlers() {
     add(32801, [this] {
         auto f = std::make_shared<DialogForm>(coordinateForm(m_, v_));
         if (ui_.runDialog(*f) == 1 && !refuseWhileComputing())
-            ui_.withModel([this, f] { applyCoordinate(m_, v_, *f); });
+            withModel([this, f] { applyCoordinate(m_, v_, *f); });
         ui_.redrawAll();
     });
 
@@ -216,7 +287,7 @@ void Shell::addHandlers() {
             v_.editor.CurrentDischargeGroup = n;
             if (m_.bc.DischargeGroups[static_cast<std::size_t>(n)].GroupQ >= 1e-20) return ui_.redrawAll();
             auto f = std::make_shared<DialogForm>(dischargeForm(m_, v_));
-            if (ui_.runDialog(*f) == 1) ui_.withModel([this, f] { applyDischargeGroup(m_, v_, *f); });
+            if (ui_.runDialog(*f) == 1) withModel([this, f] { applyDischargeGroup(m_, v_, *f); });
             v_.editor.EditorMode = kEditorDischargeSide;
             ui_.redrawAll();
         });
@@ -226,29 +297,29 @@ void Shell::addHandlers() {
                          kCmdRemoveAllAreas, kCmdSourceAddAreas, kCmdSourceRemoveLast})
         add(id, [this, id] {
             if (dischargeCommandEditsModel(id) && refuseWhileComputing()) return;
-            ui_.withModel([this, id] { showMouseOutcome(dischargeCommand(m_, v_, id)); });
+            withModel([this, id] { showMouseOutcome(dischargeCommand(m_, v_, id)); });
         });
     add(kCmdDischargeValues, [this] {
         auto f = std::make_shared<DialogForm>(dischargeForm(m_, v_));
-        if (ui_.runDialog(*f) == 1) ui_.withModel([this, f] { applyDischargeGroup(m_, v_, *f); });
+        if (ui_.runDialog(*f) == 1) withModel([this, f] { applyDischargeGroup(m_, v_, *f); });
     });
     add(kCmdSourceValues, [this] {
         openSurfaceSourceValues(v_);
         auto f = std::make_shared<DialogForm>(surfaceSourceForm());
-        if (ui_.runDialog(*f) == 1) ui_.withModel([this, f] { applySurfaceSource(m_, v_, *f); });
+        if (ui_.runDialog(*f) == 1) withModel([this, f] { applySurfaceSource(m_, v_, *f); });
     });
     // The circle arc by radius ("Circle arc by radius" of the Generate menu).
     add(kCmdCircleArc, [this] {
         auto f = std::make_shared<DialogForm>(sectorForm());
         const bool ok = ui_.runDialog(*f) == 1;
         if (ok && refuseWhileComputing()) return;
-        ui_.withModel([this, f, ok] { showMouseOutcome(circleArcCommand(m_, v_, ok ? f.get() : nullptr)); });
+        withModel([this, f, ok] { showMouseOutcome(circleArcCommand(m_, v_, ok ? f.get() : nullptr)); });
     });
 
     // Compute.
-    add(cmd::Waterflow, [this] { StartWaterflowThread(m_, tasks_, workers_); });
-    add(cmd::Sediments, [this] { StartSedimentThread(m_, tasks_, workers_); });
-    add(cmd::Waterquality, [this] { StartWaterqualityThread(m_, tasks_, workers_); });
+    add(cmd::Waterflow, [this] { compute('W', StartWaterflowThread); });
+    add(cmd::Sediments, [this] { compute('S', StartSedimentThread); });
+    add(cmd::Waterquality, [this] { compute('C', StartWaterqualityThread); });
 
     // Pause and run control.
     constexpr std::pair<int, int> kPause[] = {{42966, 1}, {32969, 2}, {32970, 3}, {32971, 4}, {32974, 5}, {32975, 6}};
@@ -271,7 +342,15 @@ void Shell::addHandlers() {
     for (const auto& entry : kExports)
         add(entry.first, [this, request = entry.second] {
             if (m_.run.ComputeBusy.load() != 0) m_.run.ExportRequest = request;
-            else ui_.withModel([this, request] { ExportCommand(m_, request); });
+            else withModel([this, request] {
+                // A writer that cannot write reports it; the program goes on.
+                const std::uintmax_t mark = logMark(m_);
+                try {
+                    ExportCommand(m_, request);
+                } catch (const ProcessEnd&) {
+                    warn(failureReason(m_, mark));
+                }
+            });
         });
 
     // Print menu.
@@ -288,7 +367,7 @@ void Shell::addHandlers() {
     });
     add(cmd::WaterflowParameters, [this] {
         auto f = std::make_shared<DialogForm>(waterparForm(m_));
-        if (ui_.runDialog(*f) == 1) ui_.withModel([this, f] { applyWaterpar(m_, *f); });
+        if (ui_.runDialog(*f) == 1) withModel([this, f] { applyWaterpar(m_, *f); });
     });
     add(cmd::SedimentParameters, [this] {
         DialogForm f = sedidataForm(m_);

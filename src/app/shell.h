@@ -13,13 +13,16 @@
 
 #include <atomic>
 #include <functional>
+#include <cstdint>
 #include <map>
+#include <string>
 #include <string_view>
 
 #include "app/compute_threads.h"
 #include "app/dialog_forms.h"
 #include "app/editor_mouse.h"
 #include "app/menu_state.h"
+#include "app/run_reports.h"
 #include "model/initial_run.h"
 
 namespace vemto {
@@ -42,6 +45,15 @@ public:
     virtual void printPreview() = 0;
     virtual void printSetup() = 0;
     virtual void copyToClipboard() = 0;
+    // Runs fn on the interface thread (after the current event); may be called from any thread.
+    // The stand-in runs it at once.
+    virtual void onInterfaceThread(std::function<void()> fn) { fn(); }
+    // Told from any thread that a worker ended or made a step: whoever waits on the program's state
+    // looks again.
+    virtual void wake() {}
+    // The message of an end of the process, shown before the process ends: the warning box (the
+    // window also writes it on stderr; without a window only there).
+    virtual void showEnd(const std::string& text);
 };
 
 // Creates "control" in the case folder with the single line "no values given" when it cannot be
@@ -75,6 +87,12 @@ public:
     // The warning protocol: StatusText takes the text (199 characters at most), then the modal
     // warning box shows it.
     void warn(std::string_view text);
+    // A message box with the text that leaves the status text as it is (the reason of a failure
+    // whose status the routine has set).
+    void showMessage(std::string_view text);
+    // Ends the process with the code, after the message of the failure found in "boogie" since the
+    // mark (the status text when it logged nothing). Code 0 ends without a message.
+    void endWithMessage(int code, std::uintmax_t mark);
 
     MenuBarState& menu() { return menu_; }
     // Told the number of every command carried out (tests and logs).
@@ -91,6 +109,15 @@ private:
     void addHandlers();
     void exitDialog();
     void showMouseOutcome(const MouseOutcome& out);
+    // Model work on the interface thread (UiServices::withModel): a routine that ends the process
+    // shows why before the process ends.
+    void withModel(std::function<void()> fn);
+    // The services of a computation's worker: its end wakes the interface, and an end of the
+    // process shows the failure logged since the mark first.
+    WorkerServices computeServices(std::uintmax_t mark);
+    // Compute > Waterflow, Sediments, Waterquality (task letter W, S, C): refused with the
+    // start-up's message on a model without cells, else started.
+    void compute(char letter, bool (*start)(Model&, const TaskEntryPoints&, const WorkerServices&));
     // True when the roughness editor needs the water columns numbered: none are, the roughness
     // data exist and so do the arrays of the numbering.
     bool columnsWanted() const;
@@ -100,6 +127,7 @@ private:
     UiServices& ui_;
     WorkerServices workers_;
     const TaskEntryPoints& tasks_;
+    DesktopTasks startupTasks_;
     MenuBarState menu_;
     std::map<int, std::function<void()>> handlers_;
     std::atomic<int> startupDone_{0};
