@@ -241,7 +241,7 @@ TEST(EditorFiles, WriteUnstrucWarnings) {
 
 // The library's messages come back: a block import that was refused shows what it logged; a
 // writer of the File menu that ends the process (ProcessEnd) comes back as a warning with the
-// reason it logged, and the program goes on.
+// reason it logged (its status text when it logged none), and the program goes on.
 TEST(EditorFiles, BlockImportMessagesAndProcessEnds) {
     test::ScratchDir dir;
     Model m;
@@ -256,8 +256,7 @@ TEST(EditorFiles, BlockImportMessagesAndProcessEnds) {
     std::filesystem::create_directory(dir.path() / "FemboPkt.dat");
     out = fileCommand(m, v, 33006);
     EXPECT_FALSE(out.exits);
-    ASSERT_EQ(out.warnings.size(), 1u);
-    EXPECT_NE(dir.read("boogie").find(out.warnings[0]), std::string::npos) << out.warnings[0];
+    EXPECT_EQ(out.warnings, std::vector<std::string>{"cannot open file 'FemboPtk.dat'"});  // the status, nothing logged
 
     // "Write OpenFOAM files" with F 354 reads the water levels back from "alpha1" instead.
     m.par.OpenFoamLevels = 1;

@@ -520,12 +520,12 @@ TEST(RoughnessEditorPicture, WithoutRoughnessDataTheWarningAndNothingDrawn) {
     EXPECT_TRUE(t.draw(kModeRoughnessEditor).empty());
     EXPECT_EQ(t.m.run.StatusText.get(), kRoughnessDataMessage);
     // Each data set gives it; without water columns per cell the cells are drawn but no cross.
-    for (int Parameters::*given : {&Parameters::FreeSurfaceOption, &Parameters::TransientSediment,
-                                   &Parameters::BedRoughnessMode, &Parameters::WaterLevelFromKoordina,
-                                   &Parameters::VegetationOption}) {
-        t.m.par.*given = 1;
+    Parameters& p = t.m.par;
+    for (int* given : {&p.FreeSurfaceOption, &p.TransientSediment, &p.BedRoughnessMode, &p.WaterLevelFromKoordina,
+                       &p.VegetationOption}) {
+        *given = 1;
         EXPECT_FALSE(roughnessDataMissing(t.m));
-        t.m.par.*given = 0;
+        *given = 0;
     }
     t.m.par.BedRoughnessMode = 1;
     t.draw(kModeRoughnessEditor);
