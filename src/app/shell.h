@@ -4,11 +4,13 @@
 // box. The window system is reached through UiServices, which the program implements with Qt and
 // the tests with a script.
 //
-// A new command: a handler in addHandlers (a command that only changes display state goes into
-// app/display_commands.cpp); its menu item and keys are enabled from then on. A new dialog: a form
-// in app/dialog_forms.h (fields by control number, ranges, start values from the model) and, in
-// the handler, `if (ui_.runDialog(form) == 1)` the write-back, under ui_.withModel when it changes
-// the model. A command that rebuilds or re-reads the grid first asks refuseWhileComputing().
+// A new command: a line in the command table (app/shell_commands.cpp) with its guard, whether it
+// runs under the model lock, and its handler (a command that only changes display state goes into
+// the table of app/display_commands.cpp); its menu item and keys are enabled from then on. A new
+// dialog: a form in app/dialog_forms.h (fields by control number, ranges, start values from the
+// model) and, in the handler, `if (s.ui_.runDialog(form) == 1)` the write-back, under
+// s.withModel when it changes the model. A command that rebuilds or re-reads the grid is guarded:
+// it is refused while a computation runs.
 #pragma once
 
 #include <atomic>
@@ -56,6 +58,22 @@ public:
     virtual void showEnd(const std::string& text);
 };
 
+class Shell;
+
+// One command of the menus and keys: its number, its guard (refused, after the warning, while a
+// computation or the start-up runs), whether its handler runs under the model lock
+// (UiServices::withModel), and the handler, told the command's number.
+struct ShellCommand {
+    int id = 0;
+    bool refusedWhileComputing = false;
+    bool underModelLock = false;
+    void (*handler)(Shell& s, int id) = nullptr;
+};
+
+// The commands of the desktop program by number. A command without an entry has no handler and
+// is shown disabled.
+const std::map<int, ShellCommand>& shellCommands();
+
 // Creates "control" in the case folder with the single line "no values given" when it cannot be
 // opened for reading.
 void ensureControlFile(const Model& m);
@@ -74,8 +92,9 @@ public:
     // called by the interface's timer and before each command. True once applied.
     bool applyControlOnce();
 
-    bool hasHandler(int id) const { return handlers_.count(id) > 0; }
-    // Carries out a command; a command without a handler does nothing.
+    bool hasHandler(int id) const { return shellCommands().count(id) > 0; }
+    // Carries out a command by its table entry: the guard, then the handler (under the model lock
+    // when the entry says so); a command without an entry does nothing.
     void execute(int id);
 
     // The left mouse button went down / up at a client point of the picture (device pixels from
@@ -105,8 +124,7 @@ public:
     bool refuseWhileComputing();
 
 private:
-    void add(int id, std::function<void()> handler) { handlers_[id] = std::move(handler); }
-    void addHandlers();
+    friend struct ShellHandlers;
     void exitDialog();
     void showMouseOutcome(const MouseOutcome& out);
     // Model work on the interface thread (UiServices::withModel): a routine that ends the process
@@ -129,7 +147,6 @@ private:
     const TaskEntryPoints& tasks_;
     DesktopTasks startupTasks_;
     MenuBarState menu_;
-    std::map<int, std::function<void()>> handlers_;
     std::atomic<int> startupDone_{0};
     StartupOutcome outcome_;
     bool controlApplied_ = false;
