@@ -7,7 +7,7 @@
 
 #include "app/editor_geodata.h"
 #include "app/editor_mouse.h"
-#include "app/grid_generators.h"
+#include "grid/grid_generators.h"
 #include "model/model.h"
 #include "views/view_state.h"
 

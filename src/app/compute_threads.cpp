@@ -10,6 +10,7 @@
 #include <immintrin.h>
 #endif
 
+#include "app/run_reports.h"
 #include "model/initial_run.h"
 #include "model/model.h"
 
@@ -99,7 +100,12 @@ bool StartWaterflowThread(Model& m, const TaskEntryPoints& t, const WorkerServic
             else if (p.NoLevels > 0) driver = t.WaterSolveMultiLevel;
             else if (p.Hydrostatic == 0 && p.NoLevels == 0) driver = t.WaterSolve;
             else if (p.Hydrostatic == 1) driver = t.WaterSolveHystat;
-            if (driver) driver(m);
+            if (!driver) return;
+            const std::uintmax_t mark = logMark(m);
+            driver(m);
+            // A run that stopped without a solution ends with the status it stopped with, not
+            // the result writer's.
+            if (const std::string stop = flowStopStatus(m, mark); !stop.empty()) setStatus(m, stop);
         });
     });
     return true;
@@ -113,7 +119,9 @@ bool StartSedimentThread(Model& m, const TaskEntryPoints& t, const WorkerService
             FlagDuring busy(m.run.ComputeBusy, 2);
             if (!readTimeSeries(m, t)) return;
             FlagDuring sediment(m.run.SedimentBusy, 1);
+            const std::uintmax_t mark = logMark(m);
             t.morphology_tsc(m);
+            if (const std::string stop = flowStopStatus(m, mark); !stop.empty()) setStatus(m, stop);
         });
     });
     return true;

@@ -34,7 +34,8 @@ void runWorkerBody(Model& m, const WorkerServices& s, const std::function<void()
 // quick commands cannot both start a run, and refuses while a water-quality run works on the shared
 // equation arrays. The worker reads "timei" in a transient run (an error ends it with ComputeBusy
 // back at 0), ends the process with -7 when F 37 is set, and runs the driver that F 170, F 152 and
-// F 68 choose (none for other F 68 values). Returns true when a thread was started.
+// F 68 choose (none for other F 68 values); a run that stopped without a solution ends with the
+// status it stopped with ("Solution diverged  ", ...). Returns true when a thread was started.
 bool StartWaterflowThread(Model& m, const TaskEntryPoints& t, const WorkerServices& s);
 // Compute > Sediments: claims ComputeBusy (0 -> 2) and runs the sediment time loop with
 // SedimentBusy 1; refused while anything else computes.

@@ -128,9 +128,11 @@ DialogForm aboutForm() {
     return f;
 }
 
-DialogForm warningForm(const Model& m) {
+DialogForm warningForm(const Model& m) { return warningForm(m.run.StatusText.get()); }
+
+DialogForm warningForm(std::string_view text) {
     DialogForm f = form(dlg::Warning, "Warning/error message for VEMTO 2");
-    f.fields.push_back(T(1002, "", m.run.StatusText.get(), FieldKind::Label));
+    f.fields.push_back(T(1002, "", std::string(text), FieldKind::Label));
     f.hasCancel = false;
     return f;
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace vemto {
@@ -62,6 +63,7 @@ inline constexpr int ContourValues = 140, Sector = 141, EndDialog = 142;
 
 DialogForm aboutForm();
 DialogForm warningForm(const Model& m);   // shows StatusText
+DialogForm warningForm(std::string_view text);
 DialogForm endDialogForm();               // buttons Yes (1), Cancel (2), 1053
 DialogForm waterparForm(const Model& m);
 void applyWaterpar(Model& m, const DialogForm& f);

@@ -158,158 +158,286 @@ E curveScale(ViewState& v, bool enlarge) {
     return E::Redraw;
 }
 
-}  // namespace
+// One display-state command (or a run of numbers, first..last) and its handler.
+struct DisplayEntry {
+    int first, last;
+    E (*run)(Model& m, ViewState& v, int id);
+};
 
-CommandEffect displayCommand(Model& m, ViewState& v, int id) {
-    DisplayState& d = v.display;
-    ViewFrames& f = v.frames;
-    const int mode = d.DisplayMode;
-    const Parameters& par = m.par;
-
+E plainVariable(Model&, ViewState& v, int id) {
     for (auto [cid, letter] : kPlainVariables)
         if (cid == id) return setVariable(v, letter);
+    return E::NotHandled;
+}
+
+E sieveFraction(Model& m, ViewState& v, int id) {
     for (auto [cid, fraction] : kSieve)
         if (cid == id) {
-            d.PlotSieveFraction = fraction;
+            v.display.PlotSieveFraction = fraction;
             m.par.GrainSizePercentile = fraction;
             return setVariable(v, 'a');
         }
-    if (id >= 32857 && id <= 32866) {
-        d.PlotWQComponent = id - 32857;
-        return setVariable(v, 'q');
-    }
-    // Sediment size items 1..19, 20..50.
-    const auto sizeItem = [&](int n) {
-        d.PlotSize = n == 1 ? 1 : std::min(n, par.NoSizes);
-        return E::Redraw;
-    };
-    if (id >= 32874 && id <= 32883) return sizeItem(id - 32874 + 1);
-    if (id >= 33077 && id <= 33085) return sizeItem(id - 33077 + 11);
-    if (id >= 33088 && id <= 33091) return sizeItem(20 + 10 * (id - 33088));
-    if (id >= 32997 && id <= 33003) {
-        d.GeodataInterval = static_cast<int>(std::lround(std::pow(10.0, id - 32997)));
-        return E::Redraw;
-    }
-    if (id >= 32888 && id <= 32897) return selectBlock(m, v, id == 32888 ? 0 : id - 32888);
+    return E::NotHandled;
+}
 
+// Sediment size items 1..19, 20..50.
+E sizeItem(Model& m, ViewState& v, int id) {
+    const int n = id <= 32883 ? id - 32874 + 1 : id <= 33085 ? id - 33077 + 11 : 20 + 10 * (id - 33088);
+    v.display.PlotSize = n == 1 ? 1 : std::min(n, m.par.NoSizes);
+    return E::Redraw;
+}
+
+// The display modes: mode, profile direction (-1 kept) and whether the start-up must have read
+// "control" and no input be read.
+struct ModeCommand {
+    int id, mode, direction;
+    bool guarded;
+};
+constexpr ModeCommand kModes[] = {{32771, 1, -1, true}, {32772, 2, 0, true},  {32833, 2, 1, true},
+                                  {32937, 7, 0, true},  {32938, 7, 1, true},  {32851, 3, -1, false},
+                                  {32773, 4, -1, true}, {32834, 5, -1, true}, {32948, 9, -1, true}};
+
+E modeCommand(Model& m, ViewState& v, int id) {
+    for (const ModeCommand& c : kModes)
+        if (c.id == id) return displayMode(m, v, c.mode, c.direction, c.guarded);
+    return E::NotHandled;
+}
+
+// The variables that need a condition: the letter and the condition.
+struct ConditionalVariable {
+    int id;
+    char letter;
+    bool (*condition)(const Model& m, const ViewState& v);
+};
+bool onMap(const Model&, const ViewState& v) { return v.display.DisplayMode == 1; }
+bool onMapOrText(const Model&, const ViewState& v) { return v.display.DisplayMode == 1 || v.display.DisplayMode == 3; }
+bool cellResiduals(const Model& m, const ViewState&) { return m.par.CellResidualFlag == 1; }
+const ConditionalVariable kConditionalVariables[] = {
+    {32935, 'U', onMap},
+    {32936, 'l', onMap},
+    {32952, 'F', onMap},
+    {32953, 'D', onMap},
+    {32954, 'P', [](const Model& m, const ViewState& v) { return onMap(m, v) && m.par.VegetationOption > 0; }},
+    {32945, 'i', onMapOrText},
+    {32946, 'h', onMapOrText},
+    {32950, 'L', onMapOrText},
+    {32960, 'H', cellResiduals},
+    {32963, 'W', cellResiduals},
+    {32965, 'R', cellResiduals},
+    {32967, 'K', cellResiduals},
+    {32968, 'E', cellResiduals},
+    {33043, 'N', [](const Model& m, const ViewState&) { return m.bed.BsolidFraction.allocated(); }},
+    {33101, 'M', [](const Model& m, const ViewState&) { return m.par.SlideSwitch > 0; }},
+    {33103, 'G', [](const Model& m, const ViewState&) { return m.par.GroundwaterMode > 1; }},
+    {33115, 'j', [](const Model& m, const ViewState&) { return m.par.CohesionOption > 0; }},
+};
+
+E conditional(Model& m, ViewState& v, int id) {
+    for (const ConditionalVariable& c : kConditionalVariables)
+        if (c.id == id) return conditionalVariable(v, c.letter, c.condition(m, v));
+    return E::NotHandled;
+}
+
+E stressComponent(Model& m, ViewState& v, int id) {
+    if (m.par.ElasticStressFlag == 0 || !m.flow.Cstress.allocated()) return E::Ignored;
+    constexpr std::pair<int, int> kStress[] = {{33036, 0}, {33039, 1}, {33040, 2}, {33037, 3}, {33038, 4}, {33041, 5}};
+    for (auto [cid, k] : kStress)
+        if (cid == id) m.out.PlotStressComponent = k;
+    return setVariable(v, 'T');
+}
+
+E shieldsMode(Model& m, ViewState& v, int id) {
+    if (m.par.BedParamPerCell <= 1) return E::Ignored;
+    m.out.ShieldsDisplayMode = id == 33073 ? 1 : id == 33074 ? 2 : id == 33076 ? 3 : 4;
+    return setVariable(v, 'S');
+}
+
+// "Debug information": the diagnostic array that exists.
+E debugInformation(Model& m, ViewState& v, int) {
+    if (m.bed.BchangeDefect.allocated()) v.display.PlotVariable = 'Q';
+    else if (m.bed.CslideRatio.allocated()) v.display.PlotVariable = 'G';
+    else if (m.grid.Ctrekant.allocated()) v.display.PlotVariable = 'X';
+    return E::Redraw;
+}
+
+E roughnessBrush(Model&, ViewState& v, int id) {
+    v.display.RoughnessBrush = id == 33070 ? 7 : id - 33065 + 1;
+    return E::Ignored;
+}
+
+// Shift and zoom of the current picture by command.
+struct ShiftCommand {
+    int id;
+    double dx, dy;
+};
+constexpr ShiftCommand kShifts[] = {{32781, 0, 0.2},   {32782, 0, -0.18},  {32784, 0.2, 0},  {32783, -0.18, 0},
+                                    {32957, 0, 0.02},  {32955, 0, -0.02},  {32959, 0.02, 0}, {32956, -0.02, 0}};
+E shiftCommand(Model&, ViewState& v, int id) {
+    for (const ShiftCommand& c : kShifts)
+        if (c.id == id) return shift(v, c.dx, c.dy);
+    return E::NotHandled;
+}
+
+struct ZoomCommand {
+    int id;
+    double plan, map, profile;
+    bool vectorsFollow;
+};
+constexpr ZoomCommand kZooms[] = {{32777, 1.2, 1.3, 1.2, true},
+                                  {32778, 0.8, 0.8, 0.7, true},
+                                  {32964, 1.05, 1.05, 1.05, false},
+                                  {32962, 0.95, 0.95, 0.95, false}};
+E zoomCommand(Model&, ViewState& v, int id) {
+    for (const ZoomCommand& c : kZooms)
+        if (c.id == id) return zoom(v, c.plan, c.map, c.profile, c.vectorsFollow);
+    return E::NotHandled;
+}
+
+// Thin, Thick, Higher, Lower: the profile scales.
+E profileScale(Model&, ViewState& v, int id) {
+    if (!isProfile(v.display.DisplayMode)) return E::Redraw;
+    ViewFrames& f = v.frames;
     switch (id) {
-    // Display modes.
-    case 32771: return displayMode(m, v, 1, -1);
-    case 32772: return displayMode(m, v, 2, 0);
-    case 32833: return displayMode(m, v, 2, 1);
-    case 32937: return displayMode(m, v, 7, 0);
-    case 32938: return displayMode(m, v, 7, 1);
-    case 32851: return displayMode(m, v, 3, -1, false);
-    case 32773: return displayMode(m, v, 4, -1);
-    case 32834: return displayMode(m, v, 5, -1);
-    case 32948: return displayMode(m, v, 9, -1);
-    case 32852: return E::Redraw;
-
-    // Conditional variables.
-    case 32935: return conditionalVariable(v, 'U', mode == 1);
-    case 32936: return conditionalVariable(v, 'l', mode == 1);
-    case 32952: return conditionalVariable(v, 'F', mode == 1);
-    case 32953: return conditionalVariable(v, 'D', mode == 1);
-    case 32954: return conditionalVariable(v, 'P', mode == 1 && par.VegetationOption > 0);
-    case 32945: return conditionalVariable(v, 'i', mode == 1 || mode == 3);
-    case 32946: return conditionalVariable(v, 'h', mode == 1 || mode == 3);
-    case 32950: return conditionalVariable(v, 'L', mode == 1 || mode == 3);
-    case 32960: return conditionalVariable(v, 'H', par.CellResidualFlag == 1);
-    case 32963: return conditionalVariable(v, 'W', par.CellResidualFlag == 1);
-    case 32965: return conditionalVariable(v, 'R', par.CellResidualFlag == 1);
-    case 32967: return conditionalVariable(v, 'K', par.CellResidualFlag == 1);
-    case 32968: return conditionalVariable(v, 'E', par.CellResidualFlag == 1);
-    case 33036: case 33039: case 33040: case 33037: case 33038: case 33041: {
-        if (par.ElasticStressFlag == 0 || !m.flow.Cstress.allocated()) return E::Ignored;
-        constexpr std::pair<int, int> kStress[] = {{33036, 0}, {33039, 1}, {33040, 2}, {33037, 3}, {33038, 4}, {33041, 5}};
-        for (auto [cid, k] : kStress)
-            if (cid == id) m.out.PlotStressComponent = k;
-        return setVariable(v, 'T');
+    case 32779: f.ProfileScaleH *= 0.7; break;
+    case 32780: f.ProfileScaleH *= 1.2; break;
+    case 32940: f.ProfileScaleV *= 1.3; break;
+    default: f.ProfileScaleV *= 0.7; break;
     }
-    case 33043: return conditionalVariable(v, 'N', m.bed.BsolidFraction.allocated());
-    case 33073: case 33074: case 33076: case 33075: {
-        if (par.BedParamPerCell <= 1) return E::Ignored;
-        m.out.ShieldsDisplayMode = id == 33073 ? 1 : id == 33074 ? 2 : id == 33076 ? 3 : 4;
-        return setVariable(v, 'S');
-    }
-    case 33101: return conditionalVariable(v, 'M', par.SlideSwitch > 0);
-    case 33103: return conditionalVariable(v, 'G', par.GroundwaterMode > 1);
-    case 33115: return conditionalVariable(v, 'j', par.CohesionOption > 0);
-    case 33015:  // "Debug information": the diagnostic array that exists
-        if (m.bed.BchangeDefect.allocated()) d.PlotVariable = 'Q';
-        else if (m.bed.CslideRatio.allocated()) d.PlotVariable = 'G';
-        else if (m.grid.Ctrekant.allocated()) d.PlotVariable = 'X';
-        return E::Redraw;
+    return E::Redraw;
+}
 
+// "Home": shifts back to 0.
+E home(Model&, ViewState& v, int) {
+    const int mode = v.display.DisplayMode;
+    ViewFrames& f = v.frames;
+    if (mode == 5) f.DischargeEditorOffsetX = 0;
+    else if (mode != 9) {
+        const FrameRef r = frameOf(f, mode);
+        if (r.x) *r.x = 0, *r.y = 0;
+    }
+    return E::Redraw;
+}
+
+// "&Back": zoom 1.
+E back(Model&, ViewState& v, int) {
+    const int mode = v.display.DisplayMode;
+    ViewFrames& f = v.frames;
+    if (mode == 1) f.MapZoom = 1;
+    else if (mode == 4) f.GridEditorZoom = 1;
+    else if (mode == 5) f.DischargeEditorZoom = 1;
+    else if (isProfile(mode)) f.ProfileScaleH = 1;
+    return E::Redraw;
+}
+
+// The display-state commands. A number not in the table is not one.
+const DisplayEntry kDisplayCommands[] = {
+    // Plotted variables, sieve fractions, water-quality components, sediment sizes.
+    {32803, 33030, plainVariable},
+    {32867, 33062, sieveFraction},
+    {32857, 32866, [](Model&, ViewState& v, int id) {
+         v.display.PlotWQComponent = id - 32857;
+         return setVariable(v, 'q');
+     }},
+    {32874, 32883, sizeItem},
+    {33077, 33085, sizeItem},
+    {33088, 33091, sizeItem},
+    {32997, 33003, [](Model&, ViewState& v, int id) {
+         v.display.GeodataInterval = static_cast<int>(std::lround(std::pow(10.0, id - 32997)));
+         return E::Redraw;
+     }},
+    {32888, 32897, [](Model& m, ViewState& v, int id) { return selectBlock(m, v, id == 32888 ? 0 : id - 32888); }},
+    // Display modes and the redraw of "&Update".
+    {32771, 32948, modeCommand},
+    {32852, 32852, [](Model&, ViewState&, int) { return E::Redraw; }},
+    // Variables that need a condition.
+    {32935, 33115, conditional},
+    {33036, 33041, stressComponent},
+    {33073, 33076, shieldsMode},
+    {33015, 33015, debugInformation},
     // Sediment size and bed layer.
-    case 32927: d.PlotSize = 0; return E::Redraw;
-    case 33092: if (d.PlotSize < 50) ++d.PlotSize; return E::Redraw;
-    case 33093: if (d.PlotSize > 0) --d.PlotSize; return E::Redraw;
-    case 33045: case 33046: case 33047: case 33048:
-        d.PlotBedLayer = std::max(0, par.NoBedLayers - 1 - (id - 33045));
-        return E::Redraw;
-    case 33063: d.PlotBedLayer = 0; return E::Redraw;
-    case 33049: d.PlotBedLayer = std::max(0, d.PlotBedLayer - 1); return E::Redraw;
-    case 33050: d.PlotBedLayer = std::min(d.PlotBedLayer + 1, par.NoBedLayers - 1); return E::Redraw;
-
+    {32927, 32927, [](Model&, ViewState& v, int) {
+         v.display.PlotSize = 0;
+         return E::Redraw;
+     }},
+    {33092, 33092, [](Model&, ViewState& v, int) {
+         if (v.display.PlotSize < 50) ++v.display.PlotSize;
+         return E::Redraw;
+     }},
+    {33093, 33093, [](Model&, ViewState& v, int) {
+         if (v.display.PlotSize > 0) --v.display.PlotSize;
+         return E::Redraw;
+     }},
+    {33045, 33048, [](Model& m, ViewState& v, int id) {
+         v.display.PlotBedLayer = std::max(0, m.par.NoBedLayers - 1 - (id - 33045));
+         return E::Redraw;
+     }},
+    {33063, 33063, [](Model&, ViewState& v, int) {
+         v.display.PlotBedLayer = 0;
+         return E::Redraw;
+     }},
+    {33049, 33049, [](Model&, ViewState& v, int) {
+         v.display.PlotBedLayer = std::max(0, v.display.PlotBedLayer - 1);
+         return E::Redraw;
+     }},
+    {33050, 33050, [](Model& m, ViewState& v, int) {
+         v.display.PlotBedLayer = std::min(v.display.PlotBedLayer + 1, m.par.NoBedLayers - 1);
+         return E::Redraw;
+     }},
     // Toggles and cycles.
-    case 32984:
-        d.NestedBlockDisplay = (d.NestedBlockDisplay + 1) % 3;
-        showBlocks(m, d.NestedBlockDisplay);
-        return E::Redraw;
-    case 32985: d.LegendMode = (d.LegendMode + 1) % 4; return E::Redraw;
-    case 32986: v.contour.LogContours = v.contour.LogContours ? 0 : 1; return E::Redraw;
-    case 32994: d.OldInflowDisplay = d.OldInflowDisplay == 1 ? 0 : 1; return E::Redraw;
-    case 33071: v.contour.ContourPlot = v.contour.ContourPlot ? 0 : 1; return E::Redraw;
-    case 33100: d.ShowResidualPlot = d.ShowResidualPlot ? 0 : 1; return E::Redraw;
-    case 33065: d.RoughnessBrush = 1; return E::Ignored;
-    case 33066: d.RoughnessBrush = 2; return E::Ignored;
-    case 33067: d.RoughnessBrush = 3; return E::Ignored;
-    case 33068: d.RoughnessBrush = 4; return E::Ignored;
-    case 33069: d.RoughnessBrush = 5; return E::Ignored;
-    case 33070: d.RoughnessBrush = 7; return E::Ignored;
-    case 33027:
-        if (m.grid.NoBlocks > 0) --m.grid.NoBlocks;
-        return E::Ignored;
-
+    {32984, 32984, [](Model& m, ViewState& v, int) {
+         v.display.NestedBlockDisplay = (v.display.NestedBlockDisplay + 1) % 3;
+         showBlocks(m, v.display.NestedBlockDisplay);
+         return E::Redraw;
+     }},
+    {32985, 32985, [](Model&, ViewState& v, int) {
+         v.display.LegendMode = (v.display.LegendMode + 1) % 4;
+         return E::Redraw;
+     }},
+    {32986, 32986, [](Model&, ViewState& v, int) {
+         v.contour.LogContours = v.contour.LogContours ? 0 : 1;
+         return E::Redraw;
+     }},
+    {32994, 32994, [](Model&, ViewState& v, int) {
+         v.display.OldInflowDisplay = v.display.OldInflowDisplay == 1 ? 0 : 1;
+         return E::Redraw;
+     }},
+    {33071, 33071, [](Model&, ViewState& v, int) {
+         v.contour.ContourPlot = v.contour.ContourPlot ? 0 : 1;
+         return E::Redraw;
+     }},
+    {33100, 33100, [](Model&, ViewState& v, int) {
+         v.display.ShowResidualPlot = v.display.ShowResidualPlot ? 0 : 1;
+         return E::Redraw;
+     }},
+    {33065, 33070, roughnessBrush},
+    {33027, 33027, [](Model& m, ViewState&, int) {
+         if (m.grid.NoBlocks > 0) --m.grid.NoBlocks;
+         return E::Ignored;
+     }},
     // Level and profile stepping.
-    case 32922: return levelStep(m, v, +1);
-    case 32923: return levelStep(m, v, -1);
+    {32922, 32922, [](Model& m, ViewState& v, int) { return levelStep(m, v, +1); }},
+    {32923, 32923, [](Model& m, ViewState& v, int) { return levelStep(m, v, -1); }},
+    // Shift and zoom of the current picture, the profile and curve scales.
+    {32781, 32784, shiftCommand},
+    {32955, 32959, shiftCommand},
+    {32777, 32778, zoomCommand},
+    {32962, 32964, zoomCommand},
+    {32779, 32780, profileScale},
+    {32940, 32941, profileScale},
+    {32932, 32932, home},
+    {32802, 32802, back},
+    {32854, 32854, [](Model&, ViewState& v, int) { return curveScale(v, true); }},
+    {32855, 32855, [](Model&, ViewState& v, int) { return curveScale(v, false); }},
+};
 
-    // Shift and zoom of the current picture.
-    case 32781: return shift(v, 0, 0.2);
-    case 32782: return shift(v, 0, -0.18);
-    case 32784: return shift(v, 0.2, 0);
-    case 32783: return shift(v, -0.18, 0);
-    case 32957: return shift(v, 0, 0.02);
-    case 32955: return shift(v, 0, -0.02);
-    case 32959: return shift(v, 0.02, 0);
-    case 32956: return shift(v, -0.02, 0);
-    case 32777: return zoom(v, 1.2, 1.3, 1.2, true);
-    case 32778: return zoom(v, 0.8, 0.8, 0.7, true);
-    case 32964: return zoom(v, 1.05, 1.05, 1.05, false);
-    case 32962: return zoom(v, 0.95, 0.95, 0.95, false);
-    case 32779: if (isProfile(mode)) f.ProfileScaleH *= 0.7; return E::Redraw;
-    case 32780: if (isProfile(mode)) f.ProfileScaleH *= 1.2; return E::Redraw;
-    case 32940: if (isProfile(mode)) f.ProfileScaleV *= 1.3; return E::Redraw;
-    case 32941: if (isProfile(mode)) f.ProfileScaleV *= 0.7; return E::Redraw;
-    case 32932:  // "Home": shifts back to 0
-        if (mode == 5) f.DischargeEditorOffsetX = 0;
-        else if (mode != 9) {
-            const FrameRef r = frameOf(f, mode);
-            if (r.x) *r.x = 0, *r.y = 0;
-        }
-        return E::Redraw;
-    case 32802:  // "&Back": zoom 1
-        if (mode == 1) f.MapZoom = 1;
-        else if (mode == 4) f.GridEditorZoom = 1;
-        else if (mode == 5) f.DischargeEditorZoom = 1;
-        else if (isProfile(mode)) f.ProfileScaleH = 1;
-        return E::Redraw;
-    case 32854: return curveScale(v, true);
-    case 32855: return curveScale(v, false);
-    default: return E::NotHandled;
-    }
+}  // namespace
+
+CommandEffect displayCommand(Model& m, ViewState& v, int id) {
+    // Entries may share a range with other numbers: the first entry that handles the number wins.
+    for (const DisplayEntry& e : kDisplayCommands)
+        if (id >= e.first && id <= e.last)
+            if (const E effect = e.run(m, v, id); effect != E::NotHandled) return effect;
+    return E::NotHandled;
 }
 
 bool isDisplayCommand(int id) {

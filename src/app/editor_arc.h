@@ -1,6 +1,5 @@
-// The circle arc by radius of the grid editor: the grid points between the last two NoMove points
-// on their common grid line are placed on the shorter circular arc of a given radius through those
-// two points, equally spaced in angle, and optionally become NoMove points themselves.
+// The circle arc by radius of the grid editor: its dialog and the editor state around the arc of
+// grid/circle_arc.h (the grid points between the last two NoMove points bent onto a circular arc).
 #pragma once
 
 #include <string>

@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "app/editor_state.h"
+#include "app/run_reports.h"
 #include "grid/bed_files.h"
 #include "grid/discharge_groups.h"
 #include "grid/geometry.h"
@@ -76,12 +77,25 @@ std::string trimmed(const std::string& s) {
 void appendToBoogie(Model& m, const std::string& text) { m.run.log.append(m.run.file("boogie"), text); }
 
 FileOutcome readUnstruc(Model& m) {
-    FileOutcome out{true, {}, false, 0};
-    const std::string line = unstrucReadLogLine(ReadUnstructure(m));
-    if (!line.empty()) {
-        appendToBoogie(m, line);
+    FileOutcome out{true, {}, {}, false, 0};
+    const std::uintmax_t mark = logMark(m);
+    const int result = readUnstrucInWindow(m, ReadUnstructure);
+    const std::string line = unstrucReadLogLine(result);
+    if (line.empty()) return out;
+    appendToBoogie(m, line);
+    if (result == -58 || result == -54 || result == -55) {
         out.warnings.push_back(trimmed(line));
+    } else {
+        setStatus(m, " Error reading unstruc file  ");
+        out.failures.push_back(failureReason(m, mark));
     }
+    return out;
+}
+
+FileOutcome readResult(Model& m) {
+    FileOutcome out{true, {}, {}, false, 0};
+    const std::uintmax_t mark = logMark(m);
+    if (readResultInWindow(m, readres) < 0) out.failures.push_back(failureReason(m, mark));
     return out;
 }
 
@@ -165,7 +179,7 @@ void geodataRangeAndInterval(const Model& m, ViewState& v) {
 }
 
 FileOutcome geodataPoints(Model& m, ViewState& v) {
-    FileOutcome out{true, {}, false, 0};
+    FileOutcome out{true, {}, {}, false, 0};
     int& shown = v.display.ShowGeodata;
     if (shown == 1) {
         shown = 0;
@@ -268,20 +282,31 @@ FileOutcome addBlock(Model& m, ViewState& v) {
     return out;
 }
 
+// The readers and writers of the File menu: their failures never end the program.
+bool inFileMenu(int id) {
+    switch (id) {
+    case kReadUnstruc: case kWriteUnstruc: case kReadAlldata: case kWriteAlldata: case kReadResult:
+    case kWriteResult: case kReadCompres: case kWriteCompres: case kWriteControlNew: case kWriteGeodata:
+    case kWriteFembo: case kWriteStl: case kWriteBedrough: case kWriteFracres: case kWriteOpenFoam:
+    case kWriteKoosurf: return true;
+    default: return false;
+    }
+}
+
 FileOutcome blockImport(const BlockImport& r) {
-    FileOutcome out{true, {}, false, 0};
+    FileOutcome out{true, {}, {}, false, 0};
     if (!r.added && !r.message.empty()) out.warnings.push_back(trimmed(r.message));
     return out;
 }
 
 FileOutcome run(Model& m, ViewState& v, int id) {
-    const FileOutcome redraw{true, {}, false, 0};
+    const FileOutcome redraw{true, {}, {}, false, 0};
     switch (id) {
     case kReadUnstruc: return readUnstruc(m);
     case kWriteUnstruc: return writeUnstruc(m);
     case kReadAlldata: ReadAlldata(m); return redraw;
     case kWriteAlldata: WriteAlldata(m); return redraw;
-    case kReadResult: readres(m); return redraw;
+    case kReadResult: return readResult(m);
     case kWriteResult:
         WriteResultFiles(m);
         if (m.par.OutputSwitches[0] != 1 && m.par.ResultFileCode != 0) WriteResult(m, 1);
@@ -349,18 +374,24 @@ bool fileCommandChangesModel(int id) {
 }
 
 FileOutcome fileCommand(Model& m, ViewState& v, int id) {
+    const std::uintmax_t mark = logMark(m);
     try {
         return run(m, v, id);
     } catch (const ProcessEnd& e) {
         FileOutcome out;
-        out.exits = true;
-        out.exitCode = e.code;
+        if (inFileMenu(id)) {
+            out.redraw = true;
+            out.warnings.push_back(failureReason(m, mark));
+        } else {
+            out.exits = true;
+            out.exitCode = e.code;
+        }
         return out;
     } catch (const std::bad_alloc&) {
         // The interface stays: the command is reported as failed, never as done.
-        return {true, {"Error: the command stopped: out of memory"}, false, 0};
+        return {true, {"Error: the command stopped: out of memory"}, {}, false, 0};
     } catch (const std::exception& e) {
-        return {true, {std::string("Error: the command stopped on an unexpected error: ") + e.what()}, false, 0};
+        return {true, {std::string("Error: the command stopped on an unexpected error: ") + e.what()}, {}, false, 0};
     }
 }
 

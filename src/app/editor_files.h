@@ -14,10 +14,12 @@ struct Model;
 struct ViewState;
 
 // What a file command asks the interface to do afterwards, in this order: the warnings (each in
-// the warning box), a redraw, and the end of the process with exitCode when `exits` is set.
+// the warning box, which sets the status text), the failures (a box each, the status text as the
+// routine left it), a redraw, and the end of the process with exitCode when `exits` is set.
 struct FileOutcome {
     bool redraw = false;
     std::vector<std::string> warnings;
+    std::vector<std::string> failures;
     bool exits = false;
     int exitCode = 0;
 };
@@ -28,8 +30,11 @@ const std::vector<int>& fileCommandIds();
 // True for the commands that rebuild or re-read the grid or the fields a computation works on.
 bool fileCommandChangesModel(int id);
 
-// Carries out command id. A routine that ends the process (ProcessEnd) comes back as `exits`; any
-// other exception as a warning.
+// Carries out command id. The readers and writers of the File menu report their failures and the
+// program goes on: "Read unstruc file" and "Read result file" that cannot read their file show the
+// reason from "boogie" (status " Error reading unstruc file  ", " Error reading result file "), and
+// any other routine of the File menu that ends the process (ProcessEnd) shows the reason as a
+// warning. Elsewhere an end of the process comes back as `exits`; any other exception as a warning.
 FileOutcome fileCommand(Model& m, ViewState& v, int id);
 
 // The line "Read unstruc file" appends to "boogie" for a result of ReadUnstructure (empty for 0

@@ -1,40 +1,17 @@
-// Geodata removal by triangle.
+// Geodata removal by triangle: the grid editor's corners given to the removal of grid/.
 #include "app/editor_geodata.h"
 
-#include <algorithm>
-
-#include "model/model.h"
-#include "runcontrol/thread_count.h"
+#include "grid/triangle_removal.h"
 #include "views/editor_variables.h"
 
 namespace vemto {
 
 int PointInTriangle(const Model& m, const EditorState& e, int n) {
-    const double x = m.input.GeodataX[static_cast<std::size_t>(n)], y = m.input.GeodataY[static_cast<std::size_t>(n)];
-    const auto& X = e.TriangleX;
-    const auto& Y = e.TriangleY;
-    if ((X[1] - X[0]) * (y - Y[0]) - (Y[1] - Y[0]) * (x - X[0]) < 0.0) return 0;
-    if ((X[2] - X[1]) * (y - Y[1]) - (Y[2] - Y[1]) * (x - X[1]) < 0.0) return 0;
-    return (X[3] - X[2]) * (y - Y[2]) - (Y[3] - Y[2]) * (x - X[2]) < 0.0 ? 0 : 1;
+    return geodataPointInTriangle(m, e.TriangleX, e.TriangleY, n);
 }
 
 int delGeodataValues(Model& m, EditorState& e, int threads) {
-    const auto& X = e.TriangleX;
-    const auto& Y = e.TriangleY;
-    if ((X[1] - X[0]) * (Y[2] - Y[0]) - (X[2] - X[0]) * (Y[1] - Y[0]) < 0.0) return -1;
-    e.TriangleX[3] = X[0];
-    e.TriangleY[3] = Y[0];
-    auto& in = m.input;
-    const long n = std::min<long>({in.NoGeodataPoints, static_cast<long>(in.GeodataX.size()),
-                                   static_cast<long>(in.GeodataY.size())});
-    if (n <= 0) return 0;
-    if (in.GeodataRemoved.size() < static_cast<std::size_t>(n)) in.GeodataRemoved.resize(static_cast<std::size_t>(n), 0);
-    int* removed = in.GeodataRemoved.data();
-    const int team = threads > 0 ? threads : runtimeMaxThreads();
-#pragma omp parallel for schedule(static) num_threads(team)
-    for (long k = 0; k < n; ++k)
-        if (PointInTriangle(m, e, static_cast<int>(k)) == 1) removed[k] = 1;
-    return 0;
+    return removeGeodataInTriangle(m, e.TriangleX, e.TriangleY, threads);
 }
 
 }  // namespace vemto

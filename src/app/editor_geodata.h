@@ -1,5 +1,5 @@
-// Geodata removal by triangle: marks every geodata point inside or on the triangle of the grid
-// editor's three corners as removed (one parallel loop over the points).
+// Geodata removal by triangle on the grid editor's three corners: the removal of
+// grid/triangle_removal.h with the corners of the editor state.
 #pragma once
 
 namespace vemto {

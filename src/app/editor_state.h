@@ -1,16 +1,16 @@
 // The state of the grid editor and the appends to the model-owned lists it fills (NoMove points,
-// block connections, attraction table), each refused when its list is full.
+// from grid/nomove_list.h; block connections, attraction table), each refused when its list is
+// full.
 #pragma once
 
 #include <string>
+
+#include "grid/nomove_list.h"
 
 namespace vemto {
 
 struct Model;
 struct Attraction;
-
-// Appends grid point (i, j) to the NoMove list; false (nothing changed) when the list is full.
-bool appendNoMovePoint(Model& m, int i, int j);
 
 // Appends a connection of point A (ia, ja) with point B (ib, jb); false when the list is full.
 bool appendConnection(Model& m, int ia, int ib, int ja, int jb);

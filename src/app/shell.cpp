@@ -3,14 +3,9 @@
 #include <cstdio>
 #include <fstream>
 
-#include "app/display_commands.h"
-#include "app/editor_arc.h"
-#include "app/editor_discharge.h"
-#include "app/editor_commands.h"
-#include "app/editor_files.h"
 #include "grid/water_columns.h"
 #include "model/model.h"
-#include "output/tecplot_files.h"
+#include "views/editor_roughness_picture.h"
 #include "views/verify_file.h"
 #include "views/view_state.h"
 
@@ -29,24 +24,38 @@ void ensureControlFile(const Model& m) {
 }
 
 Shell::Shell(Model& m, ViewState& v, UiServices& ui, WorkerServices workers, const TaskEntryPoints& tasks)
-    : m_(m), v_(v), ui_(ui), workers_(std::move(workers)), tasks_(tasks), menu_(initialMenuBar()) {
-    addHandlers();
-}
+    : m_(m), v_(v), ui_(ui), workers_(std::move(workers)), tasks_(tasks), startupTasks_(tasks), menu_(initialMenuBar()) {}
 
 void Shell::start() {
     m_.run.interactive = true;
     ensureControlFile(m_);
     v_ = ViewState{};
     v_.verify = ReadVerifyFile(m_.run.file("verify"));
-    // A computation lets the interface have the model between two outer steps when it asks.
-    m_.it.OuterStepReport = [](Model& mm) { mm.run.Lock.yieldToInterface(); };
+    // A computation lets the interface have the model between two outer steps when it asks, and
+    // whoever waits on the run's progress looks again.
+    m_.it.OuterStepReport = [this](Model& mm) {
+        mm.run.Lock.yieldToInterface();
+        ui_.wake();
+    };
     workers_.startThread([this] {
+        std::uintmax_t mark = 0;
         {
             std::unique_lock lock(m_.run.Lock);
-            InitialRunThread(&m_, &outcome_, &tasks_);
+            startupTasks_.runStartup(m_, outcome_);
+            mark = DesktopTasks::lastMark();
+            // A flow run of the letters that stopped without a solution says so at the end.
+            if (const std::string stop = flowStopStatus(m_, 0); !stop.empty()) setStatus(m_, stop);
+        }
+        // What the user is told is queued before the start-up counts as done, so that it comes
+        // before anything that waits for the start-up.
+        if (outcome_.processEnded) {
+            ui_.onInterfaceThread([this, mark] { endWithMessage(outcome_.exitCode, mark); });
+        } else if (outcome_.end != StartupEnd::Finished) {
+            const std::string reason = outcome_.end == StartupEnd::ReturnedEarly ? failureReason(m_, mark) : outcome_.message;
+            ui_.onInterfaceThread([this, reason] { showMessage(reason); });
         }
         startupDone_ = 1;
-        if (outcome_.processEnded) workers_.exitProcess(outcome_.exitCode);
+        ui_.wake();
     });
 }
 
@@ -60,10 +69,14 @@ bool Shell::applyControlOnce() {
 
 void Shell::execute(int id) {
     applyControlOnce();
-    const auto it = handlers_.find(id);
-    if (it == handlers_.end()) return;
+    const auto& table = shellCommands();
+    const auto it = table.find(id);
+    if (it == table.end()) return;
     if (commandObserver) commandObserver(id);
-    it->second();
+    const ShellCommand& c = it->second;
+    if (c.refusedWhileComputing && refuseWhileComputing()) return;
+    if (c.underModelLock) withModel([this, &c] { c.handler(*this, c.id); });
+    else c.handler(*this, c.id);
 }
 
 void Shell::warn(std::string_view text) {
@@ -72,17 +85,69 @@ void Shell::warn(std::string_view text) {
     ui_.runDialog(f);
 }
 
+void UiServices::showEnd(const std::string& text) {
+    DialogForm f = warningForm(text);
+    runDialog(f);
+}
+
+void Shell::showMessage(std::string_view text) {
+    DialogForm f = warningForm(text);
+    ui_.runDialog(f);
+}
+
+void Shell::endWithMessage(int code, std::uintmax_t mark) {
+    if (code != 0) {
+        char b[64];
+        std::snprintf(b, sizeof b, " (the program ends with exit code %d)", code);
+        ui_.showEnd(failureReason(m_, mark) + b);
+    }
+    workers_.exitProcess(code);
+}
+
+WorkerServices Shell::computeServices(std::uintmax_t mark) {
+    return {[this](std::function<void()> body) {
+                workers_.startThread([this, body = std::move(body)] {
+                    body();
+                    ui_.wake();
+                });
+            },
+            [this, mark](int code) { ui_.onInterfaceThread([this, code, mark] { endWithMessage(code, mark); }); }};
+}
+
+void Shell::withModel(std::function<void()> fn) {
+    ui_.withModel([this, fn = std::move(fn)] {
+        const std::uintmax_t mark = logMark(m_);
+        try {
+            fn();
+        } catch (const ProcessEnd& e) {
+            endWithMessage(e.code, mark);
+        }
+    });
+}
+
+void Shell::compute(char letter, bool (*start)(Model&, const TaskEntryPoints&, const WorkerServices&)) {
+    withModel([this, letter, start] {
+        if (m_.grid.NoCells < 1) {
+            const NoGridRefusal r = noGridRefusal(letter);
+            m_.run.log.append(m_.run.file("boogie"), r.message + "\n\n");
+            setStatus(m_, r.status);
+            return showMessage(r.message);
+        }
+        start(m_, tasks_, computeServices(logMark(m_)));
+    });
+}
+
 void Shell::mouseDown(int x, int y, int clientWidth, int clientHeight) {
     // A click that edits the model takes the model lock and is refused while a computation runs.
     if (pressEditsModel(v_) && refuseWhileComputing()) return;
-    ui_.withModel([this, x, y, clientWidth, clientHeight] {
+    withModel([this, x, y, clientWidth, clientHeight] {
         showMouseOutcome(editorMouseDown(m_, v_, x, y, clientWidth, clientHeight));
     });
 }
 
 void Shell::mouseUp(int x, int y) {
     if (releaseEditsModel(v_) && refuseWhileComputing()) return;
-    ui_.withModel([this, x, y] { showMouseOutcome(editorMouseUp(m_, v_, x, y)); });
+    withModel([this, x, y] { showMouseOutcome(editorMouseUp(m_, v_, x, y)); });
 }
 
 void Shell::showMouseOutcome(const MouseOutcome& out) {
@@ -92,7 +157,7 @@ void Shell::showMouseOutcome(const MouseOutcome& out) {
 
 bool Shell::columnsWanted() const {
     const Grid& g = m_.grid;
-    return g.NoBedCells == 0 && m_.bed.Broughness.allocated() && waterColumnArraysExist(g);
+    return g.NoBedCells == 0 && !roughnessDataMissing(m_) && waterColumnArraysExist(g);
 }
 
 bool Shell::refuseWhileComputing() {
@@ -112,203 +177,6 @@ void Shell::exitDialog() {
         // else the dialog stays open.
         if (button == 1 || m_.run.WritingResults.load() == 0) return workers_.exitProcess(0);
     }
-}
-
-void Shell::addHandlers() {
-    // Display-state commands (modes, variables, levels, zoom and shift, toggles).
-    for (const MenuNode* n : menuItems())
-        if (isDisplayCommand(n->id)) add(n->id, [this, id = n->id] {
-            if (id == 33027 && refuseWhileComputing()) return;  // "Delete last block" changes the grid
-            if (displayCommand(m_, v_, id) == CommandEffect::Redraw) ui_.redrawAll();
-        });
-    for (const Accelerator& a : acceleratorTable())
-        if (!hasHandler(a.id) && isDisplayCommand(a.id)) add(a.id, [this, id = a.id] {
-            if (displayCommand(m_, v_, id) == CommandEffect::Redraw) ui_.redrawAll();
-        });
-
-    // The roughness editor (display mode 9): entering it numbers the water columns when the grid
-    // has none yet, so that its picture finds the roughness of every column; the numbering is a
-    // model computation and runs here, under the model lock, never while the picture paints.
-    add(cmd::RoughnessEditor, [this] {
-        if (displayCommand(m_, v_, cmd::RoughnessEditor) != CommandEffect::Redraw) return;
-        if (columnsWanted() && !refuseWhileComputing())
-            ui_.withModel([this] {
-                if (columnsWanted()) RebuildColumnsAndInterpolate(m_);
-            });
-        ui_.redrawAll();
-    });
-
-    // Grid editor commands without dialogs (generators, modes, list deletions).
-    for (const int id : editorCommandIds())
-        add(id, [this, id] {
-            if (editorCommandEditsGrid(id) && refuseWhileComputing()) return;
-            ui_.withModel([this, id] { showMouseOutcome(editorCommand(m_, v_, id)); });
-        });
-
-    // File and grid commands: warnings, redraw, then the end of the process when a routine asked for it.
-    for (const int id : fileCommandIds())
-        add(id, [this, id] {
-            if (fileCommandChangesModel(id) && refuseWhileComputing()) return;
-            ui_.withModel([this, id] {
-                const FileOutcome out = fileCommand(m_, v_, id);
-                for (const std::string& w : out.warnings) warn(w);
-                if (out.redraw) ui_.redrawAll();
-                if (out.exits) workers_.exitProcess(out.exitCode);
-            });
-        });
-
-    // The attraction family: the kind, the attraction dialog, the record.
-    for (int kind = 1; kind <= 4; ++kind)
-        add(kAttractCommand[kind], [this, kind] {
-            v_.editor.AttractMode = kind;
-            auto f = std::make_shared<DialogForm>(attractForm(m_, v_));
-            if (ui_.runDialog(*f) == 1)
-                ui_.withModel([this, f] {
-                    if (const std::string w = applyAttraction(m_, v_, *f); !w.empty()) warn(w);
-                });
-            ui_.redrawAll();
-        });
-
-    // Roughness "Set": the brush value, then clicks paint it.
-    add(32949, [this] {
-        DialogForm f = roughForm(v_);
-        if (ui_.runDialog(f) == 1) applyRoughnessSet(v_, f);
-        ui_.redrawAll();
-    });
-
-    // Block sizing: the grid size dialog, then the block from the corners.
-    for (int k = 0; k < 5; ++k)
-        add(kBlockSizingCommand[k], [this, kind = static_cast<BlockSizing>(k)] {
-            if (refuseWhileComputing()) return;
-            v_.editor.GridlineBlock = blockSizingTarget(m_, kind);
-            auto f = std::make_shared<DialogForm>(gridlineForm(m_, v_));
-            if (ui_.runDialog(*f) != 1) return;
-            ui_.withModel([this, f, kind] { showMouseOutcome(sizeBlock(m_, v_, kind, f->integer(1000), f->integer(1001))); });
-        });
-
-    // Geodata modes and the coordinates of the selected point.
-    add(32906, [this] {
-        for (const std::string& w : setDeleteGeodataMode(v_)) warn(w);
-        ui_.redrawAll();
-    });
-    add(32907, [this] {
-        auto f = std::make_shared<DialogForm>(levelForm(m_, v_, currentSurfacePointLevel(v_)));
-        if (ui_.runDialog(*f) == 1)
-            if (const std::string w = applyAddGeodataLevel(m_, v_, *f); !w.empty()) warn(w);
-        ui_.redrawAll();
-    });
-    add(32981, [this] {
-        auto f = std::make_shared<DialogForm>(levelForm(m_, v_, currentSurfacePointLevel(v_)));
-        if (ui_.runDialog(*f) == 1) openSurfacePoint(v_, f->number(1005));
-        ui_.redrawAll();
-    });
-    add(32801, [this] {
-        auto f = std::make_shared<DialogForm>(coordinateForm(m_, v_));
-        if (ui_.runDialog(*f) == 1 && !refuseWhileComputing())
-            ui_.withModel([this, f] { applyCoordinate(m_, v_, *f); });
-        ui_.redrawAll();
-    });
-
-    // Side-discharge groups 1 to 9: made current; a group without a discharge asks for it; then
-    // clicks pick its areas.
-    for (int n = 1; n <= 9; ++n)
-        add(kDischargeGroupCommand[n], [this, n] {
-            v_.editor.CurrentDischargeGroup = n;
-            if (m_.bc.DischargeGroups[static_cast<std::size_t>(n)].GroupQ >= 1e-20) return ui_.redrawAll();
-            auto f = std::make_shared<DialogForm>(dischargeForm(m_, v_));
-            if (ui_.runDialog(*f) == 1) ui_.withModel([this, f] { applyDischargeGroup(m_, v_, *f); });
-            v_.editor.EditorMode = kEditorDischargeSide;
-            ui_.redrawAll();
-        });
-
-    // Discharge editor: the area commands of both group menus, their "Values" dialogs.
-    for (const int id : {kCmdDischargeAddAreas, kCmdAreaSeries10, kCmdAreaSeries100, kCmdRemoveLastArea,
-                         kCmdRemoveAllAreas, kCmdSourceAddAreas, kCmdSourceRemoveLast})
-        add(id, [this, id] {
-            if (dischargeCommandEditsModel(id) && refuseWhileComputing()) return;
-            ui_.withModel([this, id] { showMouseOutcome(dischargeCommand(m_, v_, id)); });
-        });
-    add(kCmdDischargeValues, [this] {
-        auto f = std::make_shared<DialogForm>(dischargeForm(m_, v_));
-        if (ui_.runDialog(*f) == 1) ui_.withModel([this, f] { applyDischargeGroup(m_, v_, *f); });
-    });
-    add(kCmdSourceValues, [this] {
-        openSurfaceSourceValues(v_);
-        auto f = std::make_shared<DialogForm>(surfaceSourceForm());
-        if (ui_.runDialog(*f) == 1) ui_.withModel([this, f] { applySurfaceSource(m_, v_, *f); });
-    });
-    // The circle arc by radius ("Circle arc by radius" of the Generate menu).
-    add(kCmdCircleArc, [this] {
-        auto f = std::make_shared<DialogForm>(sectorForm());
-        const bool ok = ui_.runDialog(*f) == 1;
-        if (ok && refuseWhileComputing()) return;
-        ui_.withModel([this, f, ok] { showMouseOutcome(circleArcCommand(m_, v_, ok ? f.get() : nullptr)); });
-    });
-
-    // Compute.
-    add(cmd::Waterflow, [this] { StartWaterflowThread(m_, tasks_, workers_); });
-    add(cmd::Sediments, [this] { StartSedimentThread(m_, tasks_, workers_); });
-    add(cmd::Waterquality, [this] { StartWaterqualityThread(m_, tasks_, workers_); });
-
-    // Pause and run control.
-    constexpr std::pair<int, int> kPause[] = {{42966, 1}, {32969, 2}, {32970, 3}, {32971, 4}, {32974, 5}, {32975, 6}};
-    for (const auto& entry : kPause) add(entry.first, [this, point = entry.second] { setPauseFlag(m_, point); });
-    add(cmd::OneInnerLoop, [this] {
-        setPauseFlag(m_, m_.par.TransientSediment != 0 ? 102 : 100);
-        ui_.redrawAll();
-    });
-    add(cmd::OneOuterLoop, [this] {
-        setPauseFlag(m_, m_.par.TransientSediment != 0 ? 103 : 101);
-        ui_.redrawAll();
-    });
-    add(cmd::Go, [this] {
-        setPauseFlag(m_, 0);
-        setStatus(m_, " Go ");
-    });
-
-    // Exports: left to the computation while one runs, else written at once under the model lock.
-    constexpr std::pair<int, int> kExports[] = {{cmd::Tecplot2D, 2}, {cmd::Tecplot3D, 3}, {cmd::ParaView3D, 4}, {cmd::ParaView2D, 5}};
-    for (const auto& entry : kExports)
-        add(entry.first, [this, request = entry.second] {
-            if (m_.run.ComputeBusy.load() != 0) m_.run.ExportRequest = request;
-            else ui_.withModel([this, request] { ExportCommand(m_, request); });
-        });
-
-    // Print menu.
-    add(cmd::Print, [this] { ui_.print(); });
-    add(cmd::PrintDirect, [this] { ui_.print(); });
-    add(cmd::PrintPreview, [this] { ui_.printPreview(); });
-    add(cmd::PrintSetup, [this] { ui_.printSetup(); });
-    add(cmd::CopyToClipboard, [this] { ui_.copyToClipboard(); });
-
-    // Dialogs.
-    add(cmd::About, [this] {
-        DialogForm f = aboutForm();
-        ui_.runDialog(f);
-    });
-    add(cmd::WaterflowParameters, [this] {
-        auto f = std::make_shared<DialogForm>(waterparForm(m_));
-        if (ui_.runDialog(*f) == 1) ui_.withModel([this, f] { applyWaterpar(m_, *f); });
-    });
-    add(cmd::SedimentParameters, [this] {
-        DialogForm f = sedidataForm(m_);
-        ui_.runDialog(f);
-    });
-    add(cmd::ContourLineValues, [this] {
-        DialogForm f = contourValuesForm(v_);
-        if (ui_.runDialog(f) == 1) applyContourValues(v_, f);
-        ui_.redrawAll();
-    });
-
-    // Ending the program: the exit dialog, or at once with code 0.
-    add(cmd::Exit, [this] { exitDialog(); });
-    add(33095, [this] { exitDialog(); });
-    add(cmd::ImmediateExit, [this] { workers_.exitProcess(0); });
-    add(1, [this] { workers_.exitProcess(0); });
-
-    // Commands of the framework that do nothing here: New and Open of a document the program
-    // never loads, and the empty handlers.
-    for (int id : {57600, 57601, 32831, 57665, 2, 32989}) add(id, [] {});
 }
 
 }  // namespace vemto

@@ -4,22 +4,27 @@
 // box. The window system is reached through UiServices, which the program implements with Qt and
 // the tests with a script.
 //
-// A new command: a handler in addHandlers (a command that only changes display state goes into
-// app/display_commands.cpp); its menu item and keys are enabled from then on. A new dialog: a form
-// in app/dialog_forms.h (fields by control number, ranges, start values from the model) and, in
-// the handler, `if (ui_.runDialog(form) == 1)` the write-back, under ui_.withModel when it changes
-// the model. A command that rebuilds or re-reads the grid first asks refuseWhileComputing().
+// A new command: a line in the command table (app/shell_commands.cpp) with its guard, whether it
+// runs under the model lock, and its handler (a command that only changes display state goes into
+// the table of app/display_commands.cpp); its menu item and keys are enabled from then on. A new
+// dialog: a form in app/dialog_forms.h (fields by control number, ranges, start values from the
+// model) and, in the handler, `if (s.ui_.runDialog(form) == 1)` the write-back, under
+// s.withModel when it changes the model. A command that rebuilds or re-reads the grid is guarded:
+// it is refused while a computation runs.
 #pragma once
 
 #include <atomic>
 #include <functional>
+#include <cstdint>
 #include <map>
+#include <string>
 #include <string_view>
 
 #include "app/compute_threads.h"
 #include "app/dialog_forms.h"
 #include "app/editor_mouse.h"
 #include "app/menu_state.h"
+#include "app/run_reports.h"
 #include "model/initial_run.h"
 
 namespace vemto {
@@ -42,7 +47,32 @@ public:
     virtual void printPreview() = 0;
     virtual void printSetup() = 0;
     virtual void copyToClipboard() = 0;
+    // Runs fn on the interface thread (after the current event); may be called from any thread.
+    // The stand-in runs it at once.
+    virtual void onInterfaceThread(std::function<void()> fn) { fn(); }
+    // Told from any thread that a worker ended or made a step: whoever waits on the program's state
+    // looks again.
+    virtual void wake() {}
+    // The message of an end of the process, shown before the process ends: the warning box (the
+    // window also writes it on stderr; without a window only there).
+    virtual void showEnd(const std::string& text);
 };
+
+class Shell;
+
+// One command of the menus and keys: its number, its guard (refused, after the warning, while a
+// computation or the start-up runs), whether its handler runs under the model lock
+// (UiServices::withModel), and the handler, told the command's number.
+struct ShellCommand {
+    int id = 0;
+    bool refusedWhileComputing = false;
+    bool underModelLock = false;
+    void (*handler)(Shell& s, int id) = nullptr;
+};
+
+// The commands of the desktop program by number. A command without an entry has no handler and
+// is shown disabled.
+const std::map<int, ShellCommand>& shellCommands();
 
 // Creates "control" in the case folder with the single line "no values given" when it cannot be
 // opened for reading.
@@ -62,8 +92,9 @@ public:
     // called by the interface's timer and before each command. True once applied.
     bool applyControlOnce();
 
-    bool hasHandler(int id) const { return handlers_.count(id) > 0; }
-    // Carries out a command; a command without a handler does nothing.
+    bool hasHandler(int id) const { return shellCommands().count(id) > 0; }
+    // Carries out a command by its table entry: the guard, then the handler (under the model lock
+    // when the entry says so); a command without an entry does nothing.
     void execute(int id);
 
     // The left mouse button went down / up at a client point of the picture (device pixels from
@@ -75,6 +106,12 @@ public:
     // The warning protocol: StatusText takes the text (199 characters at most), then the modal
     // warning box shows it.
     void warn(std::string_view text);
+    // A message box with the text that leaves the status text as it is (the reason of a failure
+    // whose status the routine has set).
+    void showMessage(std::string_view text);
+    // Ends the process with the code, after the message of the failure found in "boogie" since the
+    // mark (the status text when it logged nothing). Code 0 ends without a message.
+    void endWithMessage(int code, std::uintmax_t mark);
 
     MenuBarState& menu() { return menu_; }
     // Told the number of every command carried out (tests and logs).
@@ -87,10 +124,18 @@ public:
     bool refuseWhileComputing();
 
 private:
-    void add(int id, std::function<void()> handler) { handlers_[id] = std::move(handler); }
-    void addHandlers();
+    friend struct ShellHandlers;
     void exitDialog();
     void showMouseOutcome(const MouseOutcome& out);
+    // Model work on the interface thread (UiServices::withModel): a routine that ends the process
+    // shows why before the process ends.
+    void withModel(std::function<void()> fn);
+    // The services of a computation's worker: its end wakes the interface, and an end of the
+    // process shows the failure logged since the mark first.
+    WorkerServices computeServices(std::uintmax_t mark);
+    // Compute > Waterflow, Sediments, Waterquality (task letter W, S, C): refused with the
+    // start-up's message on a model without cells, else started.
+    void compute(char letter, bool (*start)(Model&, const TaskEntryPoints&, const WorkerServices&));
     // True when the roughness editor needs the water columns numbered: none are, the roughness
     // data exist and so do the arrays of the numbering.
     bool columnsWanted() const;
@@ -100,8 +145,8 @@ private:
     UiServices& ui_;
     WorkerServices workers_;
     const TaskEntryPoints& tasks_;
+    DesktopTasks startupTasks_;
     MenuBarState menu_;
-    std::map<int, std::function<void()>> handlers_;
     std::atomic<int> startupDone_{0};
     StartupOutcome outcome_;
     bool controlApplied_ = false;

@@ -253,6 +253,18 @@ void printDischarges(vemto::Model& m) {
     std::printf("  inflow %.3f l/s, outflow %.3f l/s, difference %.3f l/s\n", in, out, in - out);
 }
 
+// What a water-flow run that stopped without a solution stopped with, as its status says it:
+// the last of a divergence and a continuity error in the log, else the debug stop of F 183 99;
+// else the plain words.
+std::string flowStopText(const vemto::Model& m, const std::string& log) {
+    const auto diverged = log.rfind("Solution diverged"), continuity = log.rfind("Error in continuity");
+    if (diverged != std::string::npos && (continuity == std::string::npos || diverged > continuity))
+        return "Solution diverged";
+    if (continuity != std::string::npos) return "Error in continuity";
+    if (m.par.DumpOption == 99) return "Stopped for debug info";
+    return "no status says why";
+}
+
 // The summary at the end of a run.
 void printSummary(vemto::Model& m, int code, double wall, const std::vector<std::string>& written) {
     std::printf("---- vemto-batch summary ----\n");
@@ -266,8 +278,8 @@ void printSummary(vemto::Model& m, int code, double wall, const std::vector<std:
         else if (converged)
             std::printf("Converged after %d outer iterations\n", p.lastIter);
         else if (diverged)
-            std::printf("NOT converged: the water-flow run stopped without a solution after %d outer iterations\n",
-                        p.lastIter);
+            std::printf("NOT converged: the water-flow run stopped without a solution (%s) after %d outer iterations\n",
+                        flowStopText(m, log).c_str(), p.lastIter);
         else
             std::printf("NOT converged after %d outer iterations (limit K 1 = %d)\n", p.lastIter, p.limit);
         std::printf("Largest residual %.2e (%s)\n", p.lastResMax, equationName(p.lastEq));
@@ -327,7 +339,9 @@ int run() {
     // A failure is never reported as success: an early return and an unexpected error say why.
     if (!outcome.processEnded && outcome.end != vemto::StartupEnd::Finished)
         std::fprintf(stderr, "%s\n", outcome.message.c_str());
-    if (flowFailed) std::fprintf(stderr, "The water-flow run stopped without a solution; \"boogie\" says why\n");
+    if (flowFailed)
+        std::fprintf(stderr, "The water-flow run stopped without a solution: %s; \"boogie\" says why\n",
+                     flowStopText(m, readFile("boogie")).c_str());
     return code;
 }
 

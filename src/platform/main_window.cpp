@@ -5,6 +5,7 @@
 #include <QBuffer>
 #include <QClipboard>
 #include <QCloseEvent>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QMenuBar>
@@ -18,8 +19,9 @@
 #include <QPrinter>
 #include <QSettings>
 #include <QSvgGenerator>
-#include <QTemporaryDir>
 #include <QThread>
+
+#include <cstdio>
 
 #include "model/model.h"
 #include "platform/form_dialog.h"
@@ -295,7 +297,9 @@ void DesktopWindow::setScripted(std::function<void(const std::string&)> log) { l
 
 int DesktopWindow::scriptedDialog(DialogForm& form) {
     if (form.resource == dlg::Warning) {
-        log_("warning " + dumpQuoted(form.fields.empty() ? std::string() : form.fields[0].value));
+        const std::string text = form.fields.empty() ? std::string() : form.fields[0].value;
+        boxes_.push_back(text);
+        log_("warning " + dumpQuoted(text));
         return 1;
     }
     log_("dialog " + std::to_string(form.resource) + " shown");
@@ -341,19 +345,42 @@ bool DesktopWindow::printToPdf(const QString& file, Canvas* record) {
     return printOn(printer, record);
 }
 
+void DesktopWindow::onInterfaceThread(std::function<void()> fn) {
+    QMetaObject::invokeMethod(this, std::move(fn), Qt::QueuedConnection);
+}
+
+void DesktopWindow::wake() {
+    QMetaObject::invokeMethod(this, [this] {
+        if (waker_) waker_();
+    }, Qt::QueuedConnection);
+}
+
+void DesktopWindow::showEnd(const std::string& text) {
+    std::fprintf(stderr, "vemto: %s\n", text.c_str());
+    std::fflush(stderr);
+    if (log_) return;  // scripted: stderr is what the script reads
+    DialogForm f = warningForm(text);
+    runDialog(f);
+}
+
+// Scripted use: the print goes into a PDF file of its own in the temporary folder, named in the
+// state dump.
+void DesktopWindow::printScripted(const char* dialog) {
+    log_(std::string("dialog ") + dialog + " shown");
+    const QString file = QDir::temp().filePath(
+        QString("vemto-print-%1-%2.pdf").arg(QCoreApplication::applicationPid()).arg(prints_.size() + 1));
+    if (printToPdf(file)) prints_.push_back(file.toStdString());
+}
+
 void DesktopWindow::print() {
-    if (log_) {
-        QTemporaryDir dir;
-        printToPdf(dir.filePath("print.pdf"));
-        return;
-    }
+    if (log_) return printScripted("print");
     if (!printer_) printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
     QPrintDialog d(printer_.get(), this);
     if (d.exec() == QDialog::Accepted) printOn(*printer_);
 }
 
 void DesktopWindow::printPreview() {
-    if (log_) return print();
+    if (log_) return printScripted("print preview");
     if (!printer_) printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
     QPrintPreviewDialog d(printer_.get(), this);
     connect(&d, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter* pr) { printOn(*pr); });
@@ -361,7 +388,7 @@ void DesktopWindow::printPreview() {
 }
 
 void DesktopWindow::printSetup() {
-    if (log_) return;
+    if (log_) return log_("dialog print setup shown");
     if (!printer_) printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
     QPageSetupDialog d(printer_.get(), this);
     d.exec();

@@ -100,6 +100,16 @@ public:
     void printPreview() override;
     void printSetup() override;
     void copyToClipboard() override;
+    void onInterfaceThread(std::function<void()> fn) override;
+    void wake() override;
+    void showEnd(const std::string& text) override;
+
+    // Called on the interface thread after every wake(): the waits of the render command.
+    void setWaker(std::function<void()> fn) { waker_ = std::move(fn); }
+    // Scripted use: the texts of the message boxes shown and the files the print commands wrote,
+    // in their order.
+    const std::vector<std::string>& boxesShown() const { return boxes_; }
+    const std::vector<std::string>& printsMade() const { return prints_; }
 
 protected:
     void closeEvent(QCloseEvent* e) override;
@@ -115,6 +125,7 @@ private:
     // Draws the picture on the printer at half its printable height (PrintScale).
     bool printOn(QPrinter& printer, Canvas* record = nullptr);
     int scriptedDialog(DialogForm& form);
+    void printScripted(const char* dialog);
 
     Model& m_;
     ViewState& v_;
@@ -133,6 +144,9 @@ private:
     std::unique_ptr<QPrinter> printer_;
     std::function<void(const std::string&)> log_;
     std::deque<DialogAnswer> answers_;
+    std::function<void()> waker_;
+    std::vector<std::string> boxes_;
+    std::vector<std::string> prints_;
 };
 
 }  // namespace vemto

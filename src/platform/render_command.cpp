@@ -2,12 +2,12 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QKeySequence>
 #include <QPainter>
 #include <QSvgGenerator>
 #include <QTest>
-#include <QThread>
+#include <QTimer>
 #include <cstdio>
 #include <fstream>
 
@@ -78,27 +78,53 @@ void writeFile(const std::string& file, const std::string& text) {
     if (!out) throw ScriptError{"cannot write " + file};
 }
 
-// Lets the events of the interface run until the test holds or the time is up.
-bool waitFor(const std::function<bool()>& test, double s) {
-    QElapsedTimer t;
-    t.start();
-    while (!test()) {
-        if (t.elapsed() > s * 1000.0) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::msleep(5);
-    }
-    return true;
+bool computing(const Model& m) {
+    return m.run.ComputeBusy.load() != 0 || m.run.SedimentBusy.load() != 0 || m.run.WaterQualityBusy.load() != 0;
 }
 
-bool idle(DesktopWindow& w, Model& m) {
-    return w.shell().startupDone() && m.run.ComputeBusy.load() == 0 && m.run.SedimentBusy.load() == 0 &&
-           m.run.WaterQualityBusy.load() == 0;
+bool idle(DesktopWindow& w, Model& m) { return w.shell().startupDone() && !computing(m); }
+
+// Lets the events of the interface run until the test holds or s seconds are up. The test is looked
+// at again whenever the window is woken (a worker ended or made an outer step) and, while a
+// computation runs, every 100 ms besides (a pause point changes the status between two steps); an
+// idle program is never woken.
+bool waitFor(DesktopWindow& w, Model& m, const std::function<bool()>& test, double s) {
+    if (test()) return true;
+    QEventLoop loop;
+    QTimer timeout, poll;
+    timeout.setSingleShot(true);
+    poll.setInterval(100);
+    const auto look = [&] {
+        if (test()) return loop.exit(0);
+        if (computing(m)) {
+            if (!poll.isActive()) poll.start();
+        } else {
+            poll.stop();
+        }
+    };
+    QObject::connect(&timeout, &QTimer::timeout, &loop, [&] { loop.exit(1); });
+    QObject::connect(&poll, &QTimer::timeout, &loop, look);
+    w.setWaker(look);
+    if (s < 1e6) timeout.start(static_cast<int>(s * 1000.0));
+    look();
+    const bool held = loop.exec() == 0;
+    w.setWaker({});
+    return held;
 }
 
 void settle(DesktopWindow& w) {
     QCoreApplication::processEvents();
     w.pictureWidget().repaint();
     QCoreApplication::processEvents();
+}
+
+// The message boxes shown and the prints made so far, after the state: `MessageBox "TEXT"` and
+// `PrintFile "FILE"` lines.
+std::string shownDump(const DesktopWindow& w) {
+    std::string out;
+    for (const std::string& b : w.boxesShown()) out += "MessageBox \"" + b + "\"\n";
+    for (const std::string& p : w.printsMade()) out += "PrintFile \"" + p + "\"\n";
+    return out;
 }
 
 void runStep(DesktopWindow& w, Model& m, const std::vector<std::string>& s) {
@@ -154,11 +180,12 @@ void runStep(DesktopWindow& w, Model& m, const std::vector<std::string>& s) {
         }
         w.queueAnswer(std::move(a));
     } else if (op == "wait-idle") {
-        if (!waitFor([&] { return idle(w, m); }, seconds(s, 1))) say("timeout");
+        if (!waitFor(w, m, [&] { return idle(w, m); }, seconds(s, 1))) say("timeout");
     } else if (op == "wait-status") {
         need(2);
         const std::string text = s[1];
-        if (!waitFor([&] { return m.run.StatusText.get().find(text) != std::string::npos; }, seconds(s, 2))) say("timeout");
+        const auto shown = [&] { return m.run.StatusText.get().find(text) != std::string::npos; };
+        if (!waitFor(w, m, shown, seconds(s, 2))) say("timeout");
     } else if (op == "png") {
         need(2);
         if (!w.pictureWidget().picture().save(QString::fromStdString(s[1]), "PNG")) throw ScriptError{"cannot write " + s[1]};
@@ -191,7 +218,7 @@ void runStep(DesktopWindow& w, Model& m, const std::vector<std::string>& s) {
         writeFile(s[1] + ".record", c.text());
     } else if (op == "state") {
         need(2);
-        writeFile(s[1], stateDump(m, w.shell().view()));
+        writeFile(s[1], stateDump(m, w.shell().view()) + shownDump(w));
     } else if (op == "model") {
         need(2);
         writeFile(s[1], editorModelDump(m));
@@ -217,7 +244,7 @@ int runRenderCommand(Model& m, const std::vector<std::string>& steps) {
     w.show();
     w.shell().start();
     // The steps begin once the start-up has carried out the task letters.
-    waitFor([&] { return w.shell().startupDone(); }, 1e9);
+    waitFor(w, m, [&] { return w.shell().startupDone(); }, 1e9);
     settle(w);
     for (const auto& step : parsed) {
         try {

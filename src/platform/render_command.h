@@ -13,9 +13,15 @@
 //   png|svg|record|print|clipboard|state|menu FILE
 //                                 writes the picture, its record, a PDF print, the clipboard copy
 //                                 (SVG), the state dump or the menu dump; print and clipboard also
-//                                 write their record into FILE.record
-// Logged: `warning "TEXT"` (answered OK), `dialog ID shown`, `refused ID CTRL`, `timeout`.
-// Exit status: the process's own code when a worker or step ends it, 64 for a script error, else 0.
+//                                 write their record into FILE.record. The state dump ends with
+//                                 the texts of the message boxes shown (`MessageBox "TEXT"`) and
+//                                 the PDF files of the Print menu's commands (`PrintFile "FILE"`)
+// Logged: `warning "TEXT"` (a message box, answered OK), `dialog ID shown`, `dialog print shown`
+// (also `print preview`, `print setup`), `refused ID CTRL`, `timeout`.
+// The waits run the interface's events and look again when a worker wakes the window; an idle
+// program uses no processor time while a step waits.
+// Exit status: the process's own code when a worker or step ends it (its message on stderr first),
+// 64 for a script error, else 0.
 #pragma once
 
 #include <string>

@@ -13,7 +13,12 @@
 
 namespace vemto {
 
-bool roughnessDataMissing(const Model& m) { return !m.bed.Broughness.allocated(); }
+bool roughnessDataMissing(const Model& m) {
+    const Parameters& p = m.par;
+    const bool given = p.FreeSurfaceOption != 0 || p.TransientSediment != 0 || p.BedRoughnessMode != 0 ||
+                       p.WaterLevelFromKoordina != 0 || p.VegetationOption != 0;
+    return !given || !m.bed.Broughness.allocated();
+}
 
 int roughnessCrossClass(double r, double brush) {
     if (!(r >= 1e-8)) return 0;

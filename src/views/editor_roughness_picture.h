@@ -13,8 +13,10 @@ inline constexpr const char* kRoughnessDataMessage =
     "For the Roughness Editor to work, at least one of the following data sets has to be specified in "
     "the 'control' file: F 36, F 37, F 90, F 112, F 115";
 
-// True when the roughness editor has nothing to draw on: no roughness per water column
-// (Broughness). Without a water column per cell (Cbedcell) the picture draws no crosses.
+// True when the roughness editor has nothing to draw on: none of the data sets that give the
+// roughness per water column (F 36, F 37, F 90, F 112, F 115) is given, whatever arrays exist, or
+// there is no roughness per water column (Broughness). Without a water column per cell (Cbedcell)
+// the picture draws no crosses.
 bool roughnessDataMissing(const Model& m);
 
 // The colour class of a column's roughness r against the brush b, q = r / (b + 1e-20): 0 no cross

@@ -277,6 +277,7 @@ TEST(PauseProtocol, HeldWorkerSleepsUntilGo) {
     WorkerServices s{[&](std::function<void()> body) { worker = std::thread(std::move(body)); }, [](int) {}};
     Shell shell(m, v, ui, s, tasks);
     m.run.interactive = true;
+    m.grid.NoCells = 1;  // Compute > Waterflow is refused on a model without cells
     shell.execute(32970);  // Pause > "Before SIMPLE corrections"
     EXPECT_EQ(m.run.PauseFlag.load(), 3);
     calls.clear();

@@ -240,7 +240,8 @@ TEST(EditorFiles, WriteUnstrucWarnings) {
 }
 
 // The library's messages come back: a block import that was refused shows what it logged; a
-// writer that ends the process (ProcessEnd) comes back as the end with its code.
+// writer of the File menu that ends the process (ProcessEnd) comes back as a warning with the
+// reason it logged (its status text when it logged none), and the program goes on.
 TEST(EditorFiles, BlockImportMessagesAndProcessEnds) {
     test::ScratchDir dir;
     Model m;
@@ -254,14 +255,15 @@ TEST(EditorFiles, BlockImportMessagesAndProcessEnds) {
 
     std::filesystem::create_directory(dir.path() / "FemboPkt.dat");
     out = fileCommand(m, v, 33006);
-    EXPECT_TRUE(out.exits);
-    EXPECT_EQ(out.exitCode, -4);
+    EXPECT_FALSE(out.exits);
+    EXPECT_EQ(out.warnings, std::vector<std::string>{"cannot open file 'FemboPtk.dat'"});  // the status, nothing logged
 
     // "Write OpenFOAM files" with F 354 reads the water levels back from "alpha1" instead.
     m.par.OpenFoamLevels = 1;
     out = fileCommand(m, v, 33087);
-    EXPECT_TRUE(out.exits);
-    EXPECT_EQ(out.exitCode, -88);
+    EXPECT_FALSE(out.exits);
+    ASSERT_EQ(out.warnings.size(), 1u);
+    EXPECT_NE(out.warnings[0].find("alpha1"), std::string::npos) << out.warnings[0];
     EXPECT_FALSE(dir.exists("blockMeshDict"));
 }
 

@@ -42,6 +42,7 @@ TEST(Shell, RoughnessEditorNumbersTheColumnsOnEntryNotInPaint) {
     ASSERT_EQ(test::endCodeOf(m, [](Model& x) { metric(x); }), std::nullopt);
     m.bed.Broughness.allocate(0, 100);
     for (int b = 1; b <= 100; ++b) m.bed.Broughness[b] = 0.05;
+    m.par.BedRoughnessMode = 1;  // F 90: the roughness editor has its data
     ViewState v;
     // The start-up neither reads "control" nor makes the arrays again: it keeps the channel.
     TaskEntryPoints tasks = systemTasks();

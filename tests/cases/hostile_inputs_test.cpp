@@ -269,7 +269,7 @@ TEST(HostileInputs, ATruncatedExtensionLibraryEndsWithMinusOne) {
 }
 
 // A water-flow run that diverges fails whatever letters follow it: X ends the task list, not the
-// report.
+// report. The summary and stderr say that it diverged.
 TEST(HostileInputs, ADivergedRunEndsWithTwoEvenWithX) {
     for (const char* letters : {"UW", "UWX"}) {
         ScratchDir dir;
@@ -278,7 +278,11 @@ TEST(HostileInputs, ADivergedRunEndsWithTwoEvenWithX) {
         const auto r = test::runBatch(dir.path());
         EXPECT_EQ(r.exitCode, 2) << letters << "\n" << r.stderrText;
         EXPECT_NE(dir.read("boogie").find("Solution diverged"), std::string::npos) << letters;
-        EXPECT_NE(r.stderrText.find("The water-flow run stopped without a solution"), std::string::npos) << letters;
+        EXPECT_NE(r.stderrText.find("The water-flow run stopped without a solution: Solution diverged;"), std::string::npos)
+            << letters;
+        EXPECT_NE(r.stdoutText.find("NOT converged: the water-flow run stopped without a solution (Solution diverged)"),
+                  std::string::npos)
+            << r.stdoutText;
     }
 }
 

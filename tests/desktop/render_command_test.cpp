@@ -86,11 +86,19 @@ TEST(RenderCommand, EmptyFolderGetsAControlFileAndScriptErrorsEnd64) {
     }
 }
 
+// On the channel's grid (without one the command is refused first).
 TEST(RenderCommand, WaterflowWithF37EndsTheProcessWithMinus7) {
     test::ScratchDir dir;
-    dir.write("control", "F 37 1\n");
+    test::CaseSetup setup;
+    setup.prepare = [](const test::ScratchDir& d) { d.write("control", test::replaceAll(d.read("control"), "F 2 UW", "F 2 U")); };
+    setup.extra = "F 37 1\n";
+    test::makeCase(dir, setup);
     const auto r = test::runRender(dir.path(), {"command 32785", "wait-idle 20", "state never.txt"});
     EXPECT_EQ(r.exitCode, -7) << r.err;
+    EXPECT_NE(r.err.find("vemto: Error in control file: Remove the F 37 data set when computing the water flow only "
+                         "(the program ends with exit code -7)\n"),
+              std::string::npos)
+        << r.err;
     EXPECT_NE(dir.read("boogie").find("Error in control file: Remove the F 37 data set when computing the water flow only\n"),
               std::string::npos);
     EXPECT_FALSE(fs::exists(dir.path() / "never.txt"));

@@ -343,6 +343,7 @@ TEST(GridEditorPicture, TriangleRemovalMarksLeaveTheGeodata) {
     TwoBlocks t;
     addGeodata(t.m, {{1, 0.5, 0}, {2, 0.5, 0}, {4, 1.5, 0}, {5, 1.5, 0}});
     t.m.bed.Broughness.allocate(0, 12);
+    t.m.par.BedRoughnessMode = 1;  // F 90: the roughness editor has its data
     t.v.display.ShowGeodata = 1;
     auto& e = t.v.editor;
     e.TriangleX = {0, 3, 0, 0}, e.TriangleY = {0, 0, 2, 0};  // counter-clockwise over points 0 and 1
@@ -470,6 +471,7 @@ TEST(RoughnessEditorPicture, CrossesGeodataLinesAndStatus) {
     Model& m = t.m;
     m.grid.Cbedcell.allocate(0, 12);
     m.bed.Broughness.allocate(0, 12);
+    m.par.BedRoughnessMode = 1;  // F 90
     for (int c = 1; c <= 12; ++c) m.grid.Cbedcell[c] = c, m.bed.Broughness[c] = 0.0504;
     m.bed.Broughness[TwoBlocks::cell(1, 2)] = 0.06;
     m.bed.Broughness[TwoBlocks::cell(2, 1)] = 0.04;
@@ -511,8 +513,21 @@ TEST(RoughnessEditorPicture, WithoutRoughnessDataTheWarningAndNothingDrawn) {
     EXPECT_TRUE(roughnessDataMissing(t.m));
     EXPECT_TRUE(t.draw(kModeRoughnessEditor).empty());
     EXPECT_EQ(t.m.run.StatusText.get(), kRoughnessDataMessage);
-    // Without water columns per cell the cells are drawn but no cross.
+    // The arrays alone are not the data: without one of F 36, F 37, F 90, F 112, F 115 the
+    // picture stays empty.
     t.m.bed.Broughness.allocate(0, 12);
+    setStatus(t.m, "");
+    EXPECT_TRUE(t.draw(kModeRoughnessEditor).empty());
+    EXPECT_EQ(t.m.run.StatusText.get(), kRoughnessDataMessage);
+    // Each data set gives it; without water columns per cell the cells are drawn but no cross.
+    Parameters& p = t.m.par;
+    for (int* given : {&p.FreeSurfaceOption, &p.TransientSediment, &p.BedRoughnessMode, &p.WaterLevelFromKoordina,
+                       &p.VegetationOption}) {
+        *given = 1;
+        EXPECT_FALSE(roughnessDataMissing(t.m));
+        *given = 0;
+    }
+    t.m.par.BedRoughnessMode = 1;
     t.draw(kModeRoughnessEditor);
     EXPECT_EQ(t.count("polygon"), 12);
     EXPECT_EQ(t.count("line"), 0);

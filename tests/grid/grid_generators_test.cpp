@@ -1,4 +1,4 @@
-#include "app/grid_generators.h"
+#include "grid/grid_generators.h"
 
 #include <gtest/gtest.h>
 

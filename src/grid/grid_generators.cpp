@@ -1,12 +1,12 @@
 // The structured grid generators of the grid editor.
-#include "app/grid_generators.h"
+#include "grid/grid_generators.h"
 
 #include <algorithm>
 #include <cmath>
 #include <utility>
 #include <vector>
 
-#include "app/editor_state.h"
+#include "grid/nomove_list.h"
 #include "model/model.h"
 
 namespace vemto {

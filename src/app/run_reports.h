@@ -1,0 +1,59 @@
+// What the desktop program tells the user when a reader, a task letter or a computation fails:
+// the reason as the run log "boogie" gives it, the status a stopped water-flow run ends with, the
+// refusal of a computation without cells, and the start-up tasks whose readers end the letter
+// instead of the process (the window stays with the model as the reader left it).
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "model/initial_run.h"
+
+namespace vemto {
+
+struct Model;
+
+// The size of "boogie" now (0 when there is none): the mark from which a failure's lines are read.
+std::uintmax_t logMark(const Model& m);
+
+// Why an action failed, in one line for a message box: the first line logged since the mark that
+// reports an error ("rror", "cannot", "diverged"), else the last line logged since the mark, else
+// the status text; blanks around it dropped, at most 199 characters.
+std::string failureReason(const Model& m, std::uintmax_t mark);
+
+// The status that a water-flow run that stopped without a solution ends with ("Solution diverged  ",
+// "Error in continuity  ", "Stopped for debug info    "), found from what the run logged since the
+// mark (the debug stop of F 183 99); empty when the run did not stop so (FlowDiverged 0, or a flag
+// left from an earlier run).
+std::string flowStopStatus(const Model& m, std::uintmax_t mark);
+
+// A computation of the Compute menu on a model without cells: the log line and the status of the
+// start-up's refusal of the task letter (W water flow, S sediment transport, C water quality).
+struct NoGridRefusal {
+    std::string message;  // without the line end
+    std::string status;
+};
+NoGridRefusal noGridRefusal(char letter);
+
+// The readers as the desktop program calls them: an end of the process that the reader raises ends
+// only the reading, with -1. "result" then takes the status " Error reading result file "; the
+// letter U sets its own status for a negative code. The reason stays in "boogie".
+int readUnstrucInWindow(Model& m, int (*read)(Model&));
+int readResultInWindow(Model& m, int (*read)(Model&));
+
+// The start-up's tasks in the desktop program: those of `base`, except that the readers of the
+// letters U and R read as readUnstrucInWindow and readResultInWindow do.
+class DesktopTasks {
+public:
+    explicit DesktopTasks(const TaskEntryPoints& base);
+    // Runs the start-up worker with these tasks on the calling thread.
+    void runStartup(Model& m, StartupOutcome& outcome) const;
+    // The log mark taken after "control" was read and before each reader ran (0 before any).
+    static std::uintmax_t lastMark();
+
+private:
+    const TaskEntryPoints& base_;
+    TaskEntryPoints tasks_;
+};
+
+}  // namespace vemto

@@ -1,0 +1,223 @@
+// The desktop program never ends without a word: through `vemto --render` on the channel, a file
+// that cannot be read, a computation without cells and a run that diverges each leave their
+// message (the box in the state dump and on stdout, the status text) with the program going on; an
+// error of "control" ends the process with its code after the message on stderr. Also the trace of
+// a print and the processor time of a wait on an idle program.
+#include <gtest/gtest.h>
+
+#include <sys/resource.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "desktop/desktop_support.h"
+#include "support/case_run.h"
+#include "support/test_support.h"
+#include "views/editor_roughness_picture.h"
+
+namespace vemto {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Bytes that no reader takes for text (the 0x1F comes first).
+std::string binaryBytes() {
+    std::string b;
+    for (int k = 0; k < 4000; ++k) b += static_cast<char>((k * 37 + 0x1F) % 256);
+    return b;
+}
+
+// The first 100 lines of the channel's "unstruc".
+std::string cutUnstruc() {
+    const std::string whole = test::readFile(test::examplePath("channel") / "unstruc");
+    std::size_t at = 0;
+    for (int line = 0; line < 100; ++line) at = whole.find('\n', at) + 1;
+    return whole.substr(0, at);
+}
+
+std::string withTasks(const std::string& control, const std::string& letters) {
+    return test::replaceAll(control, "F 2 UW\n", letters.empty() ? std::string() : "F 2 " + letters + "\n");
+}
+
+std::string stateText(const std::string& state, const std::string& name) {
+    const std::size_t at = state.find("\n" + name + " \"");
+    if (at == std::string::npos) return "(none)";
+    const std::size_t from = at + name.size() + 3;
+    return state.substr(from, state.find("\"\n", from) - from);
+}
+
+struct FailureCase {
+    const char* name;
+    std::function<void(const test::ScratchDir&)> prepare;  // on a copy of the channel
+    std::vector<std::string> steps;                          // before the state dump
+    const char* status;                                      // the status text at the end
+    const char* box;                                         // what the message box says (a part)
+};
+
+// Cases a to e: the program goes on with its window; the reason is in a box and the status says
+// what failed.
+TEST(FailureReports, ReadErrorsAndAComputationWithoutCellsKeepTheWindow) {
+    const auto tasks = [](const std::string& letters) {
+        return [letters](const test::ScratchDir& d) { d.write("control", withTasks(d.read("control"), letters)); };
+    };
+    const auto emptyFolder = [](const test::ScratchDir& d) {
+        for (const char* f : {"control", "unstruc"}) fs::remove(d.path() / f);
+    };
+    const FailureCase cases[] = {
+        {"a: letter R on a result that is not text",
+         [&](const test::ScratchDir& d) {
+             tasks("UR")(d);
+             d.write("result", binaryBytes());
+         },
+         {}, " Error reading result file        ", "Error: the file 'result' cannot be read: byte 0x1F at line 1"},
+        {"b: Read result file on a result that is not text",
+         [&](const test::ScratchDir& d) {
+             tasks("U")(d);
+             d.write("result", binaryBytes());
+         },
+         {"command 32825"}, " Error reading result file        ", "Error: the file 'result' cannot be read: byte 0x1F"},
+        {"c: Read unstruc file on a cut unstruc",
+         [&](const test::ScratchDir& d) {
+             tasks("")(d);
+             d.write("unstruc", cutUnstruc());
+         },
+         {"command 32774"}, " Error reading unstruc file  ", "Error reading the 'unstruc' file: the file ends before"},
+        {"d: letter U on a cut unstruc",
+         [&](const test::ScratchDir& d) {
+             tasks("U")(d);
+             d.write("unstruc", cutUnstruc());
+         },
+         {}, " Error reading unstruc file  ", "Error reading the 'unstruc' file: the file ends before"},
+        {"e: Waterflow in an empty folder", emptyFolder, {"command 32785"}, " No grid for task letter W  ",
+         "Error: task letter W (water flow) needs a grid, but there is none yet: put U"},
+        {"e: Sediments in an empty folder", emptyFolder, {"command 32786"}, " No grid for task letter S  ",
+         "Error: task letter S (sediment transport) needs a grid"},
+        {"e: Waterquality in an empty folder", emptyFolder, {"command 32787"}, " No grid for task letter C  ",
+         "Error: task letter C (water quality) needs a grid"},
+    };
+    for (const FailureCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::ScratchDir dir;
+        test::CaseSetup setup;
+        setup.prepare = c.prepare;
+        test::makeCase(dir, setup);
+        std::vector<std::string> steps = c.steps;
+        // The window goes on: the text page after the failure, then the state.
+        for (const char* more : {"wait-idle 60", "key Ctrl+T", "state s.txt"}) steps.emplace_back(more);
+        const auto r = test::runRender(dir.path(), steps);
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        ASSERT_TRUE(dir.exists("s.txt"));
+        const std::string state = dir.read("s.txt");
+        EXPECT_EQ(stateText(state, "StatusText"), c.status);
+        const std::string box = stateText(state, "MessageBox");
+        EXPECT_EQ(box.find(c.box), 0u) << box;
+        EXPECT_NE(r.out.find("warning \"" + test::replaceAll(box, "\"", "\\\"") + "\"\n"), std::string::npos) << r.out;
+        EXPECT_NE(state.find("\nDisplayMode 3\n"), std::string::npos);
+        // The reason is the reader's own line in "boogie".
+        EXPECT_NE(dir.read("boogie").find(box), std::string::npos);
+    }
+}
+
+// Case f: an error of "control" ends the process with the control reader's code, after the
+// message on stderr (there is no window to show a box in).
+TEST(FailureReports, AControlErrorEndsWithItsCodeAfterTheMessage) {
+    test::ScratchDir dir;
+    test::makeCase(dir, {});
+    dir.write("control", test::replaceAll(dir.read("control"), "G 1 23 13 11 1", "G 1 23 x 11 1"));
+    const auto r = test::runRender(dir.path(), {"state never.txt"});
+    EXPECT_EQ(r.exitCode, 1) << r.err;
+    EXPECT_NE(r.err.find("vemto: Input error for G 1 in control: value 2 is not a number"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("(the program ends with exit code 1)"), std::string::npos) << r.err;
+    EXPECT_FALSE(dir.exists("never.txt"));
+}
+
+// A flow run of the channel that diverges (F 171 4 with the default relaxation) ends with the status
+// "Solution diverged", at start-up (letter W) and through Compute > Waterflow, not with the result
+// writer's status; the program goes on.
+TEST(FailureReports, ADivergedRunSaysSoInTheStatus) {
+    for (const bool fromMenu : {false, true}) {
+        SCOPED_TRACE(fromMenu ? "Compute > Waterflow" : "letter W");
+        test::ScratchDir dir;
+        test::CaseSetup setup;
+        setup.extra = "F 171 4\n";
+        if (fromMenu)
+            setup.prepare = [](const test::ScratchDir& d) { d.write("control", withTasks(d.read("control"), "U")); };
+        test::makeCase(dir, setup);
+        std::vector<std::string> steps;
+        if (fromMenu) steps.emplace_back("command 32785");
+        for (const char* more : {"wait-idle 240", "state s.txt"}) steps.emplace_back(more);
+        const auto r = test::runRender(dir.path(), steps);
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        EXPECT_EQ(r.out.find("timeout"), std::string::npos);
+        EXPECT_NE(dir.read("boogie").find("Solution diverged after "), std::string::npos);
+        EXPECT_EQ(stateText(dir.read("s.txt"), "StatusText"), "Solution diverged  ");
+    }
+}
+
+// The channel gives none of the roughness data sets: the roughness editor shows the warning and an
+// empty picture, although the arrays exist.
+TEST(FailureReports, RoughnessEditorWithoutItsDataSetsWarnsAndDrawsNothing) {
+    test::ScratchDir dir;
+    test::CaseSetup setup;
+    setup.prepare = [](const test::ScratchDir& d) { d.write("control", withTasks(d.read("control"), "U")); };
+    test::makeCase(dir, setup);
+    const auto r = test::runRender(dir.path(), {"key Ctrl+R", "record r.txt", "state s.txt"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, std::string("warning \"") + kRoughnessDataMessage + "\"\n");
+    EXPECT_EQ(stateText(dir.read("s.txt"), "MessageBox"), kRoughnessDataMessage);
+    EXPECT_EQ(dir.read("r.txt").find("polygon"), std::string::npos);
+    EXPECT_EQ(dir.read("r.txt").find("line"), std::string::npos);
+}
+
+// Print (Ctrl+P) and Print Preview leave their trace: the dialog on stdout, the PDF in the state.
+TEST(FailureReports, PrintLeavesItsTrace) {
+    test::ScratchDir dir;
+    test::CaseSetup setup;
+    setup.prepare = [](const test::ScratchDir& d) { d.write("control", withTasks(d.read("control"), "U")); };
+    test::makeCase(dir, setup);
+    const auto r = test::runRender(dir.path(), {"key Ctrl+P", "command 57609", "command 57606", "state s.txt"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, "dialog print shown\ndialog print preview shown\ndialog print setup shown\n");
+    const std::string state = dir.read("s.txt");
+    std::vector<std::string> files;
+    for (std::size_t at = state.find("\nPrintFile \""); at != std::string::npos; at = state.find("\nPrintFile \"", at + 1)) {
+        const std::size_t from = at + 12;
+        files.push_back(state.substr(from, state.find('"', from) - from));
+    }
+    ASSERT_EQ(files.size(), 2u) << state;
+    for (const std::string& f : files) {
+        EXPECT_EQ(test::readFile(f).substr(0, 5), "%PDF-") << f;
+        fs::remove(f);
+    }
+}
+
+// The processor time of the whole `vemto --render` process and its threads (user and system).
+double childSeconds() {
+    rusage u{};
+    getrusage(RUSAGE_CHILDREN, &u);
+    return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+           1e-6 * static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec);
+}
+
+// A wait on an idle program costs no processor time: six seconds of a wait for a status that never
+// comes take what a wait of none takes, within 0.1 s (a wait that looked every 5 ms took about 5 %
+// of a core, 0.3 s here).
+TEST(FailureReports, AnIdleWaitUsesNoProcessorTime) {
+    test::ScratchDir dir;
+    test::CaseSetup setup;
+    setup.prepare = [](const test::ScratchDir& d) { d.write("control", withTasks(d.read("control"), "U")); };
+    test::makeCase(dir, setup);
+    const auto cost = [&](const char* seconds) {
+        const double before = childSeconds();
+        const auto r = test::runRender(dir.path(), {std::string("wait-status \"never so\" ") + seconds});
+        EXPECT_EQ(r.out, "timeout\n");
+        return childSeconds() - before;
+    };
+    const double none = cost("0"), idle = cost("6");
+    EXPECT_LT(idle - none, 0.1) << "no wait " << none << " s, six seconds idle " << idle << " s";
+}
+
+}  // namespace
+}  // namespace vemto
