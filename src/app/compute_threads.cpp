@@ -10,7 +10,7 @@
 #include <immintrin.h>
 #endif
 
-#include "model/initial_run.h"
+#include "program/initial_run.h"
 #include "model/model.h"
 
 namespace vemto {

@@ -20,7 +20,7 @@
 #include "app/dialog_forms.h"
 #include "app/editor_mouse.h"
 #include "app/menu_state.h"
-#include "model/initial_run.h"
+#include "program/initial_run.h"
 
 namespace vemto {
 

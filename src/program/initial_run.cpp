@@ -1,4 +1,4 @@
-#include "model/initial_run.h"
+#include "program/initial_run.h"
 
 #include <algorithm>
 #include <cstdio>
