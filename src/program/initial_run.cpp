@@ -17,6 +17,7 @@
 #include "grid/koosurf.h"
 #include "runcontrol/model_arrays.h"
 #include "output/result_readers.h"
+#include "program/system_hooks.h"
 #include "runcontrol/thread_count.h"
 #include "runcontrol/timei.h"
 #include "sediment/bed_concentration.h"
@@ -30,13 +31,44 @@
 namespace vemto {
 
 const TaskEntryPoints& systemTasks() {
+    // Named entries: several share a type, so that an entry out of its place would start another
+    // routine without a word from the compiler.
     static const TaskEntryPoints t{
-        WriteKoosurfMpi, ReadAlldata, SolveComponents, SlideMovement, WriteCompres, WriteCon2res,
-        Groundwater, WriteUnstruc, concRijn, WriteAlldata, [](Model& m) { BedRoughnessFromGeodata(m); }, ShallowWaterSolve,
-        WriteResultFiles, InitWaterFlow, ComputeElasticStresses, SandSlide, ReadFracres, readres,
-        morphology_tsc, ReadUnstructure, bedinter, SetActiveCellRange, WaterSolveNew, WaterSolveFast,
-        WaterSolve, WaterSolveMultiLevel, WaterSolveHystat, WaterSolve2D, ReadKoosurf, Unstructure,
-        ReadTimei, kread, InitializeArrays, WaterqualityThread,
+        .WriteKoosurfMpi = WriteKoosurfMpi,
+        .ReadAlldata = ReadAlldata,
+        .SolveComponents = SolveComponents,
+        .SlideMovement = SlideMovement,
+        .WriteCompres = WriteCompres,
+        .WriteCon2res = WriteCon2res,
+        .Groundwater = Groundwater,
+        .WriteUnstruc = WriteUnstruc,
+        .concRijn = concRijn,
+        .WriteAlldata = WriteAlldata,
+        .BedRoughnessFromGeodata = [](Model& m) { BedRoughnessFromGeodata(m); },
+        .ShallowWaterSolve = ShallowWaterSolve,
+        .WriteResultFiles = WriteResultFiles,
+        .InitWaterFlow = InitWaterFlow,
+        .ComputeElasticStresses = ComputeElasticStresses,
+        .SandSlide = SandSlide,
+        .ReadFracres = ReadFracres,
+        .readres = readres,
+        .morphology_tsc = morphology_tsc,
+        .ReadUnstructure = ReadUnstructure,
+        .bedinter = bedinter,
+        .SetActiveCellRange = SetActiveCellRange,
+        .WaterSolveNew = WaterSolveNew,
+        .WaterSolveFast = WaterSolveFast,
+        .WaterSolve = WaterSolve,
+        .WaterSolveMultiLevel = WaterSolveMultiLevel,
+        .WaterSolveHystat = WaterSolveHystat,
+        .WaterSolve2D = WaterSolve2D,
+        .ReadKoosurf = ReadKoosurf,
+        .Unstructure = Unstructure,
+        .ReadTimei = ReadTimei,
+        .kread = kread,
+        .InitializeArrays = InitializeArrays,
+        .WaterqualityThread = WaterqualityThread,
+        .WireHooks = wireSystemHooks,
     };
     return t;
 }
@@ -252,6 +284,7 @@ bool runTask(Model& m, const TaskEntryPoints& t, char letter, int pass, GridStat
 }  // namespace
 
 StartupEnd InitialRun(Model& m, const TaskEntryPoints& t) {
+    if (t.WireHooks) t.WireHooks(m);
     t.kread(m);
     applyThreadCount(m.par.NoThreads);
     m.run.StartupStarted = 1;
