@@ -16,7 +16,7 @@
 #include <string>
 #include <string_view>
 
-#include "model/initial_run.h"
+#include "program/initial_run.h"
 #include "model/model.h"
 
 namespace {

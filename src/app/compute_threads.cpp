@@ -11,7 +11,7 @@
 #endif
 
 #include "app/run_reports.h"
-#include "model/initial_run.h"
+#include "program/initial_run.h"
 #include "model/model.h"
 
 namespace vemto {

@@ -25,7 +25,7 @@
 #include "app/editor_mouse.h"
 #include "app/menu_state.h"
 #include "app/run_reports.h"
-#include "model/initial_run.h"
+#include "program/initial_run.h"
 
 namespace vemto {
 

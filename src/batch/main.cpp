@@ -23,7 +23,7 @@
 #include <thread>
 #include <vector>
 
-#include "model/initial_run.h"
+#include "program/initial_run.h"
 #include "model/model.h"
 #include "runcontrol/group_faces.h"
 #include "runcontrol/run_kind.h"

@@ -1,5 +1,6 @@
 // The one object that holds all shared state of a run; each member is owned by the subsystem that
-// declares it. Routines take `Model& m` first; tests build a Model of their own.
+// declares it. Routines take `Model& m` first; tests build a Model of their own. The model holds
+// state only: the program's top (src/program) wires its hooks and drives the run.
 #pragma once
 
 #include "flow/equation_system.h"
@@ -19,9 +20,6 @@
 namespace vemto {
 
 struct Model {
-    // Registers the routines of the higher rooms that the flow drivers call (m.it.hooks).
-    Model();
-
     RunState run;          // directory, log, status texts, progress and pause flags
     Parameters par;        // the parameter set of "control"
     Grid grid;             // the unstructured grid

@@ -123,14 +123,39 @@ std::string lineText(const FormattedReader& in, std::size_t pos) {
     return line;
 }
 
-// A letter that starts a line of "control" but no data set: a small letter, or a capital that no
-// pass of the reader takes (the B data sets are read after the first pass).
-void warnLineNotRead(Model& m, const FormattedReader& in, std::size_t pos, char c) {
+// A hint on input that the reader passes over, for the user at the terminal: handed to the run's
+// WarningReport only (vemto-batch prints it on stderr). The log keeps only what the reading
+// itself writes there: a passed-over line is a comment of the file.
+void hint(Model& m, const std::string& text) {
+    if (m.run.WarningReport) m.run.WarningReport(text);
+}
+
+// True when a number follows the byte at pos after blanks and tabs: a digit, or a sign or a point
+// before one.
+bool numberFollows(const FormattedReader& in, std::size_t pos) {
+    const std::string_view t = in.text();
+    std::size_t k = pos + 1;
+    while (k < t.size() && (t[k] == ' ' || t[k] == '\t')) ++k;
+    const auto digit = [&](std::size_t at) { return at < t.size() && t[at] >= '0' && t[at] <= '9'; };
+    if (k < t.size() && (t[k] == '-' || t[k] == '+')) ++k;
+    if (k < t.size() && t[k] == '.') ++k;
+    return digit(k);
+}
+
+// A line that starts with a letter that starts no data set but is followed by numbers, as a data
+// set is: a small letter that names a data set ("f 16 0.05"), or a capital that names none
+// ("Z 3 1.0"). Prose comments, the label lines of the programs' own files and the desktop's
+// "no values given" get no hint.
+void hintLineNotRead(Model& m, const DataSetTable& table, const FormattedReader& in, std::size_t pos, char c) {
     const bool small = c >= 'a' && c <= 'z';
-    logWarning(m, format("Warning: line %d of control, \"%s\": %s starts no data set; the line is passed over%s\n",
-                         lineNumber(in, pos), lineText(in, pos).c_str(),
-                         format(small ? "the small letter %c" : "the letter %c", c).c_str(),
-                         small ? " (data-set letters are capitals)" : ""));
+    const char capital = small ? static_cast<char>(c - 'a' + 'A') : c;
+    const bool namesDataSet = table.isFirstPassLetter(capital) || capital == 'B';
+    if (small ? !namesDataSet : (c < 'A' || c > 'Z' || namesDataSet)) return;
+    if (!numberFollows(in, pos)) return;
+    hint(m, format("Warning: line %d of control, \"%s\": %s starts no data set; the line is passed over%s\n",
+                   lineNumber(in, pos), lineText(in, pos).c_str(),
+                   format(small ? "the small letter %c" : "the letter %c", c).c_str(),
+                   small ? " (data-set letters are capitals)" : ""));
 }
 
 // After a data set: a comma right behind a digit where its reading stopped is a decimal comma;
@@ -165,8 +190,7 @@ void readDataSets(Model& m, FormattedReader& in) {
         const bool first = lineStart && c != ' ' && c != '\t' && c != '\r' && c != '\n';
         if (c != ' ' && c != '\t' && c != '\r') lineStart = false;
         if (!table.isFirstPassLetter(static_cast<char>(c))) {  // passed over
-            if (first && ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z' && c != 'B')))
-                warnLineNotRead(m, in, pos, static_cast<char>(c));
+            if (first) hintLineNotRead(m, table, in, pos, static_cast<char>(c));
             continue;
         }
         const char letter = static_cast<char>(c);
@@ -191,9 +215,9 @@ void readDataSets(Model& m, FormattedReader& in) {
         }
         DataSetHandler h = table.find(letter, number);
         if (!h) {  // a number that the letter does not handle: its values are passed over
-            logWarning(m, format("Warning: %c %d in control (line %d) is no data set of this program; its values are "
-                                 "passed over\n",
-                                 letter, number, lineNumber(in, pos)));
+            hint(m, format("Warning: %c %d in control (line %d) is no data set of this program; its values are "
+                           "passed over\n",
+                           letter, number, lineNumber(in, pos)));
             continue;
         }
         DataSetReader r(m, in, letter, number);

@@ -63,7 +63,9 @@ void N(DataSetReader& r) {
 }
 
 // M g c: inflow concentration of sediment size or water-quality component c for discharge group
-// g. Each M data set gets the next running number, which is also its column in "timei".
+// g. Each M data set gets the next running number, which is also its column in "timei". For a
+// component, the M value replaces the concentration that "unstruc" stores with group g for its own
+// component (that field is the default): the inflow enters once, at the M value.
 void M(DataSetReader& r) {
     const int g = r.number;
     if (g < 1 || g > 9) r.fail(format("Error for M %d data set\nFirst integer must be between 1 and 9\n", g));

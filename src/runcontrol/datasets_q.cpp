@@ -39,7 +39,11 @@ constexpr int kMaxNameLength = 39;
 
 // Q code c: a process of component c with the values of its code, appended to the process
 // records; Q 0 names component c instead. Codes 0 to 10000 that name no process are passed over
-// with their values.
+// with their values. Codes 1 (a source p0) and 2 (a first-order term p0 Xa) carry the factor
+// G = (1 - |p0|)^(n dt - 1), n the inner iterations (F 33, second value) and dt the time step,
+// so the rate they give depends on the step: for p0 = -0.01, code 2 on the component itself
+// decays at 0.0101 1/s in a steady run, 0.0100 1/s where n dt = 1 s, 0.0096 1/s with 5 s steps of
+// one inner iteration and 0.0061 1/s with 5 s steps of ten (n dt = 50 s).
 void Q(DataSetReader& r) {
     const int code = r.number;
     if (code < 0 || code > 10000) refuseInput(r, "\n");

@@ -36,8 +36,10 @@ void releases(const TermContext& t) {
 }
 
 // Inflow concentrations of the inflow groups: the face's inflow enters the cell's central
-// coefficient and the concentration times the inflow its source, for the group's own component
-// and for an M data set of the component.
+// coefficient and the concentration times the inflow its source. The value is that of an M data
+// set of the group and component where one gives it; otherwise the group's own concentration for
+// its own component. The group's own field is the default that an M data set replaces, so the
+// inflow enters once and the cells take the value given.
 void inflowConcentrations(const TermContext& t) {
     const Model& m = t.m;
     const Grid& g = m.grid;
@@ -45,7 +47,6 @@ void inflowConcentrations(const TermContext& t) {
         const DischargeGroup& d = m.bc.DischargeGroups[static_cast<std::size_t>(gi)];
         if (d.DgNoFaces < 1 || d.DgInflow != 1) continue;
         const double q = d.GroupQ / (d.GroupArea + 1e-30);
-        const bool own = d.DgComponent == t.comp;
         bool fromM = false;
         double mValue = 0.0;
         if (m.par.NoMDataSets > 0 && t.comp >= 0 && t.comp < kMInflowEntries) {
@@ -59,6 +60,7 @@ void inflowConcentrations(const TermContext& t) {
                     mValue = wq::seriesAt(m, [&](int row) { return m.bc.TimeiConc(row, order); });
             }
         }
+        const bool own = d.DgComponent == t.comp && !fromM;
         if (!own && !fromM) continue;
         const int faces = std::min<int>(d.DgNoFaces, static_cast<int>(d.DgFaces.size()));
         for (int k = 0; k < faces; ++k) {
@@ -66,15 +68,9 @@ void inflowConcentrations(const TermContext& t) {
             if (f < 1 || f > g.NoSurfaces) continue;
             const int c = g.Fcell1[f] != 0 ? g.Fcell1[f] : g.Fcell2[f];
             if (!isCell(g, c)) continue;
-            const double inflow = g.Farea[f] * q;
-            if (own) {
-                t.Cap[c] += inflow;
-                t.Csource[c] += d.DgComponentConc * q * g.Farea[f];
-            }
-            if (fromM) {
-                t.Cap[c] += inflow;
-                t.Csource[c] += mValue * q * g.Farea[f];
-            }
+            const double value = fromM ? mValue : d.DgComponentConc;
+            t.Cap[c] += g.Farea[f] * q;
+            t.Csource[c] += value * q * g.Farea[f];
         }
     }
 }

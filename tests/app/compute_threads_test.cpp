@@ -17,7 +17,7 @@
 
 #include "app/shell.h"
 #include "flow/flow_fixture.h"
-#include "model/initial_run.h"
+#include "program/initial_run.h"
 #include "model/model.h"
 #include "support/scripted_ui.h"
 #include "support/test_support.h"

@@ -1,6 +1,6 @@
 // Bad starts as a user meets them: vemto-batch run in a case folder that is wrong in one way.
 // Each ends with its exit code and says why on stderr; input that is only passed over gives a
-// warning there and in "boogie", and the run goes on.
+// hint there (not in "boogie"), and the run goes on.
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -64,7 +64,7 @@ TEST(BadStarts, EachSaysWhyOnStderrWithItsCode) {
          {"vemto-batch: Warning: F 999 in control (line 5) is no data set of this program; its values are passed over\n",
           "vemto-batch: Warning: line 6 of control, \"k 1 5\": the small letter k starts no data set; the line is "
           "passed over (data-set letters are capitals)\n"},
-         "Warning: F 999 in control (line 5) is no data set of this program"},
+         ""},
         {"decimal comma", [](const ScratchDir& d) { channel(d, kChannelHead + "F 2 UW\nF 16 0,05\nK 1 3 50000\n"); }, 0,
          {"vemto-batch: Warning: F 16 in control (line 5) has a decimal comma: the value was read up to the comma"},
          "Warning: F 16 in control (line 5) has a decimal comma"},

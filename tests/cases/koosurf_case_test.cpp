@@ -5,7 +5,7 @@
 #include <string>
 
 #include "grid/grid_checks.h"
-#include "model/initial_run.h"
+#include "program/initial_run.h"
 #include "support/test_support.h"
 
 namespace vemto {

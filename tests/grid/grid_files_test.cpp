@@ -5,7 +5,7 @@
 #include <cmath>
 #include <string>
 
-#include "model/initial_run.h"
+#include "program/initial_run.h"
 #include "runcontrol/model_arrays.h"
 #include "support/grid_files_text.h"
 #include "support/test_support.h"

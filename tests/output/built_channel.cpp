@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "grid/grid_files.h"
-#include "model/initial_run.h"
+#include "program/initial_run.h"
 #include "runcontrol/model_arrays.h"
 #include "support/grid_files_text.h"
 

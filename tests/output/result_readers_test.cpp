@@ -9,7 +9,7 @@
 #include <optional>
 #include <string>
 
-#include "model/initial_run.h"
+#include "program/initial_run.h"
 #include "support/test_support.h"
 
 namespace vemto {

@@ -264,23 +264,40 @@ TEST_F(ChannelComponents, ThreadCountDoesNotChangeTheResult) {
     applyThreadCount(0);
 }
 
-// Whole runs: the letters C and E after the flow write "compres" with the tracer of an M data set
-// (component 1) at 1.0 in every cell, by the default driver and by the hydrostatic driver's
-// component step; component 0, the inflow group's own, comes in at its concentration 0.
-TEST(ChannelComponentRuns, TaskLetterAndHydrostaticStepWriteTheTracer) {
-    for (const std::string extra : {"F 50 2\nM 1 1 1.0\nF 2 UWCE\n", "F 50 2\nM 1 1 1.0\nF 68 1\nF 2 UWE\n"}) {
-        SCOPED_TRACE(extra);
-        const auto run = runCase({.extra = extra});
+// Whole runs: "compres" holds the tracer of an M data set for the inflow group's own component
+// (component 0, whose "unstruc" concentration is 0) at 1.0 in every cell: the M value replaces the
+// group's own, so the inflow enters once. By the letter C on the flow read from "result" (steady,
+// 200 inner iterations), by the default driver (W) and by the hydrostatic driver's component
+// step.
+TEST_F(ChannelComponents, AnMDataSetSetsTheInflowOfTheGroupsOwnComponent) {
+    const std::string m0 = "F 50 1\nM 1 0 1.0\n";
+    const struct {
+        const char* name;
+        std::string extra;
+        bool fromResult;
+    } cases[] = {
+        {"letter C on the flow read from result", m0 + "F 33 1e-20 200\nF 2 URCE\n", true},
+        {"letter W, default driver", m0 + "F 2 UWE\n", false},
+        {"letter W, hydrostatic driver", m0 + "F 68 1\nF 2 UWE\n", false},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        test::CaseSetup setup{.extra = k.extra};
+        if (k.fromResult) {
+            setup.earlier = run_;
+            setup.files = {"result"};
+        }
+        const auto run = runCase(setup);
         ASSERT_FALSE(run->endCode) << run->log();
         const std::string compres = run->dir.read("compres");
         ASSERT_FALSE(compres.empty());
         std::istringstream in(compres);
-        double v0 = 0.0, v1 = 0.0, worst = 0.0;
+        double v = 0.0, worst = 0.0;
         int n = 0;
         // The cells of the three-dimensional grid; the column level that the hydrostatic driver
         // appends after them is no part of the component step.
-        while (in >> v0 >> v1) {
-            if (++n <= run->m->grid.FileNoCells) worst = std::max({worst, std::fabs(v0), std::fabs(v1 - 1.0)});
+        while (in >> v) {
+            if (++n <= run->m->grid.FileNoCells) worst = std::max(worst, std::fabs(v - 1.0));
         }
         EXPECT_EQ(n, run->m->grid.NoCells);
         EXPECT_LT(worst, 1e-5);

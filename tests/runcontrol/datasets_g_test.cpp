@@ -84,8 +84,9 @@ TEST(GDataSets, WellFormedDataSetsAreStored) {
         "G 42 4 5\n"
         "G 50 0 1 2 0 0 0 0 0 1 0\n");
     ASSERT_EQ(out.code, std::nullopt);
-    // G 8 is no data set: only its warning is logged.
-    EXPECT_EQ(out.log, "Warning: G 8 in control (line 8) is no data set of this program; its values are passed over\n");
+    // G 8 is no data set: nothing is logged, a hint names it.
+    EXPECT_EQ(out.log, "");
+    EXPECT_EQ(out.hints, "Warning: G 8 in control (line 8) is no data set of this program; its values are passed over\n");
     const Parameters& p = out.par;
     EXPECT_EQ(p.NoGridLinesI, 10);
     EXPECT_EQ(p.NoGridLinesJ, 12);

@@ -80,8 +80,9 @@ TEST(DataSetsHILMNST, ControlWithoutTheseDataSetsLeavesEveryDefault) {
          }},
     };
     for (const auto& [what, holds] : defaults) EXPECT_TRUE(holds()) << what;
-    EXPECT_EQ(out.log, "Warning: line 1 of control, \"no values given\": the small letter n starts no data set; the line "
-                       "is passed over (data-set letters are capitals)\n");
+    // The desktop's own "control": no warning in the log, no hint.
+    EXPECT_EQ(out.log, "");
+    EXPECT_EQ(out.hints, "");
 }
 
 // -------------------------------------------------------------------------------------------------

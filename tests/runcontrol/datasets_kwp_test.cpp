@@ -157,8 +157,9 @@ TEST(KwpDataSets, WellFormedDataSetsAreStored) {
 TEST(KwpDataSets, NumbersWithoutADataSetArePassedOverWithTheirValues) {
     const auto out = readDataSetText("K 7 1 2 3\nK 0 5\nW 3 1 2\nW 5 1\nW 8 3\nP 1 5\nP 17 2 3\nK 1 5 6\n");
     ASSERT_EQ(out.code, std::nullopt);
-    // Each is named in a warning line; nothing else is logged.
-    EXPECT_EQ(out.log, "Warning: K 7 in control (line 1) is no data set of this program; its values are passed over\n"
+    // Each is named in a hint on stderr; nothing is logged.
+    EXPECT_EQ(out.log, "");
+    EXPECT_EQ(out.hints, "Warning: K 7 in control (line 1) is no data set of this program; its values are passed over\n"
                        "Warning: K 0 in control (line 2) is no data set of this program; its values are passed over\n"
                        "Warning: W 3 in control (line 3) is no data set of this program; its values are passed over\n"
                        "Warning: W 5 in control (line 4) is no data set of this program; its values are passed over\n"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "model/initial_run.h"
+#include "program/initial_run.h"
 #include "support/allocation_limit.h"
 #include "support/test_support.h"
 

@@ -60,7 +60,7 @@ namespace vemto {
 void WriteControlNew(Model& m) { write(m.par.Eta, m.par.Alpha, m.par.Beta); }
 }  // namespace vemto
 """,
-    "src/model/initial_run.cpp": """
+    "src/program/initial_run.cpp": """
 namespace vemto {
 namespace {
 bool flowRun(Model& m, const TaskEntryPoints& t) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "flow/flow_fixture.h"
+#include "program/system_hooks.h"
 #include "sediment/slide_freeze.h"
 #include "sediment/slide_models.h"
 #include "sediment/slide_movement.h"
@@ -145,6 +146,8 @@ TEST(SlideMovement, RestoresTheTimeValuesAndKeepsTheRestriction) {
     f.m.run.SimTime = 10.0;
     int seenFlag = -1;
     double seenStep = 0.0;
+    // The slide flow runs with the system's routines but for the result writer and the freeze.
+    wireSystemHooks(f.m);
     f.m.it.hooks.WriteResultFiles = [](Model&) {};
     static int* flag = nullptr;
     static double* step = nullptr;

@@ -28,14 +28,28 @@ struct DataSetOutcome {
     std::optional<int> code;  // the exit code when the reading ended the run, nullopt when it returned
     std::string log;          // what the data sets wrote to "boogie" (after the head, for kread)
     Parameters par;           // the parameters afterwards
+    std::string hints{};      // what the reading handed to the run's WarningReport (stderr of vemto-batch)
+};
+
+// Collects in `text` what the reading hands to the model's WarningReport while it lives.
+struct CollectedHints {
+    explicit CollectedHints(Model& model) : m(model) {
+        m.run.WarningReport = [this](std::string_view w) { text += w; };
+    }
+    ~CollectedHints() { m.run.WarningReport = nullptr; }
+    CollectedHints(const CollectedHints&) = delete;
+    CollectedHints& operator=(const CollectedHints&) = delete;
+    Model& m;
+    std::string text;
 };
 
 // The first pass over the data sets of the text, into m, with the log in dir.
 inline DataSetOutcome readDataSetText(Model& m, const ScratchDir& dir, const std::string& text) {
     m.run.dir = dir.path();
     FormattedReader in(text);
+    CollectedHints hints(m);
     const auto code = endCodeOf(m, [&](Model& mm) { readDataSets(mm, in); });
-    return {code, dir.read("boogie"), m.par};
+    return {code, dir.read("boogie"), m.par, hints.text};
 }
 
 // The text after the head of a log written by kread; a log without that head is a failure.
@@ -60,8 +74,9 @@ inline std::string logOfDataSets(const std::string& log) {
 // The whole reader kread over the text as "control" in dir, into m; the log holds what the data
 // sets wrote.
 inline DataSetOutcome readControlText(Model& m, const ScratchDir& dir, const std::string& control) {
+    CollectedHints hints(m);
     const auto code = readControl(m, dir, control);
-    return {code, logOfDataSets(dir.read("boogie")), m.par};
+    return {code, logOfDataSets(dir.read("boogie")), m.par, hints.text};
 }
 
 // Reads the text with one of the two readers above into a fresh model changed by preset.

@@ -234,40 +234,84 @@ TEST(ProcessTerms, VerticalMovementKeepsItsFluxes) {
 }
 
 // The inflow of a group enters the cell at each of its faces (the second cell where the first is
-// 0, as at a west boundary): Cap gains the face's inflow and Csource the concentration times it,
-// from the group's own component and from an M data set, both; an outflow group adds nothing. The
-// M value follows the "timei" column in time.
+// 0, as at a west boundary): Cap gains the face's inflow once and Csource the inflow value times
+// it. The value is the group's own concentration for its own component; an M data set of the
+// group and component replaces it (the record's value, or the "timei" column in time); an M data
+// set of another component leaves it; an outflow group adds nothing.
 TEST(ComponentSources, InflowConcentrations) {
-    Basin b(3, 2, 2, 10.0);
-    const Grid& g = b.m.grid;
-    DischargeGroup& in = test::westGroup(b.m, 1, 1, 400.0);
-    in.DgComponent = 0;
-    in.DgComponentConc = 2.0;
-    test::westGroup(b.m, 2, 0, 400.0).DgComponent = 0;
-    b.m.par.NoMDataSets = 1;
-    b.m.par.MInflowRecords[1].order[0] = 0;
-    b.m.par.MInflowRecords[1].value[0] = 3.0;
-    const double q = 400.0 / (in.GroupArea + 1e-30);
-    for (const bool series : {false, true}) {
-        if (series) {
+    struct Case {
+        const char* name;
+        int mComponent;  // the component of the group's M data set, -1 for none
+        bool series;     // the M value from the "timei" column
+        double value;    // the inflow value of component 0
+    };
+    const Case cases[] = {
+        {"the group's own concentration", -1, false, 2.0},
+        {"an M data set replaces it", 0, false, 3.0},
+        {"an M data set by the timei column at 50 s", 0, true, 4.0},
+        {"an M data set of another component leaves it", 1, false, 2.0},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        Basin b(3, 2, 2, 10.0);
+        const Grid& g = b.m.grid;
+        DischargeGroup& in = test::westGroup(b.m, 1, 1, 400.0);
+        in.DgComponent = 0;
+        in.DgComponentConc = 2.0;
+        test::westGroup(b.m, 2, 0, 400.0).DgComponent = 0;
+        if (k.mComponent >= 0) {
+            b.m.par.NoMDataSets = 1;
+            b.m.par.MInflowRecords[1].order[static_cast<std::size_t>(k.mComponent)] = 0;
+            b.m.par.MInflowRecords[1].value[static_cast<std::size_t>(k.mComponent)] = 3.0;
+        }
+        if (k.series) {
             b.rows({{{0.0, 0, 0, 0}, {100.0, 0, 0, 0}}});
             b.m.bc.TimeiConc(0, 0) = 1.0;
             b.m.bc.TimeiConc(1, 0) = 7.0;
             b.m.run.SimTime = 50.0;
         }
-        const double mValue = series ? 4.0 : 3.0;  // the record's value, or the column at 50 s
+        const double q = 400.0 / (in.GroupArea + 1e-30);
         b.assemble(0, 1.0);
-        for (int k = 0; k < in.DgNoFaces; ++k) {
-            const int f = in.DgFaces[static_cast<std::size_t>(k)];
+        for (int j = 0; j < in.DgNoFaces; ++j) {
+            const int f = in.DgFaces[static_cast<std::size_t>(j)];
             ASSERT_EQ(g.Fcell1[f], 0);
             const int c = g.Fcell2[f];
-            EXPECT_DOUBLE_EQ(b.m.eq.Cap[c], 1.0 + 2.0 * g.Farea[f] * q);
-            EXPECT_DOUBLE_EQ(b.m.eq.Csource[c], (2.0 + mValue) * q * g.Farea[f]);
+            EXPECT_DOUBLE_EQ(b.m.eq.Cap[c], 1.0 + g.Farea[f] * q);
+            EXPECT_DOUBLE_EQ(b.m.eq.Csource[c], k.value * q * g.Farea[f]);
         }
         for (int c = 1; c <= g.NoCells; ++c)
             if (g.Ccellw[c] != 0) {
                 EXPECT_EQ(b.m.eq.Csource[c], 0.0);
             }
+    }
+}
+
+// The cell codes 1 and 2 carry G = (1 - |p0|)^(n dt - 1), n the inner iterations and dt the time
+// step: the rate they give is p0 G, which depends on n dt. For p0 = -0.01 the first-order decay
+// (code 2 on the component itself) is 0.010101 1/s in a steady run, 0.01 at n dt = 1 s, 0.009606
+// with one inner iteration of 5 s and 0.006111 with ten inner iterations of 5 s (the figures of
+// the reference of the data sets); code 1 is a source of the same factor.
+TEST(ComponentSources, CellCodesOneAndTwoScaleWithTheStep) {
+    const struct {
+        double dt;
+        int n;
+        double rate;  // |p0| G
+    } cases[] = {{1e-20, 1, 0.010101}, {1.0, 1, 0.01}, {0.1, 10, 0.01}, {5.0, 1, 0.009606}, {5.0, 10, 0.006111}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(testing::Message() << "dt " << k.dt << ", n " << k.n);
+        Basin b(1, 1, 2, k.dt);
+        b.m.par.InnerIterMax = k.n;
+        b.record(0, 2, {0}, {-0.01});
+        b.record(1, 1, {}, {-0.01});
+        for (int c = 1; c <= b.m.grid.NoCells; ++c) b.X(0, c) = 3.0;
+        b.assemble(0);
+        for (int c = 1; c <= b.m.grid.NoCells; ++c) {
+            const double V = 1000.0 * b.m.grid.Cvolume[c];
+            EXPECT_NEAR(b.m.eq.Csource[c] / (V * 3.0), -k.rate, 5e-7);
+        }
+        b.assemble(1);
+        for (int c = 1; c <= b.m.grid.NoCells; ++c)
+            EXPECT_NEAR(b.m.eq.Csource[c] / (1000.0 * b.m.grid.Cvolume[c]), -k.rate, 5e-7);
     }
 }
 

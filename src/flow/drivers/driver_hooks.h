@@ -1,8 +1,9 @@
 // The routines of the rooms above flow that the flow drivers call: the slide models, groundwater,
 // sand slide and slide freeze of sediment/, the component sources of waterquality/ and the result
 // writers of output/. Flow never includes those rooms: each registers its routines in the model's
-// table when the model is made (model/model.cpp). An entry nobody registered ends the run as a
-// routine this version does not contain ("<routine> is not available in this version", -99).
+// table when the program's top wires the model for a run (program/system_hooks.cpp). An entry
+// nobody registered ends the run as a routine this version does not contain ("<routine> is not
+// available in this version", -99).
 #pragma once
 
 namespace vemto {

@@ -1,6 +1,6 @@
 // The routines of sediment, water quality and output that the flow drivers reach through the
-// model's table: a bare table ends the run as a routine this version does not contain, and every
-// model has the routines of those rooms registered.
+// model's table: a bare table ends the run as a routine this version does not contain (the table
+// of a model that the program's top has not wired).
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -9,19 +9,7 @@
 
 #include "flow/drivers/driver_hooks.h"
 #include "model/model.h"
-#include "output/concentration_files.h"
-#include "output/flow_result.h"
-#include "output/paraview_files.h"
-#include "output/result_files.h"
-#include "output/tecplot_files.h"
-#include "output/timeo.h"
-#include "output/unstruc_writer.h"
-#include "sediment/groundwater.h"
-#include "sediment/sand_slide.h"
-#include "sediment/slide_freeze.h"
-#include "sediment/slide_models.h"
 #include "support/test_support.h"
-#include "waterquality/components.h"
 
 namespace vemto {
 namespace {
@@ -59,28 +47,6 @@ TEST(DriverHooks, AnEntryNobodyRegisteredEndsTheRunAsNotAvailable) {
         EXPECT_EQ(test::endCodeOf(m, c.call), -99);
         EXPECT_EQ(dir.read("boogie"), c.name + " is not available in this version\n");
     }
-}
-
-TEST(DriverHooks, AModelHasTheRoutinesOfTheHigherRoomsRegistered) {
-    const Model m;
-    const DriverHooks& h = m.it.hooks;
-    EXPECT_EQ(h.SlideModel0, &SlideModel0);
-    EXPECT_EQ(h.SlideModel1, &SlideModel1);
-    EXPECT_EQ(h.SlideModel2, &SlideModel2);
-    EXPECT_EQ(h.SlideModel3, &SlideModel3);
-    EXPECT_EQ(h.Groundwater, &Groundwater);
-    EXPECT_EQ(h.SandSlide, &SandSlide);
-    EXPECT_EQ(h.FreezeSlide, &FreezeSlide);
-    EXPECT_EQ(h.ComputeComponentSources, &ComputeComponentSources);
-    EXPECT_EQ(h.WriteResultFiles, &WriteResultFiles);
-    EXPECT_EQ(h.WriteResult, &WriteResult);
-    EXPECT_EQ(h.WriteCompres, &WriteCompres);
-    EXPECT_EQ(h.WriteUnstruc, &WriteUnstruc);
-    EXPECT_EQ(h.WriteTimeo, &WriteTimeo);
-    EXPECT_EQ(h.WriteTecplot2D, &WriteTecplot2D);
-    EXPECT_EQ(h.WriteTecplot3D, &WriteTecplot3D);
-    EXPECT_EQ(h.WriteParaView3D, &WriteParaView3D);
-    EXPECT_EQ(h.WriteParaView2D, &WriteParaView2D);
 }
 
 }  // namespace

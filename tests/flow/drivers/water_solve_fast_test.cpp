@@ -7,15 +7,18 @@
 #include "flow/drivers/flow_drivers.h"
 #include "flow/flow_fixture.h"
 #include "flow/steps/convergence.h"
+#include "program/system_hooks.h"
 
 namespace vemto {
 namespace {
 
 using test::FlowCase;
 
-// A channel of 4 x 2 columns of 2 cells with 40 l/s in at the west end and out at the east end.
+// A channel of 4 x 2 columns of 2 cells with 40 l/s in at the west end and out at the east end,
+// wired as a run (the driver ends with the system's result writers).
 FlowCase& withGroups(FlowCase& f) {
     Model& m = f.m;
+    wireSystemHooks(m);
     test::westGroup(m, 1, 1, 40.0);
     DischargeGroup& out = m.bc.DischargeGroups[2];
     out.DgInflow = 0;

@@ -5,6 +5,7 @@
 
 #include "flow/drivers/flow_drivers.h"
 #include "flow/flow_fixture.h"
+#include "program/system_hooks.h"
 
 namespace vemto {
 namespace {
@@ -30,6 +31,7 @@ TEST(WaterSolveNew, OuterStepsOfATransientRun) {
         p.MultigridOnSaved = 0;
     });
     Model& m = f.m;
+    wireSystemHooks(m);  // the end of the run writes its results with the system's writers
     ASSERT_TRUE(m.flow.CuOld.allocated());
     // As a flush of an earlier run left them.
     m.par.FluxInterpOption = 7;

@@ -5,6 +5,7 @@
 
 #include "flow/flow_fixture.h"
 #include "flow/steps/convergence.h"
+#include "program/system_hooks.h"
 
 namespace vemto {
 namespace {
@@ -18,7 +19,10 @@ struct Outcome {
     std::string status, log;
 };
 
+// The test on a model wired as a run wires it: the end of a run writes its results with the
+// system's writers.
 Outcome check(FlowCase& f, int inner = 1) {
+    wireSystemHooks(f.m);
     Outcome o;
     o.endCode = endCodeOf(f.m, [&](Model& m) { o.result = CheckConvergence(m, inner); });
     o.status = f.m.run.StatusText.get();
@@ -208,6 +212,7 @@ TEST(CheckConvergence, DebugStop) {
 TEST(ReportDivergence, DiagnosticsAndPlanVariables) {
     FlowCase f(2, 1, 2);
     Model& m = f.m;
+    wireSystemHooks(m);
     m.it.MaxResCell = 2;
     endCodeOf(m, [](Model& x) { ReportDivergence(x); });
     const std::string log = f.dir.read("boogie");

@@ -1,4 +1,4 @@
-#include "model/initial_run.h"
+#include "program/initial_run.h"
 
 #include <gtest/gtest.h>
 
@@ -188,6 +188,83 @@ TEST_F(InitialRunTest, OptionsOfLettersGAndN) {
         choose(c.letters);
         EXPECT_EQ(run(), std::nullopt);
         EXPECT_EQ(calls, c.calls) << c.letters << " " << c.groundwater << " " << c.stress;
+    }
+}
+
+// On a model without a grid, G and N are refused only where they would compute on it (G with
+// its groundwater mode 1, N with a stress computation chosen); otherwise G still reads "timei" in
+// a transient run and both do nothing else.
+TEST_F(InitialRunTest, LettersGAndNNeedAGridOnlyWhereTheyCompute) {
+    struct Case {
+        int groundwater, stress;
+        const char* letters;
+        bool refused;
+        Calls calls;
+    };
+    const Case cases[] = {
+        {0, 0, " GM", false, {"ReadTimei", "WriteResultFiles"}},
+        {2, 0, " GM", false, {"ReadTimei", "WriteResultFiles"}},
+        {1, 0, " GM", true, {}},
+        {0, 0, " NM", false, {"WriteResultFiles"}},
+        {0, 3, " NM", false, {"WriteResultFiles"}},
+        {0, 1, " NM", true, {}},
+        {0, 2, " NM", true, {}},
+    };
+    m.grid.NoCells = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.letters << " groundwater " << c.groundwater << " stress " << c.stress);
+        calls.clear();
+        std::filesystem::remove(dir.path() / "boogie");
+        g_params = Parameters{};
+        g_params.TimeStep = 10.0;
+        g_params.GroundwaterMode = c.groundwater;
+        g_params.ElasticStressFlag = c.stress;
+        choose(c.letters);
+        EXPECT_EQ(run(), std::nullopt);
+        EXPECT_EQ(end, c.refused ? StartupEnd::ReturnedEarly : StartupEnd::Finished);
+        EXPECT_EQ(calls, c.calls);
+        EXPECT_EQ(dir.read("boogie").find("needs a grid") != std::string::npos, c.refused);
+    }
+}
+
+// Letter O: without "fracres" (the reader's 2; it has read "compres" and "con2res" and set the
+// status) the run logs it and goes on; a "fracres" column outside the grid (88) stops it.
+TEST_F(InitialRunTest, LetterOGoesOnWithoutFracresAndStopsOnAColumnOutsideTheGrid) {
+    struct Case {
+        int code;
+        StartupEnd end;
+        Calls calls;
+        const char* log;
+    };
+    const Case cases[] = {
+        {0, StartupEnd::Finished, {"ReadFracres", "WriteResultFiles"}, ""},
+        {2, StartupEnd::Finished, {"ReadFracres", "WriteResultFiles"},
+         "Warning: task letter O found no fracres file; the bed fractions are those of the N data sets\n"},
+        {88, StartupEnd::ReturnedEarly, {"ReadFracres"}, ""},
+    };
+    static int code = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        calls.clear();
+        std::filesystem::remove(dir.path() / "boogie");
+        std::vector<std::string> warnings;
+        m.run.WarningReport = [&](std::string_view w) { warnings.emplace_back(w); };
+        code = c.code;
+        choose(" OM");
+        EXPECT_EQ(test::endCodeOf(m, [this](Model& mm) {
+                      TaskEntryPoints t = recordingTasks();
+                      t.ReadFracres = [](Model&) {
+                          rec("ReadFracres");
+                          return code;
+                      };
+                      end = InitialRun(mm, t);
+                  }),
+                  std::nullopt);
+        EXPECT_EQ(end, c.end);
+        EXPECT_EQ(calls, c.calls);
+        EXPECT_EQ(dir.read("boogie"), c.log);
+        EXPECT_EQ(warnings.size(), c.code == 2 ? 1u : 0u);
+        EXPECT_EQ(m.run.ReadingInput.load(), 0);
     }
 }
 

@@ -46,6 +46,9 @@ struct TaskEntryPoints {
     double (*InitializeArrays)(Model&);
     // Not a task letter: the worker of the desktop's Compute > Waterquality command.
     void (*WaterqualityThread)(Model&);
+    // Not a task letter: wires the model's hooks before anything runs (none: the model keeps the
+    // stand-ins of its hook table).
+    void (*WireHooks)(Model&);
 };
 
 // The system's own routines.
@@ -58,7 +61,8 @@ enum class StartupEnd {
                       // an internal error); only the worker thread reports it, InitialRun throws
 };
 
-// Runs the whole start-up. Some errors and the letter X end the process (ProcessEnd). The thread
+// Runs the whole start-up: wires the model's hooks (tasks.WireHooks), reads "control" and carries
+// out the task letters. Some errors and the letter X end the process (ProcessEnd). The thread
 // count of F 206 is applied on the calling thread after "control" is read and before every letter.
 StartupEnd InitialRun(Model& m, const TaskEntryPoints& tasks = systemTasks());
 

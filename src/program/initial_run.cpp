@@ -1,4 +1,4 @@
-#include "model/initial_run.h"
+#include "program/initial_run.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -17,6 +17,7 @@
 #include "grid/koosurf.h"
 #include "runcontrol/model_arrays.h"
 #include "output/result_readers.h"
+#include "program/system_hooks.h"
 #include "runcontrol/thread_count.h"
 #include "runcontrol/timei.h"
 #include "sediment/bed_concentration.h"
@@ -30,13 +31,44 @@
 namespace vemto {
 
 const TaskEntryPoints& systemTasks() {
+    // Named entries: several share a type, so that an entry out of its place would start another
+    // routine without a word from the compiler.
     static const TaskEntryPoints t{
-        WriteKoosurfMpi, ReadAlldata, SolveComponents, SlideMovement, WriteCompres, WriteCon2res,
-        Groundwater, WriteUnstruc, concRijn, WriteAlldata, [](Model& m) { BedRoughnessFromGeodata(m); }, ShallowWaterSolve,
-        WriteResultFiles, InitWaterFlow, ComputeElasticStresses, SandSlide, ReadFracres, readres,
-        morphology_tsc, ReadUnstructure, bedinter, SetActiveCellRange, WaterSolveNew, WaterSolveFast,
-        WaterSolve, WaterSolveMultiLevel, WaterSolveHystat, WaterSolve2D, ReadKoosurf, Unstructure,
-        ReadTimei, kread, InitializeArrays, WaterqualityThread,
+        .WriteKoosurfMpi = WriteKoosurfMpi,
+        .ReadAlldata = ReadAlldata,
+        .SolveComponents = SolveComponents,
+        .SlideMovement = SlideMovement,
+        .WriteCompres = WriteCompres,
+        .WriteCon2res = WriteCon2res,
+        .Groundwater = Groundwater,
+        .WriteUnstruc = WriteUnstruc,
+        .concRijn = concRijn,
+        .WriteAlldata = WriteAlldata,
+        .BedRoughnessFromGeodata = [](Model& m) { BedRoughnessFromGeodata(m); },
+        .ShallowWaterSolve = ShallowWaterSolve,
+        .WriteResultFiles = WriteResultFiles,
+        .InitWaterFlow = InitWaterFlow,
+        .ComputeElasticStresses = ComputeElasticStresses,
+        .SandSlide = SandSlide,
+        .ReadFracres = ReadFracres,
+        .readres = readres,
+        .morphology_tsc = morphology_tsc,
+        .ReadUnstructure = ReadUnstructure,
+        .bedinter = bedinter,
+        .SetActiveCellRange = SetActiveCellRange,
+        .WaterSolveNew = WaterSolveNew,
+        .WaterSolveFast = WaterSolveFast,
+        .WaterSolve = WaterSolve,
+        .WaterSolveMultiLevel = WaterSolveMultiLevel,
+        .WaterSolveHystat = WaterSolveHystat,
+        .WaterSolve2D = WaterSolve2D,
+        .ReadKoosurf = ReadKoosurf,
+        .Unstructure = Unstructure,
+        .ReadTimei = ReadTimei,
+        .kread = kread,
+        .InitializeArrays = InitializeArrays,
+        .WaterqualityThread = WaterqualityThread,
+        .WireHooks = wireSystemHooks,
     };
     return t;
 }
@@ -106,10 +138,14 @@ bool readGrid(Model& m, const TaskEntryPoints& t, GridState& grid) {
     return false;
 }
 
-// The letters that compute on the grid.
-bool computesOnGrid(char letter) {
+// The letters that compute on the grid with the data sets given: G only with its groundwater
+// mode 1 and N only with a stress computation chosen (F 248 1 or 2); otherwise they compute
+// nothing and need no grid.
+bool computesOnGrid(const Parameters& p, char letter) {
     switch (letter) {
-    case 'C': case 'D': case 'G': case 'I': case 'L': case 'N': case 'S': case 'W': return true;
+    case 'C': case 'D': case 'I': case 'L': case 'S': case 'W': return true;
+    case 'G': return p.GroundwaterMode == 1;
+    case 'N': return p.ElasticStressFlag == 1 || p.ElasticStressFlag == 2;
     default: return false;
     }
 }
@@ -133,7 +169,7 @@ const char* taskName(char letter) {
 bool runTask(Model& m, const TaskEntryPoints& t, char letter, int pass, GridState& grid) {
     RunState& run = m.run;
     // A computation before any letter that reads or makes the grid would run on an empty model.
-    if (!grid.letterSeen && m.grid.NoCells == 0 && computesOnGrid(letter)) {
+    if (!grid.letterSeen && m.grid.NoCells == 0 && computesOnGrid(m.par, letter)) {
         logf(m,
              "Error: task letter %c (%s) needs a grid, but there is none yet: put U (read \"unstruc\"), Y (make "
              "the grid from \"koosurf\") or B (read \"alldata\") before it in F 2\n\n",
@@ -143,7 +179,7 @@ bool runTask(Model& m, const TaskEntryPoints& t, char letter, int pass, GridStat
     }
     if (letter == 'U' || letter == 'Y' || letter == 'B') grid.letterSeen = true;
     // A computation after a grid read that found no "unstruc" would run on an empty grid.
-    if (grid.fileMissing && m.grid.NoCells == 0 && computesOnGrid(letter)) {
+    if (grid.fileMissing && m.grid.NoCells == 0 && computesOnGrid(m.par, letter)) {
         logf(m, "Error: task letter %c needs a grid, but the unstruc file was not read and there is no grid\n\n",
              letter);
         setStatus(m, " No grid: unstruc file not read  ");
@@ -205,10 +241,14 @@ bool runTask(Model& m, const TaskEntryPoints& t, char letter, int pass, GridStat
         break;
     case 'O': {
         FlagDuring r(run.ReadingInput, 1);
-        // No "fracres" (2) or a column outside the grid (88): the stored state is not complete,
-        // and no computation may start from it.
+        // A column outside the grid (88): the stored bed is not complete, and no computation may
+        // start from it. No "fracres" (2): the reader set the status, "compres" and "con2res" are
+        // read, and the bed keeps the fractions of the N data sets; the run goes on.
         const int code = t.ReadFracres(m);
-        if (code == 2 || code == 88) return false;
+        if (code == 88) return false;
+        if (code == 2)
+            logWarning(m, "Warning: task letter O found no fracres file; the bed fractions are those of the N "
+                          "data sets\n");
         break;
     }
     case 'R': {
@@ -244,6 +284,7 @@ bool runTask(Model& m, const TaskEntryPoints& t, char letter, int pass, GridStat
 }  // namespace
 
 StartupEnd InitialRun(Model& m, const TaskEntryPoints& t) {
+    if (t.WireHooks) t.WireHooks(m);
     t.kread(m);
     applyThreadCount(m.par.NoThreads);
     m.run.StartupStarted = 1;
