@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "model/initial_run.h"
+#include "program/initial_run.h"
 
 namespace vemto {
 
