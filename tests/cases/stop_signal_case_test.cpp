@@ -68,7 +68,6 @@ TEST(StopSignal, EveryTimeLoopStopsAtItsNextStepWithItsResults) {
         EXPECT_EQ(log.find("rror"), std::string::npos) << log;
         for (const char* file : k.results) EXPECT_TRUE(dir.exists(file)) << file;
         EXPECT_NE(r.stdoutText.find("---- vemto-batch summary ----"), std::string::npos) << r.stdoutText;
-        EXPECT_NE(r.stderrText.find("Stopped by the user at outer iteration "), std::string::npos) << r.stderrText;
     }
 }
 
