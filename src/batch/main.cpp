@@ -379,8 +379,13 @@ double busyProcessors() {
 }
 
 // The threads the case asks for: the value of the last line "F 206 <n>" of "control" in the
-// working directory; 0 (the serial run) when there is none or the file cannot be read.
+// working directory; 0 (the serial run) when there is none or the file cannot be read or is larger
+// than 16 MiB.
 int requestedThreads() {
+    // A "control" larger than any real one is refused by the control reader; it is not read here.
+    std::error_code ec;
+    const auto size = fs::file_size("control", ec);
+    if (ec || size > (std::uintmax_t{16} << 20)) return 0;
     std::ifstream in("control", std::ios::binary);
     int threads = 0;
     for (std::string line; std::getline(in, line);) {

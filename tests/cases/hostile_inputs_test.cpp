@@ -50,7 +50,9 @@ constexpr double kHangSeconds = 120.0;
 
 // Fails when a run that must end at once took long enough to be a hang.
 void expectNoHang(double seconds, const std::string& what = {}) {
-    if (!kSanitized) EXPECT_LT(seconds, kHangSeconds) << what;
+    if (!kSanitized) {
+        EXPECT_LT(seconds, kHangSeconds) << what;
+    }
 }
 
 // The channel's "control" without its task letters and its iteration count.
