@@ -67,9 +67,9 @@ std::string duration(double s) {
     return b;
 }
 
-// What the progress lines of the water-flow runs saw.
+// What the progress lines saw.
 struct Progress {
-    int reports = 0;            // outer steps reported in the whole process
+    int reports = 0;            // steps of water-flow and sediment runs reported in the whole process
     int lastIter = 0;
     double lastResMax = 0.0;
     int lastEq = 0;
@@ -77,46 +77,70 @@ struct Progress {
     double timeStep = 0.0;
     double simTime = 0.0;
     int limit = 0;              // K 1 of the run
+    char lastLoop = 0;          // the task letter of the loop reported last
+    int lastStep = 0;           // its step
     Clock::time_point firstTime;  // the first report of the current run
     int firstIter = 0;
 };
 
 Progress progress;
 
-// The progress line of an outer step of a water-flow run: the outer iteration of its limit
-// (K 1), the largest residual with its equation, the time step and simulated time of a transient
-// run, the wall time per iteration and the estimated time left.
+// The steps of the loops without residuals in their progress lines.
+const char* stepName(char loop) {
+    switch (loop) {
+    case 'C': return "Water quality pass";
+    case 'L': return "Shallow water step";
+    case 'N': return "Elastic stress iteration";
+    default: return "Step";
+    }
+}
+
+// The progress line of a step of a time loop: the step of its limit (K 1); for the water flow and
+// the sediment loop the outer iteration with the largest residual and its equation (when a flow
+// was computed); the time step and simulated time of a transient run; the wall time per step and
+// the estimated time left.
 void printProgress(vemto::Model& m) {
     const auto now = Clock::now();
     Progress& p = progress;
-    const int iter = m.run.Iter;
-    // A new water-flow run (another W letter or pass) starts counting again.
-    if (p.reports == 0 || iter <= p.lastIter) {
+    const char loop = m.it.ReportedLoop;
+    const bool flow = loop == 'W' || loop == 'S';
+    const int iter = flow ? m.run.Iter : m.it.ReportedStep;
+    // A new run (another letter, W pass or loop) starts counting again.
+    if (p.lastLoop == 0 || loop != p.lastLoop || iter <= p.lastStep) {
         p.firstTime = now;
         p.firstIter = iter;
     }
-    ++p.reports;
-    p.lastIter = iter;
-    p.lastResMax = m.it.ResMax;
-    p.lastEq = m.it.ResMaxEq;
-    p.transient = vemto::transientRun(m.par);
-    p.timeStep = m.par.TimeStep;
-    p.simTime = m.run.SimTime;
-    p.limit = m.par.iterGlobalMax;
+    p.lastLoop = loop;
+    p.lastStep = iter;
+    const bool transient = vemto::transientRun(m.par);
+    const int limit = m.par.iterGlobalMax;
+    if (flow) {
+        ++p.reports;
+        p.lastIter = iter;
+        p.lastResMax = m.it.ResMax;
+        p.lastEq = m.it.ResMaxEq;
+        p.transient = transient;
+        p.timeStep = m.par.TimeStep;
+        p.simTime = m.run.SimTime;
+        p.limit = limit;
+    }
 
-    std::string line = "Iter " + std::to_string(iter);
-    if (p.limit >= iter) line += "/" + std::to_string(p.limit);
+    std::string line = flow ? "Iter " + std::to_string(iter) : std::string(stepName(loop)) + " " + std::to_string(iter);
+    if (limit >= iter) line += "/" + std::to_string(limit);
     char b[160];
-    std::snprintf(b, sizeof b, "  ResMax %8.2e (%s)", m.it.ResMax, equationName(m.it.ResMaxEq));
-    line += b;
-    if (p.transient) {
+    // A sediment run on a frozen flow has no residual.
+    if (loop == 'W' || (loop == 'S' && m.it.ResMaxEq != 0)) {
+        std::snprintf(b, sizeof b, "  ResMax %8.2e (%s)", m.it.ResMax, equationName(m.it.ResMaxEq));
+        line += b;
+    }
+    if (transient && loop != 'L' && loop != 'N') {
         std::snprintf(b, sizeof b, "  step %g s  time %g s", m.par.TimeStep, m.run.SimTime);
         line += b;
     }
     if (iter > p.firstIter) {
         const double per = std::chrono::duration<double>(now - p.firstTime).count() / (iter - p.firstIter);
         line += "  " + duration(per) + "/iter";
-        if (p.limit > iter) line += "  left " + duration(per * (p.limit - iter));
+        if (limit > iter) line += "  left " + duration(per * (limit - iter));
     }
     std::printf("%s\n", line.c_str());
     std::fflush(stdout);
@@ -282,7 +306,8 @@ void printSummary(vemto::Model& m, int code, double wall, const std::vector<std:
                         flowStopText(m, log).c_str(), p.lastIter);
         else
             std::printf("NOT converged after %d outer iterations (limit K 1 = %d)\n", p.lastIter, p.limit);
-        std::printf("Largest residual %.2e (%s)\n", p.lastResMax, equationName(p.lastEq));
+        if (p.lastEq != 0 || p.lastLoop == 'W')
+            std::printf("Largest residual %.2e (%s)\n", p.lastResMax, equationName(p.lastEq));
         printDischarges(m);
     } else {
         std::printf("No water-flow computation\n");
@@ -368,8 +393,13 @@ double busyProcessors() {
 }
 
 // The threads the case asks for: the value of the last line "F 206 <n>" of "control" in the
-// working directory; 0 (the serial run) when there is none or the file cannot be read.
+// working directory; 0 (the serial run) when there is none or the file cannot be read or is larger
+// than 16 MiB.
 int requestedThreads() {
+    // A "control" larger than any real one is refused by the control reader; it is not read here.
+    std::error_code ec;
+    const auto size = fs::file_size("control", ec);
+    if (ec || size > (std::uintmax_t{16} << 20)) return 0;
     std::ifstream in("control", std::ios::binary);
     int threads = 0;
     for (std::string line; std::getline(in, line);) {

@@ -68,9 +68,13 @@ struct IterationState {
     std::vector<int> NoErrorsTrekant;
     int SurfTrendCount = 0;     // samples of the water-level trend sums
     double SlideBaseTimeStep = -1.0;  // the time step that the slide time step is reduced from
-    // Called once per outer step of the default driver, after its inner loop or when the run
-    // ends inside it (vemto-batch prints the progress line from it).
+    // Called once per step of every time loop (flow/drivers/time_loop.h), after the step or when
+    // the run ends inside it (vemto-batch prints the progress line from it; the desktop lets the
+    // interface have the model). The loop reported: its task letter ('W' the water flow, 'S'
+    // sediment, 'C' components, 'L' shallow water, 'N' elastic stresses) and its step.
     std::function<void(Model&)> OuterStepReport;
+    char ReportedLoop = 'W';
+    int ReportedStep = 0;
     // --- end of the default driver and convergence test ---
 
     // --- Routines of sediment/, waterquality/ and output/ that the drivers call (registered) ---

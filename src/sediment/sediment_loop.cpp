@@ -5,6 +5,7 @@
 #include <string>
 
 #include "flow/drivers/flow_drivers.h"
+#include "flow/drivers/time_loop.h"
 #include "flow/drivers/water_solve.h"
 #include "flow/surface/free_surface.h"
 #include "grid/water_columns.h"
@@ -641,11 +642,11 @@ void morphology_tsc(Model& m) {
     checkSedimentBlockChoice(m);
     MorphologyStartup(m);
     RunState& run = m.run;
+    // A stop ends the run as its last step does.
+    static const TimeLoop loop{'S', "Written from morphology when stopped by the user", MorphologyEnd};
     for (; run.Iter <= m.par.iterGlobalMax; ++run.Iter) {
         if (!MorphologyStep(m)) return;
-        // A window that waits for the model gets it between two time steps (a no-op in a batch
-        // run, where nobody asks).
-        run.Lock.yieldToInterface();
+        EndOfLoopStep(m, loop, run.Iter);
         if (run.SimTime > m.par.EndTime) break;
     }
     MorphologyEnd(m);

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "flow/drivers/time_loop.h"
 #include "flow/split_faces.h"
 #include "flow/steps/run_setup.h"
 #include "flow/terms/coefficients.h"
@@ -89,9 +90,10 @@ void SolveComponents(Model& m) {
         passes = p.iterGlobalMax;
         if (passes <= 0) return;
     }
+    // A stop writes "compres".
+    static const TimeLoop loop{'C', "Written from components when stopped by the user",
+                               [](Model& x) { x.it.hooks.WriteCompres(x); }};
     for (int n = 0; n < passes; ++n) {
-        // A window that waits for the model gets it between two passes (a no-op in a batch run).
-        m.run.Lock.yieldToInterface();
         if (transient) {
             if (m.wq.CcomponentOld.allocated())
                 forComponentCells(m, [&](int b, int c) {
@@ -121,6 +123,7 @@ void SolveComponents(Model& m) {
                 if (g.NoNestItems > 0) ComputeNestedSource(m);
                 if (m.wq.Ccomponent.contains(b, g.NoCells)) solveComponent(m, b);
             }
+        EndOfLoopStep(m, loop, n + 1);
     }
 }
 

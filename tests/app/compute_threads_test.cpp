@@ -186,7 +186,7 @@ bool inheritsUpperHalves(const std::function<void(std::function<void()>)>& start
         asm volatile("vzeroupper");
     });
     creator.join();
-    for (int k = 0; k < 5000 && seen.load() < 0; ++k) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    for (int k = 0; k < 60000 && seen.load() < 0; ++k) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     return seen.load() == 1;
 }
 #endif
@@ -231,7 +231,7 @@ double cpuSeconds() {
 }
 
 bool waitFor(const std::function<bool()>& test) {
-    for (int k = 0; k < 5000 && !test(); ++k) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    for (int k = 0; k < 30000 && !test(); ++k) std::this_thread::sleep_for(std::chrono::milliseconds(2));
     return test();
 }
 

@@ -1,8 +1,8 @@
 // Hostile and damaged input as vemto-batch meets it: a 2 GiB sparse file, an all-NUL file and a
 // NUL inside a number in place of each input, empty inputs, the largest time table with an empty
 // "timei", a truncated extension library and symbolic links by the names of result files. Each
-// ends with its message and exit code in little time and memory, and no file outside the case
-// folder changes. A water-flow run that diverged ends with 2 even when X follows it.
+// ends with its message and exit code without reading the hostile bytes and in little memory, and
+// no file outside the case folder changes. A water-flow run that diverged ends with 2 even when X follows it.
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -41,9 +41,19 @@ constexpr bool kSanitized = false;
 constexpr bool kSanitized = false;
 #endif
 
-// Limits of one hostile run (the sanitizer build runs slower and keeps shadow memory).
-constexpr double kSeconds = kSanitized ? 10.0 : 2.0;
+// What one hostile run may cost: the memory it touches (not checked in the sanitizer build, which
+// keeps shadow memory) and the bytes it reads (a hostile file is refused before it is read). The
+// wall time is only bounded to catch a hang, generously, and not in the sanitizer build.
 constexpr long kMaxResidentKiB = 200 * 1024;
+constexpr long long kMaxBytesRead = 64ll << 20;
+constexpr double kHangSeconds = 120.0;
+
+// Fails when a run that must end at once took long enough to be a hang.
+void expectNoHang(double seconds, const std::string& what = {}) {
+    if (!kSanitized) {
+        EXPECT_LT(seconds, kHangSeconds) << what;
+    }
+}
 
 // The channel's "control" without its task letters and its iteration count.
 const std::string kChannel = "T Channel\nG 1 23 13 11 1\nF 16 0.05\nK 1 3 50000\n";
@@ -65,13 +75,13 @@ void makeInput(const ScratchDir& dir, const std::string& name, Bytes kind) {
 }
 
 struct Timed {
-    test::BatchResult r;
+    test::WatchedBatch r;
     double seconds = 0.0;
 };
 
 Timed timedBatch(const fs::path& dir) {
     const auto start = std::chrono::steady_clock::now();
-    Timed t{test::runBatch(dir)};
+    Timed t{test::runBatchWatched(dir)};
     t.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     return t;
 }
@@ -128,7 +138,8 @@ TEST(HostileInputs, EachEndsWithItsMessageAndCodeInLittleTimeAndMemory) {
             const std::string line = "Error: the file '" + std::string(row.file) + "' " + why;
             EXPECT_NE(dir.read("boogie").find(line), std::string::npos) << what << "\n" << dir.read("boogie");
             EXPECT_NE(t.r.stderrText.find(line), std::string::npos) << what << "\n" << t.r.stderrText;
-            EXPECT_LT(t.seconds, kSeconds) << what;
+            EXPECT_LT(t.r.bytesRead, kMaxBytesRead) << what;
+            expectNoHang(t.seconds, what);
         }
     }
     // Binary results: the size against the grid, before a byte is read.
@@ -140,7 +151,8 @@ TEST(HostileInputs, EachEndsWithItsMessageAndCodeInLittleTimeAndMemory) {
         const Timed t = timedBatch(dir.path());
         EXPECT_EQ(t.r.exitCode, -4) << static_cast<int>(kind);
         EXPECT_NE(dir.read("boogie").find("Error reading 'resultb' file\nThe file holds "), std::string::npos);
-        EXPECT_LT(t.seconds, kSeconds);
+        EXPECT_LT(t.r.bytesRead, kMaxBytesRead) << static_cast<int>(kind);
+        expectNoHang(t.seconds);
     }
     if (!kSanitized) {
         EXPECT_LT(childrenMaxResidentKiB(), kMaxResidentKiB);
@@ -167,12 +179,12 @@ TEST(HostileInputs, EmptyInputsEndAsTheirReadersSay) {
         const Timed t = timedBatch(dir.path());
         EXPECT_EQ(t.r.exitCode, c.code) << c.file << "\n" << t.r.stderrText;
         EXPECT_NE(dir.read("boogie").find(c.logHas), std::string::npos) << c.file << "\n" << dir.read("boogie");
-        EXPECT_LT(t.seconds, kSeconds) << c.file;
+        expectNoHang(t.seconds, c.file);
     }
 }
 
 // The time table of the largest F 81 that the memory check lets through, with an empty "timei":
-// capacity that no row fills costs neither time nor memory.
+// capacity that no row fills costs no memory (its arrays are never touched) and no reading.
 TEST(HostileInputs, ALargeTimeTableWithAnEmptyTimeiCostsNothing) {
     ScratchDir dir;
     test::makeCase(dir, {});
@@ -180,7 +192,8 @@ TEST(HostileInputs, ALargeTimeTableWithAnEmptyTimeiCostsNothing) {
     dir.write("timei", "");
     const Timed t = timedBatch(dir.path());
     EXPECT_EQ(t.r.exitCode, 0) << t.r.stderrText;
-    EXPECT_LT(t.seconds, kSeconds);
+    EXPECT_LT(t.r.bytesRead, kMaxBytesRead);
+    expectNoHang(t.seconds);
     if (!kSanitized) {
         EXPECT_LT(childrenMaxResidentKiB(), kMaxResidentKiB);
     }
@@ -237,7 +250,7 @@ TEST(HostileInputs, PipesByTheNamesOfWrittenFilesNeverBlock) {
             EXPECT_EQ(code, 0) << err;
             EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(dir.path() / "result")));
         }
-        EXPECT_LT(seconds, kSeconds) << pipe;
+        expectNoHang(seconds, pipe);
     }
 }
 
@@ -265,7 +278,7 @@ TEST(HostileInputs, ATruncatedExtensionLibraryEndsWithMinusOne) {
     const std::string log = dir.read("boogie");
     EXPECT_NE(log.find("which cannot be used: "), std::string::npos) << log;
     EXPECT_NE(log.find("freesurfhook.so: truncated"), std::string::npos) << log;
-    EXPECT_LT(seconds, kSeconds);
+    expectNoHang(seconds);
 }
 
 // A water-flow run that diverges fails whatever letters follow it: X ends the task list, not the

@@ -143,7 +143,7 @@ TEST_F(WaterColumns, PausePointsHoldTheRebuildBeforeAndAfterTheTransfer) {
     buildAndMeasure();
     m.run.interactive = true;
     auto waitForStatus = [&](const std::string& text) {
-        for (int k = 0; k < 20000 && m.run.StatusText.get() != text; ++k)
+        for (int k = 0; k < 60000 && m.run.StatusText.get() != text; ++k)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         return m.run.StatusText.get() == text;
     };

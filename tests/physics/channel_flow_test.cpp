@@ -5,9 +5,8 @@
 // independence of the thread count.
 //
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-
 #include <cmath>
+#include <csignal>
 #include <cstdlib>
 #include <map>
 #include <memory>
@@ -253,17 +252,15 @@ TEST(ChannelFlowThreads, RunsRepeatExactly) {
     }
 }
 
-// Ctrl-C while vemto-batch computes the channel: the run finishes its outer step, writes its
-// results, says so in the log and ends with 130; the letter R restarts from those results and
-// converges to the flow of the run that was not interrupted.
+// Ctrl-C while vemto-batch computes the channel (sent when the first progress line appears): the
+// run finishes its outer step, writes its results, says so in the log and ends with 130; the letter
+// R restarts from those results and converges to the flow of the run that was not interrupted.
 TEST_F(ChannelFlow, InterruptedRunKeepsItsResultsForARestart) {
     ScratchDir dir;
     test::makeCase(dir, {});
-    const std::string cmd = "cd '" + dir.path().string() + "' && timeout --preserve-status -s INT 0.5 '" VEMTO_BATCH_EXE
-                            "' >/dev/null 2>&1 </dev/null";
-    const int status = std::system(cmd.c_str());
-    ASSERT_TRUE(WIFEXITED(status)) << status;
-    EXPECT_EQ(WEXITSTATUS(status), 130);
+    const test::WatchedBatch r = test::runBatchWatched(dir.path(), "Iter ", SIGINT);
+    ASSERT_TRUE(r.signalled) << r.stdoutText;
+    EXPECT_EQ(r.exitCode & 0xFF, 130) << r.stderrText;
     const std::string log = dir.read("boogie");
     EXPECT_NE(log.find("Stopped by the user at outer iteration "), std::string::npos) << log;
     ASSERT_TRUE(dir.exists("result"));

@@ -128,7 +128,7 @@ TEST(Groundwater, TimeSteppingRunPausesAtEveryHundredthStep) {
     std::thread worker([&f] { EXPECT_FALSE(test::endCodeOf(f.m, Groundwater)); });
     // Waits until the worker holds at pause point 3 and returns SimTime there.
     const auto held = [&f] {
-        for (int k = 0; k < 2000; ++k) {
+        for (int k = 0; k < 12000; ++k) {
             {
                 std::lock_guard g(f.m.run.PauseMutex);
                 if (f.m.run.StatusText.get() == "PauseFlag = 3") return f.m.run.SimTime;

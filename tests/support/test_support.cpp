@@ -1,5 +1,6 @@
 #include "support/test_support.h"
 
+#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -8,6 +9,8 @@
 #include <fstream>
 #include <iterator>
 #include <cctype>
+#include <cerrno>
+#include <csignal>
 #include <stdexcept>
 
 #include <gtest/gtest.h>
@@ -137,6 +140,81 @@ BatchResult runBatch(const std::filesystem::path& dir) {
     };
     take(err, r.stderrText);
     take(out, r.stdoutText);
+    return r;
+}
+
+namespace {
+
+// The bytes that process `pid`, ended but not yet waited for, read in all ("rchar" of its
+// /proc/<pid>/io); -1 when there is no such line.
+long long bytesReadBy(pid_t pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/io");
+    for (std::string key; in >> key;) {
+        long long value = -1;
+        if (!(in >> value)) break;
+        if (key == "rchar:") return value;
+    }
+    return -1;
+}
+
+}  // namespace
+
+WatchedBatch runBatchWatched(const std::filesystem::path& dir, const std::string& event, int signal) {
+    WatchedBatch r;
+    const std::string err = (dir / ".stderr").string();
+    int out[2];
+    if (::pipe(out) != 0) {
+        ADD_FAILURE() << "no pipe for the output of vemto-batch";
+        return r;
+    }
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+    posix_spawn_file_actions_addclose(&actions, out[0]);
+    posix_spawn_file_actions_addclose(&actions, out[1]);
+    // The shell goes to the case folder and becomes vemto-batch (exec keeps the process).
+    const std::string cmd = "cd '" + dir.string() + "' && exec '" VEMTO_BATCH_EXE "' 2>'" + err + "' </dev/null";
+    const char* argv[] = {"sh", "-c", cmd.c_str(), nullptr};
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, "/bin/sh", &actions, nullptr, const_cast<char* const*>(argv), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(out[1]);
+    if (spawned != 0) {
+        ::close(out[0]);
+        ADD_FAILURE() << "vemto-batch cannot be started";
+        return r;
+    }
+    // Reads stdout to its end; the signal goes once, when the first line with the event is complete.
+    std::size_t scanned = 0;
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(out[0], buffer, sizeof buffer)) != 0;) {
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            break;
+        }
+        r.stdoutText.append(buffer, static_cast<std::size_t>(n));
+        if (event.empty() || r.signalled) continue;
+        for (std::size_t end; (end = r.stdoutText.find('\n', scanned)) != std::string::npos; scanned = end + 1)
+            if (r.stdoutText.substr(scanned, end - scanned).find(event) != std::string::npos) {
+                r.signalled = ::kill(pid, signal) == 0;
+                break;
+            }
+    }
+    ::close(out[0]);
+    // The program's counts are read while it is ended but not yet waited for.
+    siginfo_t info{};
+    while (::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOWAIT) < 0 && errno == EINTR) {
+    }
+    r.bytesRead = bytesReadBy(pid);
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (WIFEXITED(status)) r.exitCode = static_cast<signed char>(WEXITSTATUS(status));
+    else r.exitCode = 1000 + (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+    std::ifstream in(err, std::ios::binary);
+    r.stderrText.assign((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    in.close();
+    std::filesystem::remove(err);
     return r;
 }
 

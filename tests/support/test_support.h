@@ -52,4 +52,15 @@ struct BatchResult {
 // Runs vemto-batch in dir.
 BatchResult runBatch(const std::filesystem::path& dir);
 
+// A run of vemto-batch watched while it runs: its stdout is read as it comes, and when `event` is
+// given, `signal` goes to the program as soon as a line of stdout contains it (the event, not a
+// delay, decides when: a slow or busy machine only makes the run reach it later). `signalled`
+// says whether it went; `bytesRead` is what the program read from files and pipes in all (-1 when
+// the system does not say).
+struct WatchedBatch : BatchResult {
+    bool signalled = false;
+    long long bytesRead = -1;
+};
+WatchedBatch runBatchWatched(const std::filesystem::path& dir, const std::string& event = {}, int signal = 0);
+
 }  // namespace vemto::test

@@ -13,6 +13,7 @@
 #include "flow/steps/convergence.h"
 #include "flow/steps/depth_integrated.h"
 #include "flow/drivers/outer_iteration.h"
+#include "flow/drivers/time_loop.h"
 #include "flow/steps/pressure_coefficients.h"
 #include "flow/steps/pressure_step.h"
 #include "flow/steps/run_setup.h"
@@ -399,7 +400,6 @@ bool hydrostaticPhase(Model& m, const EntryFields& entry, Columns& cols, double*
 void runColumnDriver(Model& m, Kind kind) {
     const Parameters& p = m.par;
     Grid& g = m.grid;
-    IterationState& it = m.it;
     const EntryFields entry{m.eq.Cf, m.eq.Cold};
     startRun(m);
     int largestEq = 0;
@@ -434,12 +434,9 @@ void runColumnDriver(Model& m, Kind kind) {
             m.run.FlowRunning = 0;
             return;
         }
-        if (p.ResultInterval != 0 && multipleOf(iter, p.ResultInterval)) m.it.hooks.WriteResultFiles(m);
-        if (m.bc.NoTimeoRecords > 0 && p.TransientSediment == 0 && m.run.SimTime >= m.bc.TimeoRecords[1].TimeoStart &&
-            (multipleOf(iter, p.TimeoPeriod) || iter == 2))
-            m.it.hooks.WriteTimeo(m);
-        if (it.OuterStepReport) it.OuterStepReport(m);
-        StopWhenAsked(m);
+        if (ResultIntervalDue(p, iter)) m.it.hooks.WriteResultFiles(m);
+        if (p.TransientSediment == 0 && TimeoRecordDue(m, iter)) m.it.hooks.WriteTimeo(m);
+        EndOfLoopStep(m, kWaterFlowLoop, iter);
         // A steady run ends when the depth-integrated equations (and, in the hydrostatic run, the
         // three-dimensional velocities) meet the convergence limit of F 54.
         if (!transientRun(m.par) && R < p.ConvergenceLimit && R3 < p.ConvergenceLimit) {

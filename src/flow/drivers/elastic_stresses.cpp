@@ -7,6 +7,7 @@
 #include "flow/terms/face_coefficients.h"
 #include "flow/terms/face_fluxes.h"
 #include "flow/drivers/flow_drivers.h"
+#include "flow/drivers/time_loop.h"
 #include "grid/cell_gradient.h"
 #include "grid/cell_index.h"
 #include "grid/geometry.h"
@@ -188,6 +189,9 @@ void slideIndicator(Model& m) {
     }
 }
 
+// The iterations as a time loop: on a stop they write the result files (the displacements).
+const TimeLoop kElasticLoop{'N', "Written from elastic stresses when stopped by the user", nullptr};
+
 // Pause point 4, the iteration in the routine text, and a single-outer-step request
 // turned into a stop at the next iteration.
 void endOfIteration(Model& m, int it) {
@@ -264,6 +268,7 @@ void ComputeElasticStresses(Model& m) {
         cellStresses(m);
         slideIndicator(m);
         endOfIteration(m, it);
+        EndOfLoopStep(m, kElasticLoop, it + 1);
     }
 }
 

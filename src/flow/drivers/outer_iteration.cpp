@@ -4,6 +4,7 @@
 
 #include "flow/steps/column_corrections.h"
 #include "flow/steps/convergence.h"
+#include "flow/drivers/time_loop.h"
 #include "flow/drivers/water_solve.h"
 #include "flow/surface/free_surface.h"
 #include "grid/multigrid_levels.h"
@@ -19,10 +20,6 @@ void EntryFields::restore(Model& m) const {
 }
 
 namespace {
-
-void reportOuterStep(Model& m) {
-    if (m.it.OuterStepReport) m.it.OuterStepReport(m);
-}
 
 // The run start after the driver's own part: the clock of a transient run outside the sediment
 // loop, the multigrid levels of F 168 (unless the block records end with an extra record), the
@@ -91,12 +88,9 @@ InnerEnd innerIteration(Model& m, const DriverSteps& s, int k, const EntryFields
 void endOuterStep(Model& m, const DriverSteps& s, int inner) {
     const Parameters& p = m.par;
     const double R = m.it.PrevInnerResidual;
-    if (!s.writesResultsInLastInnerIteration) {
-        const bool interval = s.negativeResultPeriods ? p.ResultInterval != 0 : p.ResultInterval > 0;
-        const bool from = s.negativeResultPeriods ? p.ResultFromIter != 0 : p.ResultFromIter > 0;
-        if ((interval && multipleOf(m.run.Iter + 1, p.ResultInterval)) || (from && m.run.Iter > p.ResultFromIter))
-            m.it.hooks.WriteResultFiles(m);
-    }
+    if (!s.writesResultsInLastInnerIteration && (ResultIntervalDue(p, m.run.Iter + 1, s.negativeResultPeriods) ||
+                                                 ResultsFromIterDue(p, m.run.Iter, s.negativeResultPeriods)))
+        m.it.hooks.WriteResultFiles(m);
     if (!s.keepsNoRunSums) AddRunSums(m, inner, R);
     if (p.SurfTrendOn > 0) WaterLevelTrendSums(m);
     s.freeSurfaceSchedule(m, R);
@@ -128,34 +122,6 @@ void endRun(Model& m, const DriverSteps& s) {
 
 }  // namespace
 
-// A run that ends at its last outer step without converging (a steady run at K 1) or at the end
-// of its time steps (a transient run) says so in the log and writes its results as a converged
-// run does, so that the computed work is kept. Not inside the passes of a multi-level run or a
-// step of the sediment loop, whose callers go on.
-void WriteUnconvergedEnd(Model& m) {
-    const Parameters& p = m.par;
-    if (p.NoLevels > 0 || p.TransientSediment != 0) return;
-    if (transientRun(m.par)) {
-        logf(m, "Transient run ended at time %lf s after %d outer iterations\n", m.run.SimTime, m.run.Iter);
-        m.run.ResultCaption.set("Written from watersolver at the end of the run");
-    } else {
-        logf(m, "Not converged after %d outer iterations: largest residual %e (equation %d)\n", m.run.Iter,
-             m.it.ResMax, m.it.ResMaxEq);
-        m.run.ResultCaption.set("Written from watersolver at the iteration limit");
-    }
-    m.it.hooks.WriteResultFiles(m);
-}
-
-void StopWhenAsked(Model& m) {
-    const int signal = m.run.StopSignal.load();
-    if (signal == 0) return;
-    logf(m, "Stopped by the user at outer iteration %d\n", m.run.Iter);
-    m.run.ResultCaption.set("Written from watersolver when stopped by the user");
-    m.it.hooks.WriteResultFiles(m);
-    m.run.FlowRunning = 0;
-    endProcess(m, 128 + signal);
-}
-
 void runOuterIterations(Model& m, const DriverSteps& s) {
     const EntryFields entry{m.eq.Cf, m.eq.Cold};
     startRun(m, s);
@@ -168,14 +134,13 @@ void runOuterIterations(Model& m, const DriverSteps& s) {
             const InnerEnd end = innerIteration(m, s, k, entry);
             if (end == InnerEnd::Return) {
                 if (s.leaveRun) s.leaveRun(m);
-                reportOuterStep(m);
+                ReportLoopStep(m, kWaterFlowLoop, m.run.Iter);
                 return;
             }
             if (end == InnerEnd::LeaveLoop) break;
         }
         endOuterStep(m, s, inner);
-        reportOuterStep(m);
-        StopWhenAsked(m);
+        EndOfLoopStep(m, kWaterFlowLoop, m.run.Iter);
         if (!s.runsPastEndTime && m.run.SimTime > m.par.EndTime) break;
     }
     endRun(m, s);

@@ -71,14 +71,4 @@ struct DriverSteps {
 // time or a stop of the convergence test.
 void runOuterIterations(Model& m, const DriverSteps& s);
 
-// The end of a run at its last outer step without convergence (steady) or at the end of its time
-// steps (transient): the log line that says so and the result files, outside the passes of a
-// multi-level run and the steps of the sediment loop.
-void WriteUnconvergedEnd(Model& m);
-
-// After an outer step: when a signal asked the run to stop (m.run.StopSignal), logs "Stopped by
-// the user at outer iteration n", writes the results and ends the process with 128 plus the
-// signal's number (130 for SIGINT, 143 for SIGTERM); otherwise does nothing.
-void StopWhenAsked(Model& m);
-
 }  // namespace vemto

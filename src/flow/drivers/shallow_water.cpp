@@ -7,6 +7,7 @@
 #include <initializer_list>
 
 #include "flow/drivers/flow_drivers.h"
+#include "flow/drivers/time_loop.h"
 #include "grid/blocks.h"
 #include "grid/geometry.h"
 #include "model/model.h"
@@ -176,6 +177,9 @@ void pointStep(Model& m) {
     }
 }
 
+// The time loop of the run: on a stop it writes the result files.
+const TimeLoop kShallowWaterLoop{'L', "Written from shallow water when stopped by the user", nullptr};
+
 // Puts PauseFlag back to its value on entry when the solver's own single-step mark is still
 // there at the end, also when the run ends by an end of the process.
 class PauseFlagRestore {
@@ -256,6 +260,7 @@ void ShallowWaterSolve(Model& m) {
     for (int n = 0; n < m.par.iterGlobalMax; ++n) {
         ShallowWaterStep(m, dt);
         logf(m, "Iter %d\n", n);
+        EndOfLoopStep(m, kShallowWaterLoop, n + 1);
         // Single steps: every step sets the mark, so that the next one waits at pause point 3
         // until the interface releases it.
         pausePoint(m, 3, "PauseFlag = 3");

@@ -16,6 +16,7 @@
 #include "flow/steps/degenerate_cells.h"
 #include "flow/steps/momentum_step.h"
 #include "flow/drivers/outer_iteration.h"
+#include "flow/drivers/time_loop.h"
 #include "flow/steps/pressure_step.h"
 #include "flow/steps/relaxation.h"
 #include "flow/steps/run_setup.h"
@@ -161,9 +162,7 @@ void BeginOuterStep(Model& m) {
     const int iter = m.run.Iter;
     SetQuietIter(m);
     if (transientRun(m.par)) KeepOldTimeLevel(m);
-    if (m.bc.NoTimeoRecords > 0 && !sedimentLoop && m.run.SimTime >= m.bc.TimeoRecords[1].TimeoStart &&
-        (multipleOf(iter, p.TimeoPeriod) || iter == 2))
-        m.it.hooks.WriteTimeo(m);
+    if (!sedimentLoop && TimeoRecordDue(m, iter)) m.it.hooks.WriteTimeo(m);
 }
 
 void KeepOldTimeLevel(Model& m) {
