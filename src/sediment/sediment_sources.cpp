@@ -20,7 +20,9 @@ constexpr int kGroups = 9;
 std::size_t at(int i) { return static_cast<std::size_t>(i); }
 
 // The interpolation between two rows of a table over the times T[0 .. n-1] at time t: the value
-// is w V[lo] + (1 - w) V[hi]. One row applies at all times.
+// is w V[lo] + (1 - w) V[hi], with the row and weight of the time table's (tableWeight) and the
+// weight at most 1, so that before the first time the first row holds. One row applies at all
+// times.
 struct TimeWeight {
     int lo = 0, hi = 0;
     double w = 0.0;
