@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "app/command_table.h"
+#include "grid/blocks.h"
 #include "model/model.h"
 #include "views/view_state.h"
 
@@ -107,7 +108,7 @@ E levelStep(Model& m, ViewState& v, int step) {
 
 void showBlocks(Model& m, int nested) {
     Grid& g = m.grid;
-    const int last = std::min<int>(g.NoBlocks, static_cast<int>(g.Blocks.size()) - 1);
+    const int last = lastBlock(g);
     for (int b = 1; b <= last; ++b) {
         BlockRecord& r = g.Blocks[b];
         if (r.BlockExtra != 0 || r.BlockLevel != 0) r.BlockShow = 0;
@@ -119,7 +120,7 @@ void showBlocks(Model& m, int nested) {
 
 E selectBlock(Model& m, ViewState& v, int n) {
     Grid& g = m.grid;
-    const int last = std::min<int>(g.NoBlocks, static_cast<int>(g.Blocks.size()) - 1);
+    const int last = lastBlock(g);
     v.display.CurrentBlock = n;
     if (n == 0) {
         for (int b = 1; b <= last; ++b) g.Blocks[b].BlockShow = 1;

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "grid/blocks.h"
 #include "model/model.h"
 
 namespace vemto {
@@ -39,7 +40,7 @@ std::string editorModelDump(const Model& m) {
     Records r;
     const auto& g = m.grid;
     const auto& p = m.par;
-    const int nb = std::min<int>(g.NoBlocks, static_cast<int>(g.Blocks.size()) - 1);
+    const int nb = lastBlock(g);
     for (int b = 1; b <= nb; ++b) {
         const BlockRecord& k = g.Blocks[static_cast<std::size_t>(b)];
         r.add("block", b, k.BlockIFirst, k.BlockILast, k.BlockJFirst, k.BlockJLast, k.BlockNestLevel, k.BlockShow);

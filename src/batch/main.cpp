@@ -27,6 +27,7 @@
 #include "model/model.h"
 #include "runcontrol/group_faces.h"
 #include "runcontrol/run_kind.h"
+#include "runcontrol/text_file.h"
 
 #ifndef VEMTO_VERSION
 #define VEMTO_VERSION "2"
@@ -230,7 +231,7 @@ std::string logProblem() {
     const auto status = fs::symlink_status("boogie", ec);
     if (!ec && fs::exists(status) && !fs::is_regular_file(status))
         return "\"boogie\" in " + fs::current_path(ec).string() + " is not a regular file";
-    std::FILE* f = std::fopen("boogie", "a");
+    std::FILE* f = vemto::openCaseFile("boogie", "a");
     if (f == nullptr) {
         const int e = errno;
         return "\"boogie\" cannot be written in " + fs::current_path(ec).string() + ": " + std::strerror(e);

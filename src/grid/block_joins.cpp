@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "grid/blocks.h"
 #include "grid/cell_builder.h"
 #include "model/model.h"
 
@@ -77,10 +78,8 @@ int lowestOf(const Grid& g, int c) {
 // The cells of the column whose lowest cell is GridZ level 0 of (i, j), from the bottom up.
 std::vector<int> columnCells(const Grid& g, long i, long j) {
     std::vector<int> cells;
-    if (!g.GridZ.contains(i, j, 0)) return cells;
-    const double v = g.GridZ(i, j, 0);
-    int c = (v >= 1.0 && v <= g.NoCells) ? static_cast<int>(v) : 0;
-    for (; c > 0 && static_cast<int>(cells.size()) <= g.NoCells; c = g.Ccellt[c]) cells.push_back(c);
+    for (int c = bottomCell(g, i, j); c > 0 && static_cast<int>(cells.size()) <= g.NoCells; c = g.Ccellt[c])
+        cells.push_back(c);
     return cells;
 }
 

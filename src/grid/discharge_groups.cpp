@@ -11,6 +11,7 @@
 
 #include "grid/cell_index.h"
 #include "model/model.h"
+#include "runcontrol/thread_count.h"
 
 namespace vemto {
 
@@ -319,7 +320,7 @@ void InterpolateBoundary(Model& m) {
         // the log lines follow in group order afterwards, as the serial form leaves them.
         std::array<GroupSearch, 10> results;
         const Model& view = m;
-#pragma omp parallel for schedule(static, 1) num_threads(std::max(m.par.NoThreads, 1))
+#pragma omp parallel for schedule(static, 1) num_threads(threadParts(m.par.NoThreads))
         for (int g = 1; g <= 9; ++g) {
             DischargeGroup& d = groups[static_cast<std::size_t>(g)];
             if (!isActive(d)) continue;

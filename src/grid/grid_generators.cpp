@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "grid/blocks.h"
 #include "grid/nomove_list.h"
 #include "model/model.h"
 
@@ -285,7 +286,7 @@ void RotateBlockGrid(Model& m, int currentBlock, double angle) {
 void GenerateSurfaceFromPoints(Model& m, const SurfacePointXYZ* pts, int count) {
     auto& g = m.grid;
     const int nk = m.par.NoGridLinesK;
-    const int nb = std::min<int>(g.NoBlocks, static_cast<int>(g.Blocks.size()) - 1);
+    const int nb = lastBlock(g);
     for (int b = 1; b <= nb; ++b) {
         const BlockRecord& r = g.Blocks[static_cast<std::size_t>(b)];
         for (int i = r.BlockIFirst - 1; i <= r.BlockILast; ++i)

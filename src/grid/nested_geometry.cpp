@@ -18,17 +18,10 @@ struct Vec3 {
     double x = 0.0, y = 0.0, z = 0.0;
 };
 
-// The lowest cell of column (i, j), kept in GridZ level 0; 0 when none.
-int lowestCell(const Grid& g, long i, long j) {
-    if (!g.GridZ.contains(i, j, 0)) return 0;
-    const double v = g.GridZ(i, j, 0);
-    return (v >= 1.0 && v <= static_cast<double>(g.NoCells)) ? static_cast<int>(v) : 0;
-}
-
 // The lowest cell of water column n.
 int columnBottom(const Grid& g, int n) {
     if (n <= 0 || n > g.Bi.hi() || n > g.Bj.hi()) return 0;
-    return lowestCell(g, g.Bi[n], g.Bj[n]);
+    return bottomCell(g, g.Bi[n], g.Bj[n]);
 }
 
 Vec3 surfaceCentre(const Grid& g, int s) {

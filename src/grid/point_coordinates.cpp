@@ -6,6 +6,7 @@
 #include <cmath>
 #include <utility>
 
+#include "grid/cell_index.h"
 #include "model/model.h"
 
 namespace vemto {
@@ -54,7 +55,7 @@ public:
     Model& m() { return m_; }
     Grid& g() { return g_; }
 
-    int cell(long c) const { return (c > 0 && c <= g_.NoCells && c <= g_.Ccellt.hi()) ? static_cast<int>(c) : 0; }
+    int cell(long c) const { return isMappedCell(g_, c) ? static_cast<int>(c) : 0; }
     int next(const Array1<int>& map, int c) const { return c > 0 ? cell(map[c]) : 0; }
 
     double z(long i, long j, long k) const { return g_.GridZ.contains(i, j, k) ? g_.GridZ(i, j, k) : 0.0; }
@@ -63,7 +64,8 @@ public:
     void setLevels(long i, long j, int v) {
         if (g_.GridNoLevels.contains(i, j)) g_.GridNoLevels(i, j) = v;
     }
-    int bottomCell(long i, long j) const {
+    // The bottom cell of column (i, j) where the neighbour maps hold its row, else 0.
+    int mappedBottomCell(long i, long j) const {
         return g_.GridZ.contains(i, j, 0) ? cell(static_cast<long>(g_.GridZ(i, j, 0))) : 0;
     }
 
@@ -153,7 +155,7 @@ private:
         col.block = block;
         col.i = i;
         col.j = j;
-        col.bottom = bottomCell(i, j);
+        col.bottom = mappedBottomCell(i, j);
         if (col.bottom == 0) return false;
         walkUp(col.bottom, [&](int c, int) { col.top = c; });
         const int ref = m_.par.WetDryGridFlag == 1 ? col.top : col.bottom;
@@ -596,12 +598,12 @@ void AlignInflowPoints(Model& m) {
                 const Xy mm{g.GridX(i - 1, f - 1), g.GridY(i - 1, f - 1)};
                 const Xy o{g.GridX(i - 1, f), g.GridY(i - 1, f)};
                 if (!(std::fabs(x - 0.5 * (mm.x + o.x)) + std::fabs(y - 0.5 * (mm.y + o.y)) < 0.001)) continue;
-                if (const int c = r.bottomCell(i, f)) {
+                if (const int c = r.mappedBottomCell(i, f)) {
                     place(c, 1, 5, mm);
                     place(c, 4, 8, o);
                 }
-                if (const int c = r.bottomCell(i, f - 1)) place(c, 4, 8, mm);
-                if (const int c = r.bottomCell(i, f + 1)) place(c, 1, 5, o);
+                if (const int c = r.mappedBottomCell(i, f - 1)) place(c, 4, 8, mm);
+                if (const int c = r.mappedBottomCell(i, f + 1)) place(c, 1, 5, o);
             }
         }
     }

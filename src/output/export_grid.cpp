@@ -2,13 +2,12 @@
 
 #include <utility>
 
+#include "grid/blocks.h"
+
 namespace vemto {
 
 int FirstCellOfColumn(const Model& m, int i, int j) {
-    const Grid& g = m.grid;
-    if (!g.GridZ.contains(i, j, 0)) return 0;
-    const double v = g.GridZ(i, j, 0);
-    return v >= 1.0 && v <= g.NoCells ? static_cast<int>(v) : 0;
+    return bottomCell(m.grid, i, j);
 }
 
 void FillPointIndices(Model& m) {

@@ -18,6 +18,7 @@
 #include "runcontrol/formatted_reader.h"
 #include "runcontrol/input_file.h"
 #include "model/model.h"
+#include "runcontrol/thread_count.h"
 
 namespace vemto {
 
@@ -71,7 +72,7 @@ void writeText(const Model& m, TextFile& f) {
     const int cellPieces = (std::max(g.FileNoCells, 0) + kPieceLines - 1) / kPieceLines;
     const int surfacePieces = (std::max(g.FileNoSurfaces, 0) + kPieceLines - 1) / kPieceLines;
     const int pieces = cellPieces + surfacePieces;
-    const int threads = std::max(1, std::min(m.par.NoThreads, 64));
+    const int threads = std::min(threadParts(m.par.NoThreads), 64);
     constexpr int kBatch = 64;  // pieces formatted before they are written, to bound the memory
     // Room for the longest line (a ten-digit number and six negative numbers with three-digit
     // exponents) is taken before the threads start, so nothing is allocated inside the region.

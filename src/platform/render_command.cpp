@@ -9,12 +9,12 @@
 #include <QTest>
 #include <QTimer>
 #include <cstdio>
-#include <fstream>
 
 #include "app/editor_dump.h"
 #include "model/model.h"
 #include "platform/main_window.h"
 #include "platform/qpainter_canvas.h"
+#include "runcontrol/text_file.h"
 #include "views/recording_canvas.h"
 #include "views/view_state.h"
 
@@ -73,9 +73,10 @@ double seconds(const std::vector<std::string>& w, std::size_t at) {
 }
 
 void writeFile(const std::string& file, const std::string& text) {
-    std::ofstream out(file, std::ios::binary);
-    out << text;
-    if (!out) throw ScriptError{"cannot write " + file};
+    std::FILE* f = openCaseFile(file, "wb");
+    if (f == nullptr) throw ScriptError{"cannot write " + file};
+    const bool written = std::fwrite(text.data(), 1, text.size(), f) == text.size();
+    if (std::fclose(f) != 0 || !written) throw ScriptError{"cannot write " + file};
 }
 
 bool computing(const Model& m) {

@@ -16,4 +16,8 @@ int runtimeMaxThreads();
 // read "control" does not carry over to another thread.
 void applyThreadCount(int threads);
 
+// The partitions of a parallel loop: the thread count of F 206, or 1 (the serial form) when that
+// count is 0 or the loop's own serial switch is set.
+inline int threadParts(int threads, bool serial = false) { return threads > 0 && !serial ? threads : 1; }
+
 }  // namespace vemto

@@ -422,13 +422,7 @@ int ReadTimei(Model& m) {
 }
 
 TimeiWeight timeiWeight(const BoundaryState& bc, double t) {
-    TimeiWeight w;
-    if (bc.NoTimei < 2) return w;
-    int r = 1;
-    while (r < bc.NoTimei - 1 && !(bc.TimeiTime[r] > t)) ++r;
-    w.row = r;
-    w.weight = std::max(0.0, bc.TimeiTime[r] - t) / (bc.TimeiTime[r] + 1e-20 - bc.TimeiTime[r - 1]);
-    return w;
+    return tableWeight([&bc](int r) { return bc.TimeiTime[r]; }, bc.NoTimei, t);
 }
 
 }  // namespace vemto

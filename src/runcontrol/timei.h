@@ -2,6 +2,8 @@
 // time-series definitions, and the linear interpolation of the table in time.
 #pragma once
 
+#include <algorithm>
+
 namespace vemto {
 
 struct Model;
@@ -19,6 +21,18 @@ struct TimeiWeight {
     double weight = 0.0;
 };
 TimeiWeight timeiWeight(const BoundaryState& bc, double t);
+
+// The same row and weight for any table of n rows with rising times time(0) .. time(n - 1).
+template <class Time>
+TimeiWeight tableWeight(Time&& time, int n, double t) {
+    TimeiWeight w;
+    if (n < 2) return w;
+    int r = 1;
+    while (r < n - 1 && !(time(r) > t)) ++r;
+    w.row = r;
+    w.weight = std::max(0.0, time(r) - t) / (time(r) + 1e-20 - time(r - 1));
+    return w;
+}
 
 // The value of a column of the table at time t; value(k) gives the column's value in row k.
 template <class Value>

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstddef>
 
+#include "grid/blocks.h"
 #include "model/model.h"
 
 namespace vemto {
@@ -40,7 +41,7 @@ void prepareBedColumn(Model& m, const BlockRecord& r, int b, BedColumn& col, Fra
 template <class F>
 void forEachActiveBedCell(Model& m, F&& f) {
     const Grid& g = m.grid;
-    const int last = std::min<int>(g.NoBlocks, static_cast<int>(g.Blocks.size()) - 1);
+    const int last = lastBlock(g);
     for (int n = 1; n <= last; ++n) {
         const BlockRecord& r = g.Blocks[static_cast<std::size_t>(n)];
         if (r.BlockBedActive != 1) continue;

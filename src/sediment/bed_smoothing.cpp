@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "grid/blocks.h"
 #include "model/model.h"
 #include "sediment/bed_formulas.h"
 
@@ -18,12 +19,6 @@ void forActiveBlocks(const Grid& g, F&& f) {
         const BlockRecord& r = g.Blocks[static_cast<std::size_t>(blk)];
         if (activeBlock(r)) f(r);
     }
-}
-
-// Bottom cell of plan column (i, j), 0 for a column without cells or outside the grid.
-int bottomCell(const Grid& g, int i, int j) {
-    if (!g.GridZ.contains(i, j, 0)) return 0;
-    return std::max(static_cast<int>(g.GridZ(i, j, 0)), 0);
 }
 
 double& level(Grid& g, int i, int j) { return g.GridZ(i, j, 1); }

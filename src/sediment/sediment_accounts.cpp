@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "model/model.h"
+#include "grid/blocks.h"
 #include "runcontrol/run_log.h"
 #include "runcontrol/text_file.h"
 #include "sediment/sediment_loop.h"
@@ -294,7 +295,7 @@ void MorphologyEndReport(Model& m) {
 void TotalBedChangeLine(Model& m) {
     const Grid& g = m.grid;
     double sum = 0.0;
-    const int last = std::min<int>(g.NoBlocks, static_cast<int>(g.Blocks.size()) - 1);
+    const int last = lastBlock(g);
     for (int nb = 1; nb <= last; ++nb) {
         const BlockRecord& r = g.Blocks[static_cast<std::size_t>(nb)];
         if (r.BlockLevel != 0) continue;

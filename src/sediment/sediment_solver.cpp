@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "model/model.h"
+#include "runcontrol/thread_count.h"
 #include "sediment/sediment_chunks.h"
 #include "solvers/partitions.h"
 #include "solvers/stencil.h"
@@ -42,7 +43,7 @@ bool thirteenPoint(const Model& m) { return usesFarTerms(m) && m.eq.Caee.allocat
 // Partitions (and threads): F 206, at least 1; 1 when G 50 makes the solvers serial.
 int partitionCount(const Model& m) {
     if (m.par.OmpRegionSwitch[8] > 0) return 1;
-    return std::max(m.par.NoThreads, 1);
+    return threadParts(m.par.NoThreads);
 }
 
 // The pick-up of size k at the lowest cell c of a column: what layer 1 can give in one step plus

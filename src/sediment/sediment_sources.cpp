@@ -6,8 +6,10 @@
 #include <cstddef>
 
 #include "flow/terms/nested_source.h"
+#include "grid/cell_index.h"
 #include "model/model.h"
 #include "runcontrol/text_file.h"
+#include "runcontrol/timei.h"
 
 namespace vemto {
 
@@ -18,7 +20,9 @@ constexpr int kGroups = 9;
 std::size_t at(int i) { return static_cast<std::size_t>(i); }
 
 // The interpolation between two rows of a table over the times T[0 .. n-1] at time t: the value
-// is w V[lo] + (1 - w) V[hi]. One row applies at all times.
+// is w V[lo] + (1 - w) V[hi], with the row and weight of the time table's (tableWeight) and the
+// weight at most 1, so that before the first time the first row holds. One row applies at all
+// times.
 struct TimeWeight {
     int lo = 0, hi = 0;
     double w = 0.0;
@@ -27,14 +31,8 @@ struct TimeWeight {
 template <class Time>
 TimeWeight timeWeight(const Time& T, int n, double t) {
     if (n <= 1) return {};
-    int i = n - 1;
-    for (int r = 1; r < n; ++r)
-        if (T(r) > t) {
-            i = r;
-            break;
-        }
-    const double w = std::min(1.0, std::max(0.0, T(i) - t) / (T(i) + 1e-20 - T(i - 1)));
-    return {i - 1, i, w};
+    const TimeiWeight w = tableWeight(T, n, t);
+    return {w.row - 1, w.row, std::min(1.0, w.weight)};
 }
 
 template <class Value>
@@ -46,13 +44,10 @@ const DischargeGroup& group(const Model& m, int g) { return m.bc.DischargeGroups
 bool hasFaces(const Model& m, int g) { return group(m, g).DgNoFaces > 0; }
 int face(const Model& m, int g, int n) { return group(m, g).DgFaces[at(n)]; }
 
-// The cell beside a group face: Fcell1, or Fcell2 where there is no Fcell1.
-int faceCell(const Grid& g, int f) { return g.Fcell1[f] != 0 ? g.Fcell1[f] : g.Fcell2[f]; }
-
 // The bed cell of c when c is the lowest cell of its column, else 0.
 int lowestColumnCell(const Grid& g, int c) { return g.Cbedcell[c] > 0 && g.Ccellb[c] == 0 ? g.Cbedcell[c] : 0; }
 
-TimeWeight timeiWeight(const Model& m) {
+TimeWeight timeiWeightNow(const Model& m) {
     const BoundaryState& b = m.bc;
     return timeWeight([&b](int r) { return b.TimeiTime[r]; }, b.NoTimei, m.run.SimTime);
 }
@@ -83,7 +78,7 @@ void groupInflows(Model& m, const Target& t, std::array<double, kGroups + 1>& co
     Parameters& p = m.par;
     BoundaryState& b = m.bc;
     if (b.TimeiActive == 1) {
-        const TimeWeight tw = timeiWeight(m);
+        const TimeWeight tw = timeiWeightNow(m);
         if (p.OutconcStartRow > 0 && tw.hi >= p.OutconcStartRow) p.OutconcMode = 2;
         int inflows = 0;
         for (int g = 1; g <= kGroups; ++g) {
@@ -126,7 +121,7 @@ void recirculation(Model& m, const Target& t, std::array<double, kGroups + 1>& c
     double sum = 0.0, area = 0.0;
     for (int n = 0; n < group(m, 2).DgNoFaces; ++n) {
         const int f = face(m, 2, n);
-        sum += g.Farea[f] * m.sed.Cconc(t.k, faceCell(g, f));
+        sum += g.Farea[f] * m.sed.Cconc(t.k, faceCellUnchecked(g, f));
         area += g.Farea[f];
     }
     // A group 2 without faces gives 0.
@@ -160,7 +155,7 @@ void areaInflow(Model& m, const Target& t, const std::array<double, kGroups + 1>
         const double q = m.bc.DischargeNow[at(g)] / (group(m, g).GroupArea + 1e-30);
         for (int n = 0; n < group(m, g).DgNoFaces; ++n) {
             const int f = face(m, g, n);
-            addInflow(m, t, faceCell(m.grid, f), m.grid.Farea[f] * q, conc[at(g)]);
+            addInflow(m, t, faceCellUnchecked(m.grid, f), m.grid.Farea[f] * q, conc[at(g)]);
         }
     }
 }
@@ -180,19 +175,19 @@ void logarithmicInflow(Model& m, const Target& t, const std::array<double, kGrou
         const int nf = group(m, gr).DgNoFaces;
         double zb = 100000.0;
         for (int n = 0; n < nf; ++n)
-            if (const int c = faceCell(g, face(m, gr, n)); g.Ccellb[c] == 0) zb = std::min(zb, bedLevel(g, c));
+            if (const int c = faceCellUnchecked(g, face(m, gr, n)); g.Ccellb[c] == 0) zb = std::min(zb, bedLevel(g, c));
         const auto weight = [&g, ks](int c, double zref) {
             return std::max(1e-7, std::log(30.0 * (g.Czcenter[c] - zref) / ks));
         };
         double zref = zb, S = 0.0;
         for (int n = nf - 1; n >= 0; --n) {
-            const int f = face(m, gr, n), c = faceCell(g, f);
+            const int f = face(m, gr, n), c = faceCellUnchecked(g, f);
             if (latestBed && g.Ccellb[c] == 0) zref = bedLevel(g, c);
             S += weight(c, zref) * g.Farea[f];
         }
         const double q = m.bc.DischargeNow[at(gr)] / (S + 1e-30);
         for (int n = nf - 1; n >= 0; --n) {
-            const int f = face(m, gr, n), c = faceCell(g, f);
+            const int f = face(m, gr, n), c = faceCellUnchecked(g, f);
             if (latestBed && g.Ccellb[c] == 0) zref = bedLevel(g, c);
             addInflow(m, t, c, g.Farea[f] * q * weight(c, zref), conc[at(gr)]);
         }
@@ -224,7 +219,7 @@ void inspaceInflow(Model& m, const Target& t) {
         double top = -100000.0;
         for (int n = 0; n < nf; ++n) top = std::max(top, g.Pz[g.Fpoint4[face(m, gr, n)]]);
         for (int n = 0; n < nf; ++n) {
-            const int f = face(m, gr, n), c = faceCell(g, f);
+            const int f = face(m, gr, n), c = faceCellUnchecked(g, f);
             const double rate = g.Farea[f] * q;
             const double X = g.Cxcenter[c], Y = g.Cycenter[c], D = top - g.Czcenter[c];
             const double cin = a[1] + a[2] * X + a[3] * Y + a[4] * D + a[5] * X * X + a[6] * Y * Y + a[7] * D * D +
@@ -284,7 +279,7 @@ void UpdateGroupDischarges(Model& m, int k) {
     BoundaryState& b = m.bc;
     const Grid& g = m.grid;
     if (b.TimeiActive == 1) {
-        const TimeWeight tw = timeiWeight(m);
+        const TimeWeight tw = timeiWeightNow(m);
         for (int gr = 1; gr <= kGroups; ++gr)
             if (gr <= 2 || hasFaces(m, gr)) b.DischargeNow[at(gr)] = timeiFlow(m, tw, gr);
     } else {
@@ -300,7 +295,7 @@ void UpdateGroupDischarges(Model& m, int k) {
         if (d.DgInflow != 0 || d.DgNoFaces <= 0) continue;
         const double Q = b.DischargeNow[at(gr)];
         const auto outward = [&g, &m](int f) {
-            const int c = faceCell(g, f);
+            const int c = faceCellUnchecked(g, f);
             return std::max(0.0, -g.Fsign[f] * (g.FareaX[f] * m.flow.Cu[c] + 1e-20 + g.FareaY[f] * m.flow.Cv[c]));
         };
         double O = 0.0;
@@ -308,7 +303,7 @@ void UpdateGroupDischarges(Model& m, int k) {
             for (int n = 0; n < d.DgNoFaces; ++n) O += outward(d.DgFaces[at(n)]);
         for (int n = 0; n < d.DgNoFaces; ++n) {
             const int f = d.DgFaces[at(n)];
-            const int bed = lowestColumnCell(g, faceCell(g, f));
+            const int bed = lowestColumnCell(g, faceCellUnchecked(g, f));
             if (bed <= 0) continue;
             const double byArea = g.Farea[f] * Q / (d.GroupArea + 1e-30);
             if (d.DgZeroGradient == 0) sink(bed, byArea);

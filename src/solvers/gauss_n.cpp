@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "runcontrol/thread_count.h"
 #include "solvers/stencil.h"
 
 namespace vemto {
@@ -36,7 +37,7 @@ inline double numer(const Stencil& s, const H& h, const T& t, const B& b, int i)
     else return numeratorSplit<true>(s, h, t, b, i);
 }
 
-int teamSize(const Model& m) { return std::max(m.par.NoThreads, 1); }
+int teamSize(const Model& m) { return threadParts(m.par.NoThreads); }
 
 // Calls f(nb) for every cell that the form of cell i reads.
 template <class F>
@@ -226,7 +227,7 @@ void runMember(Model& m, int member, int first, int last, int sweeps) {
             if (member == 32) {
                 sixteenBounds(m, first, last);
             } else {
-                parts = m.par.OmpRegionSwitch[8] == 1 ? 1 : std::max(m.par.NoThreads, 1);
+                parts = threadParts(m.par.NoThreads, m.par.OmpRegionSwitch[8] == 1);
                 evenBounds(m, first, last, parts);
             }
             columnPasses<F>(s, phi, old, m.eq.PartitionBounds, parts, member == 32, iterations, threads);

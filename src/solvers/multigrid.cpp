@@ -4,6 +4,7 @@
 #include <cstddef>
 
 #include "grid/blocks.h"
+#include "runcontrol/thread_count.h"
 #include "solvers/partitions.h"
 #include "solvers/line_corrections.h"
 #include "solvers/stencil.h"
@@ -113,7 +114,7 @@ void jacobiGauss2D(Model& m, int first, int last, int sweeps, bool oneRegion) {
     const int n = iterations2D(F, sweeps);
     if (n == 0) return;
     copyOutsideNeighbours2D(s, F, phi, old, first, last);
-    jacobiPairs(phi, old, first, last, n, std::max(m.par.NoThreads, 1), oneRegion,
+    jacobiPairs(phi, old, first, last, n, threadParts(m.par.NoThreads), oneRegion,
                 [&s](const OwnValues& v, int i) { return numer2D<F>(s, v, i) / s.ap[i]; });
 }
 
@@ -251,7 +252,7 @@ void isolateIfUncoupled(EquationSystem& e, int i) {
 // threads or when G 50 keeps the multigrid serial.
 int columnParts(const Model& m) {
     const Parameters& p = m.par;
-    return p.NoThreads > 0 && p.OmpRegionSwitch[8] != 1 ? p.NoThreads : 1;
+    return threadParts(p.NoThreads, p.OmpRegionSwitch[8] == 1);
 }
 
 // The column-level cells' values handed to their children: set (the pressure cycle) or added

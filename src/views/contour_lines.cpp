@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "grid/blocks.h"
+#include "grid/cell_index.h"
 #include "model/model.h"
 #include "views/canvas.h"
 #include "views/contour_trace.h"
@@ -185,7 +186,7 @@ private:
     int neighbour(const Array1<int>& a, int c) const {
         if (!a.contains(c)) return 0;
         const int k = a[c];
-        return (k >= 1 && k <= g_.NoCells) ? k : 0;
+        return cellOrZero(g_, k);
     }
 
     // Moves through a side of the column; false when the line stops at once.

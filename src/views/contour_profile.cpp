@@ -7,6 +7,7 @@
 #include <limits>
 #include <string>
 
+#include "grid/cell_index.h"
 #include "model/model.h"
 #include "views/contour_trace.h"
 #include "views/map_levels.h"
@@ -27,7 +28,7 @@ constexpr int kMaxTraceSteps = 1000;
 int nb(const Grid& g, const Array1<int>& a, int c) {
     if (!a.contains(c)) return 0;
     const int k = a[c];
-    return (k >= 1 && k <= g.NoCells) ? k : 0;
+    return cellOrZero(g, k);
 }
 
 // The last cell reached from c through `a`.

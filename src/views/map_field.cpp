@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "grid/blocks.h"
+#include "grid/cell_index.h"
 #include "model/model.h"
 #include "views/map_values.h"
 #include "views/view_state.h"
@@ -18,7 +19,7 @@ namespace {
 int nb(const Grid& g, const Array1<int>& a, int c) {
     if (!a.allocated() || c < a.lo() || c > a.hi()) return 0;
     const int k = a[c];
-    return (k >= 1 && k <= g.NoCells) ? k : 0;
+    return cellOrZero(g, k);
 }
 
 int walk(const Grid& g, const Array1<int>& a, int c, long steps) {

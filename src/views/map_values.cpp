@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "grid/blocks.h"
+#include "grid/cell_index.h"
 #include "model/model.h"
 #include "views/view_state.h"
 
@@ -21,7 +22,7 @@ double get(const Array3<double>& a, long i, long j, long k) { return a.contains(
 // The next cell through `next` (Ccellt or Ccellb); 0 when there is none.
 int step(const Model& m, const Array1<int>& next, int c) {
     const int k = get(next, c);
-    return (k >= 1 && k <= m.grid.NoCells) ? k : 0;
+    return cellOrZero(m.grid, k);
 }
 
 // The last cell of at most `steps` steps from c through `next`.

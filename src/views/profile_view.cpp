@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "grid/blocks.h"
+#include "grid/cell_index.h"
 #include "model/model.h"
 #include "views/canvas.h"
 #include "views/map_levels.h"
@@ -93,8 +94,6 @@ int columnCell(const Section& s, long i, long j) {
     return b > 0 && s.wetDry ? columnStart(s, b) : b;
 }
 
-bool isCell(const Section& s, int cell) { return cell >= 1 && cell <= s.g().NoCells; }
-
 // Horizontal distance between points p and q.
 double distance(const Grid& g, int p, int q) {
     const double dx = at(g.Px, p) - at(g.Px, q), dy = at(g.Py, p) - at(g.Py, q);
@@ -137,17 +136,17 @@ int nextColumn(const Section& s, const LineWalk& w, int cell) {
     const Grid& g = s.g();
     int next = at(s.dir == 0 ? g.Ccelle : g.Ccelln, cell);
     if (w.range && g.Bi.allocated()) {
-        if (!isCell(s, next) && s.dir == 0) {
+        if (!isCell(s.g(), next) && s.dir == 0) {
             // A missing east neighbour is bridged to the column of the next grid line.
             const ColumnIndex ci = columnIndex(g, cell);
             next = columnCell(s, ci.i + 1, ci.j);
         }
-        if (isCell(s, next)) {
+        if (isCell(s.g(), next)) {
             const ColumnIndex ci = columnIndex(g, next);
             if ((s.dir == 0 ? ci.i : ci.j) > w.lastIndex) return 0;
         }
     }
-    return isCell(s, next) ? next : 0;
+    return isCell(s.g(), next) ? next : 0;
 }
 
 // A velocity arrow from S to the tip E with its two barbs, each coordinate a chain of truncating
@@ -287,20 +286,20 @@ void drawCell(Canvas& c, const Section& s, int cell, int xL, int xR, int special
         if (var == 'G' && m.bed.CslideState.contains(cell) && m.bed.CslideState[cell] > 1)
             for (const Point& p : q) line(c, {cx, cy}, p);
     }
-    if (!isCell(s, at(g.Ccellb, cell))) {
+    if (!isCell(s.g(), at(g.Ccellb, cell))) {
         s.select(s.pens.red, c);
         line(c, q[0], q[1]);
     }
-    if (!isCell(s, at(g.Ccellt, cell)) && (special == 0 || special == 1)) {
+    if (!isCell(s.g(), at(g.Ccellt, cell)) && (special == 0 || special == 1)) {
         s.select(special == 0 ? s.pens.blue : s.pens.red, c);
         line(c, q[3], q[2]);
     }
     const int before = at(s.dir == 0 ? g.Ccellw : g.Ccells, cell), after = at(s.dir == 0 ? g.Ccelle : g.Ccelln, cell);
-    if (!isCell(s, before)) {
+    if (!isCell(s.g(), before)) {
         s.select(s.pens.red, c);
         line(c, q[0], q[3]);
     }
-    if (!isCell(s, after)) {
+    if (!isCell(s.g(), after)) {
         s.select(s.pens.red, c);
         line(c, q[1], q[2]);
     }
@@ -360,7 +359,7 @@ void drawBedLayers(Canvas& c, const Section& s, int bottom, int xL, int xR) {
 int bedCellOfColumn(const Section& s, int start) {
     if (!s.wetDry) return at(s.g().Cbedcell, start);
     int cell = start;
-    for (int n = 0; n < s.g().NoCells && isCell(s, at(s.g().Ccellb, cell)); ++n) cell = s.g().Ccellb[cell];
+    for (int n = 0; n < s.g().NoCells && isCell(s.g(), at(s.g().Ccellb, cell)); ++n) cell = s.g().Ccellb[cell];
     return at(s.g().Cbedcell, cell);
 }
 
@@ -402,7 +401,7 @@ PassEnd outlinePass(Canvas& c, Section& s, const LineWalk& w, int passBlock) {
     s.columnPosition[2] = left;
     PassEnd end;
     int prevBed = 0;
-    for (int k = 2, cell = w.start; isCell(s, cell) && k <= kProfileLastColumn; ++k) {
+    for (int k = 2, cell = w.start; isCell(s.g(), cell) && k <= kProfileLastColumn; ++k) {
         const int width1 = at(g.Cpoint1, cell), width2 = at(g.Cpoint2, cell);
         s.columnPosition.push_back(s.columnPosition[static_cast<std::size_t>(k)] + distance(g, width1, width2) * s.scaleH);
         const double cpL = s.columnPosition[static_cast<std::size_t>(k)], cpR = s.columnPosition[static_cast<std::size_t>(k) + 1];
@@ -410,12 +409,12 @@ PassEnd outlinePass(Canvas& c, Section& s, const LineWalk& w, int passBlock) {
         end.lastColumn = k;
         if (xR >= 0 && xL < trunc(2 * s.W)) {
             int n = 0;
-            for (int cc = cell; isCell(s, cc) && n < kProfileCellsPerColumn; cc = nextInColumn(s, cc), ++n)
+            for (int cc = cell; isCell(s.g(), cc) && n < kProfileCellsPerColumn; cc = nextInColumn(s, cc), ++n)
                 drawCell(c, s, cc, xL, xR, special);
             if (m.par.TransientSediment == 3 && at(g.Cbedcell, 1) > 0) {
                 int bottom = cell;
                 if (s.wetDry)
-                    for (int q = 0; q < g.NoCells && isCell(s, at(g.Ccellb, bottom)); ++q) bottom = g.Ccellb[bottom];
+                    for (int q = 0; q < g.NoCells && isCell(s.g(), at(g.Ccellb, bottom)); ++q) bottom = g.Ccellb[bottom];
                 drawBedLayers(c, s, bottom, xL, xR);
             }
         }
@@ -495,7 +494,7 @@ void curvePass(Canvas& c, const Section& s, const LineWalk& w, const PassEnd& pl
     const auto level = [&](double z) { return -trunc((z - s.zmin) * s.scaleV) - yOff; };
     const auto point = [&](int xm, int cell) { return Point{xm + trunc(curveValue(s, cell)), level(at(g.Czcenter, cell))}; };
     const int lastColumn = std::min(placed.lastColumn, m.par.NoGridLinesI);
-    for (int k = 2, start = w.start; isCell(s, start) && k <= lastColumn; ++k, start = nextColumn(s, w, start)) {
+    for (int k = 2, start = w.start; isCell(s.g(), start) && k <= lastColumn; ++k, start = nextColumn(s, w, start)) {
         const std::size_t kk = static_cast<std::size_t>(k);
         const int xm = trunc((s.columnPosition[kk] + s.columnPosition[kk + 1]) / 2);
         if (xm <= 0 || xm >= trunc(2 * s.W)) continue;
@@ -504,7 +503,7 @@ void curvePass(Canvas& c, const Section& s, const LineWalk& w, const PassEnd& pl
         int count = 2;
         if (!s.wetDry) {
             int cell = start;
-            while (count < m.par.NoGridLinesK && isCell(s, at(g.Ccellt, cell))) {
+            while (count < m.par.NoGridLinesK && isCell(s.g(), at(g.Ccellt, cell))) {
                 const int above = g.Ccellt[cell];
                 line(c, point(xm, cell), point(xm, above));
                 cell = above;
@@ -513,7 +512,7 @@ void curvePass(Canvas& c, const Section& s, const LineWalk& w, const PassEnd& pl
             top = cell;
         } else {
             int cell = at(g.Ccellb, start);
-            while (count < m.par.NoGridLinesK && isCell(s, cell)) {
+            while (count < m.par.NoGridLinesK && isCell(s.g(), cell)) {
                 line(c, point(xm, cell), point(xm, at(g.Ccellt, cell)));
                 bottom = cell;
                 cell = at(g.Ccellb, cell);
@@ -602,15 +601,15 @@ void DrawProfile(Canvas& c, Model& m, ViewState& v) {
         line.range = true;
         line.start = columnCell(s, first, m.par.PlotRange[2]);
         line.lastIndex = s.dir == 0 ? m.par.PlotRange[1] : m.par.PlotRange[3];
-        if (isCell(s, line.start)) d.ProfileCell = line.start;
-    } else if (isCell(s, d.ProfileCell)) {
+        if (isCell(s.g(), line.start)) d.ProfileCell = line.start;
+    } else if (isCell(s.g(), d.ProfileCell)) {
         d.ProfileCell = columnStart(s, d.ProfileCell);
         int cell = d.ProfileCell;
         const Array1<int>& back = s.dir == 0 ? g.Ccellw : g.Ccells;
-        for (int n = 0; n < g.NoCells && isCell(s, at(back, cell)); ++n) cell = back[cell];
+        for (int n = 0; n < g.NoCells && isCell(s.g(), at(back, cell)); ++n) cell = back[cell];
         line.start = columnStart(s, cell);
     }
-    haveLine = isCell(s, line.start);
+    haveLine = isCell(s.g(), line.start);
     if (haveLine && !(g.NoBlocks > 0 && first == -1)) placed = outlinePass(c, s, line, g.NoBlocks);
 
     if (haveLine && !oneOf(d.PlotVariable, "VgnG") && m.par.NoGridLinesI >= 2 && curveArraysPresent(m, d.PlotVariable))

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "grid/blocks.h"
 #include "model/model.h"
 
 namespace vemto {
@@ -164,7 +165,7 @@ std::string stateDump(const Model& m, const ViewState& v) {
     o.i("NoGeodataPoints", m.input.NoGeodataPoints);
 
     o.i("NoBlocks", m.grid.NoBlocks);
-    const int last = std::min<int>(m.grid.NoBlocks, static_cast<int>(m.grid.Blocks.size()) - 1);
+    const int last = lastBlock(m.grid);
     for (int b = 1; b <= last; ++b) o.i(("BlockShown[" + std::to_string(b) + "]").c_str(), m.grid.Blocks[b].BlockShow);
     o.i("VerifyCount", static_cast<long>(v.verify.records.size()));
     return o.s;

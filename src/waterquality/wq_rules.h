@@ -9,6 +9,7 @@
 
 #include "model/model.h"
 #include "runcontrol/params_q.h"
+#include "runcontrol/thread_count.h"
 #include "runcontrol/timei.h"
 
 namespace vemto::wq {
@@ -89,7 +90,7 @@ struct TermContext {
 template <class F>
 void forEachCell(const TermContext& t, F&& f) {
     const int n = t.noCells();
-    const int threads = std::max(1, t.m.par.NoThreads);
+    const int threads = threadParts(t.m.par.NoThreads);
     if (threads == 1) {
         for (int c = 1; c <= n; ++c) f(c);
         return;
