@@ -193,30 +193,30 @@ TEST(FailureReports, PrintLeavesItsTrace) {
     }
 }
 
-// The processor time of the whole `vemto --render` process and its threads (user and system).
-double childSeconds() {
+// The times the `vemto --render` process and its threads gave up the processor of their own
+// accord (each wake-up of a waiting thread ends in one).
+long childWakeUps() {
     rusage u{};
     getrusage(RUSAGE_CHILDREN, &u);
-    return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
-           1e-6 * static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec);
+    return u.ru_nvcsw;
 }
 
-// A wait on an idle program costs no processor time: six seconds of a wait for a status that never
-// comes take what a wait of none takes, within 0.1 s (a wait that looked every 5 ms took about 5 %
-// of a core, 0.3 s here).
-TEST(FailureReports, AnIdleWaitUsesNoProcessorTime) {
+// A wait on an idle program does not wake up to look: six seconds of a wait for a status that never
+// comes give the process about as many wake-ups as a wait of none (a wait that looked every 5 ms
+// woke some 1,200 times). Counted, not timed, so that a busy machine does not change the verdict.
+TEST(FailureReports, AnIdleWaitDoesNotPoll) {
     test::ScratchDir dir;
     test::CaseSetup setup;
     setup.prepare = [](const test::ScratchDir& d) { d.write("control", withTasks(d.read("control"), "U")); };
     test::makeCase(dir, setup);
-    const auto cost = [&](const char* seconds) {
-        const double before = childSeconds();
+    const auto wakeUps = [&](const char* seconds) {
+        const long before = childWakeUps();
         const auto r = test::runRender(dir.path(), {std::string("wait-status \"never so\" ") + seconds});
         EXPECT_EQ(r.out, "timeout\n");
-        return childSeconds() - before;
+        return childWakeUps() - before;
     };
-    const double none = cost("0"), idle = cost("6");
-    EXPECT_LT(idle - none, 0.1) << "no wait " << none << " s, six seconds idle " << idle << " s";
+    const long none = wakeUps("0"), idle = wakeUps("6");
+    EXPECT_LT(idle - none, 120) << "no wait " << none << " wake-ups, six seconds idle " << idle;
 }
 
 }  // namespace
