@@ -31,6 +31,7 @@
 #include "runcontrol/control_new.h"
 #include "runcontrol/geodata.h"
 #include "runcontrol/input_file.h"
+#include "runcontrol/text_file.h"
 #include "views/view_state.h"
 
 namespace vemto {
@@ -194,7 +195,7 @@ FileOutcome writeGeodata(Model& m, const ViewState& v) {
         out.warnings.emplace_back("Have not read 'geodata' file");
         return out;
     }
-    std::FILE* f = std::fopen(m.run.file("geodata.new").c_str(), "w");
+    std::FILE* f = openCaseFile(m.run.file("geodata.new"), "w");
     if (!f) {
         out.warnings.emplace_back("Could not open 'geodata' file");
         return out;

@@ -17,6 +17,7 @@
 #include <fstream>
 #include <map>
 #include <new>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -25,8 +26,11 @@
 
 #include "model/initial_run.h"
 #include "model/model.h"
+#include "runcontrol/formatted_reader.h"
 #include "runcontrol/group_faces.h"
+#include "runcontrol/input_file.h"
 #include "runcontrol/run_kind.h"
+#include "runcontrol/text_file.h"
 
 #ifndef VEMTO_VERSION
 #define VEMTO_VERSION "2"
@@ -160,10 +164,8 @@ std::vector<std::string> filesWritten(const std::map<std::string, FileStamp>& be
 }
 
 std::string readFile(const char* name) {
-    std::ifstream in(name, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
+    const std::optional<vemto::FormattedReader> in = vemto::FormattedReader::open(name);
+    return in ? std::string(in->text()) : std::string();
 }
 
 std::vector<std::string> lines(const std::string& text) {
@@ -206,7 +208,7 @@ std::string logProblem() {
     const auto status = fs::symlink_status("boogie", ec);
     if (!ec && fs::exists(status) && !fs::is_regular_file(status))
         return "\"boogie\" in " + fs::current_path(ec).string() + " is not a regular file";
-    std::FILE* f = std::fopen("boogie", "a");
+    std::FILE* f = vemto::openCaseFile("boogie", "a");
     if (f == nullptr) {
         const int e = errno;
         return "\"boogie\" cannot be written in " + fs::current_path(ec).string() + ": " + std::strerror(e);
@@ -216,7 +218,7 @@ std::string logProblem() {
 }
 
 // The reason of a non-zero exit code on stderr: why "boogie" cannot be written, or its last error
-// lines; a missing "control" names the folder looked in.
+// lines; a missing "control", or one that is not a regular file, names the folder looked in.
 void printReason(int code) {
     std::fprintf(stderr, "vemto-batch: the run ended with exit code %d\n", code);
     const std::string problem = logProblem();
@@ -225,8 +227,11 @@ void printReason(int code) {
         return;
     }
     std::error_code ec;
-    if (!fs::is_regular_file("control", ec))
+    // A pipe, a device or a link to nothing by that name is no "control" either, but not missing.
+    if (!fs::exists(fs::symlink_status("control", ec)))
         std::fprintf(stderr, "vemto-batch: there is no file \"control\" in %s\n", fs::current_path(ec).c_str());
+    else if (!fs::is_regular_file("control", ec))
+        std::fprintf(stderr, "vemto-batch: \"control\" in %s is not a regular file\n", fs::current_path(ec).c_str());
     const auto reason = reasonLines(readFile("boogie"));
     if (reason.empty()) return;
     std::fprintf(stderr, "vemto-batch: \"boogie\" ends with:\n");
@@ -354,9 +359,15 @@ double busyProcessors() {
 }
 
 // The threads the case asks for: the value of the last line "F 206 <n>" of "control" in the
-// working directory; 0 (the serial run) when there is none or the file cannot be read.
+// working directory; 0 (the serial run) when there is none or the file cannot be read. "control"
+// is opened as every input is: only a regular text file within its size limit is read, so a pipe,
+// a device or an oversized file costs nothing here and the run then reports it.
 int requestedThreads() {
-    std::ifstream in("control", std::ios::binary);
+    std::string refusal;
+    const std::optional<vemto::FormattedReader> control =
+        vemto::FormattedReader::openText("control", vemto::kControlFileBytes, refusal);
+    if (!control) return 0;
+    std::istringstream in{std::string(control->text())};
     int threads = 0;
     for (std::string line; std::getline(in, line);) {
         int set = 0, value = 0;

@@ -9,12 +9,13 @@
 #include <QTest>
 #include <QThread>
 #include <cstdio>
-#include <fstream>
+#include <string>
 
 #include "app/editor_dump.h"
 #include "model/model.h"
 #include "platform/main_window.h"
 #include "platform/qpainter_canvas.h"
+#include "runcontrol/text_file.h"
 #include "views/recording_canvas.h"
 #include "views/view_state.h"
 
@@ -73,9 +74,9 @@ double seconds(const std::vector<std::string>& w, std::size_t at) {
 }
 
 void writeFile(const std::string& file, const std::string& text) {
-    std::ofstream out(file, std::ios::binary);
-    out << text;
-    if (!out) throw ScriptError{"cannot write " + file};
+    TextFile out(file, "wb");
+    out.write(text.data(), text.size());
+    if (!out.close()) throw ScriptError{"cannot write " + file};
 }
 
 // Lets the events of the interface run until the test holds or the time is up.

@@ -11,6 +11,7 @@
 #include "model/model.h"
 #include "runcontrol/run_kind.h"
 #include "runcontrol/run_log.h"
+#include "runcontrol/text_file.h"
 #include "runcontrol/thread_count.h"
 #include "runcontrol/timei.h"
 #include "solvers/solver.h"
@@ -35,7 +36,7 @@ void forComponentCells(Model& m, F&& f) {
 
 // Empties "timeo" for the time-series writer; a file that cannot be made ends the process.
 void emptyTimeo(Model& m) {
-    std::FILE* f = std::fopen(m.run.file("timeo").c_str(), "w");
+    std::FILE* f = openCaseFile(m.run.file("timeo"), "w");
     if (!f) {
         setStatus(m, "cannot open file 'timeo' ");
         failWith(m, "cannot open file 'timeo' \n", -3);
