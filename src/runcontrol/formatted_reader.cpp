@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstdint>
@@ -41,23 +42,19 @@ struct Descriptor {
 // Reads `size` bytes of the open regular file into memory: the reader works on its own copy, so
 // a file that is cut short or rewritten while the run reads it changes nothing the reader holds.
 // False with `refusal` saying so when the file ends before `size` bytes (it shrank since it was
-// opened); bytes added after opening are not read.
-bool readInto(int fd, std::uint64_t size, std::shared_ptr<const void>& hold, std::string_view& buf,
+// opened); bytes added after opening are not read. With `text`, each piece read is checked for
+// bytes that are not text before the next is read, so a file of NULs is refused at its first
+// piece. Memory that cannot be had is the run's out-of-memory (std::bad_alloc), as for any array.
+bool readInto(int fd, std::uint64_t size, bool text, std::shared_ptr<const void>& hold, std::string_view& buf,
               std::string& refusal) {
     if (size == 0) return true;
-    if (size > SIZE_MAX / 2) {
-        refusal = "the file has " + std::to_string(size) + " bytes, more than this machine can hold";
-        return false;
-    }
+    if (size > SIZE_MAX / 2) throw std::bad_alloc();
     const auto length = static_cast<std::size_t>(size);
-    std::shared_ptr<char[]> bytes(new (std::nothrow) char[length]);
-    if (!bytes) {
-        refusal = "the file has " + std::to_string(size) + " bytes, more than the memory can hold";
-        return false;
-    }
+    std::shared_ptr<char[]> bytes(new char[length]);
+    constexpr std::size_t kPiece = std::size_t{1} << 20;
     std::size_t done = 0;
     while (done < length) {
-        const ::ssize_t n = ::read(fd, bytes.get() + done, length - done);
+        const ::ssize_t n = ::read(fd, bytes.get() + done, std::min(kPiece, length - done));
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) {
             refusal = std::string("reading it failed: ") + std::strerror(errno);
@@ -68,7 +65,15 @@ bool readInto(int fd, std::uint64_t size, std::shared_ptr<const void>& hold, std
                       std::to_string(size) + " bytes";
             return false;
         }
+        const std::size_t from = done;
         done += static_cast<std::size_t>(n);
+        if (!text) continue;
+        bool clean = true;
+        for (std::size_t k = from; k < done; ++k) clean = clean && kNotText[static_cast<unsigned char>(bytes[k])] == 0;
+        if (!clean) {
+            refusal = FormattedReader::nonTextByte(std::string_view(bytes.get(), done));
+            return false;
+        }
     }
     buf = std::string_view(bytes.get(), length);
     hold = std::move(bytes);
@@ -117,6 +122,29 @@ FormattedReader::FormattedReader(std::string bytes) {
     hold_ = std::move(held);
 }
 
+namespace {
+
+// Opens and reads `file` for the reader's buffer: false for a file that is missing or not a regular
+// file (refusal empty), and for one that is refused (refusal saying why).
+bool load(const std::filesystem::path& file, std::uint64_t maxBytes, bool text, std::shared_ptr<const void>& hold,
+          std::string_view& buf, std::string& refusal) {
+    refusal.clear();
+    std::string why;
+    const Descriptor d{openRegularFile(file, why)};
+    if (d.fd < 0) return false;
+    struct stat st {};
+    if (::fstat(d.fd, &st) != 0) return false;
+    const auto size = static_cast<std::uint64_t>(st.st_size);
+    if (size > maxBytes) {
+        refusal = "the file has " + std::to_string(size) + " bytes, more than the " + std::to_string(maxBytes) +
+                  " that its format can hold for this grid and these capacities";
+        return false;
+    }
+    return readInto(d.fd, size, text, hold, buf, refusal);
+}
+
+}  // namespace
+
 std::optional<FormattedReader> FormattedReader::open(const std::filesystem::path& file) {
     std::string refusal;
     return openBytes(file, UINT64_MAX, refusal);
@@ -124,29 +152,15 @@ std::optional<FormattedReader> FormattedReader::open(const std::filesystem::path
 
 std::optional<FormattedReader> FormattedReader::openBytes(const std::filesystem::path& file, std::uint64_t maxBytes,
                                                           std::string& refusal) {
-    refusal.clear();
-    std::string why;
-    const Descriptor d{openRegularFile(file, why)};
-    if (d.fd < 0) return std::nullopt;
-    struct stat st {};
-    if (::fstat(d.fd, &st) != 0) return std::nullopt;
-    const auto size = static_cast<std::uint64_t>(st.st_size);
-    if (size > maxBytes) {
-        refusal = "the file has " + std::to_string(size) + " bytes, more than the " + std::to_string(maxBytes) +
-                  " that its format can hold for this grid and these capacities";
-        return std::nullopt;
-    }
     FormattedReader r;
-    if (!readInto(d.fd, size, r.hold_, r.buf_, refusal)) return std::nullopt;
+    if (!load(file, maxBytes, false, r.hold_, r.buf_, refusal)) return std::nullopt;
     return r;
 }
 
 std::optional<FormattedReader> FormattedReader::openText(const std::filesystem::path& file, std::uint64_t maxBytes,
                                                          std::string& refusal) {
-    auto r = openBytes(file, maxBytes, refusal);
-    if (!r) return r;
-    refusal = nonTextByte(r->buf_);
-    if (!refusal.empty()) return std::nullopt;
+    FormattedReader r;
+    if (!load(file, maxBytes, true, r.hold_, r.buf_, refusal)) return std::nullopt;
     return r;
 }
 
