@@ -2,7 +2,9 @@
 // does: "control" is read, the arrays are made and the task letters read the grid files (U),
 // build the grid from "koosurf" (Y), or read the file under test on the channel's grid (results
 // with R, fractions with O, the time series with G, "alldata" with B; the boundary files and
-// "geodata" are read with "control"; "vegdata" and "interpol" in one outer step of W). Every input must end in a finished or stopped start-up or
+// "geodata" are read with "control", and "geodata" again by K for the bed roughness; "vegdata" and
+// "interpol" in one outer step of W; "cohesion" and "bagger" in a sediment run of S; "wlinit" by
+// the groundwater of G). Every input must end in a finished or stopped start-up or
 // in an orderly end of the run, never in a crash, a hang or a read out of bounds.
 //
 // One source, one target per file: VEMTO_FUZZ_FILE names the file that the input becomes.
@@ -47,11 +49,19 @@ constexpr Case kCases[] = {
     {"timei", "UG", true, "F 33 10 5\nF 81 50\n"},
     {"inflow", "U", true},
     {"inspace", "U", true},
-    {"geodata", "U", true},
+    // With K the points also give the bed roughness of block 1 (their buckets and the bed planes).
+    {"geodata", "UK", true},
     {"cyclic", "U", true, "F 174 1\n"},
     // Files read during one outer step of the water flow: vegetation and interpolation points.
     {"vegdata", "UW", true, "F 115 1\nF 201 1 4 1\nK 1 1 50000\n"},
     {"interpol", "UW", true, "K 1 1 50000\n"},
+    // The files of the sediment run and of the groundwater: cohesion (F 385 2) at the start of the
+    // sediment loop, the dredging plan (F 386 1) in its first step, "wlinit" when G starts the
+    // groundwater (F 262 1).
+    {"cohesion", "US", true, "F 33 10 5\nF 37 1\nF 4 0.5 20 0.01\nS 1 0.0002 0.02\nN 0 1 1.0\nK 1 0 50000\nF 385 2 0\n"},
+    {"bagger", "US", true, "F 33 10 5\nF 37 1\nF 4 0.5 20 0.01\nS 1 0.0002 0.02\nN 0 1 1.0\nK 1 1 50000\nF 386 1\n"},
+    // The groundwater's slide block needs more grid lines in j.
+    {"wlinit", "UG", true, "G 1 14 12 7 1\nF 33 10 5\nF 262 1 1.0\n"},
 };
 
 const Case& fuzzedCase() {

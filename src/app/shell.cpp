@@ -1,10 +1,15 @@
 #include "app/shell.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <fstream>
 
 #include "grid/water_columns.h"
 #include "model/model.h"
+#include "output/tecplot_files.h"
+#include "runcontrol/text_file.h"
 #include "views/editor_roughness_picture.h"
 #include "views/verify_file.h"
 #include "views/view_state.h"
@@ -13,11 +18,12 @@ namespace vemto {
 
 void ensureControlFile(const Model& m) {
     const auto file = m.run.file("control");
-    if (std::FILE* f = std::fopen(file.c_str(), "r")) {
-        std::fclose(f);
-        return;
-    }
-    if (std::FILE* f = std::fopen(file.c_str(), "w")) {
+    // Only a folder with nothing by that name gets one. Whatever is there (a file the user cannot
+    // read, a pipe, a link, even one to nothing) is left as it is, and the start-up reports what
+    // it cannot read; the new file is made in the folder itself, never through a link.
+    struct stat st {};
+    if (::lstat(file.c_str(), &st) == 0 || errno != ENOENT) return;
+    if (std::FILE* f = openCaseFile(file, "wx")) {
         std::fputs("no values given\n", f);
         std::fclose(f);
     }

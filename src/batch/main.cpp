@@ -17,6 +17,7 @@
 #include <fstream>
 #include <map>
 #include <new>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -25,7 +26,9 @@
 
 #include "program/initial_run.h"
 #include "model/model.h"
+#include "runcontrol/formatted_reader.h"
 #include "runcontrol/group_faces.h"
+#include "runcontrol/input_file.h"
 #include "runcontrol/run_kind.h"
 #include "runcontrol/text_file.h"
 
@@ -185,10 +188,8 @@ std::vector<std::string> filesWritten(const std::map<std::string, FileStamp>& be
 }
 
 std::string readFile(const char* name) {
-    std::ifstream in(name, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
+    const std::optional<vemto::FormattedReader> in = vemto::FormattedReader::open(name);
+    return in ? std::string(in->text()) : std::string();
 }
 
 std::vector<std::string> lines(const std::string& text) {
@@ -241,7 +242,7 @@ std::string logProblem() {
 }
 
 // The reason of a non-zero exit code on stderr: why "boogie" cannot be written, or its last error
-// lines; a missing "control" names the folder looked in.
+// lines; a missing "control", or one that is not a regular file, names the folder looked in.
 void printReason(int code) {
     std::fprintf(stderr, "vemto-batch: the run ended with exit code %d\n", code);
     const std::string problem = logProblem();
@@ -250,8 +251,11 @@ void printReason(int code) {
         return;
     }
     std::error_code ec;
-    if (!fs::is_regular_file("control", ec))
+    // A pipe, a device or a link to nothing by that name is no "control" either, but not missing.
+    if (!fs::exists(fs::symlink_status("control", ec)))
         std::fprintf(stderr, "vemto-batch: there is no file \"control\" in %s\n", fs::current_path(ec).c_str());
+    else if (!fs::is_regular_file("control", ec))
+        std::fprintf(stderr, "vemto-batch: \"control\" in %s is not a regular file\n", fs::current_path(ec).c_str());
     const auto reason = reasonLines(readFile("boogie"));
     if (reason.empty()) return;
     std::fprintf(stderr, "vemto-batch: \"boogie\" ends with:\n");
@@ -394,14 +398,15 @@ double busyProcessors() {
 }
 
 // The threads the case asks for: the value of the last line "F 206 <n>" of "control" in the
-// working directory; 0 (the serial run) when there is none or the file cannot be read or is larger
-// than 16 MiB.
+// working directory; 0 (the serial run) when there is none or the file cannot be read. "control"
+// is opened as every input is: only a regular text file within its size limit is read, so a pipe,
+// a device or an oversized file costs nothing here and the run then reports it.
 int requestedThreads() {
-    // A "control" larger than any real one is refused by the control reader; it is not read here.
-    std::error_code ec;
-    const auto size = fs::file_size("control", ec);
-    if (ec || size > (std::uintmax_t{16} << 20)) return 0;
-    std::ifstream in("control", std::ios::binary);
+    std::string refusal;
+    const std::optional<vemto::FormattedReader> control =
+        vemto::FormattedReader::openText("control", vemto::kControlFileBytes, refusal);
+    if (!control) return 0;
+    std::istringstream in{std::string(control->text())};
     int threads = 0;
     for (std::string line; std::getline(in, line);) {
         int set = 0, value = 0;

@@ -13,6 +13,8 @@
 #include <system_error>
 #include <vector>
 
+#include "runcontrol/formatted_reader.h"
+
 namespace vemto {
 
 std::filesystem::path pluginFolder() {
@@ -79,11 +81,13 @@ std::string sharedObjectProblem(const std::filesystem::path& file) {
     using Header = ElfW(Ehdr);
     using ProgramHeader = ElfW(Phdr);
     using SectionHeader = ElfW(Shdr);
-    const Descriptor d{::open(file.c_str(), O_RDONLY | O_CLOEXEC)};
-    if (d.fd < 0) return std::strerror(errno);
+    // A pipe or a device by the library's name is refused before it is opened (opening a pipe
+    // would wait for a writer).
+    std::string why;
+    const Descriptor d{openRegularFile(file, why)};
+    if (d.fd < 0) return why;
     struct stat st {};
     if (::fstat(d.fd, &st) != 0) return std::strerror(errno);
-    if (!S_ISREG(st.st_mode)) return "not a regular file";
     const auto size = static_cast<std::uint64_t>(st.st_size);
     if (size == 0) return "the file is empty";
 

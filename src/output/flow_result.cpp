@@ -6,9 +6,11 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
 #include <optional>
 #include <string_view>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "output/bed_result.h"
@@ -242,27 +244,37 @@ int readText(Model& m, const std::string& name, FormattedReader& in) {
 }
 
 // Reads "resultb": seven arrays of the current grid's sizes, checked in full before any is stored.
-// The file's size is checked against the grid before a byte is read; the file is mapped, not
-// copied.
+// The file's size is checked against the grid before a byte is read.
 void readBinary(Model& m) {
     const std::string name = "resultb";
-    std::optional<FormattedReader> in = FormattedReader::open(m.run.file(name));
+    auto arrays = binaryArrays(m.flow);
+    std::size_t expected = 0;
+    for (std::size_t a = 0; a < arrays.size(); ++a) expected += 8 * binaryLength(m.grid, a);
+    const auto wrongSize = [&](std::uintmax_t bytes) {
+        logText(m, "Error reading 'resultb' file\n");
+        logf(m, "The file holds %ju bytes; the grid of %d cells and %d surfaces needs %zu\n", bytes, m.grid.NoCells,
+             m.grid.NoSurfaces, expected);
+        setStatus(m, kReadError);
+        endProcess(m, -4);
+    };
+    std::string refusal;
+    std::optional<FormattedReader> in = FormattedReader::openBytes(m.run.file(name), expected, refusal);
+    if (!in && !refusal.empty()) {
+        std::error_code ec;
+        const std::uintmax_t size = std::filesystem::file_size(m.run.file(name), ec);
+        if (!ec && size > expected) wrongSize(size);
+        logText(m, "Error reading 'resultb' file\n");
+        logf(m, "The file cannot be read: %s\n", refusal.c_str());
+        setStatus(m, kReadError);
+        endProcess(m, -4);
+    }
     if (!in) {
         setStatus(m, "cannot open file 'resultb' ");
         logText(m, " cannot open file 'resultb' for reading ");
         endProcess(m, -3);
     }
     const std::string_view bytes = in->text();
-    auto arrays = binaryArrays(m.flow);
-    std::size_t expected = 0;
-    for (std::size_t a = 0; a < arrays.size(); ++a) expected += 8 * binaryLength(m.grid, a);
-    if (bytes.size() != expected) {
-        logText(m, "Error reading 'resultb' file\n");
-        logf(m, "The file holds %zu bytes; the grid of %d cells and %d surfaces needs %zu\n", bytes.size(),
-             m.grid.NoCells, m.grid.NoSurfaces, expected);
-        setStatus(m, kReadError);
-        endProcess(m, -4);
-    }
+    if (bytes.size() != expected) wrongSize(bytes.size());
     std::vector<double> values(bytes.size() / 8);
     bool finite = true;
     for (std::size_t i = 0; i < values.size(); ++i) {

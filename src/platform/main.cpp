@@ -7,7 +7,8 @@
 #include <clocale>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
+#include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "model/model.h"
 #include "platform/main_window.h"
 #include "platform/render_command.h"
+#include "runcontrol/formatted_reader.h"
 #include "views/view_state.h"
 
 namespace {
@@ -43,11 +45,12 @@ int main(int argc, char** argv) {
         if (a == "--render") render = true;
         else if (a == "--do" && k + 1 < argc) steps.push_back(argv[++k]);
         else if (a == "--script" && k + 1 < argc) {
-            std::ifstream in(argv[++k]);
-            if (!in) {
+            const std::optional<vemto::FormattedReader> script = vemto::FormattedReader::open(argv[++k]);
+            if (!script) {
                 std::fprintf(stderr, "vemto: cannot read the script %s\n", argv[k]);
                 return vemto::kScriptError;
             }
+            std::istringstream in{std::string(script->text())};
             for (std::string line; std::getline(in, line);) steps.push_back(line);
         } else {
             std::fprintf(stderr, "vemto: unknown argument %s\n%s", a.c_str(), kUsage);

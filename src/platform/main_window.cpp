@@ -26,6 +26,7 @@
 #include "model/model.h"
 #include "platform/form_dialog.h"
 #include "platform/qpainter_canvas.h"
+#include "runcontrol/text_file.h"
 #include "views/picture.h"
 #include "views/recording_canvas.h"
 #include "views/view_state.h"
@@ -423,8 +424,9 @@ bool DesktopWindow::copyPicture(const QString& svgFile, Canvas* record) {
     mime->setImageData(image);
     QApplication::clipboard()->setMimeData(mime);
     if (!svgFile.isEmpty()) {
-        QFile f(svgFile);
-        if (!f.open(QIODevice::WriteOnly) || f.write(svg) != svg.size()) return false;
+        TextFile f(svgFile.toStdString(), "wb");
+        f.write(svg.constData(), static_cast<std::size_t>(svg.size()));
+        if (!f.close()) return false;
     }
     return true;
 }

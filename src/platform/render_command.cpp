@@ -9,6 +9,7 @@
 #include <QTest>
 #include <QTimer>
 #include <cstdio>
+#include <string>
 
 #include "app/editor_dump.h"
 #include "model/model.h"
@@ -73,10 +74,9 @@ double seconds(const std::vector<std::string>& w, std::size_t at) {
 }
 
 void writeFile(const std::string& file, const std::string& text) {
-    std::FILE* f = openCaseFile(file, "wb");
-    if (f == nullptr) throw ScriptError{"cannot write " + file};
-    const bool written = std::fwrite(text.data(), 1, text.size(), f) == text.size();
-    if (std::fclose(f) != 0 || !written) throw ScriptError{"cannot write " + file};
+    TextFile out(file, "wb");
+    out.write(text.data(), text.size());
+    if (!out.close()) throw ScriptError{"cannot write " + file};
 }
 
 bool computing(const Model& m) {

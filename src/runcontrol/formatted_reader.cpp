@@ -1,8 +1,10 @@
 #include "runcontrol/formatted_reader.h"
 
-#include <sys/mman.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstdint>
@@ -10,6 +12,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <new>
 #include <memory>
 #include <system_error>
 #include <stdexcept>
@@ -17,34 +21,6 @@
 namespace vemto {
 
 namespace {
-
-struct FileCloser {
-    void operator()(std::FILE* f) const { std::fclose(f); }
-};
-using File = std::unique_ptr<std::FILE, FileCloser>;
-
-// Opens a regular file for reading. The stream library would open a folder and then throw on the
-// first read; C stdio reports every failure as a return value.
-File openRegular(const std::filesystem::path& file) {
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(file, ec)) return nullptr;
-    return File(std::fopen(file.c_str(), "rb"));
-}
-
-}  // namespace
-
-bool isReadableFile(const std::filesystem::path& file) { return openRegular(file) != nullptr; }
-
-namespace {
-
-// A read-only mapping of a whole file, unmapped with its last reader.
-struct Mapping {
-    void* address = MAP_FAILED;
-    std::size_t length = 0;
-    ~Mapping() {
-        if (address != MAP_FAILED) ::munmap(address, length);
-    }
-};
 
 // 1 for the bytes that no text file holds.
 constexpr std::array<unsigned char, 256> kNotText = [] {
@@ -55,7 +31,90 @@ constexpr std::array<unsigned char, 256> kNotText = [] {
     return t;
 }();
 
+// Closes a descriptor when it goes out of scope.
+struct Descriptor {
+    int fd = -1;
+    ~Descriptor() {
+        if (fd >= 0) ::close(fd);
+    }
+};
+
+// Reads `size` bytes of the open regular file into memory: the reader works on its own copy, so
+// a file that is cut short or rewritten while the run reads it changes nothing the reader holds.
+// False with `refusal` saying so when the file ends before `size` bytes (it shrank since it was
+// opened); bytes added after opening are not read. With `text`, each piece read is checked for
+// bytes that are not text before the next is read, so a file of NULs is refused at its first
+// piece. Memory that cannot be had is the run's out-of-memory (std::bad_alloc), as for any array.
+bool readInto(int fd, std::uint64_t size, bool text, std::shared_ptr<const void>& hold, std::string_view& buf,
+              std::string& refusal) {
+    if (size == 0) return true;
+    if (size > SIZE_MAX / 2) throw std::bad_alloc();
+    const auto length = static_cast<std::size_t>(size);
+    std::shared_ptr<char[]> bytes(new char[length]);
+    constexpr std::size_t kPiece = std::size_t{1} << 20;
+    std::size_t done = 0;
+    while (done < length) {
+        const ::ssize_t n = ::read(fd, bytes.get() + done, std::min(kPiece, length - done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            refusal = std::string("reading it failed: ") + std::strerror(errno);
+            return false;
+        }
+        if (n == 0) {
+            refusal = "the file changed while it was read: it ended after " + std::to_string(done) + " of its " +
+                      std::to_string(size) + " bytes";
+            return false;
+        }
+        const std::size_t from = done;
+        done += static_cast<std::size_t>(n);
+        if (!text) continue;
+        bool clean = true;
+        for (std::size_t k = from; k < done; ++k) clean = clean && kNotText[static_cast<unsigned char>(bytes[k])] == 0;
+        if (!clean) {
+            refusal = FormattedReader::nonTextByte(std::string_view(bytes.get(), done));
+            return false;
+        }
+    }
+    buf = std::string_view(bytes.get(), length);
+    hold = std::move(bytes);
+    return true;
+}
+
 }  // namespace
+
+int openRegularFile(const std::filesystem::path& file, std::string& why) {
+    why.clear();
+    // The name is looked at before it is opened: a pipe or a device is never opened at all.
+    struct stat st {};
+    if (::stat(file.c_str(), &st) != 0) {
+        why = std::strerror(errno);
+        return -1;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        why = "not a regular file";
+        return -1;
+    }
+    // Without waiting, and checked again on the descriptor: the name may have been replaced by a
+    // pipe in between, which then neither blocks the open nor is read.
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0) {
+        why = std::strerror(errno);
+        return -1;
+    }
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        why = "not a regular file";
+        ::close(fd);
+        return -1;
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return fd;
+}
+
+bool isReadableFile(const std::filesystem::path& file) {
+    std::string why;
+    const Descriptor d{openRegularFile(file, why)};
+    return d.fd >= 0;
+}
 
 FormattedReader::FormattedReader(std::string bytes) {
     auto held = std::make_shared<const std::string>(std::move(bytes));
@@ -65,64 +124,43 @@ FormattedReader::FormattedReader(std::string bytes) {
 
 namespace {
 
-// Maps the regular file `in` of `size` bytes into the reader's buffer; false when it cannot.
-bool mapInto(std::FILE* in, std::uint64_t size, std::shared_ptr<const void>& hold, std::string_view& buf) {
-    if (size == 0) return true;
-    if (size > SIZE_MAX) return false;
-    auto map = std::make_shared<Mapping>();
-    map->length = static_cast<std::size_t>(size);
-    map->address = ::mmap(nullptr, map->length, PROT_READ, MAP_PRIVATE, ::fileno(in), 0);
-    if (map->address == MAP_FAILED) return false;
-    buf = std::string_view(static_cast<const char*>(map->address), map->length);
-    hold = std::move(map);
-    return true;
-}
-
-// nonTextByte over a mapped file in slices: of a file larger than two slices the pages of each
-// slice checked are given back, so that checking a large file does not hold it in memory.
-std::string nonTextOfMapping(std::string_view bytes) {
-    constexpr std::size_t kSlice = std::size_t{32} << 20;
-    if (bytes.size() <= 2 * kSlice) return FormattedReader::nonTextByte(bytes);
-    for (std::size_t at = 0; at < bytes.size(); at += kSlice) {
-        const std::string_view slice = bytes.substr(at, kSlice);
-        bool clean = true;
-        for (const char c : slice) clean = clean && kNotText[static_cast<unsigned char>(c)] == 0;
-        if (!clean) return FormattedReader::nonTextByte(bytes);
-        // The slice starts at a page boundary (the mapping does, and kSlice is a page multiple).
-        ::madvise(const_cast<char*>(slice.data()), slice.size(), MADV_DONTNEED);
+// Opens and reads `file` for the reader's buffer: false for a file that is missing or not a regular
+// file (refusal empty), and for one that is refused (refusal saying why).
+bool load(const std::filesystem::path& file, std::uint64_t maxBytes, bool text, std::shared_ptr<const void>& hold,
+          std::string_view& buf, std::string& refusal) {
+    refusal.clear();
+    std::string why;
+    const Descriptor d{openRegularFile(file, why)};
+    if (d.fd < 0) return false;
+    struct stat st {};
+    if (::fstat(d.fd, &st) != 0) return false;
+    const auto size = static_cast<std::uint64_t>(st.st_size);
+    if (size > maxBytes) {
+        refusal = "the file has " + std::to_string(size) + " bytes, more than the " + std::to_string(maxBytes) +
+                  " that its format can hold for this grid and these capacities";
+        return false;
     }
-    return {};
+    return readInto(d.fd, size, text, hold, buf, refusal);
 }
 
 }  // namespace
 
 std::optional<FormattedReader> FormattedReader::open(const std::filesystem::path& file) {
-    File in = openRegular(file);
-    if (!in) return std::nullopt;
-    struct stat st {};
-    if (::fstat(::fileno(in.get()), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+    std::string refusal;
+    return openBytes(file, UINT64_MAX, refusal);
+}
+
+std::optional<FormattedReader> FormattedReader::openBytes(const std::filesystem::path& file, std::uint64_t maxBytes,
+                                                          std::string& refusal) {
     FormattedReader r;
-    if (!mapInto(in.get(), static_cast<std::uint64_t>(st.st_size), r.hold_, r.buf_)) return std::nullopt;
+    if (!load(file, maxBytes, false, r.hold_, r.buf_, refusal)) return std::nullopt;
     return r;
 }
 
 std::optional<FormattedReader> FormattedReader::openText(const std::filesystem::path& file, std::uint64_t maxBytes,
                                                          std::string& refusal) {
-    refusal.clear();
-    File in = openRegular(file);
-    if (!in) return std::nullopt;
-    struct stat st {};
-    if (::fstat(::fileno(in.get()), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
-    const auto size = static_cast<std::uint64_t>(st.st_size);
-    if (size > maxBytes) {
-        refusal = "the file has " + std::to_string(size) + " bytes, more than the " + std::to_string(maxBytes) +
-                  " that its format can hold for this grid and these capacities";
-        return std::nullopt;
-    }
     FormattedReader r;
-    if (!mapInto(in.get(), size, r.hold_, r.buf_)) return std::nullopt;
-    refusal = nonTextOfMapping(r.buf_);
-    if (!refusal.empty()) return std::nullopt;
+    if (!load(file, maxBytes, true, r.hold_, r.buf_, refusal)) return std::nullopt;
     return r;
 }
 

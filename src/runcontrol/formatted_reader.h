@@ -1,6 +1,7 @@
 // Formatted reading of the system's text files: a byte buffer read with the rules of C formatted
 // scanning (%d, %lf, %c, %s, literals, white-space runs, item counts, end of file), accepting
-// only plain decimal numbers ("nan", "inf", hex floats and decimal commas are not numbers).
+// only plain decimal numbers ("nan", "inf", hex floats and decimal commas are not numbers), and the
+// one opener of the files that are read.
 #pragma once
 
 #include <cstddef>
@@ -31,13 +32,19 @@ public:
     FormattedReader() = default;
     explicit FormattedReader(std::string bytes);
 
-    // Opens the file for reading: nullopt when it cannot be opened or read, and when the path is
-    // not a regular file (a folder, a pipe, a device): such a path counts as a file that is
-    // missing. The file is mapped, not copied: only the pages a reader reaches cost memory.
+    // Opens the file for reading (openRegularFile) and reads it whole into memory: nullopt when
+    // it cannot be opened or read, when the path is not a regular file (a folder, a pipe, a
+    // device: such a path counts as a file that is missing), and when the file ends before the
+    // size it had when it was opened. The reader holds its own copy: a file changed or cut short
+    // afterwards changes nothing it reads.
     static std::optional<FormattedReader> open(const std::filesystem::path& file);
 
-    // As open, but refuses a file larger than maxBytes before it is mapped, and a file with a byte
-    // that is not text (nonTextByte): nullopt with `refusal` saying why (empty for a missing file).
+    // As open, but refuses a file larger than maxBytes before a byte of it is read, and a file
+    // that shrinks while it is read: nullopt with `refusal` saying why (empty for a missing file).
+    static std::optional<FormattedReader> openBytes(const std::filesystem::path& file, std::uint64_t maxBytes,
+                                                    std::string& refusal);
+
+    // As openBytes, and refuses a file with a byte that is not text (nonTextByte).
     static std::optional<FormattedReader> openText(const std::filesystem::path& file, std::uint64_t maxBytes,
                                                    std::string& refusal);
 
@@ -88,12 +95,18 @@ private:
     Stop readInteger(long& v);
     Stop readReal(double& v);
 
-    std::shared_ptr<const void> hold_;  // what keeps buf_ alive: a string or a file mapping
+    std::shared_ptr<const void> hold_;  // what keeps buf_ alive: a string or the bytes read
     std::string_view buf_;
     std::size_t pos_ = 0;
     Stop stop_ = Stop::None;
     int stopItem_ = 0;
 };
+
+// The one way a file is opened for reading: the name is looked at first and only a regular file is
+// opened, without waiting (a pipe or a device by the name of an input is neither opened nor read,
+// and a name swapped for one in between is refused on the descriptor). Returns a descriptor that
+// the caller closes, or -1 with `why` ("not a regular file", or the system's reason).
+int openRegularFile(const std::filesystem::path& file, std::string& why);
 
 // True when the path names a regular file that can be opened for reading: the test of the readers
 // that only ask whether an input file is there.

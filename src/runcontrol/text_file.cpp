@@ -19,8 +19,8 @@ bool isNewFileMode(const char* mode) { return std::strcmp(mode, "w") == 0 || std
 
 // Opens without following a link and without waiting: a pipe by the name that nobody reads
 // fails at once (ENXIO) instead of blocking the run; the descriptor then blocks as usual.
-std::FILE* openDescriptor(const std::filesystem::path& path, int flags, const char* mode) {
-    const int fd = ::open(path.c_str(), flags | O_WRONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0666);
+std::FILE* openDescriptor(const std::filesystem::path& path, int flags, const char* mode, bool followLink = false) {
+    const int fd = ::open(path.c_str(), flags | O_WRONLY | O_CLOEXEC | O_NONBLOCK | (followLink ? 0 : O_NOFOLLOW), 0666);
     if (fd < 0) return nullptr;
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     std::FILE* f = ::fdopen(fd, mode);
@@ -41,10 +41,14 @@ LinkKind linkKind(const std::filesystem::path& path) {
 
 std::FILE* openCaseFile(const std::filesystem::path& path, const char* mode) {
     const bool append = std::strcmp(mode, "a") == 0 || std::strcmp(mode, "ab") == 0;
-    if (!isNewFileMode(mode) && !append) return std::fopen(path.c_str(), mode);
+    if (std::strcmp(mode, "wx") == 0) return openDescriptor(path, O_CREAT | O_EXCL, "w");
+    if (!isNewFileMode(mode) && !append) {
+        errno = EINVAL;
+        return nullptr;
+    }
     const LinkKind link = linkKind(path);
     // A link to a character device overwrites no file: "/dev/null" discards a file on purpose.
-    if (link == LinkKind::ToDevice) return std::fopen(path.c_str(), mode);
+    if (link == LinkKind::ToDevice) return openDescriptor(path, append ? O_APPEND : O_TRUNC, mode, true);
     if (append) return openDescriptor(path, O_CREAT | O_APPEND, mode);
     if (link == LinkKind::Other) ::unlink(path.c_str());
     return openDescriptor(path, O_CREAT | O_TRUNC, mode);

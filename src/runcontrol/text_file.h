@@ -17,10 +17,12 @@ namespace vemto {
 
 struct Model;
 
-// Opens a file of the case folder for writing with the C library's modes, without following a
-// symbolic link by that name: "w" and "wb" replace the link with a new file, "a" and "ab" refuse
-// it (nullptr, as for a file that cannot be opened). A link to a character device is followed,
-// and other modes open as std::fopen does.
+// The one way a file is opened for writing. Opens a file of the case folder with the C library's
+// modes, without following a symbolic link by that name and without waiting on a pipe: "w" and
+// "wb" replace the link with a new file, "a" and "ab" refuse it (nullptr, as for a file that
+// cannot be opened), and "wx" creates a new file only where nothing has the name (not even a
+// dangling link). A link to a character device is followed for "w", "wb", "a" and "ab". Reading
+// modes are not opened here (nullptr): files are read through FormattedReader.
 std::FILE* openCaseFile(const std::filesystem::path& path, const char* mode);
 
 class TextFile {

@@ -3,6 +3,7 @@
 #include "grid/blocks.h"
 #include "model/model.h"
 #include "runcontrol/formatted_reader.h"
+#include "runcontrol/input_file.h"
 #include "runcontrol/run_log.h"
 
 namespace vemto {
@@ -23,7 +24,7 @@ void ReadCohesion(Model& m) {
         });
     }
     if (p.CohesionOption != 2) return;
-    std::optional<FormattedReader> file = FormattedReader::open(m.run.file("cohesion"));
+    std::optional<FormattedReader> file = openInput(m, "cohesion");
     if (!file) {
         logText(m, "Could not open file 'cohesion'\n");
         endProcess(m, -20);

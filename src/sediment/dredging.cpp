@@ -5,6 +5,7 @@
 
 #include "model/model.h"
 #include "runcontrol/formatted_reader.h"
+#include "runcontrol/input_file.h"
 #include "runcontrol/run_log.h"
 #include "runcontrol/text_file.h"
 
@@ -59,7 +60,7 @@ void readPlan(Model& m, FormattedReader& in) {
 void Dredging(Model& m) {
     MorphologyExtrasState& x = m.morph;
     if (x.DredgeLast == -1) {
-        std::optional<FormattedReader> in = FormattedReader::open(m.run.file("bagger"));
+        std::optional<FormattedReader> in = openInput(m, "bagger");
         if (!in) failWith(m, "Could not open 'baggger' file\n", -8);
         TextFile res(m.run.file("bag_res"));
         if (!res) failWith(m, "Could not open 'bag_res' file\n", -9);

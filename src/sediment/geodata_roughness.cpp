@@ -25,8 +25,12 @@ public:
         y0_ = *std::min_element(y.begin(), y.begin() + count);
         const double x1 = *std::max_element(x.begin(), x.begin() + count);
         const double y1 = *std::max_element(y.begin(), y.begin() + count);
+        // About four points a bucket. Where the points share one x (or one y), as the points of one
+        // measured cross-section do, every bucket goes to the other direction.
         const int side = std::max(1, static_cast<int>(std::sqrt(count / 4.0)));
-        nx_ = ny_ = side;
+        const bool lineX = !(x1 > x0_), lineY = !(y1 > y0_);
+        nx_ = lineX ? 1 : lineY ? side * side : side;
+        ny_ = lineY ? 1 : lineX ? side * side : side;
         wx_ = std::max((x1 - x0_) / nx_, 1e-12);
         wy_ = std::max((y1 - y0_) / ny_, 1e-12);
         start_.assign(static_cast<std::size_t>(nx_ * ny_ + 1), 0);
@@ -52,8 +56,15 @@ public:
     }
 
 private:
-    int column(double x) const { return std::clamp(static_cast<int>(std::floor((x - x0_) / wx_)), 0, nx_ - 1); }
-    int row(double y) const { return std::clamp(static_cast<int>(std::floor((y - y0_) / wy_)), 0, ny_ - 1); }
+    // The bucket of a coordinate, clamped to the grid while it is still a real number: a point far
+    // from the measured ones (or buckets a millionth of a metre wide) gives a quotient no int holds.
+    static int index(double t, int n) {
+        const double v = std::floor(t);
+        if (!(v > 0.0)) return 0;  // also not a number
+        return v >= static_cast<double>(n - 1) ? n - 1 : static_cast<int>(v);
+    }
+    int column(double x) const { return index((x - x0_) / wx_, nx_); }
+    int row(double y) const { return index((y - y0_) / wy_, ny_); }
     int bucket(double x, double y) const { return column(x) * ny_ + row(y); }
 
     double x0_ = 0.0, y0_ = 0.0, wx_ = 1.0, wy_ = 1.0;

@@ -9,6 +9,7 @@
 #include "grid/structured_grid.h"
 #include "model/model.h"
 #include "runcontrol/formatted_reader.h"
+#include "runcontrol/input_file.h"
 #include "runcontrol/run_log.h"
 #include "flow/surface/free_surface.h"
 
@@ -33,7 +34,7 @@ double partnerMean(const Grid& g, long i, long j, int s, int k) {
 
 // Reads "wlinit" when it exists; false when it does not.
 bool readWlinit(Model& m) {
-    std::optional<FormattedReader> in = FormattedReader::open(m.run.file("wlinit"));
+    std::optional<FormattedReader> in = openInput(m, "wlinit");
     if (!in) return false;
     Grid& g = m.grid;
     int used = 0;

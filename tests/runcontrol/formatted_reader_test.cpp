@@ -1,7 +1,10 @@
 #include "runcontrol/formatted_reader.h"
 
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "support/test_support.h"
@@ -116,9 +119,9 @@ TEST(FormattedReader, FormatAndTargetsMustAgree) {
     EXPECT_THROW(r.scan("%d", &d), std::logic_error);
 }
 
-// Opening for the readers: the file is mapped and read as it is; openText refuses a file above its
-// limit before mapping it and a file with a byte that is not text, and tells a missing file
-// (no refusal) from a refused one.
+// Opening for the readers: the file is read as it is; openText refuses a file above its limit
+// before reading it and a file with a byte that is not text, and tells a missing file (no
+// refusal) from a refused one.
 TEST(FormattedReader, OpenTextRefusesOversizedAndNonTextFiles) {
     test::ScratchDir dir;
     struct Case {
@@ -169,6 +172,44 @@ TEST(FormattedReader, CopiesShareTheBytesButNotThePosition) {
     r.reset();
     EXPECT_EQ(copy.scan("%d %d", &a, &b), 2);
     EXPECT_EQ(b, 3);
+}
+
+// Only a regular file is opened: a pipe nobody writes to, a link to a device and a folder read as
+// missing at once, and the opener never waits on them.
+TEST(FormattedReader, PipesDevicesAndFoldersAreNotOpened) {
+    test::ScratchDir dir;
+    ASSERT_EQ(::mkfifo((dir.path() / "pipe").c_str(), 0644), 0);
+    std::filesystem::create_symlink("/dev/zero", dir.path() / "zero");
+    for (const char* name : {"pipe", "zero", "."}) {
+        std::string why, refusal = "stale";
+        EXPECT_EQ(openRegularFile(dir.path() / name, why), -1) << name;
+        EXPECT_EQ(why, "not a regular file") << name;
+        EXPECT_FALSE(FormattedReader::openText(dir.path() / name, 100, refusal).has_value()) << name;
+        EXPECT_EQ(refusal, "") << name;
+        EXPECT_FALSE(isReadableFile(dir.path() / name)) << name;
+    }
+    std::string why;
+    EXPECT_EQ(openRegularFile(dir.path() / "missing", why), -1);
+    EXPECT_NE(why, "");
+}
+
+// A file that ends before the size it had when it was opened (it shrank while it was read) is
+// refused with the reason, never read past its end. A file of the kernel's attributes shows this
+// without a race: it reports a page as its size and holds a line.
+TEST(FormattedReader, AFileThatEndsBeforeItsSizeIsRefusedAsChanged) {
+    const char* const candidates[] = {"/sys/kernel/mm/transparent_hugepage/enabled", "/sys/kernel/profiling",
+                                      "/sys/power/state"};
+    for (const char* file : candidates) {
+        struct stat st {};
+        if (::stat(file, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size != 4096) continue;
+        std::string refusal;
+        EXPECT_FALSE(FormattedReader::openText(file, 1u << 20, refusal).has_value());
+        EXPECT_EQ(refusal.rfind("the file changed while it was read: it ended after ", 0), 0u) << refusal;
+        EXPECT_NE(refusal.find(" of its 4096 bytes"), std::string::npos) << refusal;
+        EXPECT_FALSE(FormattedReader::open(file).has_value());
+        return;
+    }
+    GTEST_SKIP() << "no attribute file of the kernel to read";
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 // links by the target's name are replaced (or refused for appending), not written through.
 #include "runcontrol/text_file.h"
 
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -86,6 +88,25 @@ TEST(TextFile, ALinkToADeviceIsWrittenThrough) {
     for (int k = 0; k < 10000; ++k) f.printf("line %d\n", k);
     EXPECT_FALSE(f.close());
     EXPECT_TRUE(fs::is_symlink(dir.path() / "result"));
+}
+
+// "wx" makes a file only where nothing has the name: not over a file, a pipe or a link (even one
+// to nothing, whose target is never made); a reading mode is not a writer's and opens nothing.
+TEST(TextFile, ANewFileOnlyWhereNothingHasTheName) {
+    ScratchDir outside, dir;
+    std::FILE* f = openCaseFile(dir.path() / "control", "wx");
+    ASSERT_NE(f, nullptr);
+    std::fputs("new\n", f);
+    std::fclose(f);
+    EXPECT_EQ(dir.read("control"), "new\n");
+    EXPECT_EQ(openCaseFile(dir.path() / "control", "wx"), nullptr);
+    EXPECT_EQ(dir.read("control"), "new\n");
+    fs::create_symlink(outside.path() / "made", dir.path() / "dangling");
+    EXPECT_EQ(openCaseFile(dir.path() / "dangling", "wx"), nullptr);
+    EXPECT_FALSE(outside.exists("made"));
+    ASSERT_EQ(::mkfifo((dir.path() / "pipe").c_str(), 0644), 0);
+    EXPECT_EQ(openCaseFile(dir.path() / "pipe", "wx"), nullptr);
+    EXPECT_EQ(openCaseFile(dir.path() / "control", "r"), nullptr);
 }
 
 }  // namespace

@@ -73,5 +73,35 @@ TEST(BedRoughnessFromGeodata, FactorDoublesAndNoPointsDoNothing) {
     EXPECT_EQ(none.dir.read("bedrough.new"), "");
 }
 
+// One measured cross-section: every point at the x of column 3's centre, four a column 0.05 m above
+// and below the bed. The buckets of points that share one x hold them all, and each column of the
+// section gets the mean distance of its points; cells off the section take none of them.
+TEST(BedRoughnessFromGeodata, OneCrossSectionAtOneX) {
+    FlowCase f(5, 4, 1);
+    Array2<double>& grid = f.m.grid.GridRoughness;
+    if (!grid.allocated()) grid.allocate(0, f.m.par.NoGridLinesI + 1, 0, f.m.par.NoGridLinesJ + 1);
+    const auto cell = [&](int i, int j) { return static_cast<int>(f.m.grid.GridZ(i, j, 0)); };
+    InputState& in = f.m.input;
+    const double x = f.m.grid.Cxcenter[cell(3, 1)];
+    for (int j = 1; j <= 4; ++j) {
+        const int c = cell(3, j);
+        const double bed = f.m.grid.Czcenter[c] - f.m.grid.Ckdist[c];
+        for (int k = 0; k < 4; ++k) {
+            in.GeodataX.push_back(x);
+            in.GeodataY.push_back(f.m.grid.Cycenter[c] - 0.3 + 0.2 * k);
+            in.GeodataZ.push_back(bed + (k % 2 == 0 ? 0.05 : -0.05) * j);
+        }
+    }
+    in.NoGeodataPoints = static_cast<int>(in.GeodataX.size());
+    ASSERT_EQ(BedRoughnessFromGeodata(f.m), 1);
+    for (int j = 1; j <= 4; ++j) EXPECT_NEAR(f.m.grid.Croughness[cell(3, j)], 0.05 * j, 1e-9) << j;
+    // The other columns lie between the held values of the section.
+    for (int i : {1, 2, 4, 5})
+        for (int j = 1; j <= 4; ++j) {
+            EXPECT_GT(f.m.grid.Croughness[cell(i, j)], 0.05 - 1e-9) << i << " " << j;
+            EXPECT_LT(f.m.grid.Croughness[cell(i, j)], 0.2 + 1e-9) << i << " " << j;
+        }
+}
+
 }  // namespace
 }  // namespace vemto

@@ -1,0 +1,342 @@
+// Every file through one door, as a careless or hostile user meets it: pipes, devices and links by
+// the name of an input, a "control" far too large, an input cut short while it is read, a pipe by
+// the name of an extension library, the desktop's own "control" beside a pipe, a dangling link or
+// a file the user cannot read, a NUL byte in the files of the sediment run, and measured points
+// that all share one x. Each row runs in a scratch folder; a row whose program does not end
+// within a bound that only catches a hang is killed and fails. No row ends by a signal, and none
+// writes outside its folder.
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include "app/shell.h"
+#include "hooks/extension_library.h"
+#include "hooks/freesurf_hook.h"
+#include "support/case_run.h"
+#include "support/sediment_runs.h"
+#include "support/test_support.h"
+
+namespace vemto {
+namespace {
+
+using test::ScratchDir;
+namespace fs = std::filesystem;
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+#else
+constexpr bool kSanitized = false;
+#endif
+
+// A program still running after this long hangs (not applied in the sanitizer build, where ctest's
+// own limit ends a hang).
+constexpr int kHangSeconds = 60;
+
+// The channel's "control" without its task letters and its iteration count.
+const std::string kChannel = "T Channel\nG 1 23 13 11 1\nF 16 0.05\nK 1 3 50000\n";
+
+struct Ending {
+    bool hung = false;
+    int signal = 0;  // the signal that ended the program, 0 when it exited
+    int code = 0;    // the exit code as a signed byte
+    std::string err;
+};
+
+// Runs `fn` in a child process and waits for it, killing it when it hangs.
+Ending runChild(const std::function<void()>& fn) {
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        fn();
+        ::_exit(127);
+    }
+    Ending e;
+    if (pid < 0) {
+        e.hung = true;
+        return e;
+    }
+    const auto start = std::chrono::steady_clock::now();
+    int status = 0;
+    for (;;) {
+        const pid_t done = ::waitpid(pid, &status, kSanitized ? 0 : WNOHANG);
+        if (done == pid) break;
+        if (std::chrono::steady_clock::now() - start > std::chrono::seconds(kHangSeconds)) {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, &status, 0);
+            e.hung = true;
+            return e;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    if (WIFSIGNALED(status)) e.signal = WTERMSIG(status);
+    else e.code = static_cast<signed char>(WEXITSTATUS(status));
+    return e;
+}
+
+// vemto-batch (or the program `exe`) in `dir`, stderr kept, without standard input.
+Ending runProgram(const fs::path& dir, const fs::path& exe = VEMTO_BATCH_EXE) {
+    const std::string err = (dir / ".stderr").string();
+    Ending e = runChild([&] {
+        if (::chdir(dir.c_str()) != 0) ::_exit(126);
+        const int in = ::open("/dev/null", O_RDONLY), out = ::open("/dev/null", O_WRONLY);
+        const int errFd = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        ::dup2(in, 0);
+        ::dup2(out, 1);
+        ::dup2(errFd, 2);
+        ::execl(exe.c_str(), exe.c_str(), static_cast<char*>(nullptr));
+        ::_exit(125);
+    });
+    e.err = test::readFile(err);
+    fs::remove(err);
+    return e;
+}
+
+// The largest resident size of the programs this test has run and waited for.
+long childrenMaxResidentKiB() {
+    rusage u{};
+    ::getrusage(RUSAGE_CHILDREN, &u);
+    return u.ru_maxrss;
+}
+
+// The names in a folder (with their kinds, so a link that appears or goes is seen).
+std::string listing(const fs::path& dir) {
+    std::string s;
+    for (const auto& e : fs::directory_iterator(dir))
+        s += e.path().filename().string() + ":" + std::to_string(static_cast<int>(e.symlink_status().type())) + "\n";
+    return s;
+}
+
+// A copy of the program beside a "plugins" folder of its own.
+struct ProgramCopy {
+    ScratchDir bin;
+    ProgramCopy() {
+        fs::copy_file(VEMTO_BATCH_EXE, bin.path() / "vemto-batch");
+        fs::permissions(bin.path() / "vemto-batch", fs::perms::owner_exec, fs::perm_options::add);
+        fs::create_directory(bin.path() / "plugins");
+    }
+    fs::path exe() const { return bin.path() / "vemto-batch"; }
+};
+
+std::string withNul(const std::string& before, const std::string& after) { return before + '\0' + after; }
+
+struct Row {
+    const char* what;
+    std::string control;                                 // the whole "control" ("" keeps the channel's)
+    std::function<void(const ScratchDir&)> prepare;      // makes the hostile file
+    int code;
+    std::string logHas;
+    std::string errHas = "";
+};
+
+TEST(FileDoors, EveryInputByItsNameEndsAsTheExitCodesSay) {
+    const std::string sediment = kChannel + test::kSediment;
+    const std::string nulIn = "cannot be read: byte 0x00 at line 2, column 4 is not text";
+    const Row rows[] = {
+        {"a pipe as control", "", [](const ScratchDir& d) { ASSERT_EQ(::mkfifo((d.path() / "control").c_str(), 0644), 0); },
+         -4, "Error, cannot open file 'control'\n", "\"control\" in "},
+        {"control a link to /dev/zero", "",
+         [](const ScratchDir& d) { fs::create_symlink("/dev/zero", d.path() / "control"); }, -4,
+         "Error, cannot open file 'control'\n", "\"control\" in "},
+        {"a control of 1 GiB", "",
+         [](const ScratchDir& d) {
+             d.write("control", kChannel + "F 206 4\nF 2 UX\n");
+             fs::resize_file(d.path() / "control", std::uintmax_t{1} << 30);
+         },
+         -20, "Error: the file 'control' cannot be read: the file has 1073741824 bytes, more than the 67108864 "},
+        {"a NUL in cohesion", sediment + "F 385 2 0\n",
+         [](const ScratchDir& d) { d.write("cohesion", withNul("2 2 0.5 0.1\n3 2", " 0.4 0.2\n")); }, -20,
+         "Error: the file 'cohesion' " + nulIn},
+        {"a NUL in bagger", test::replaceAll(sediment, "K 1 0 50000", "K 1 1 50000") + "F 386 1\n",
+         [](const ScratchDir& d) { d.write("bagger", withNul("T 0 100 9.5 2 4 2 3\nN 5", " 6 2 2\n")); }, -20,
+         "Error: the file 'bagger' " + nulIn},
+        // The groundwater's slide block needs more grid lines in j than the channel's.
+        {"a NUL in wlinit", test::replaceAll(kChannel, "G 1 23 13 11 1", "G 1 23 30 11 1") + "F 33 10 5\nF 262 1 1.0\nF 2 UG\n",
+         [](const ScratchDir& d) { d.write("wlinit", withNul("2 2 10.5\n3 2", " 10.4\n")); }, -20,
+         "Error: the file 'wlinit' " + nulIn},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        ScratchDir outside, dir;
+        test::makeCase(dir, {});
+        if (!row.control.empty()) dir.write("control", row.control);
+        else fs::remove(dir.path() / "control");
+        row.prepare(dir);
+        const std::string before = listing(outside.path());
+        const Ending e = runProgram(dir.path());
+        ASSERT_FALSE(e.hung);
+        EXPECT_EQ(e.signal, 0);
+        EXPECT_EQ(e.code, row.code) << e.err;
+        EXPECT_NE(dir.read("boogie").find(row.logHas), std::string::npos) << dir.read("boogie");
+        if (!row.errHas.empty()) {
+            EXPECT_NE(e.err.find(row.errHas + dir.path().string() + " is not a regular file\n"), std::string::npos) << e.err;
+        }
+        EXPECT_EQ(listing(outside.path()), before);
+    }
+    // The 1 GiB "control" is refused by its size: neither the thread count nor the reader reads it.
+    if (!kSanitized) {
+        EXPECT_LT(childrenMaxResidentKiB(), 200 * 1024);
+    }
+}
+
+// A pipe by the name of the extension library that the data sets need: -1 at once, with the
+// reason, instead of waiting for a writer.
+TEST(FileDoors, APipeAsTheExtensionLibraryEndsWithMinusOne) {
+    ProgramCopy program;
+    const fs::path library = program.bin.path() / "plugins" / extensionFileName(kFreeSurfaceLibrary);
+    ASSERT_EQ(::mkfifo(library.c_str(), 0644), 0);
+    ScratchDir dir;
+    test::makeCase(dir, {.extra = "F 36 4\nF 116 1\nF 91 21 6\nF 105 1\nF 224 1e30\nK 1 2 50000\n", .still = true});
+    const Ending e = runProgram(dir.path(), program.exe());
+    ASSERT_FALSE(e.hung);
+    EXPECT_EQ(e.signal, 0);
+    EXPECT_EQ(e.code, -1) << e.err;
+    EXPECT_NE(dir.read("boogie").find("freesurfhook.so: not a regular file"), std::string::npos) << dir.read("boogie");
+}
+
+// "geodata" cut to 1000 bytes at moments spread over the time the start-up reads it: the run reads
+// the file whole or refuses it as changed (-20, naming it), and never ends by a signal.
+TEST(FileDoors, GeodataCutShortWhileItIsReadIsAnInputError) {
+    // About 9 MB of points over the channel, written once and copied into each folder.
+    ScratchDir master;
+    {
+        std::ofstream out(master.path() / "geodata", std::ios::binary);
+        char line[96];
+        for (long i = 0; i < 400000; ++i) {
+            std::snprintf(line, sizeof line, "E %.3f %.3f %.3f\n", 0.00025 * static_cast<double>(i),
+                          0.5 + 9.0 * static_cast<double>((i * 7919) % 1000) / 1000.0, -1.0 + 0.001 * static_cast<double>(i % 100));
+            out << line;
+        }
+    }
+    const std::string cut = master.read("geodata").substr(0, 1000);
+    int changed = 0;
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        SCOPED_TRACE(attempt);
+        ScratchDir dir;
+        test::makeCase(dir, {});
+        dir.write("control", kChannel + "F 2 UX\n");
+        const fs::path geodata = dir.path() / "geodata";
+        fs::copy_file(master.path() / "geodata", geodata);
+        std::thread cutter([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5 + 15 * attempt));
+            ::truncate(geodata.c_str(), 1000);
+        });
+        const Ending e = runProgram(dir.path());
+        cutter.join();
+        ASSERT_FALSE(e.hung);
+        EXPECT_EQ(e.signal, 0);
+        const std::string log = dir.read("boogie");
+        if (e.code == -20) {
+            ++changed;
+            EXPECT_NE(log.find("Error: the file 'geodata' cannot be read: the file changed while it was read"),
+                      std::string::npos)
+                << log;
+        } else {
+            EXPECT_EQ(e.code, 0) << e.err;
+        }
+        EXPECT_EQ(dir.read("geodata"), cut);
+    }
+    RecordProperty("refused as changed", changed);
+}
+
+// The points of one measured cross-section (all at x = 51.3, across the channel) 0.05 m above and
+// below its bed at -1 m, with K: the section's columns hold 0.05 and every other column takes
+// about that from them, and the run ends 0.
+TEST(FileDoors, GeodataOfOneCrossSectionGivesTheRoughness) {
+    ScratchDir dir;
+    test::makeCase(dir, {});
+    dir.write("control", kChannel + "F 2 UKX\n");
+    std::string points;
+    for (int k = 0; k <= 40; ++k)
+        points += "E 51.3 " + std::to_string(0.1 + 0.245 * k) + (k % 2 == 0 ? " -1.05\n" : " -0.95\n");
+    dir.write("geodata", points);
+    const Ending e = runProgram(dir.path());
+    ASSERT_FALSE(e.hung);
+    EXPECT_EQ(e.signal, 0);
+    EXPECT_EQ(e.code, 0) << e.err;
+    std::istringstream rough(dir.read("bedrough.new"));
+    int columns = 0;
+    char letter = 0;
+    long i = 0, j = 0;
+    double k = 0.0;
+    while (rough >> letter >> i >> j >> k) {
+        ++columns;
+        EXPECT_NEAR(k, 0.05, 0.002) << i << " " << j;
+    }
+    EXPECT_EQ(columns, 200);
+}
+
+// The desktop's start in a folder whose "control" is a pipe, a dangling link or a file the user
+// cannot read: the start never waits, makes nothing outside the folder and leaves the user's file
+// as it was; the start-up then cannot open "control" (-4). Only a folder without "control" gets
+// the one that gives no values.
+TEST(FileDoors, TheDesktopMakesItsControlOnlyWhereThereIsNone) {
+    struct Start {
+        const char* what;
+        std::function<void(const ScratchDir& dir, const ScratchDir& outside)> prepare;
+        bool opens;  // the start-up can read what is there
+    };
+    const bool root = ::geteuid() == 0;
+    const Start starts[] = {
+        {"a pipe", [](const ScratchDir& d, const ScratchDir&) { ASSERT_EQ(::mkfifo((d.path() / "control").c_str(), 0644), 0); },
+         false},
+        {"a dangling link",
+         [](const ScratchDir& d, const ScratchDir& o) { fs::create_symlink(o.path() / "made", d.path() / "control"); }, false},
+        {"a file the user cannot read",
+         [](const ScratchDir& d, const ScratchDir&) {
+             d.write("control", "T mine\nF 2 X\n");
+             fs::permissions(d.path() / "control", fs::perms::owner_write);
+         },
+         root},
+        {"nothing", [](const ScratchDir&, const ScratchDir&) {}, true},
+    };
+    for (const Start& s : starts) {
+        SCOPED_TRACE(s.what);
+        ScratchDir outside, dir;
+        s.prepare(dir, outside);
+        const std::string before = listing(outside.path());
+        const auto kept = fs::symlink_status(dir.path() / "control").type();
+        Model m;
+        m.run.dir = dir.path();
+        const Ending e = runChild([&] {
+            ensureControlFile(m);
+            ::_exit(0);
+        });
+        ASSERT_FALSE(e.hung);
+        EXPECT_EQ(e.signal, 0);
+        EXPECT_EQ(listing(outside.path()), before);
+        const Ending run = runProgram(dir.path());
+        ASSERT_FALSE(run.hung);
+        EXPECT_EQ(run.signal, 0);
+        EXPECT_EQ(run.code, s.opens ? 0 : -4) << run.err;
+        if (std::string(s.what) == "nothing") {
+            EXPECT_EQ(dir.read("control"), "no values given\n");
+            continue;
+        }
+        EXPECT_EQ(fs::symlink_status(dir.path() / "control").type(), kept);
+        if (kept == fs::file_type::regular) {
+            fs::permissions(dir.path() / "control", fs::perms::owner_read, fs::perm_options::add);
+            EXPECT_EQ(dir.read("control"), "T mine\nF 2 X\n");
+        }
+    }
+}
+
+}  // namespace
+}  // namespace vemto
