@@ -4,12 +4,13 @@
 #include <cstdio>
 #include <exception>
 #include <filesystem>
-#include <fstream>
+#include <optional>
 #include <sstream>
 #include <string_view>
 #include <vector>
 
 #include "model/model.h"
+#include "runcontrol/formatted_reader.h"
 
 namespace vemto {
 
@@ -30,16 +31,13 @@ std::string trimmedLine(std::string_view s) {
 // The text of "boogie" logged since the mark (its last kReasonWindow bytes).
 std::string loggedSince(const Model& m, std::uintmax_t mark) {
     std::fflush(nullptr);  // the run log may be open and buffered
-    const auto file = m.run.file("boogie");
-    std::error_code ec;
-    const std::uintmax_t size = std::filesystem::file_size(file, ec);
-    if (ec || size <= mark) return {};
-    std::ifstream in(file, std::ios::binary);
+    const std::optional<FormattedReader> in = FormattedReader::open(m.run.file("boogie"));
+    if (!in) return {};
+    const std::string_view text = in->text();
+    const std::uintmax_t size = text.size();
+    if (size <= mark) return {};
     const std::uintmax_t from = std::max(mark, size - std::min(size, kReasonWindow));
-    in.seekg(static_cast<std::streamoff>(from));
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
+    return std::string(text.substr(static_cast<std::size_t>(from)));
 }
 
 std::vector<std::string> loggedLines(const Model& m, std::uintmax_t mark) {
