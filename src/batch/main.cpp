@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -27,6 +28,7 @@
 #include "model/model.h"
 #include "runcontrol/group_faces.h"
 #include "runcontrol/run_kind.h"
+#include "sediment/sediment_loop.h"
 
 #ifndef VEMTO_VERSION
 #define VEMTO_VERSION "2"
@@ -253,6 +255,23 @@ void printDischarges(vemto::Model& m) {
     std::printf("  inflow %.3f l/s, outflow %.3f l/s, difference %.3f l/s\n", in, out, in - out);
 }
 
+// The sediment mass defect of a sediment run (task letter S): what the steps lost or made (in -
+// out - change of the bed layers - change of the suspension), as a share of the sediment that
+// entered the water; too few sediment iterations (F 4) are the usual cause of a large one.
+void printSedimentDefect(const vemto::Model& m) {
+    const auto& tasks = m.par.RunChoice;
+    if (std::find(tasks.begin(), tasks.end(), 'S') == tasks.end() || m.par.TransientSediment == 0 ||
+        !m.sed.Cconc.allocated())
+        return;
+    const vemto::SedimentMassDefect d = vemto::RunMassDefect(m);
+    std::printf("Sediment mass defect (in - out - change of bed - change of suspension): %.6g kg, %.2f %%\n", d.kg,
+                d.share);
+    if (std::fabs(d.share) > 1.0)
+        std::printf("  more than 1 %% of the sediment that entered the water: too few sediment iterations"
+                    " (F 4 second value, now %d) lose mass; see docs/guide.md\n",
+                    m.par.MorphologyIterations);
+}
+
 // The summary at the end of a run.
 void printSummary(vemto::Model& m, int code, double wall, const std::vector<std::string>& written) {
     std::printf("---- vemto-batch summary ----\n");
@@ -275,6 +294,7 @@ void printSummary(vemto::Model& m, int code, double wall, const std::vector<std:
     } else {
         std::printf("No water-flow computation\n");
     }
+    printSedimentDefect(m);
     std::printf("Wall time %s, exit code %d\n", duration(wall).c_str(), code);
     std::string names;
     for (const auto& n : written) names += (names.empty() ? "" : ", ") + n;
