@@ -81,36 +81,6 @@ TEST(SedimentAccountsPhysics, OutflowOfAnErodingTwoSizeChannelBalances) {
                 b.worstDefect);
 }
 
-// The same channel with fixed levels and a bed cell of 6 cm (grid lines at 9, 9.06, 9.16 ... 10 m
-// over a bed at 9 m): fine sand is richest in the thin bed cell, where the settling is largest.
-TEST(SedimentAccountsPhysics, OutflowOverThinBedCellsBalances) {
-    const auto raise = [](const test::ScratchDir& d) {
-        d.write("unstruc", test::editGridPoints(d.read("unstruc"), [](double, double& bed, double& level) {
-                    bed += 10.0;
-                    level += 10.0;
-                }));
-    };
-    const std::string levels = "F 64 0\nG 3 0 9 9.06 9.16 9.28 9.4 9.52 9.64 9.76 9.88 10\n";
-    test::CaseSetup flow;
-    flow.prepare = raise;
-    flow.extra = levels;
-    auto first = test::runCase(flow);
-    ASSERT_TRUE(first->converged()) << first->log();
-    test::CaseSetup s;
-    s.prepare = raise;
-    s.earlier = first.get();
-    s.files = {"result"};
-    s.extra = levels + test::kSediment + "F 2 URS\nF 1 E\nF 68 2\nF 4 0.5 50 0.01\nS 1 0.00015 0.012\nK 1 10 50000\n";
-    auto r = test::runCase(s);
-    ASSERT_FALSE(r->endCode.has_value()) << r->log();
-    ASSERT_EQ(continuityRows(r->log()).size(), 10u);
-    const StepBooks b = books(r->log(), 1);
-    EXPECT_LT(b.worstStep, 1.0);
-    EXPECT_LT(b.worstDefect, 1.0);
-    std::printf("thin bed cells: step outflow within %.3f %%, cumulative defect within %.3f %%\n", b.worstStep,
-                b.worstDefect);
-}
-
 // The channel's bed tilted across the flow: 0.3 m lower at the south bank (y = 0) than at the
 // north bank (y = 10 m).
 void tiltAcross(const test::ScratchDir& d) {

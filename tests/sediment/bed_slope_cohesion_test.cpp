@@ -96,14 +96,23 @@ TEST(BedSlopeTransport, TheLoopsCallFeedsTheEquationOfTheSize) {
         for (int k = m.eq.Csources.lo1(); k <= m.eq.Csources.hi1(); ++k)
             for (int x = 1; x <= m.grid.NoCells; ++x) {
                 const bool written = !c.single && k == c.size && (x == centre || x == south);
-                if (!written) EXPECT_EQ(m.eq.Csources(k, x), 0.0) << k << " " << x;
+                if (!written) {
+                    EXPECT_EQ(m.eq.Csources(k, x), 0.0) << k << " " << x;
+                }
             }
         for (int x = 1; x <= m.grid.NoCells; ++x) {
             const double v = c.single ? m.eq.Csource[x] : m.eq.Csources(c.size, x);
-            if (x == centre) EXPECT_LT(v, 0.0);
-            else if (x == south) EXPECT_NEAR(v, -(c.single ? m.eq.Csource[centre] : m.eq.Csources(c.size, centre)), 1e-15);
-            else EXPECT_EQ(v, 0.0) << x;
-            if (!c.single) EXPECT_EQ(m.eq.Csource[x], 0.0) << x;
+            const double given = -(c.single ? m.eq.Csource[centre] : m.eq.Csources(c.size, centre));
+            if (x == centre) {
+                EXPECT_LT(v, 0.0);
+            } else if (x == south) {
+                EXPECT_NEAR(v, given, 1e-15);
+            } else {
+                EXPECT_EQ(v, 0.0) << x;
+            }
+            if (!c.single) {
+                EXPECT_EQ(m.eq.Csource[x], 0.0) << x;
+            }
         }
     }
 }
