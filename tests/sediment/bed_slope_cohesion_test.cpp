@@ -18,7 +18,11 @@ using test::sizes;
 
 // 3 x 3 columns of one cell, flow along x, the bed falling towards -y by `slope` (sine).
 struct SlopeCase : SedimentCase {
-    explicit SlopeCase(double slope, const std::vector<double>& d = {0.0005}) : SedimentCase(3, 3, 1, sizes(d)) {
+    explicit SlopeCase(double slope, const std::vector<double>& d = {0.0005}, int method = 0)
+        : SedimentCase(3, 3, 1, [d, method](Parameters& p) {
+              sizes(d)(p);
+              p.TransientSediment = method;
+          }) {
         flow(1.0, 0.0, 1.0);
         for (int c = 1; c <= m.grid.NoCells; ++c) {
             const int f = m.grid.Csurfb[c];
@@ -81,19 +85,21 @@ TEST(BedSlopeTransport, TheLoopsCallFeedsTheEquationOfTheSize) {
     for (const Case& c : {Case{{0.0005}, 2, 1, true}, Case{{0.0005}, 1, 1, true}, Case{{0.0005}, 3, 1, false},
                           Case{{0.0006, 0.0005}, 2, 2, false}, Case{{0.0006, 0.0005}, 3, 1, false}}) {
         SCOPED_TRACE(testing::Message() << c.d.size() << " sizes, F 37 " << c.method << ", size " << c.size);
-        SlopeCase s(0.2, c.d);
+        SlopeCase s(0.2, c.d, c.method);
         Model& m = s.m;
-        m.par.TransientSediment = c.method;
-        ASSERT_TRUE(m.eq.Csources.contains(m.par.NoSizes, m.grid.NoCells));
+        if (!c.single) {
+            ASSERT_TRUE(m.eq.Csources.contains(m.par.NoSizes, m.grid.NoCells));
+        }
+        const int rows = m.eq.Csources.allocated() ? m.eq.Csources.hi1() : -1;
         for (int x = 0; x <= m.grid.NoCells; ++x) {
             m.eq.Csource[x] = 0.0;
-            for (int k = m.eq.Csources.lo1(); k <= m.eq.Csources.hi1(); ++k) m.eq.Csources(k, x) = 0.0;
+            for (int k = 0; k <= rows; ++k) m.eq.Csources(k, x) = 0.0;
         }
         // Only the centre column is in the range (as F 188 gives it), though every column has bed.
         m.sed.FirstBedCell = m.sed.LastBedCell = s.column(2, 2);
         ComputeBedSlopeTransport(m, c.size);
         const int centre = s.cell(2, 2), south = s.cell(2, 1);
-        for (int k = m.eq.Csources.lo1(); k <= m.eq.Csources.hi1(); ++k)
+        for (int k = 0; k <= rows; ++k)
             for (int x = 1; x <= m.grid.NoCells; ++x) {
                 const bool written = !c.single && k == c.size && (x == centre || x == south);
                 if (!written) {
