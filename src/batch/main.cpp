@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -31,6 +32,7 @@
 #include "runcontrol/input_file.h"
 #include "runcontrol/run_kind.h"
 #include "runcontrol/text_file.h"
+#include "sediment/sediment_loop.h"
 
 #ifndef VEMTO_VERSION
 #define VEMTO_VERSION "2"
@@ -294,6 +296,23 @@ std::string flowStopText(const vemto::Model& m, const std::string& log) {
     return "no status says why";
 }
 
+// The sediment mass defect of a sediment run (task letter S): what the steps lost or made (in -
+// out - change of the bed layers - change of the suspension), as a share of the sediment that
+// entered the water; too few sediment iterations (F 4) are the usual cause of a large one.
+void printSedimentDefect(const vemto::Model& m) {
+    const auto& tasks = m.par.RunChoice;
+    if (std::find(tasks.begin(), tasks.end(), 'S') == tasks.end() || m.par.TransientSediment == 0 ||
+        !m.sed.Cconc.allocated())
+        return;
+    const vemto::SedimentMassDefect d = vemto::RunMassDefect(m);
+    std::printf("Sediment mass defect (in - out - change of bed - change of suspension): %.6g kg, %.2f %%\n", d.kg,
+                d.share);
+    if (std::fabs(d.share) > 1.0)
+        std::printf("  more than 1 %% of the sediment that entered the water: too few sediment iterations"
+                    " (F 4 second value, now %d) lose mass; see docs/guide.md\n",
+                    m.par.MorphologyIterations);
+}
+
 // The summary at the end of a run.
 void printSummary(vemto::Model& m, int code, double wall, const std::vector<std::string>& written) {
     std::printf("---- vemto-batch summary ----\n");
@@ -317,6 +336,7 @@ void printSummary(vemto::Model& m, int code, double wall, const std::vector<std:
     } else {
         std::printf("No water-flow computation\n");
     }
+    printSedimentDefect(m);
     std::printf("Wall time %s, exit code %d\n", duration(wall).c_str(), code);
     std::string names;
     for (const auto& n : written) names += (names.empty() ? "" : ", ") + n;

@@ -52,7 +52,7 @@ double letterRate(char letter, double tau, double tauC, double h, double U, doub
     }
 }
 
-void ComputeBedConcFormula(Model& m) { ComputeBedConcFormula(m, 1, m.grid.NoBedCells); }
+void ComputeBedConcFormula(Model& m) { ComputeBedConcFormula(m, m.sed.FirstBedCell, m.sed.LastBedCell); }
 
 void ComputeBedConcFormula(Model& m, int firstBedCell, int lastBedCell) {
     const Parameters& p = m.par;

@@ -7,7 +7,13 @@
 
 namespace vemto {
 
-void ComputeBedSlopeTransport(Model& m, int k) { ComputeBedSlopeTransport(m, k, &m.eq.Csource[0]); }
+void ComputeBedSlopeTransport(Model& m, int k) {
+    // The equation of size k reads the single set with one size below F 37 = 3, else its own row.
+    EquationSystem& e = m.eq;
+    const bool single = m.par.NoSizes == 1 && m.par.TransientSediment < 3;
+    double* source = single || !e.Csources.contains(k, 0) ? e.Csource.data() : e.Csources.row(k);
+    ComputeBedSlopeTransport(m, k, source, m.sed.FirstBedCell, m.sed.LastBedCell);
+}
 
 void ComputeBedSlopeTransport(Model& m, int k, double* source) {
     ComputeBedSlopeTransport(m, k, source, 1, m.grid.NoBedCells);

@@ -12,8 +12,9 @@ struct Model;
 void ComputeBedSlopeTransport(Model& m, int k, double* source, int firstBedCell, int lastBedCell);
 // The same over all water columns 1..NoBedCells.
 void ComputeBedSlopeTransport(Model& m, int k, double* source);
-// The same into the source array of the equation being solved (m.eq.Csource): the array of one
-// size, also when F 37 = 3 keeps per-size arrays.
+// The same over the bed cells of the sediment range (FirstBedCell..LastBedCell) into the source
+// of the equation that is solved for size k: Csource with one size below F 37 = 3, the row k of
+// Csources with several sizes or F 37 = 3.
 void ComputeBedSlopeTransport(Model& m, int k);
 
 }  // namespace vemto

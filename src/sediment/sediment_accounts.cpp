@@ -75,12 +75,29 @@ void BedMassStart(Model& m) {
     for (int s = 1; s <= sizeCount(m); ++s) m.sed.BedMassStart[s] = bedMass(m, s);
 }
 
+SedimentMassDefect RunMassDefect(const Model& m) {
+    const SedimentState& sed = m.sed;
+    double in = 0.0, out = 0.0, bed = 0.0, susp = 0.0;
+    for (int s = 1; s <= sizeCount(m); ++s) {
+        in += sed.SedInflowSize[s];
+        out += sed.ContOutflowSize[s];
+        bed += sed.BedLayerChange[s];
+        susp += sed.SuspMass[s] - sed.SuspMassStart[s];
+    }
+    SedimentMassDefect d;
+    d.kg = in - out - bed - susp;
+    const double supply = std::fabs(in) + std::max(0.0, -bed) + std::max(0.0, -susp);
+    d.share = supply > 0.0 ? 100.0 * d.kg / supply : 0.0;
+    return d;
+}
+
 // The outflow of a step: what the transport carried out through each face of the outflow groups.
 // An outlet face carries no face flux of its own; the transport lets what enters its cell through
 // the other faces leave with the cell's concentration, so a face carries its share (by area,
-// among the outflow faces of the cell) of its cell's net inflow over the inner faces, taken as
-// the transport takes it: the water flux, less the settling flux of the size on the faces between
-// a cell and the one above it.
+// among the outflow faces of the cell) of its cell's net water inflow over the inner faces. The
+// settling between the cells of an outlet column stays out of it: the equations take what settles
+// into the lowest cell as the deposit on the bed (the bed budget counts it there) and what settles
+// out of the top cell through the sink of the free surface, so neither leaves through the outlet.
 void SedimentOutflow(Model& m) {
     const Parameters& p = m.par;
     const Grid& g = m.grid;
@@ -97,9 +114,9 @@ void SedimentOutflow(Model& m) {
             }
         }
     };
-    // The outflow area of every outlet cell, then the net inflow of those cells.
+    // The outflow area of every outlet cell, then the net water inflow of those cells.
     std::vector<double> area(static_cast<std::size_t>(g.NoCells) + 1, 0.0);
-    std::vector<double> inflow(area.size(), 0.0), settling(area.size(), 0.0);
+    std::vector<double> inflow(area.size(), 0.0);
     bool any = false;
     eachOutletFace([&](int f, int k) {
         area[static_cast<std::size_t>(k)] += g.Farea[f];
@@ -110,26 +127,14 @@ void SedimentOutflow(Model& m) {
         const int c1 = g.Fcell1[f], c2 = g.Fcell2[f];
         if (c1 <= 0 || c2 <= 0) continue;
         const double F = m.flow.Fflux[f];  // from Fcell1 to Fcell2
-        // The transport's flux of a size with fall velocity w is F - 1000 w FareaZ on a vertical face.
-        const bool vertical = g.Ftype1[f] == SideTop || g.Ftype2[f] == SideTop;
-        const double Z = vertical ? g.FareaZ[f] : 0.0;
-        const auto K1 = static_cast<std::size_t>(c1), K2 = static_cast<std::size_t>(c2);
-        if (area[K1] > 0.0) {
-            inflow[K1] -= F;
-            settling[K1] += Z;
-        }
-        if (area[K2] > 0.0) {
-            inflow[K2] += F;
-            settling[K2] -= Z;
-        }
+        if (area[static_cast<std::size_t>(c1)] > 0.0) inflow[static_cast<std::size_t>(c1)] -= F;
+        if (area[static_cast<std::size_t>(c2)] > 0.0) inflow[static_cast<std::size_t>(c2)] += F;
     }
     eachOutletFace([&](int f, int k) {
         const auto K = static_cast<std::size_t>(k);
         if (!(area[K] > 0.0)) return;
-        const double share = g.Farea[f] / area[K];
+        const double flux = inflow[K] * g.Farea[f] / area[K];
         for (int s = 1; s <= sizeCount(m); ++s) {
-            const double w = 1000.0 * p.FallVelocity[static_cast<std::size_t>(s)];
-            const double flux = (inflow[K] + w * settling[K]) * share;
             const double mass = flux * p.TimeStep * p.SedDensity * sed.Cconc(s, k);
             sed.ContOutflow += mass;
             sed.ContOutflowSize[s] += mass;
@@ -174,6 +179,7 @@ void SedimentBookkeeping(Model& m) {
 void ContinuityReport(Model& m, double V) {
     const Parameters& p = m.par;
     const SedimentState& sed = m.sed;
+    m.run.RoutineText.set(" Continuity check            ");
     std::string t = format("Continuity: Bedchange %lf kg, Inflow %lf kg, Outflow %lf kg, Volume bed change %lf m3\n",
                            sed.ContBedchange, sed.SedInflowTotal, sed.ContOutflow, V);
     t += format("Defect from erosion under non-movable bed: %lf kg\n", m.bed.NonMovableDefect);

@@ -51,6 +51,13 @@ void TimeStepFromDischarge(Model& m);
 // of a step with its reports, and the end report.
 void BedMassStart(Model& m);
 void SedimentOutflow(Model& m);
+// The mass defect of the run so far, all sizes together: in - out - change of the bed layers -
+// change of the suspension (kg), and its share (%) of the sediment that entered the water
+// (inflow, erosion and suspension given up). What the continuity report gives per size.
+struct SedimentMassDefect {
+    double kg = 0.0, share = 0.0;
+};
+SedimentMassDefect RunMassDefect(const Model& m);
 void SedimentBookkeeping(Model& m);
 void ContinuityReport(Model& m, double bedChangeVolume);
 void BootimeRecord(Model& m);

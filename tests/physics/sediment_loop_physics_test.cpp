@@ -38,10 +38,10 @@ TEST(SedimentLoopPhysics, ChannelInflowAndRowBalance) {
     for (std::size_t k = 0; k < rows.size(); ++k) {
         EXPECT_NEAR(rows[k][1], (k + 1) * 10.0 * 1e-4 * 10.0 * 2.65 * 1000.0, 1e-9);
         // The bed erodes: the outflow account takes what the transport carries through each
-        // outlet face (its share of its cell's net inflow, the settling included), so the rows
-        // balance within 1 %; they do within 0.22 % (a lost or doubled flux would cost tens of
-        // per cent; the group's mean velocity for every face, which misses that the eroded sand
-        // is richer near the slower bed, showed up to 1.27 %).
+        // outlet face (its share of its cell's net water inflow), so the rows balance within 1 %
+        // (a lost or doubled flux would cost tens of per cent; the group's mean velocity for
+        // every face, which misses that the eroded sand is richer near the slower bed, showed up
+        // to 1.27 %).
         EXPECT_LT(std::fabs(rows[k][8]), 1.0) << "Def,PST of step " << k + 1;
         worst = std::max(worst, std::fabs(rows[k][8]));
     }

@@ -345,5 +345,22 @@ TEST(LayerHook, BuiltinTopLayerNearActiveThickness) {
     EXPECT_EQ(k.m.bed.BnoLayers[1], 1);
 }
 
+// The report of a top-layer fraction outside 0..1: where (iteration, bed cell, cell, size and the
+// column's grid indices), the two layers of that size and the quantities of the update.
+TEST(TwoLayerBudget, FractionErrorReport) {
+    BudgetCase k(2);
+    k.layer(0, 0.5, {0.25, 0.75});
+    k.layer(1, 0.2, {1.5, -0.5});
+    k.m.grid.Bi[1] = 4;
+    k.m.grid.Bj[1] = 7;
+    const double v[3] = {0.0, 0.125, -0.0625};
+    PrintTscFractionError(k.m, 12, 1, 1, 1, -0.01, 0.3, 1.0, v);
+    EXPECT_NE(k.log().find("TSC error, fractions: Iter=12, b=1, c=1, l=1, i=4, j=7\n"
+                           "BSedDistrib[l=1,b=1] = 1.500000 0.200000 0.250000 0.500000\n"
+                           "bedmove = -0.01, thick2=0.3, SumG=1, midA[1]=0.125\n"),
+              std::string::npos)
+        << k.log();
+}
+
 }  // namespace
 }  // namespace vemto

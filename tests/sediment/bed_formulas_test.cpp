@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "sediment/bed_formulas.h"
+#include "support/test_support.h"
 
 namespace vemto {
 namespace {
@@ -129,6 +130,45 @@ TEST(BedFormulas, GradedDiameters) {
     EXPECT_DOUBLE_EQ(gradedDiameter(f, d, 3, 0.5), 0.625 * 0.002 + 0.375 * 0.001);
     // Passed at the coarsest size: its diameter.
     EXPECT_EQ(gradedDiameter(f, d, 3, 0.05), 0.004);
+}
+
+// Hillebrand's sand-mud concentration (F 84 = 7) by the mud share p of the top layer (sizes of
+// 2 microns or less): the sand formula below 5 %, the mud formula above 8 %, and between them a
+// blend that joins both without a jump (halfway at 6.5 %). A negative result is 0, and is
+// written to "test" in the folder it is given.
+TEST(BedFormulas, SandMudBedConcBySharesOfMud) {
+    const double ref[3] = {0.015, 1.5, 0.3};
+    const double d[3] = {0.0, 0.0002, 1e-6};
+    double f[3] = {0.0, 1.0, 0.0};
+    SandMudInputs in{5.0, 0.2, 0.0002, ref, 0.05, 1.0, 1.0, 0.01, 0.001, 0.0002, 0.6, f, d, 2, 0};
+    const auto at = [&](double mud) {
+        f[1] = 1.0 - mud;
+        f[2] = mud;
+        return SandMudBedConc(in, {});
+    };
+    const double sand = at(0.0), mud = at(0.2);
+    // The mud formula: (tau / tauM - 1) 4e-6 / w / 2650 with tauM from d50 and the packing.
+    // (a packing of 0.6 gives 0.4 + 2.65 x 0.6 above 1.8: the factor is 1).
+    const double tauM = (51796.8 * 0.0002 + 0.029 / 0.0002) / 77.5;
+    expectRel(mud, (5.0 / tauM - 1.0) * 4e-6 / 0.001 / 2650.0);
+    EXPECT_GT(sand, 0.0);
+    EXPECT_NE(sand, mud);
+    struct Row {
+        double mud, sandWeight;
+    };
+    for (const Row& r : {Row{0.03, 1.0}, Row{0.05 + 1e-7, 1.0}, Row{0.065 + 1e-7, 0.5}, Row{0.08 + 1e-7, 0.0}, Row{0.5, 0.0}}) {
+        SCOPED_TRACE(r.mud);
+        EXPECT_NEAR(at(r.mud), r.sandWeight * sand + (1.0 - r.sandWeight) * mud, 1e-9 * (sand + mud));
+    }
+    // A negative coefficient makes the sand value negative: 0, and the line in "test".
+    const double negative[3] = {-0.015, 1.5, 0.3};
+    in.refCoeff = negative;
+    const test::ScratchDir dir;
+    f[1] = 1.0;
+    f[2] = 0.0;
+    EXPECT_EQ(SandMudBedConc(in, dir.path().string()), 0.0);
+    EXPECT_EQ(dir.read("test").rfind("Achtung: konsform < 0: -", 0), 0u) << dir.read("test");
+    EXPECT_NE(dir.read("test").find("size 0.000200 Fall 3 \n"), std::string::npos) << dir.read("test");
 }
 
 TEST(BedFormulas, BedFormHeightLimits) {

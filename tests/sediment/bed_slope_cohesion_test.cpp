@@ -5,6 +5,7 @@
 #include <cmath>
 #include <vector>
 
+#include "model/model.h"
 #include "sediment/bed_slope_transport.h"
 #include "sediment/cohesion.h"
 #include "sediment/sediment_fixture.h"
@@ -17,14 +18,18 @@ using test::sizes;
 
 // 3 x 3 columns of one cell, flow along x, the bed falling towards -y by `slope` (sine).
 struct SlopeCase : SedimentCase {
-    explicit SlopeCase(double slope) : SedimentCase(3, 3, 1, sizes({0.0005})) {
+    explicit SlopeCase(double slope, const std::vector<double>& d = {0.0005}, int method = 0)
+        : SedimentCase(3, 3, 1, [d, method](Parameters& p) {
+              sizes(d)(p);
+              p.TransientSediment = method;
+          }) {
         flow(1.0, 0.0, 1.0);
         for (int c = 1; c <= m.grid.NoCells; ++c) {
             const int f = m.grid.Csurfb[c];
             m.grid.FbedVecX[f] = 0.0;
             m.grid.FbedVecY[f] = -slope;
             m.grid.FdistZ[f] = std::sqrt(1.0 - slope * slope);
-            m.sed.Cconc(1, c) = 0.01;
+            for (int k = 1; k <= m.par.NoSizes; ++k) m.sed.Cconc(k, c) = 0.01;
         }
     }
     std::vector<double> run() {
@@ -66,6 +71,56 @@ TEST(BedSlopeTransport, SumsToZeroAndNeedsSlopeAndShear) {
     SlopeCase still(0.3);
     still.flow(1.0, 0.0, 0.0);
     for (double v : still.run()) EXPECT_EQ(v, 0.0);
+}
+
+// The loop's call adds to the source that the equation of the size reads, over the bed cells of
+// the sediment range: Csource with one size (F 37 1 or 2), the size's row of Csources with several
+// sizes or with F 37 = 3.
+TEST(BedSlopeTransport, TheLoopsCallFeedsTheEquationOfTheSize) {
+    struct Case {
+        std::vector<double> d;
+        int method, size;
+        bool single;  // Csource, else Csources row `size`
+    };
+    for (const Case& c : {Case{{0.0005}, 2, 1, true}, Case{{0.0005}, 1, 1, true}, Case{{0.0005}, 3, 1, false},
+                          Case{{0.0006, 0.0005}, 2, 2, false}, Case{{0.0006, 0.0005}, 3, 1, false}}) {
+        SCOPED_TRACE(testing::Message() << c.d.size() << " sizes, F 37 " << c.method << ", size " << c.size);
+        SlopeCase s(0.2, c.d, c.method);
+        Model& m = s.m;
+        if (!c.single) {
+            ASSERT_TRUE(m.eq.Csources.contains(m.par.NoSizes, m.grid.NoCells));
+        }
+        const int rows = m.eq.Csources.allocated() ? m.eq.Csources.hi1() : -1;
+        for (int x = 0; x <= m.grid.NoCells; ++x) {
+            m.eq.Csource[x] = 0.0;
+            for (int k = 0; k <= rows; ++k) m.eq.Csources(k, x) = 0.0;
+        }
+        // Only the centre column is in the range (as F 188 gives it), though every column has bed.
+        m.sed.FirstBedCell = m.sed.LastBedCell = s.column(2, 2);
+        ComputeBedSlopeTransport(m, c.size);
+        const int centre = s.cell(2, 2), south = s.cell(2, 1);
+        for (int k = 0; k <= rows; ++k)
+            for (int x = 1; x <= m.grid.NoCells; ++x) {
+                const bool written = !c.single && k == c.size && (x == centre || x == south);
+                if (!written) {
+                    EXPECT_EQ(m.eq.Csources(k, x), 0.0) << k << " " << x;
+                }
+            }
+        for (int x = 1; x <= m.grid.NoCells; ++x) {
+            const double v = c.single ? m.eq.Csource[x] : m.eq.Csources(c.size, x);
+            const double given = -(c.single ? m.eq.Csource[centre] : m.eq.Csources(c.size, centre));
+            if (x == centre) {
+                EXPECT_LT(v, 0.0);
+            } else if (x == south) {
+                EXPECT_NEAR(v, given, 1e-15);
+            } else {
+                EXPECT_EQ(v, 0.0) << x;
+            }
+            if (!c.single) {
+                EXPECT_EQ(m.eq.Csource[x], 0.0) << x;
+            }
+        }
+    }
 }
 
 TEST(Cohesion, UniformValueAndFile) {

@@ -19,6 +19,8 @@ SedimentCase::SedimentCase(int ci, int cj, int n, const std::function<void(Param
     r.BlockBedActive = 1;
     r.BlockFirstBedCell = 1;
     r.BlockLastBedCell = g.NoBedCells;
+    m.sed.FirstBedCell = 1;  // the range of the loop's start-up
+    m.sed.LastBedCell = g.NoBedCells;
     const int sizes = m.par.NoSizes;
     for (int b = 1; b <= g.NoBedCells; ++b)
         for (int l = 0; l <= 1; ++l) {
