@@ -194,6 +194,52 @@ double LargestResidual(Model& m, int* eq) {
     return notANumber ? std::nan("") : largest;
 }
 
+namespace {
+
+// A continuity defect above 1e-6 of the norm on a fixed surface, or the debug stop of F 183 = 99:
+// the run stops (true).
+bool stopsOnBalanceOrDebug(Model& m) {
+    const Parameters& p = m.par;
+    IterationState& it = m.it;
+    const double defect = it.ContinuityDefect;
+    if (std::fabs(defect) / m.eq.ResidualNorm[4] > 1e-6 && p.FreeSurfaceOption == 0 && p.NoContinuityCheck == 0) {
+        logf(m, "Error in continuity, WaterSolve. Defect = %lf l/s\n", defect);
+        setStatus(m, "Error in continuity  ");
+        m.run.FlowRunning = 0;
+        it.FlowDiverged = 1;
+        m.run.log.close();
+        return true;
+    }
+
+    if (p.DumpOption == 99) {
+        m.run.log.close();
+        setStatus(m, "Stopped for debug info    ");
+        m.run.FlowRunning = 0;
+        it.FlowDiverged = 1;
+        m.it.hooks.WriteResultFiles(m);
+        return true;
+    }
+
+    return false;
+}
+
+// The log lines and the state of a diverged run, before its report.
+void stopOnDivergence(Model& m, int inner) {
+    IterationState& it = m.it;
+    logf(m, "Solution diverged after %d inner and %d outer iterations\n", inner, m.run.Iter);
+    logf(m, "Max residual is %le\n", it.ResMax);
+    if (m.grid.UnstrucVersion < 2) {
+        logText(m, "A possible reason is that an older version of the unstruc file is used\n");
+        logText(m, "and the corresponding koordina file is not read or the G 1 data set is changed\n\n");
+    }
+    setStatus(m, "Solution diverged  ");
+    it.FlowDiverged = 1;
+    m.run.FlowRunning = 0;
+    m.run.log.close();
+}
+
+}  // namespace
+
 int CheckConvergence(Model& m, int inner) {
     const Parameters& p = m.par;
     IterationState& it = m.it;
@@ -232,38 +278,12 @@ int CheckConvergence(Model& m, int inner) {
     }
 
     if (!flushed && (notANumber || (it.ResMax > p.DivergenceLimit && it.FlushCount >= p.MaxFlushes))) {
-        logf(m, "Solution diverged after %d inner and %d outer iterations\n", inner, m.run.Iter);
-        logf(m, "Max residual is %le\n", it.ResMax);
-        if (m.grid.UnstrucVersion < 2) {
-            logText(m, "A possible reason is that an older version of the unstruc file is used\n");
-            logText(m, "and the corresponding koordina file is not read or the G 1 data set is changed\n\n");
-        }
-        setStatus(m, "Solution diverged  ");
-        it.FlowDiverged = 1;
-        m.run.FlowRunning = 0;
-        m.run.log.close();
+        stopOnDivergence(m, inner);
         ReportDivergence(m);
         return 1;
     }
 
-    const double defect = it.ContinuityDefect;
-    if (std::fabs(defect) / m.eq.ResidualNorm[4] > 1e-6 && p.FreeSurfaceOption == 0 && p.NoContinuityCheck == 0) {
-        logf(m, "Error in continuity, WaterSolve. Defect = %lf l/s\n", defect);
-        setStatus(m, "Error in continuity  ");
-        m.run.FlowRunning = 0;
-        it.FlowDiverged = 1;
-        m.run.log.close();
-        return 1;
-    }
-
-    if (p.DumpOption == 99) {
-        m.run.log.close();
-        setStatus(m, "Stopped for debug info    ");
-        m.run.FlowRunning = 0;
-        it.FlowDiverged = 1;
-        m.it.hooks.WriteResultFiles(m);
-        return 1;
-    }
+    if (stopsOnBalanceOrDebug(m)) return 1;
 
     m.run.log.close();
     return 0;

@@ -14,6 +14,7 @@
 #include "flow/terms/inflow.h"
 #include "flow/steps/added_resistances.h"
 #include "flow/steps/nested_coupling.h"
+#include "flow/steps/stage_schedule.h"
 #include "flow/steps/step_partitions.h"
 #include "flow/terms/momentum_sources.h"
 #include "flow/terms/nested_source.h"
@@ -44,15 +45,10 @@ void TemperatureBuoyancy(Model& m) {
     }
 }
 
-// The pressure force: F 114's form over the cell range, or the two slide forms of F 236 over
-// the slide blocks. The slide forms run serially in both forms of the step.
-void PressureForce(Model& m, const MomentumForm& form, int parts) {
+// The two slide forms of F 236's pressure force, on this thread.
+void SlidePressureForce(Model& m, const MomentumForm& form) {
     Parameters& p = m.par;
     const Grid& g = m.grid;
-    if (p.SlideSwitch == 0) {
-        forCellParts(m, parts, [&m](int a, int b) { PressureGradientSource(m, a, b); });
-        return;
-    }
     const int saved = p.PressureGradType;
     auto variant = [&](int type, int first, int last) {
         p.PressureGradType = type;
@@ -77,55 +73,42 @@ void PressureForce(Model& m, const MomentumForm& form, int parts) {
     }
 }
 
+// The body sources of velocity equation eq in their fixed order. On `parts` partitions the
+// uniform inflow terms run per partition after the inflow's marks and log lines, which come
+// first on this thread; the water weight of W and the surface slope of U and V without F 135 write
+// only the rows of their cells.
+void appendBodySources(Model& m, StageList& s, int eq, int parts) {
+    const Parameters& p = m.par;
+    const Grid& g = m.grid;
+    if (parts > 1 && InflowTermsPartitionable(m)) {
+        Stage inflow = rangeStage("inflow terms", StageRange::Cells, parts, true, true,
+                                  [&m](int a, int b) { InflowTermsPart(m, a, b); });
+        inflow.prologue = [&m] { InflowMarks(m); };
+        s.push_back(std::move(inflow));
+    } else {
+        s.push_back(onceStage("inflow", true, [&m] { InflowBoundaryConditions(m); }));
+    }
+    s.push_back(onceStage("vegetation", p.VegetationOption > 0, [&m] { VegetationSource(m); }));
+    const bool slopeRows = !(p.OptionF135 > 0 && eq != 3);
+    s.push_back(rangeStage("surface slope", StageRange::Cells, slopeRows ? parts : 1, slopeRows, true,
+                           [&m, eq](int a, int b) { SurfaceSlopeSource(m, eq, a, b); }));
+    s.push_back(onceStage("nested source", g.NoNestItems > 0, [&m] { ComputeNestedSource(m); }));
+    s.push_back(onceStage("wind", p.WindSpeed > 1e-10 && eq != 3, [&m, eq] { WindSource(m, eq); }));
+    s.push_back(onceStage("density current", p.DensityFlowOn == 1 && p.TempBuoyancyOn == 0,
+                          [&m] { DensityCurrentSource(m, 3); }));
+    s.push_back(onceStage("temperature buoyancy", p.TempBuoyancyOn != 0 && eq == 3, [&m] { TemperatureBuoyancy(m); }));
+    s.push_back(onceStage("coriolis", p.CoriolisOn != 0, [&m] { CoriolisSource(m); }));
+}
+
 }  // namespace
 
 void MomentumBodySources(Model& m, int eq) {
-    const Parameters& p = m.par;
-    const Grid& g = m.grid;
-    InflowBoundaryConditions(m);
-    if (p.VegetationOption > 0) VegetationSource(m);
-    SurfaceSlopeSource(m, eq, g.CellRangeFirst, g.CellRangeLast);
-    if (g.NoNestItems > 0) ComputeNestedSource(m);
-    if (p.WindSpeed > 1e-10 && eq != 3) WindSource(m, eq);
-    if (p.DensityFlowOn == 1 && p.TempBuoyancyOn == 0) DensityCurrentSource(m, 3);
-    if (p.TempBuoyancyOn != 0 && eq == 3) TemperatureBuoyancy(m);
-    if (p.CoriolisOn != 0) CoriolisSource(m);
+    StageList s;
+    appendBodySources(m, s, eq, 1);
+    runStages(m, s);
 }
 
 namespace {
-
-// The sources of the equation after the wall laws and the pressure force, in their fixed order.
-// The strengthening of the central coefficients follows here only in its WithSources form.
-void AddEquationSources(Model& m, int eq, const MomentumForm& form) {
-    const Parameters& p = m.par;
-    const Grid& g = m.grid;
-    MomentumBodySources(m, eq);
-    if (p.BuoyancyCoeff > 0.001 && eq == 3) BuoyancySource(m);
-    if (p.EqScheme[static_cast<std::size_t>(eq)] >= 10) LimiterSource(m, g.SurfRangeFirst, g.SurfRangeLast);
-    if (form.strengthening != CentralStrengthening::WithSources) return;
-    if (p.WindTurbOption == 1) DampDeadEndCells(m, g.CellRangeFirst, g.CellRangeLast);
-    if (p.OptionF235 == 11) DoubleDegenerateCells(m, g.CellRangeFirst, g.CellRangeLast);
-    DoubleColumnCells(m);
-    if (p.OptionF341 > 0) AddFaceLossAp(m);
-    if (p.NoResistanceZones > 0) AddZoneResistance(m);
-}
-
-// True when the sources that AddEquationSources adds to equation eq are the uniform inflow terms
-// and the water weight of W alone, each of which writes only the rows of cells in the range it is
-// given: then they can run per partition after the pressure force.
-bool SourcesPerCell(const Model& m, int eq, const MomentumForm& form) {
-    const Parameters& p = m.par;
-    const Grid& g = m.grid;
-    if (!InflowTermsPartitionable(m)) return false;
-    if (p.VegetationOption > 0 || g.NoNestItems > 0 || (p.WindSpeed > 1e-10 && eq != 3) ||
-        (p.DensityFlowOn == 1 && p.TempBuoyancyOn == 0) || (p.TempBuoyancyOn != 0 && eq == 3) || p.CoriolisOn != 0)
-        return false;
-    if (p.SlideSwitch != 0 || (p.OptionF135 > 0 && eq != 3)) return false;
-    if ((p.BuoyancyCoeff > 0.001 && eq == 3) || p.EqScheme[static_cast<std::size_t>(eq)] >= 10) return false;
-    if (form.strengthening != CentralStrengthening::WithSources) return true;
-    return p.WindTurbOption != 1 && p.OptionF235 != 11 && !DoubleColumnCellsWork(m) && p.OptionF341 <= 0 &&
-           p.NoResistanceZones <= 0;
-}
 
 // F 327 = 1: in a column whose bottom cell is thin against its plan size (half height below
 // 0.01 times the square root of the bottom area), every cell gets the column mean of CinvAp.
@@ -184,12 +167,85 @@ void finishVelocity(Model& m, int eq, int inner) {
     if (p.BlockCoupling >= 1 && p.BlockCoupling <= 9) BlockCouplingSource(m);
 }
 
-// Assembly, relaxation, residual and solve of velocity equation eq.
-void SolveVelocity(Model& m, int eq, int inner, const MomentumForm& form, int previousScheme) {
-    Parameters& p = m.par;
+// The strengthening of the central coefficients after the sources (their WithSources form), on
+// this thread.
+void appendStrengthening(Model& m, StageList& s, bool on) {
+    const Parameters& p = m.par;
+    const Grid& g = m.grid;
+    s.push_back(onceStage("dead-end damping", on && p.WindTurbOption == 1,
+                          [&m, &g] { DampDeadEndCells(m, g.CellRangeFirst, g.CellRangeLast); }));
+    s.push_back(onceStage("degenerate cells", on && p.OptionF235 == 11,
+                          [&m, &g] { DoubleDegenerateCells(m, g.CellRangeFirst, g.CellRangeLast); }));
+    s.push_back(onceStage("thin columns", on && DoubleColumnCellsWork(m), [&m] { DoubleColumnCells(m); }));
+    s.push_back(onceStage("face losses", on && p.OptionF341 > 0, [&m] { AddFaceLossAp(m); }));
+    s.push_back(onceStage("resistance zones", on && p.NoResistanceZones > 0, [&m] { AddZoneResistance(m); }));
+}
+
+// From the clearing of the rows to the sources: the wall laws, the pressure force, the body
+// sources, the buoyancy and the limiter, and the strengthening in its WithSources form.
+void appendVelocityTerms(Model& m, StageList& s, int eq, const MomentumForm& form, int parts) {
+    const Parameters& p = m.par;
+    const Grid& g = m.grid;
+    s.push_back(rangeStage("clear rows", StageRange::Cells, parts, true, true,
+                           [&m](int a, int b) { ClearCentralAndSource(m, a, b); }));
+    Stage wall = rangeStage("wall laws", StageRange::Cells, parts, p.WallFunctionsOption != 1, true,
+                            [&m](int a, int b) { WallLaws(m, a, b); });
+    wall.prologue = [&m] { PrepareWallLaws(m); };
+    s.push_back(std::move(wall));
+    s.push_back(onceStage("wall laws, shallow columns", WallLawsFinishWork(m), [&m] { FinishWallLaws(m); }));
+    s.push_back(rangeStage("pressure force", StageRange::Cells, parts, true, p.SlideSwitch == 0,
+                           [&m](int a, int b) { PressureGradientSource(m, a, b); }));
+    s.push_back(onceStage("slide pressure force", p.SlideSwitch != 0, [&m, &form] { SlidePressureForce(m, form); }));
+    s.push_back(stampStage(m, 5));
+    appendBodySources(m, s, eq, parts);
+    s.push_back(onceStage("buoyancy", p.BuoyancyCoeff > 0.001 && eq == 3, [&m] { BuoyancySource(m); }));
+    s.push_back(onceStage("limiter", p.EqScheme[static_cast<std::size_t>(eq)] >= 10,
+                          [&m, &g] { LimiterSource(m, g.SurfRangeFirst, g.SurfRangeLast); }));
+    appendStrengthening(m, s, form.strengthening == CentralStrengthening::WithSources);
+    s.push_back(stampStage(m, 6));
+}
+
+// From the neighbour sums to the residual: the transient term, the relaxation, 1 / Cap of U and
+// the couplings and strengthening around them.
+void appendVelocityRelaxation(Model& m, StageList& s, int eq, const MomentumForm& form, int parts) {
+    const Parameters& p = m.par;
     const Grid& g = m.grid;
     EquationSystem& e = m.eq;
-    const bool aroundRelaxation = form.strengthening == CentralStrengthening::AroundRelaxation;
+    const bool around = form.strengthening == CentralStrengthening::AroundRelaxation;
+    const bool transient = transientRun(p);
+    const bool nested = p.BlockCoupling >= 11 && p.BlockCoupling <= 19;
+    auto cells = [&](std::string_view name, bool enabled, auto f) {
+        s.push_back(rangeStage(name, StageRange::Cells, parts, true, enabled, f));
+    };
+    cells("transient term", transient && p.NoTransientTerm == 0, [&m](int a, int b) { TransientTerm(m, a, b); });
+    cells("dead-end damping", around && p.WindTurbOption == 1, [&m](int a, int b) { DampDeadEndCells(m, a, b); });
+    cells("1 / Cap before relaxation", p.MomentumPath == 1 && eq == 1, [&m, &e](int a, int b) {
+        for (int c = a; c <= b; ++c) e.CinvApSwap[c] = m.flow.RelaxVel / e.Cap[c];
+    });
+    cells("neighbour sums", true, [&m](int a, int b) { SumNeighboursIntoCap(m, a, b); });
+    // Reads the central coefficients of neighbours, which it may raise itself: on one thread over
+    // the whole range, so that every thread count gives the serial values.
+    s.push_back(onceStage("few neighbours", p.ApFixOption > 0,
+                          [&m, &g] { FixApFewNeighbours(m, g.CellRangeFirst, g.CellRangeLast); }));
+    cells("relaxation", true, [&m](int a, int b) { UnderRelax(m, a, b, m.flow.RelaxVel); });
+    cells("degenerate cells", around && p.OptionF235 == 11, [&m](int a, int b) { DoubleDegenerateCells(m, a, b); });
+    s.push_back(onceStage("thin columns", around && DoubleColumnCellsWork(m), [&m] { DoubleColumnCells(m); }));
+    cells("late transient term", transient && p.NoTransientTerm != 0, [&m](int a, int b) { TransientTerm(m, a, b); });
+    s.push_back(onceStage("nested coupling", form.coupleNestedBeforeInvAp && nested, [&m] { CoupleNestedBlocks(m); }));
+    Stage inv = rangeStage("1 / Cap", StageRange::Cells, parts, true, eq == 1, [&m](int a, int b) { FormInvAp(m, a, b); });
+    inv.mayEnd = true;  // a central coefficient out of range ends the run
+    s.push_back(std::move(inv));
+    s.push_back(onceStage("thin-column mean of 1 / Cap", eq == 1 && p.EddyOptionF327 == 1, [&m] { AverageThinColumns(m); }));
+    appendResidualStages(m, s, parts);
+    s.push_back(onceStage("nested coupling", !form.coupleNestedBeforeInvAp && nested, [&m] { CoupleNestedBlocks(m); }));
+    s.push_back(stampStage(m, 7));
+}
+
+// Assembly, relaxation, residual and solve of velocity equation eq.
+void SolveVelocity(Model& m, int eq, int inner, const MomentumForm& form, int previousScheme) {
+    const Parameters& p = m.par;
+    const Grid& g = m.grid;
+    EquationSystem& e = m.eq;
     const int parts = stepParts(m, p.OmpRegionSwitch[2] != 0);
 
     SelectEquation(m, eq);
@@ -198,127 +254,43 @@ void SolveVelocity(Model& m, int eq, int inner, const MomentumForm& form, int pr
         ComputeCoefficients(m, g.SurfRangeFirst, g.SurfRangeLast);
     stampTimer(m, 4);
 
-    const bool transient = transientRun(m.par);
-    const bool transientFirst = transient && p.NoTransientTerm == 0;
-    auto sumNeighbours = [&](int a, int b) {
-        if (transientFirst) TransientTerm(m, a, b);
-        if (aroundRelaxation && p.WindTurbOption == 1) DampDeadEndCells(m, a, b);
-        if (p.MomentumPath == 1 && eq == 1)
-            for (int c = a; c <= b; ++c) e.CinvApSwap[c] = m.flow.RelaxVel / e.Cap[c];
-        SumNeighboursIntoCap(m, a, b);
-    };
-    auto relax = [&](int a, int b) {
-        UnderRelax(m, a, b, m.flow.RelaxVel);
-        if (aroundRelaxation && p.OptionF235 == 11) DoubleDegenerateCells(m, a, b);
-    };
-    const bool nestedCoupling = p.BlockCoupling >= 11 && p.BlockCoupling <= 19;
-    // With nothing serial between them, the sums, the relaxation and 1 / Cap run in one parallel
-    // region, and for V and W the residual too: each reads and writes only its partition's rows
-    // (the residual reads the neighbours' values, which none of them changes), so the values and
-    // the residual's partition sums are those of the loops one after the other. For U the threads
-    // meet before the residual: no partition may form it once 1 / Cap has failed in any.
-    const bool oneRegion = parts > 1 && p.ApFixOption <= 0 && !(aroundRelaxation && DoubleColumnCellsWork(m)) &&
-                           !(transient && p.NoTransientTerm != 0) && !nestedCoupling &&
-                           !(eq == 1 && p.EddyOptionF327 == 1);
-    // With nothing but the uniform inflow terms and the water weight among the sources, every loop
-    // from the clearing to the relaxation (and 1 / Cap for U) writes only its partition's rows, in
-    // each row in the order of the loops one after the other: one parallel region runs them all,
-    // with the residual as below. The inflow's marks and log lines come first, on this thread.
-    const bool allInOne = oneRegion && p.SlideSwitch == 0 && p.WallFunctionsOption != 1 && !WallLawsFinishWork(m) &&
-                          SourcesPerCell(m, eq, form);
-    if (allInOne) {
-        PrepareWallLaws(m);
-        InflowMarks(m);
-        e.Cf = velocity;
-        auto rows = [&](int a, int b) {
-            ClearCentralAndSource(m, a, b);
-            WallLaws(m, a, b);
-            PressureGradientSource(m, a, b);
-            InflowTermsPart(m, a, b);
-            SurfaceSlopeSource(m, eq, a, b);
-            sumNeighbours(a, b);
-            relax(a, b);
-            if (eq == 1) FormInvAp(m, a, b);
-        };
-        if (eq == 1)
-            PartsMeetThenResidual(m, parts, rows);
-        else
-            PartsThenResidual(m, parts, rows);
-        stampTimer(m, 7);
-        m.it.FirstPassDone = 1;
-        finishVelocity(m, eq, inner);
-        return;
-    }
-    if (parts > 1 && p.SlideSwitch == 0 && !WallLawsFinishWork(m)) {
-        // Nothing serial between the clearing, the wall laws and the pressure force, and each writes
-        // only the rows of its partition's cells: one parallel region gives the values of the three
-        // loops one after the other.
-        PrepareWallLaws(m);
-        forCellParts(m, parts, [&m](int a, int b) {
-            ClearCentralAndSource(m, a, b);
-            WallLaws(m, a, b);
-            PressureGradientSource(m, a, b);
-        });
-    } else {
-        forCellParts(m, parts, [&m](int a, int b) { ClearCentralAndSource(m, a, b); });
-        StepWallLaws(m, parts);
-        PressureForce(m, form, parts);
-    }
-    stampTimer(m, 5);
-    AddEquationSources(m, eq, form);
-    stampTimer(m, 6);
-    e.Cf = velocity;
-
-    if (oneRegion) {
-        if (eq == 1) {
-            PartsMeetThenResidual(m, parts, [&](int a, int b) {
-                sumNeighbours(a, b);
-                relax(a, b);
-                FormInvAp(m, a, b);
-            });
-        } else {
-            PartsThenResidual(m, parts, [&](int a, int b) {
-                sumNeighbours(a, b);
-                relax(a, b);
-            });
-        }
-    } else {
-        forCellParts(m, parts, sumNeighbours);
-        // Reads the central coefficients of neighbours, which it may raise itself: after every
-        // partition's sum, on one thread over the whole range, so that every thread count gives the
-        // serial values.
-        if (p.ApFixOption > 0) FixApFewNeighbours(m, g.CellRangeFirst, g.CellRangeLast);
-        forCellParts(m, parts, relax);
-        if (aroundRelaxation) DoubleColumnCells(m);
-        if (transient && p.NoTransientTerm != 0) forCellParts(m, parts, [&m](int a, int b) { TransientTerm(m, a, b); });
-        if (form.coupleNestedBeforeInvAp && nestedCoupling) CoupleNestedBlocks(m);
-
-        if (eq == 1) {
-            forCellParts(m, parts, [&m](int a, int b) { FormInvAp(m, a, b); });
-            if (p.EddyOptionF327 == 1) AverageThinColumns(m);
-        }
-        StepResidual(m, parts);
-        if (!form.coupleNestedBeforeInvAp && nestedCoupling) CoupleNestedBlocks(m);
-    }
-    stampTimer(m, 7);
+    StageList s;
+    appendVelocityTerms(m, s, eq, form, parts);
+    // The velocity stays the equation's variable whatever the serial terms did.
+    const bool serialTerms = std::any_of(s.begin(), s.end(), [](const Stage& x) { return x.enabled && !x.rowLocal && !x.marker; });
+    s.push_back(onceStage("equation variable", serialTerms, [&e, velocity] { e.Cf = velocity; }));
+    appendVelocityRelaxation(m, s, eq, form, parts);
+    runStages(m, s);
     m.it.FirstPassDone = 1;
     finishVelocity(m, eq, inner);
 }
 
-// True when, on threads, the steps from the eddy viscosity to the face coefficients of the U
-// equation leave nothing to do on one thread between their partitioned loops: no eddy-viscosity
-// steps over whole blocks and columns, no final steps of the face fluxes (nested surfaces, split
-// faces, the thin-cell and top-surface rules, joined block sides) or of the coefficients (time
-// weighting, split faces), no triangle-flux relaxation, the first-order coefficient loop, and
-// the slots 0 that ComputeCoefficients sets to 0 already 0 (no loop before it writes them).
-bool AssemblyStartJoins(const Model& m) {
+// The start of the momentum pass: the eddy viscosity (its cell steps on partitions aligned to
+// water columns, then its steps over whole blocks and columns), the clearing of the neighbour
+// coefficients, the face fluxes (after the first pass) and the face coefficients of U.
+StageList velocityStartStages(Model& m) {
     const Parameters& p = m.par;
     const Grid& g = m.grid;
-    const FlowState& f = m.flow;
-    if (EddyViscosityOnceWorks(m) || (p.OptionF235 >= 8 && p.OptionF235 <= 23) || p.EqScheme[1] == 1) return false;
-    if (!FaceFluxFinalStepsIdle(m)) return false;
-    if (transientRun(p) && p.TimeWeighting > 1e-8) return false;
-    return g.Cidist[0] == 0.0 && g.Cjdist[0] == 0.0 && f.Cu[0] == 0.0 && f.Cv[0] == 0.0;
+    const int first = g.CellRangeFirst, last = g.CellRangeLast, threads = std::max(1, p.NoThreads);
+    StageList s;
+    s.push_back(rangeStage("eddy viscosity", StageRange::Columns, threads, true, true,
+                           [&m, first, last](int a, int b) { EddyViscosityPart(m, a, b, first, last); }));
+    s.push_back(rangeStage("clear neighbour coefficients", StageRange::Cells, stepParts(m, p.OmpRegionSwitch[1] == 1),
+                           true, true, [&m](int a, int b) { ClearNeighbourCoefficients(m, a, b); }));
+    s.push_back(onceStage("eddy viscosity, whole blocks and columns", EddyViscosityOnceWorks(m),
+                          [&m, first, last] { EddyViscosityOnce(m, first, last); }));
+    const bool fluxes = m.it.FirstPassDone == 1;
+    s.push_back(rangeStage("face fluxes", StageRange::Surfaces, threads, true, fluxes,
+                           [&m](int a, int b) { FaceFluxLoop(m, a, b); }));
+    s.push_back(onceStage("face fluxes, final steps", fluxes && !FaceFluxFinalStepsIdle(m),
+                          [&m, &g] { FaceFluxFinalSteps(m, g.SurfRangeFirst, g.SurfRangeLast); }));
+    s.push_back(onceStage("triangle fluxes", p.OptionF235 >= 8 && p.OptionF235 <= 23,
+                          [&m, first, last] { RelaxTriangleFluxes(m, first, last); }));
+    if (p.EqScheme[1] == 1)
+        s.push_back(onceStage("face coefficients", true, [&m, &g] { ComputeCoefficientsSOU(m, g.SurfRangeFirst, g.SurfRangeLast); }));
+    else
+        appendCoefficientStages(m, s, threads);
+    return s;
 }
 
 }  // namespace
@@ -327,66 +299,7 @@ void SimpleVelocities(Model& m, int inner, const StepForm& form) {
     const Parameters& p = m.par;
     Grid& g = m.grid;
     m.eq.iEquation = 1;
-    // The eddy viscosity, the face fluxes and the face coefficients partition their own loops.
-    const int first = g.CellRangeFirst, last = g.CellRangeLast;
-    const int eddyParts = std::max(1, p.NoThreads);
-    const int clearParts = stepParts(m, p.OmpRegionSwitch[1] == 1);
-    if (eddyParts > 1 && clearParts == eddyParts && AssemblyStartJoins(m)) {
-        // One parallel region: the eddy viscosity's cell steps on their column partitions, the
-        // clearing of the neighbour coefficients on the cell partitions and the face fluxes on the
-        // surface partitions (none reads what another writes); the threads meet, then the face
-        // coefficients, which read the eddy viscosity and the fluxes of every partition, on the
-        // surface partitions. Nothing is left of the serial steps between them (see
-        // AssemblyStartJoins), so the values are those of the loops one after the other.
-        const int sf = g.SurfRangeFirst, sl = g.SurfRangeLast;
-        const bool fluxes = m.it.FirstPassDone == 1;
-        partitionPhases(
-            eddyParts,
-            [&](int q) {
-                const CellSpan r = columnPartition(g, first, last, eddyParts, q);
-                EddyViscosityPart(m, r.first, r.last, first, last);
-                const CellSpan c = partitionOf(first, last, eddyParts, q);
-                ClearNeighbourCoefficients(m, c.first, c.last);
-                if (fluxes) {
-                    const CellSpan f = partitionOf(sf, sl, eddyParts, q);
-                    FaceFluxLoop(m, f.first, f.last);
-                }
-            },
-            [&](int q) {
-                const CellSpan f = partitionOf(sf, sl, eddyParts, q);
-                CoefficientLoop(m, f.first, f.last);
-            });
-        endIfDeferred(m);
-    } else {
-        if (eddyParts > 1) {
-            // The cell steps of the eddy viscosity on their column partitions and the clearing of the
-            // neighbour coefficients on the cell partitions share one parallel region: the two write
-            // different arrays and neither reads what the other writes, so the values are those of
-            // ComputeEddyViscosity and the clearing one after the other. The eddy viscosity's steps over
-            // whole blocks and columns follow on one thread, as in ComputeEddyViscosity.
-#pragma omp parallel for num_threads(eddyParts) schedule(static)
-            for (int q = 1; q <= eddyParts; ++q) {
-                const CellSpan r = columnPartition(g, first, last, eddyParts, q);
-                EddyViscosityPart(m, r.first, r.last, first, last);
-                if (clearParts == eddyParts) {
-                    const CellSpan c = partitionOf(first, last, eddyParts, q);
-                    ClearNeighbourCoefficients(m, c.first, c.last);
-                }
-            }
-            if (clearParts != eddyParts) ClearNeighbourCoefficients(m, first, last);
-            EddyViscosityOnce(m, first, last);
-            endIfDeferred(m);
-        } else {
-            ComputeEddyViscosity(m, first, last);
-            forCellParts(m, clearParts, [&m](int a, int b) { ClearNeighbourCoefficients(m, a, b); });
-        }
-        if (m.it.FirstPassDone == 1) ComputeFaceFluxes(m, g.SurfRangeFirst, g.SurfRangeLast);
-        if (p.OptionF235 >= 8 && p.OptionF235 <= 23) RelaxTriangleFluxes(m, g.CellRangeFirst, g.CellRangeLast);
-        if (p.EqScheme[1] == 1)
-            ComputeCoefficientsSOU(m, g.SurfRangeFirst, g.SurfRangeLast);
-        else
-            ComputeCoefficients(m, g.SurfRangeFirst, g.SurfRangeLast);
-    }
+    runStages(m, velocityStartStages(m));
     stampTimer(m, 3);
     if (p.ResetCoeffOption == 1) CheckNeighbourCoefficients(m);
 

@@ -472,32 +472,32 @@ void pressure_fluxes(Model& m) {
     sourceTerms(m);
 }
 
-void PressureCoefficientsAndSources(Model& m) {
+void appendPressureCoefficientStages(Model& m, StageList& s) {
     const int parts = m.par.NoThreads;
     if (parts <= 1) {
-        pressure_coeff(m);
-        pressure_fluxes(m);
+        s.push_back(onceStage("pressure coefficients and sources", true, [&m] {
+            pressure_coeff(m);
+            pressure_fluxes(m);
+        }));
         return;
     }
-    PressureCoefficientsAndSourcesAfter(m, {});
+    const double Amin = m.par.PcoeffAverage == 1 ? areaFloor(m) : 0.0;
+    // The coefficients read every partition's face fluxes; the face loop and the cell loop of the
+    // defects read nothing the other writes.
+    Stage faces = rangeStage("pressure coefficients", StageRange::Surfaces, parts, true, true,
+                             [&m, Amin](int a, int b) { faceLoop(m, a, b, Amin); });
+    faces.meetBefore = true;
+    s.push_back(std::move(faces));
+    s.push_back(rangeStage("continuity defects", StageRange::Cells, parts, true, true,
+                           [&m](int a, int b) { cellDefects(m, a, b); }));
+    s.push_back(onceStage("split faces", m.par.SplitFaceFlag > 0, [&m] { splitFaces(m); }));
+    s.push_back(onceStage("pressure sources", true, [&m] { sourceTerms(m); }));
 }
 
-void PressureCoefficientsAndSourcesAfter(Model& m, const std::function<void(int)>& before) {
-    const Grid& g = m.grid;
-    const int parts = m.par.NoThreads;
-    const double Amin = m.par.PcoeffAverage == 1 ? areaFloor(m) : 0.0;
-    auto coefficients = [&m, &g, parts, Amin](int q) {
-        const CellSpan s = partitionOf(g.SurfRangeFirst, g.SurfRangeLast, parts, q);
-        faceLoop(m, s.first, s.last, Amin);
-        const CellSpan c = partitionOf(g.CellRangeFirst, g.CellRangeLast, parts, q);
-        cellDefects(m, c.first, c.last);
-    };
-    if (before)
-        partitionPhases(parts, before, coefficients);
-    else
-        partitionPhases(parts, coefficients);
-    if (m.par.SplitFaceFlag > 0) splitFaces(m);
-    sourceTerms(m);
+void PressureCoefficientsAndSources(Model& m) {
+    StageList s;
+    appendPressureCoefficientStages(m, s);
+    runStages(m, s);
 }
 
 namespace {

@@ -3,7 +3,7 @@
 // storage terms and the inflow and outflow of the discharge groups.
 #pragma once
 
-#include <functional>
+#include "flow/steps/stage_schedule.h"
 
 namespace vemto {
 
@@ -24,13 +24,11 @@ void pressure_coeff(Model& m);
 void pressure_fluxes(Model& m);
 
 // pressure_coeff then pressure_fluxes, with the same values for any F 206: on threads the face
-// loop of the coefficients and the cell loop of the defects share one parallel region (neither
-// reads what the other writes), each partition taking its surfaces and its cells.
+// loop of the coefficients and the cell loop of the defects run on the NoThreads partitions (each
+// partition taking its surfaces, then its cells), the split faces and the sources on this thread.
 void PressureCoefficientsAndSources(Model& m);
-// The threaded form of PressureCoefficientsAndSources (NoThreads above 1) with before(q) run for
-// every partition q = 1 .. NoThreads in the same parallel region first; the threads meet before
-// the coefficients, so they see everything before() wrote.
-void PressureCoefficientsAndSourcesAfter(Model& m, const std::function<void(int)>& before);
+// The same as stages of a pass (the face loop after the threads meet).
+void appendPressureCoefficientStages(Model& m, StageList& s);
 
 // Adds to Csource the inflow and outflow of every discharge group with faces, as the pressure
 // correction of the grid cells takes them (the group discharges now, each group's inflow profile

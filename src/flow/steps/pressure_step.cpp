@@ -1,7 +1,6 @@
 #include "flow/steps/pressure_step.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <utility>
 #include <vector>
@@ -12,6 +11,7 @@
 #include "flow/steps/pressure_coefficients.h"
 #include "flow/steps/pressure_limits.h"
 #include "flow/steps/section_fluxes.h"
+#include "flow/steps/stage_schedule.h"
 #include "flow/steps/step_partitions.h"
 #include "flow/steps/simple_corrections.h"
 #include "flow/terms/nested_source.h"
@@ -54,14 +54,6 @@ const BlockRecord* specialBlockInRange(const Model& m) {
 // residual of the previous one is below 1e6.
 bool surfaceHookDue(const Model& m, int inner) {
     return m.it.PrevInnerResidual < 1e6 && m.par.FreeSurfaceK2 == 1 && inner == m.par.InnerIterMax;
-}
-
-// The face mass fluxes, the face loop on the partitions of the surface range.
-void faceFluxes(Model& m) {
-    const Grid& g = m.grid;
-    forEachPartition(g.SurfRangeFirst, g.SurfRangeLast, regionParts(m, 3),
-                     [&m](int a, int b) { FaceFluxLoop(m, a, b); });
-    FaceFluxFinalSteps(m, g.SurfRangeFirst, g.SurfRangeLast);
 }
 
 // Per cell: Cap = the neighbour sum with the floor 1e-10, the F 373 = 1 raise of the horizontal
@@ -156,84 +148,41 @@ bool correctionDue(const Model& m, int inner, int base) {
 
 bool multigridDue(const Model& m, int inner) { return m.par.MultigridOn > 0 && correctionDue(m, inner, 10); }
 
-// The central coefficient, the residual and p' = 0. The same terms and floors apply
-// whatever the thread count; the element-wise parts and the residual run on the partitions, the
-// in-order sweeps on this thread. True when the multigrid's column sums of this inner iteration
-// were formed too (in the same parallel region).
-bool centralCoefficient(Model& m, const PressureForm& form, int inner) {
+// The central coefficient, the residual and p' = 0: the neighbour sums, the floors and storage
+// terms on this thread where the options ask for them, the residual, then p' = 0 (the residual
+// of other partitions reads p') beside the multigrid's column sums when the multigrid comes next
+// (they read the cells' finished equations and write only the column cells).
+void appendCentralCoefficient(Model& m, StageList& s, const PressureForm& form, bool columnSums) {
     const Grid& g = m.grid;
     const Parameters& p = m.par;
-    const int first = g.CellRangeFirst, last = g.CellRangeLast, parts = regionParts(m, 7);
-    const bool cellWiseOnly = !(form.cornerFloors && p.PcoeffAverage == 4) && !surfaceBoundaryOption(m) &&
-                              !(form.specialBlockSurface && m.run.SlideRunFlag == 1) && p.FreeSurfaceOption <= 0 &&
-                              p.IsolatedCellAp <= 0;
-    if (parts > 1 && cellWiseOnly) {
-        // Nothing but per-cell work between the sums, the residual and p' = 0: one parallel region.
-        // Each partition sums its cells' Cap, then forms its residual part, which reads only its
-        // own cells' coefficients and the neighbours' p' (which nobody changes before the threads
-        // meet); p' = 0 follows once every partition has its residual, beside the multigrid's
-        // column sums when the multigrid comes next (they read the cells' finished equations and
-        // write only the column cells). The values and the partition sums are those of the loops
-        // one after the other.
-        const bool columnSums = multigridDue(m, inner) && p.OmpRegionSwitch[8] != 1 && ColumnLevelRecord(m) != 0;
-        std::vector<double>& part = m.it.PartResidual;
-        if (static_cast<int>(part.size()) < parts + 1) part.assign(static_cast<std::size_t>(parts) + 1, 0.0);
+    const int parts = regionParts(m, 7);
+    s.push_back(rangeStage("neighbour sums", StageRange::Cells, parts, true, true,
+                           [&m, &form](int a, int b) { neighbourSums(m, a, b, form); }));
+    s.push_back(onceStage("corner floor", form.cornerFloors && p.PcoeffAverage == 4, [&m] { cornerFloor(m); }));
+    s.push_back(onceStage("surface boundary", surfaceBoundaryOption(m),
+                          [&m, &g] { SurfaceBoundaryCoefficients(m, g.CellRangeFirst, g.CellRangeLast); }));
+    const BlockRecord* special = form.specialBlockSurface && m.run.SlideRunFlag == 1 ? specialBlockInRange(m) : nullptr;
+    s.push_back(onceStage("special block surface", special != nullptr,
+                          [&m, special] { SurfaceBoundaryCoefficients(m, special->BlockFirstCell, special->BlockLastCell); }));
+    s.push_back(onceStage("surface storage", p.FreeSurfaceOption > 0, [&m] { surfaceStorage(m); }));
+    s.push_back(onceStage("isolated cells", p.IsolatedCellAp > 0, [&m] { isolatedCells(m); }));
+    appendResidualStages(m, s, parts);
+    // On partitions the sum of the residual's parts waits for the stages that share its region.
+    StageList sum;
+    if (parts > 1) {
+        sum.push_back(std::move(s.back()));
+        s.pop_back();
+    }
+    Stage zero = rangeStage("p' = 0", StageRange::Cells, parts, true, true, [&m](int a, int b) {
         double* pc = m.eq.Cf.cells();
-        partitionPhases(
-            parts,
-            [&](int q) {
-                const CellSpan r = partitionOf(first, last, parts, q);
-                neighbourSums(m, r.first, r.last, form);
-                part[static_cast<std::size_t>(q)] = ComputeResidualPart(m, r.first, r.last);
-            },
-            [&](int q) {
-                const CellSpan r = partitionOf(first, last, parts, q);
-                for (int c = r.first; c <= r.last; ++c) pc[c] = 0.0;
-                if (columnSums) PressureColumnSums(m, q, parts);
-            });
-        endIfDeferred(m);
-        double sum = 0.0;
-        for (int q = 1; q <= parts; ++q) sum += part[static_cast<std::size_t>(q)];
-        m.eq.MaxResidual[4] = sum;
-        return columnSums;
-    }
-    forEachPartition(first, last, parts, [&m, &form](int a, int b) { neighbourSums(m, a, b, form); });
-    if (form.cornerFloors && p.PcoeffAverage == 4) cornerFloor(m);
-    if (surfaceBoundaryOption(m)) SurfaceBoundaryCoefficients(m, first, last);
-    if (form.specialBlockSurface && m.run.SlideRunFlag == 1)
-        if (const BlockRecord* b = specialBlockInRange(m)) SurfaceBoundaryCoefficients(m, b->BlockFirstCell, b->BlockLastCell);
-    if (p.FreeSurfaceOption > 0) surfaceStorage(m);
-    if (p.IsolatedCellAp > 0) isolatedCells(m);
-
-    m.eq.MaxResidual[4] = 0.0;
-    if (parts == 1) {
-        ComputeResidual(m, first, last);
-    } else {
-        // The partitions' residuals, summed in partition order; beyond the room of the table
-        // the partitions are taken on this thread.
-        constexpr int kRoom = 256;
-        std::array<double, kRoom + 1> part{};
-        const int inRegion = std::min(parts, kRoom);
-#pragma omp parallel for num_threads(inRegion) schedule(static)
-        for (int k = 1; k <= inRegion; ++k) {
-            const CellSpan r = partitionOf(first, last, parts, k);
-            part[static_cast<std::size_t>(k)] = ComputeResidualPart(m, r.first, r.last);
-        }
-        endIfDeferred(m);
-        double sum = 0.0;
-        for (int k = 1; k <= parts; ++k) {
-            if (k <= kRoom) {
-                sum += part[static_cast<std::size_t>(k)];
-            } else {
-                const CellSpan r = partitionOf(first, last, parts, k);
-                sum += ComputeResidualPart(m, r.first, r.last);
-            }
-        }
-        m.eq.MaxResidual[4] = sum;
-    }
-    double* pc = m.eq.Cf.cells();
-    for (int c = first; c <= last; ++c) pc[c] = 0.0;
-    return false;
+        for (int c = a; c <= b; ++c) pc[c] = 0.0;
+    });
+    zero.meetBefore = true;
+    s.push_back(std::move(zero));
+    Stage sums = rangeStage("multigrid column sums", StageRange::Cells, parts, true, columnSums, [](int, int) {});
+    sums.kernel = [&m, parts](int q, int, int) { PressureColumnSums(m, q, parts); };
+    s.push_back(std::move(sums));
+    for (Stage& x : sum) s.push_back(std::move(x));
 }
 
 // Multigrid and block corrections by the K 5 code of equation 4, then the point solver
@@ -329,66 +278,13 @@ void setContinuityTotals(Model& m, const ContinuitySums& r) {
 
 void ContinuityTotals(Model& m) { setContinuityTotals(m, continuitySums(m)); }
 
-void SimplePressure(Model& m, int inner, const StepForm& steps) {
+namespace {
+
+// After the solve: the smoothing of degenerate cells, the dumps, the level of p', the Froude
+// limit, the results before the corrections and the pause point.
+void levelAndPause(Model& m, int inner, const PressureForm& form) {
     const Grid& g = m.grid;
     const Parameters& p = m.par;
-    const PressureForm& form = steps.pressure;
-    m.it.LeftForSurface = 0;
-
-    m.eq.iEquation = 4;
-
-    const bool swap = form.invApBeforeRelaxation && p.MomentumPath == 1;
-    // On threads, with nothing on one thread between the face fluxes and the pressure coefficients
-    // (no final steps of the fluxes, no section-flux limit, no surface move here, no swap of 1 / Cap,
-    // no column coefficients of the surface), the flux loop runs as the first phase of the
-    // coefficients' parallel region: the threads meet before the coefficients read the fluxes.
-    const bool fluxPhase = p.NoThreads > 1 && regionParts(m, 3) == p.NoThreads && FaceFluxFinalStepsIdle(m) &&
-                           !(form.limitSectionFluxes && p.FluxLimiterOption > 0) && p.FreeSurfaceOption != 6 &&
-                           !swap && !(form.surfaceColumnCoefficients && p.FreeSurfaceOption == 50);
-    if (fluxPhase) {
-        const int sf = g.SurfRangeFirst, sl = g.SurfRangeLast, parts = p.NoThreads;
-        PressureCoefficientsAndSourcesAfter(m, [&m, sf, sl, parts](int q) {
-            const CellSpan s = partitionOf(sf, sl, parts, q);
-            FaceFluxLoop(m, s.first, s.last);
-        });
-        stampTimer(m, 10);
-    } else {
-        faceFluxes(m);
-        stampTimer(m, 10);
-    }
-    if (form.limitSectionFluxes && p.FluxLimiterOption > 0) {
-        LimitSectionFluxes(m, g.Blocks[1].BlockIFirst, g.Blocks[1].BlockILast);
-        stampTimer(m, 10);
-    }
-    // F 36 = 6 moves the surface here in both drivers; the driver then returns at once.
-    if (p.FreeSurfaceOption == 6 && surfaceHookDue(m, inner) &&
-        (p.TransientSediment == 0 || multipleOf(m.run.Iter, p.SurfUpdatePeriod)) && m.run.Iter != 0) {
-        surface(m);
-        m.it.LeftForSurface = 1;
-        return;
-    }
-
-    if (swap) std::swap(m.eq.CinvAp, m.eq.CinvApSwap);
-    if (form.surfaceColumnCoefficients && p.FreeSurfaceOption == 50 && surfaceHookDue(m, inner)) {
-        pressure_fluxes(m);
-        SurfaceColumnCoefficients(m);
-    }
-    if (!fluxPhase) PressureCoefficientsAndSources(m);
-    if (p.OptionF235 == 7)
-        for (int c = 1; c <= g.NoCells; ++c)
-            if (g.Ctrekant[c] != 0) m.eq.Csource[c] *= 0.5;
-    if (swap) std::swap(m.eq.CinvAp, m.eq.CinvApSwap);
-    stampTimer(m, 11);
-
-    if (g.NoNestItems > 0) ComputeNestedSource(m);
-    stampTimer(m, 12);
-
-    const bool columnSumsDone = centralCoefficient(m, form, inner);
-
-    stampTimer(m, 13);
-    solvePressureCorrection(m, inner, columnSumsDone);
-    stampTimer(m, 14);
-
     if (form.smoothDegenerateCells && p.OptionF235 == 6) smoothDegenerate(m);
 
     if (m.run.Iter == p.BugtrapIter + 1 && p.BugtrapCell != 0 && inner < 3) BugtrapDump(m, inner);
@@ -410,6 +306,12 @@ void SimplePressure(Model& m, int inner, const StepForm& steps) {
         m.run.PauseFlag.compare_exchange_strong(request, 1);
     stampTimer(m, 15);
 
+}
+
+// The SIMPLE corrections and what follows them, with the continuity totals at the end.
+void correctionsAndTotals(Model& m, int inner, const PressureForm& form) {
+    const Grid& g = m.grid;
+    const Parameters& p = m.par;
     const int parts = regionParts(m, 4);
     const bool slideRun = form.freezeBySlideRunFlag ? m.run.SlideRunFlag > 0 : p.SlideSwitch > 0;
     // The continuity totals read only Csource, which nothing from here to their place at the end
@@ -444,6 +346,73 @@ void SimplePressure(Model& m, int inner, const StepForm& steps) {
         setContinuityTotals(m, totals);
     else
         ContinuityTotals(m);
+}
+
+// The pressure-correction equation from the face fluxes: the coefficients and sources (from the
+// 1 / Cap kept before the relaxation when the form swaps it in), the surface-column coefficients
+// of F 36 = 50, the F 235 = 7 halving and the nested source.
+void appendPressureEquation(Model& m, StageList& s, const PressureForm& form, int inner) {
+    const Grid& g = m.grid;
+    const Parameters& p = m.par;
+    const bool swap = form.invApBeforeRelaxation && p.MomentumPath == 1;
+    s.push_back(onceStage("1 / Cap swapped in", swap, [&m] { std::swap(m.eq.CinvAp, m.eq.CinvApSwap); }));
+    s.push_back(onceStage("surface-column coefficients",
+                          form.surfaceColumnCoefficients && p.FreeSurfaceOption == 50 && surfaceHookDue(m, inner), [&m] {
+                              pressure_fluxes(m);
+                              SurfaceColumnCoefficients(m);
+                          }));
+    appendPressureCoefficientStages(m, s);
+    s.push_back(onceStage("degenerate cells' source halved", p.OptionF235 == 7, [&m, &g] {
+        for (int c = 1; c <= g.NoCells; ++c)
+            if (g.Ctrekant[c] != 0) m.eq.Csource[c] *= 0.5;
+    }));
+    s.push_back(onceStage("1 / Cap swapped back", swap, [&m] { std::swap(m.eq.CinvAp, m.eq.CinvApSwap); }));
+    s.push_back(stampStage(m, 11));
+    s.push_back(onceStage("nested source", g.NoNestItems > 0, [&m] { ComputeNestedSource(m); }));
+    s.push_back(stampStage(m, 12));
+}
+
+}  // namespace
+
+void SimplePressure(Model& m, int inner, const StepForm& steps) {
+    const Grid& g = m.grid;
+    const Parameters& p = m.par;
+    const PressureForm& form = steps.pressure;
+    m.it.LeftForSurface = 0;
+
+    m.eq.iEquation = 4;
+
+    StageList s;
+    s.push_back(rangeStage("face fluxes", StageRange::Surfaces, regionParts(m, 3), true, true,
+                           [&m](int a, int b) { FaceFluxLoop(m, a, b); }));
+    s.push_back(onceStage("face fluxes, final steps", !FaceFluxFinalStepsIdle(m),
+                          [&m, &g] { FaceFluxFinalSteps(m, g.SurfRangeFirst, g.SurfRangeLast); }));
+    s.push_back(stampStage(m, 10));
+    const bool limit = form.limitSectionFluxes && p.FluxLimiterOption > 0;
+    s.push_back(onceStage("section fluxes", limit,
+                          [&m, &g] { LimitSectionFluxes(m, g.Blocks[1].BlockIFirst, g.Blocks[1].BlockILast); }));
+    if (limit) s.push_back(stampStage(m, 10));
+    // F 36 = 6 moves the surface here in both drivers; the driver then returns at once.
+    if (p.FreeSurfaceOption == 6 && surfaceHookDue(m, inner) &&
+        (p.TransientSediment == 0 || multipleOf(m.run.Iter, p.SurfUpdatePeriod)) && m.run.Iter != 0) {
+        runStages(m, s);
+        surface(m);
+        m.it.LeftForSurface = 1;
+        return;
+    }
+    appendPressureEquation(m, s, form, inner);
+    const bool columnSums = p.NoThreads > 1 && regionParts(m, 7) > 1 && multigridDue(m, inner) &&
+                            p.OmpRegionSwitch[8] != 1 && ColumnLevelRecord(m) != 0;
+    appendCentralCoefficient(m, s, form, columnSums);
+    runStages(m, s);
+    const bool columnSumsDone = columnSums;
+
+    stampTimer(m, 13);
+    solvePressureCorrection(m, inner, columnSumsDone);
+    stampTimer(m, 14);
+
+    levelAndPause(m, inner, form);
+    correctionsAndTotals(m, inner, form);
 }
 
 }  // namespace vemto

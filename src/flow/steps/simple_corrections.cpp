@@ -193,6 +193,41 @@ Gradients thinFaceGradients(const Model& m, const double* pc, int c, bool bedNei
     return d;
 }
 
+// F 157 3: the standard correction, bounded by the shallow bound where there is one.
+void shallowMember(Model& m, int c, double r, const double* pc) {
+    const Grid& g = m.grid;
+    FlowState& f = m.flow;
+    const double L = shallowBound(m, c);
+    const Gradients d = gradients(g, pc, c);
+    if (L < 0.0) {
+        standard(m, c, r, d, true);
+        return;
+    }
+    const double cI = m.eq.CinvAp[c];
+    const double fx = g.Careax[c] * g.Careax[c] * cI, fy = g.Careay[c] * g.Careay[c] * cI;
+    f.Cu[c] -= std::clamp(r * (g.Cdxdi[c] * d.di * fx + g.Cdxdj[c] * d.dj * fy), -L, L);
+    f.Cv[c] -= std::clamp(r * (g.Cdydi[c] * d.di * fx + g.Cdydj[c] * d.dj * fy), -L, L);
+}
+
+// F 157 4 and 5: the standard correction, with one area product at corner cells (5 also bounds
+// the change of u by a fifth of u).
+void cornerMember(Model& m, int c, double r, const double* pc, bool w0) {
+    const Grid& g = m.grid;
+    const Parameters& p = m.par;
+    FlowState& f = m.flow;
+    const Gradients d = gradients(g, pc, c);
+    if (!cornerCell(g, c)) {
+        standard(m, c, r, d, w0);
+        return;
+    }
+    const double cI = m.eq.CinvAp[c];
+    const double k = p.CorrectionVariant == 4 ? g.Careax[c] * g.Careay[c] * cI : g.Careax[c] * g.Careax[c] * cI;
+    double du = r * (g.Cdxdi[c] * d.di + g.Cdxdj[c] * d.dj) * k;
+    if (p.CorrectionVariant == 5) du = std::clamp(du, -0.2 * std::fabs(f.Cu[c]), 0.2 * std::fabs(f.Cu[c]));
+    f.Cu[c] -= du;
+    f.Cv[c] -= r * (g.Cdydi[c] * d.di + g.Cdydj[c] * d.dj) * k;
+}
+
 // The member of the correction table for F 157 1 to 20 (and 30 with F 36 = 11).
 void tableMember(Model& m, int c, const double* pc) {
     const Grid& g = m.grid;
@@ -208,34 +243,9 @@ void tableMember(Model& m, int c, const double* pc) {
             if (active(m, c, true) && horizontalCount(g, columnBottom(g, c)) >= 2)
                 standard(m, c, r, gradients(g, pc, c), w0);
             return;
-        case 3: {
-            const double L = shallowBound(m, c);
-            const Gradients d = gradients(g, pc, c);
-            if (L < 0.0) {
-                standard(m, c, r, d, true);
-                return;
-            }
-            const double cI = m.eq.CinvAp[c];
-            const double fx = g.Careax[c] * g.Careax[c] * cI, fy = g.Careay[c] * g.Careay[c] * cI;
-            f.Cu[c] -= std::clamp(r * (g.Cdxdi[c] * d.di * fx + g.Cdxdj[c] * d.dj * fy), -L, L);
-            f.Cv[c] -= std::clamp(r * (g.Cdydi[c] * d.di * fx + g.Cdydj[c] * d.dj * fy), -L, L);
-            return;
-        }
+        case 3: shallowMember(m, c, r, pc); return;
         case 4:
-        case 5: {
-            const Gradients d = gradients(g, pc, c);
-            if (!cornerCell(g, c)) {
-                standard(m, c, r, d, w0);
-                return;
-            }
-            const double cI = m.eq.CinvAp[c];
-            const double k = p.CorrectionVariant == 4 ? g.Careax[c] * g.Careay[c] * cI : g.Careax[c] * g.Careax[c] * cI;
-            double du = r * (g.Cdxdi[c] * d.di + g.Cdxdj[c] * d.dj) * k;
-            if (p.CorrectionVariant == 5) du = std::clamp(du, -0.2 * std::fabs(f.Cu[c]), 0.2 * std::fabs(f.Cu[c]));
-            f.Cu[c] -= du;
-            f.Cv[c] -= r * (g.Cdydi[c] * d.di + g.Cdydj[c] * d.dj) * k;
-            return;
-        }
+        case 5: cornerMember(m, c, r, pc, w0); return;
         case 6: {
             const double q = std::min(1.0, columnDepthSum(g, c) / (0.5 * p.MinDepth));
             standard(m, c, q * q * r, gradients(g, pc, c), true);

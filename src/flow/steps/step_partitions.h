@@ -33,25 +33,6 @@ void forCellParts(Model& m, int parts, F&& f) {
 // in partition order in the threaded form.
 void StepResidual(Model& m, int parts);
 
-// The threaded form of a partitioned loop f(first, last) followed by StepResidual, in one
-// parallel region: each partition runs f, then forms its residual part. Only for loops that
-// write nothing the residual of another partition reads (the rows of their own cells, not the
-// values of the variable) and that cannot end the run: the values and the partition sums are
-// those of the loop and StepResidual one after the other. parts must be above 1.
-template <class F>
-void PartsThenResidual(Model& m, int parts, F&& f) {
-    std::vector<double>& part = m.it.PartResidual;
-    if (static_cast<int>(part.size()) < parts + 1) part.assign(static_cast<std::size_t>(parts) + 1, 0.0);
-    forEachIndexedPartition(m.grid.CellRangeFirst, m.grid.CellRangeLast, parts, [&](int q, int a, int b) {
-        f(a, b);
-        part[static_cast<std::size_t>(q)] = ComputeResidualPart(m, a, b);
-    });
-    endIfDeferred(m);
-    double& r = m.eq.MaxResidual[static_cast<std::size_t>(m.eq.iEquation)];
-    r = 0.0;
-    for (int q = 1; q <= parts; ++q) r += part[static_cast<std::size_t>(q)];
-}
-
 // Runs the phases one after the other in one parallel region of `parts` threads: each phase is
 // called as phase(p) for every partition p = 1 .. parts, and the threads meet between two phases,
 // so a phase sees everything the phases before it wrote. With parts 1 each phase is called once
@@ -80,33 +61,6 @@ void partitionPhases(int parts, const Phase&... phase) {
         };
         (run(phase), ...);
     }
-}
-
-// The threaded form of a partitioned loop f(first, last) that may end the run (endOrDefer),
-// followed by StepResidual, in one parallel region: every partition runs f, the threads meet,
-// and unless a partition recorded an end each partition forms its residual part; then the
-// recorded end, if any, ends the process. The values and the partition sums are those of the
-// loop, endIfDeferred and StepResidual one after the other. parts must be above 1.
-template <class F>
-void PartsMeetThenResidual(Model& m, int parts, F&& f) {
-    std::vector<double>& part = m.it.PartResidual;
-    if (static_cast<int>(part.size()) < parts + 1) part.assign(static_cast<std::size_t>(parts) + 1, 0.0);
-    const int first = m.grid.CellRangeFirst, last = m.grid.CellRangeLast;
-    partitionPhases(
-        parts,
-        [&](int q) {
-            const CellSpan r = partitionOf(first, last, parts, q);
-            f(r.first, r.last);
-        },
-        [&](int q) {
-            if (m.run.DeferredEnd.load() != 0) return;
-            const CellSpan r = partitionOf(first, last, parts, q);
-            part[static_cast<std::size_t>(q)] = ComputeResidualPart(m, r.first, r.last);
-        });
-    endIfDeferred(m);
-    double& r = m.eq.MaxResidual[static_cast<std::size_t>(m.eq.iEquation)];
-    r = 0.0;
-    for (int q = 1; q <= parts; ++q) r += part[static_cast<std::size_t>(q)];
 }
 
 // True when FaceFluxFinalSteps changes nothing: no nested-grid surfaces, split faces, thin-cell or

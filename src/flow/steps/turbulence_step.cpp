@@ -1,6 +1,7 @@
 #include "flow/steps/turbulence_step.h"
 
 #include <algorithm>
+#include <string_view>
 
 #include "flow/terms/coefficients.h"
 #include "flow/steps/column_corrections.h"
@@ -10,6 +11,7 @@
 #include "flow/terms/inflow.h"
 #include "flow/steps/added_resistances.h"
 #include "flow/steps/nested_coupling.h"
+#include "flow/steps/stage_schedule.h"
 #include "flow/steps/step_partitions.h"
 #include "flow/terms/momentum_sources.h"
 #include "flow/terms/nested_source.h"
@@ -40,38 +42,15 @@ void stamp(Model& m, int index) {
 
 }  // namespace
 
-void SimpleTurbulence(Model& m, int eq, int inner, const StepForm& steps) {
+namespace {
+
+// The production's velocity part: the k equation records it for the epsilon equation that
+// follows it in the same pass (nothing between the two changes velocities or geometry), which
+// reuses it.
+void holdStrain(Model& m, bool k, int inner) {
     const Parameters& p = m.par;
-    Grid& g = m.grid;
-    EquationSystem& e = m.eq;
-    FlowState& f = m.flow;
-    const TurbulenceForm& form = steps.turbulence;
-    const bool k = eq == 5;
-    if (p.TurbulenceModel >= 4 && p.TurbulenceModel <= 7) return;
-
-    const Stamps s = k ? Stamps{18, 19, 20, 21, 22, 23, 24}
-                       : form.epsilonEndStampOnly ? Stamps{0, 0, 0, 0, 0, 0, 25} : Stamps{27, 28, 29, 30, 31, 32, 33};
-    const int cf = g.CellRangeFirst, cl = g.CellRangeLast;
-    SelectEquation(m, eq);
-    if (p.SecondOrderTime >= 1) e.ColdOld = e.Cold;  // k and epsilon keep no older time level
-    stamp(m, s.start);
-    const bool resetZero = k || !form.epsilonKeepsSlotZero;
-    if (resetZero) f.Cu[0] = f.Cv[0] = f.Cw[0] = 0.0;
-
-    const bool serialSources =
-        form.epsilonSerialByElement6 && !k ? p.OmpRegionSwitch[6] == 1 : p.OmpRegionSwitch[5] == 1;
-    const int sourceParts = stepParts(m, serialSources);
-    // On threads the eddy viscosity's cell steps (on column partitions) and the sources with the
-    // wall laws (on cell partitions) run as two phases of one parallel region when nothing serial
-    // lies between them: the threads meet between the phases, so the sources see every cell's
-    // eddy viscosity, as after ComputeEddyViscosity.
-    const bool eddyPhase = sourceParts > 1 && sourceParts == std::max(1, p.NoThreads) && !WallLawsFinishWork(m) &&
-                           !EddyViscosityOnceWorks(m);
-    // The eddy viscosity partitions its own loop.
-    if (!eddyPhase) ComputeEddyViscosity(m, cf, cl);
-    // The k equation keeps the velocity part of the production for the epsilon equation that
-    // follows it in the same pass (nothing between the two changes velocities or geometry).
-    FlowState::ProductionStrain& strain = f.Strain;
+    const int cf = m.grid.CellRangeFirst, cl = m.grid.CellRangeLast;
+    FlowState::ProductionStrain& strain = m.flow.Strain;
     if (k) {
         if (strain.values.size() < static_cast<std::size_t>(cl) + 1) strain.values.resize(static_cast<std::size_t>(cl) + 1);
         strain.use = FlowState::StrainUse::Record;
@@ -85,100 +64,113 @@ void SimpleTurbulence(Model& m, int eq, int inner, const StepForm& steps) {
                               strain.last == cl && strain.variant == p.ProductionVariant;
         strain.use = sameStep ? FlowState::StrainUse::Reuse : FlowState::StrainUse::None;
     }
-    // The face coefficients join the region as a third phase when ComputeCoefficients has nothing
-    // to do on one thread: the first-order loop, no time weighting or split faces, and the slots 0
-    // it and the reset below set to 0 already 0 (the phases before it write none of them).
-    const bool coefficientPhase = eddyPhase && p.EqScheme[static_cast<std::size_t>(eq)] != 1 && p.SplitFaceFlag == 0 &&
-                                  !(transientRun(p) && p.TimeWeighting > 1e-8) && g.Cidist[0] == 0.0 &&
-                                  g.Cjdist[0] == 0.0 && f.Cu[0] == 0.0 && f.Cv[0] == 0.0 &&
-                                  (!resetZero || f.Fflux[0] == 0.0);
-    if (eddyPhase) {
-        PrepareWallLaws(m);
-        auto eddy = [&](int q) {
-            const CellSpan r = columnPartition(g, cf, cl, sourceParts, q);
-            EddyViscosityPart(m, r.first, r.last, cf, cl);
-        };
-        auto rows = [&](int q) {
-            const CellSpan r = partitionOf(cf, cl, sourceParts, q);
-            ClearNeighbourCoefficients(m, r.first, r.last);
-            TurbulenceSources(m, r.first, r.last);
-            WallLaws(m, r.first, r.last);
-        };
-        if (coefficientPhase) {
-            const int sf = g.SurfRangeFirst, sl = g.SurfRangeLast;
-            partitionPhases(sourceParts, eddy, rows, [&](int q) {
-                const CellSpan r = partitionOf(sf, sl, sourceParts, q);
-                CoefficientLoop(m, r.first, r.last);
-            });
-        } else {
-            partitionPhases(sourceParts, eddy, rows);
-        }
-        endIfDeferred(m);
-    } else if (sourceParts > 1 && !WallLawsFinishWork(m)) {
-        // Nothing serial between the sources and the wall laws, and both write only the rows of
-        // their partition's cells: one parallel region gives the values of the loops one after
-        // the other.
-        PrepareWallLaws(m);
-        forCellParts(m, sourceParts, [&m](int a, int b) {
-            ClearNeighbourCoefficients(m, a, b);
-            TurbulenceSources(m, a, b);
-            WallLaws(m, a, b);
-        });
-    } else {
-        forCellParts(m, sourceParts, [&m](int a, int b) {
-            ClearNeighbourCoefficients(m, a, b);
-            TurbulenceSources(m, a, b);
-        });
-        StepWallLaws(m, sourceParts);
-    }
-    strain.use = FlowState::StrainUse::None;
-    strain.held = k;
-    if (resetZero) {
-        g.Cidist[0] = g.Cjdist[0] = 0.0;
-        f.Fflux[0] = 0.0;
-    }
+}
+
+// The eddy viscosity, the sources with the wall laws, and the face coefficients.
+StageList turbulenceTermStages(Model& m, bool k, bool resetZero, int sourceParts) {
+    const Grid& g = m.grid;
+    FlowState& f = m.flow;
+    const int cf = g.CellRangeFirst, cl = g.CellRangeLast, threads = std::max(1, m.par.NoThreads);
+    StageList s;
+    s.push_back(rangeStage("eddy viscosity", StageRange::Columns, threads, true, true,
+                           [&m, cf, cl](int a, int b) { EddyViscosityPart(m, a, b, cf, cl); }));
+    s.push_back(onceStage("eddy viscosity, whole blocks and columns", EddyViscosityOnceWorks(m),
+                          [&m, cf, cl] { EddyViscosityOnce(m, cf, cl); }));
+    auto cells = [&](std::string_view name, auto fn) {
+        s.push_back(rangeStage(name, StageRange::Cells, sourceParts, true, true, fn));
+    };
+    // The sources read every cell's eddy viscosity.
+    cells("clear neighbour coefficients", [&m](int a, int b) { ClearNeighbourCoefficients(m, a, b); });
+    cells("sources", [&m](int a, int b) { TurbulenceSources(m, a, b); });
+    Stage wall = rangeStage("wall laws", StageRange::Cells, sourceParts, true, true, [&m](int a, int b) { WallLaws(m, a, b); });
+    wall.prologue = [&m] { PrepareWallLaws(m); };
+    s.push_back(std::move(wall));
+    s.push_back(onceStage("wall laws, shallow columns", WallLawsFinishWork(m), [&m] { FinishWallLaws(m); }));
+    const bool reset = resetZero && (g.Cidist[0] != 0.0 || g.Cjdist[0] != 0.0 || f.Fflux[0] != 0.0);
+    s.push_back(onceStage("slots 0", reset, [&m] {
+        m.grid.Cidist[0] = m.grid.Cjdist[0] = 0.0;
+        m.flow.Fflux[0] = 0.0;
+    }));
     // The same face coefficients in every form, so that the threaded form keeps the second-order
     // set, the split faces, the time weighting and the convection of boundary faces that the serial
     // form has.
-    if (!coefficientPhase) ComputeCoefficients(m, g.SurfRangeFirst, g.SurfRangeLast);
+    appendCoefficientStages(m, s, threads);
+    s.push_back(onceStage("production strain, held", true, [&f, k] {
+        f.Strain.use = FlowState::StrainUse::None;
+        f.Strain.held = k;
+    }));
+    return s;
+}
+
+// The inflow and the other sources, then the transient term, the neighbour sums, the
+// relaxation and the residual. On partitions the uniform inflow's terms run per partition after its
+// marks and log lines, which come first on this thread.
+StageList turbulenceAssemblyStages(Model& m, int eq, const TurbulenceForm& form, int parts, const Stamps& stamps) {
+    const Parameters& p = m.par;
+    const Grid& g = m.grid;
+    FlowState& f = m.flow;
+    const bool k = eq == 5;
+    StageList s;
+    if (parts > 1 && InflowTermsPartitionable(m)) {
+        Stage inflow = rangeStage("inflow terms", StageRange::Cells, parts, true, true,
+                                  [&m](int a, int b) { InflowTermsPart(m, a, b); });
+        inflow.prologue = [&m] { InflowMarks(m); };
+        s.push_back(std::move(inflow));
+    } else {
+        s.push_back(onceStage("inflow", true, [&m] { InflowBoundaryConditions(m); }));
+    }
+    if (stamps.inflow > 0) s.push_back(stampStage(m, stamps.inflow));
+    s.push_back(onceStage("vegetation", p.VegetationOption > 0, [&m] { VegetationSource(m); }));
+    s.push_back(onceStage("nested source", g.NoNestItems > 0, [&m] { ComputeNestedSource(m); }));
+    s.push_back(onceStage("dead-end damping", p.WindTurbOption == 1,
+                          [&m, &g] { DampDeadEndCells(m, g.CellRangeFirst, g.CellRangeLast); }));
+    s.push_back(onceStage("wind", p.WindSpeed > 1e-10, [&m, eq] { WindSource(m, eq); }));
+    if (stamps.sources > 0) s.push_back(stampStage(m, stamps.sources));
+    // The equation's variable again after serial sources.
+    const bool serialSources = std::any_of(s.begin(), s.end(), [](const Stage& x) { return x.enabled && !x.rowLocal && !x.marker; });
+    s.push_back(onceStage("equation variable", serialSources, [&m, eq] {
+        SelectEquation(m, eq);
+        if (m.par.SecondOrderTime >= 1) m.eq.ColdOld = m.eq.Cold;
+    }));
+    const double alpha = form.workingRelaxation ? (k ? f.RelaxK : f.RelaxEps) : p.EqRelax[static_cast<std::size_t>(eq)];
+    s.push_back(rangeStage("transient term", StageRange::Cells, parts, true, transientRun(p),
+                           [&m](int a, int b) { TransientTerm(m, a, b); }));
+    s.push_back(rangeStage("neighbour sums", StageRange::Cells, parts, true, true,
+                           [&m](int a, int b) { SumNeighboursIntoCap(m, a, b); }));
+    // Values fixed by the wall laws or the wind keep their fixed value exactly.
+    s.push_back(rangeStage("relaxation", StageRange::Cells, parts, true, true,
+                           [&m, alpha](int a, int b) { UnderRelaxFreeCells(m, a, b, alpha); }));
+    s.push_back(onceStage("nested coupling", form.coupleNestedK && k && p.BlockCoupling == 13, [&m] { CoupleNestedBlocks(m); }));
+    appendResidualStages(m, s, parts);
+    return s;
+}
+
+}  // namespace
+
+void SimpleTurbulence(Model& m, int eq, int inner, const StepForm& steps) {
+    const Parameters& p = m.par;
+    EquationSystem& e = m.eq;
+    FlowState& f = m.flow;
+    const TurbulenceForm& form = steps.turbulence;
+    const bool k = eq == 5;
+    if (p.TurbulenceModel >= 4 && p.TurbulenceModel <= 7) return;
+
+    const Stamps s = k ? Stamps{18, 19, 20, 21, 22, 23, 24}
+                       : form.epsilonEndStampOnly ? Stamps{0, 0, 0, 0, 0, 0, 25} : Stamps{27, 28, 29, 30, 31, 32, 33};
+    SelectEquation(m, eq);
+    if (p.SecondOrderTime >= 1) e.ColdOld = e.Cold;  // k and epsilon keep no older time level
+    stamp(m, s.start);
+    const bool resetZero = k || !form.epsilonKeepsSlotZero;
+    if (resetZero) f.Cu[0] = f.Cv[0] = f.Cw[0] = 0.0;
+
+    const bool serialSources =
+        form.epsilonSerialByElement6 && !k ? p.OmpRegionSwitch[6] == 1 : p.OmpRegionSwitch[5] == 1;
+    holdStrain(m, k, inner);
+    runStages(m, turbulenceTermStages(m, k, resetZero, stepParts(m, serialSources)));
     stamp(m, s.faces);
 
     const int parts = stepParts(m, p.OmpRegionSwitch[9] != 0);
-    const bool coupleNested = form.coupleNestedK && k && p.BlockCoupling == 13;
-    // On threads the inflow's terms join the assembly's partitions when nothing else adds terms
-    // between them (the uniform profile; no vegetation, nested blocks or wind): the marks first,
-    // then each cell's inflow terms ahead of its other terms, in the serial order.
-    const bool inflowInParts = parts > 1 && !coupleNested && InflowTermsPartitionable(m) && p.VegetationOption <= 0 &&
-                               g.NoNestItems <= 0 && p.WindTurbOption != 1 && !(p.WindSpeed > 1e-10);
-    if (inflowInParts)
-        InflowMarks(m);
-    else
-        InflowBoundaryConditions(m);
-    stamp(m, s.inflow);
-    if (p.VegetationOption > 0) VegetationSource(m);
-    if (g.NoNestItems > 0) ComputeNestedSource(m);
-    if (p.WindTurbOption == 1) DampDeadEndCells(m, cf, cl);
-    if (p.WindSpeed > 1e-10) WindSource(m, eq);
-    stamp(m, s.sources);
-    SelectEquation(m, eq);
-    if (p.SecondOrderTime >= 1) e.ColdOld = e.Cold;
-
-    const bool transient = transientRun(p);
-    const double alpha = form.workingRelaxation ? (k ? f.RelaxK : f.RelaxEps) : p.EqRelax[static_cast<std::size_t>(eq)];
-    auto assemble = [&](int a, int b) {
-        if (inflowInParts) InflowTermsPart(m, a, b);
-        if (transient) TransientTerm(m, a, b);
-        SumNeighboursIntoCap(m, a, b);
-        // Values fixed by the wall laws or the wind keep their fixed value exactly.
-        UnderRelaxFreeCells(m, a, b, alpha);
-    };
-    if (parts > 1 && !coupleNested) {
-        PartsThenResidual(m, parts, assemble);
-    } else {
-        forCellParts(m, parts, assemble);
-        if (coupleNested) CoupleNestedBlocks(m);
-        StepResidual(m, parts);
-    }
+    runStages(m, turbulenceAssemblyStages(m, eq, steps.turbulence, parts, s));
 
     const int code = p.EqBlockCorr[static_cast<std::size_t>(eq)];
     if (p.MultigridOn >= 1 && code == 10) AlgMGSolve(m);
