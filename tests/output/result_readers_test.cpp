@@ -190,8 +190,9 @@ TEST(ReadFracres, ConcentrationFiles) {
     }
 }
 
-// Letter O: a missing or foreign "fracres" stops the worker with the status text.
-TEST(ReadFracres, LetterOStopsTheWorkerOnCodes2And88) {
+// Letter O: a missing "fracres" (code 2) leaves its status text and the worker goes on to the
+// letters after it; a foreign one (88) stops the worker.
+TEST(ReadFracres, LetterOGoesOnWithoutFracresAndStopsOn88) {
     for (int code : {0, 2, 88}) {
         SCOPED_TRACE(code);
         static int s_code;
@@ -215,8 +216,8 @@ TEST(ReadFracres, LetterOStopsTheWorkerOnCodes2And88) {
         m.run.dir = dir.path();
         m.grid.NoCells = 1;  // letter D computes on a grid
         const StartupEnd end = InitialRun(m, t);
-        EXPECT_EQ(end, code == 0 ? StartupEnd::Finished : StartupEnd::ReturnedEarly);
-        EXPECT_EQ(s_after, code == 0 ? 1 : 0);
+        EXPECT_EQ(end, code == 88 ? StartupEnd::ReturnedEarly : StartupEnd::Finished);
+        EXPECT_EQ(s_after, code == 88 ? 0 : 1);
         EXPECT_EQ(m.run.ReadingInput.load(), 0);
     }
 }

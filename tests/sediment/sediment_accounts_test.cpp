@@ -118,10 +118,11 @@ TEST(SedimentLoopTimeStep, FromTheDischargeOfGroupOne) {
 }
 
 // The outflow of a step is what the transport carries out of each outlet cell: the water entering
-// it through its inner faces (here q from the west, nothing vertical) with the settling of the
-// size on its faces to the cells above and below: the top cell of the outlet column loses w A
-// downward, the bottom cell gains it from above (what reaches the bed is the bed's account).
-// Two outlet columns of two cells; each face its share of its cell.
+// it through its inner faces (here q from the west, nothing vertical) times its concentration. The
+// settling between the cells of the outlet column is not counted: inside the column it cancels,
+// what settles into the lowest cell goes to the bed (the bed's account) and what leaves the top
+// cell downward the surface balances. Two outlet columns of two cells; each face its share of its
+// cell.
 TEST(SedimentAccounts, OutflowIsWhatTheTransportCarriesThroughEachOutletFace) {
     test::FlowCase f(2, 2, 2, [](Parameters& p) {
         p.NoSizes = 1;
@@ -147,11 +148,7 @@ TEST(SedimentAccounts, OutflowIsWhatTheTransportCarriesThroughEachOutletFace) {
         if (g.Ccelle[c] != 0) continue;
         d.DgFaces.push_back(g.Csurfe[c]);
         d.GroupArea += g.Farea[g.Csurfe[c]];
-        const bool top = g.Ccellt[c] == 0;
-        const int vertical = top ? g.Csurfb[c] : g.Csurft[c];
-        const double settling = 1000.0 * 0.002 * std::fabs(g.FareaZ[vertical]);
-        ASSERT_GT(settling, 0.0);
-        expected += (q + (top ? -settling : settling)) * 3.0 * 2.65 * 0.001 * c;
+        expected += q * 3.0 * 2.65 * 0.001 * c;
     }
     d.DgNoFaces = static_cast<int>(d.DgFaces.size());
     ASSERT_EQ(d.DgNoFaces, 4);

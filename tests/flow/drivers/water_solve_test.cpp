@@ -5,6 +5,7 @@
 
 #include "flow/flow_fixture.h"
 #include "flow/drivers/water_solve.h"
+#include "program/system_hooks.h"
 
 namespace vemto {
 namespace {
@@ -41,6 +42,7 @@ TEST(WaterSolve, NoOuterStepStillEndsTheRun) {
         p.FluxInterpOption = 7;
     });
     Model& m = f.m;
+    wireSystemHooks(m);  // the end of the run writes its results with the system's writers
     m.bc.NoTimeoRecords = 1;
     f.dir.write("timeo", "old lines\n");
     m.run.FlowRunning = 1;
@@ -66,6 +68,7 @@ TEST(WaterSolve, OuterStepsOfATransientRun) {
         p.EndTime = 5.0;
     });
     Model& m = f.m;
+    wireSystemHooks(m);  // the end of the run writes its results with the system's writers
     ASSERT_TRUE(m.flow.CuOld.allocated());
     std::vector<std::pair<int, double>> steps;
     m.it.OuterStepReport = [&](Model& x) { steps.emplace_back(x.run.Iter, x.run.SimTime); };

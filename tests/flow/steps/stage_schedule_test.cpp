@@ -19,6 +19,7 @@ namespace vemto {
 namespace {
 
 using test::kStepForms;
+using test::SolverCase;
 using test::StepCase;
 
 // Options that decide which stages of the momentum and turbulence passes run and which of them

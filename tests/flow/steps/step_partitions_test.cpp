@@ -5,11 +5,9 @@
 #include <atomic>
 #include <vector>
 
-
 namespace vemto {
 namespace {
 
-using test::SolverCase;
 
 // Every phase calls each partition once, and a phase sees all that the phases before it wrote:
 // the second phase reads the other partitions' values of the first.
