@@ -87,6 +87,7 @@ struct Progress {
     int lastStep = 0;           // its step
     Clock::time_point firstTime;  // the first report of the current run
     int firstIter = 0;
+    double defectKg = 0.0;      // the sediment mass defect of the run at its previous step (kg)
 };
 
 Progress progress;
@@ -103,8 +104,8 @@ const char* stepName(char loop) {
 
 // The progress line of a step of a time loop: the step of its limit (K 1); for the water flow and
 // the sediment loop the outer iteration with the largest residual and its equation (when a flow
-// was computed); the time step and simulated time of a transient run; the wall time per step and
-// the estimated time left.
+// was computed); the time step and simulated time of a transient run; the sediment mass defect of
+// a transient sediment run's step; the wall time per step and the estimated time left.
 void printProgress(vemto::Model& m) {
     const auto now = Clock::now();
     Progress& p = progress;
@@ -115,6 +116,7 @@ void printProgress(vemto::Model& m) {
     if (p.lastLoop == 0 || loop != p.lastLoop || iter <= p.lastStep) {
         p.firstTime = now;
         p.firstIter = iter;
+        p.defectKg = 0.0;
     }
     p.lastLoop = loop;
     p.lastStep = iter;
@@ -142,6 +144,14 @@ void printProgress(vemto::Model& m) {
     if (transient && loop != 'L' && loop != 'N') {
         std::snprintf(b, sizeof b, "  step %g s  time %g s", m.par.TimeStep, m.run.SimTime);
         line += b;
+    }
+    // A transient sediment run: what this step lost or made (kg), and the run's defect so far as a
+    // share of the sediment that entered the water, as the summary gives it at the end.
+    if (loop == 'S' && m.par.TransientSediment != 0 && m.sed.Cconc.allocated()) {
+        const vemto::SedimentMassDefect d = vemto::RunMassDefect(m);
+        std::snprintf(b, sizeof b, "  sediment defect %.3g kg (run %.2f %%)", d.kg - p.defectKg, d.share);
+        line += b;
+        p.defectKg = d.kg;
     }
     if (iter > p.firstIter) {
         const double per = std::chrono::duration<double>(now - p.firstTime).count() / (iter - p.firstIter);

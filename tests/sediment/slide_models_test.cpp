@@ -117,6 +117,39 @@ TEST(SlideModels, FreezeSlideModes) {
     EXPECT_EQ(f.m.flow.Cu[1], 1.0);
 }
 
+// Model 1 on the column: without side neighbours nothing drives the slide, so the source of the
+// solved ratio equation, Cap (drive - 1), is -Cap in every cell and the solve lowers the ratio
+// everywhere; it then never decreases upward. Where the top cell's ratio is below 1 the top cell
+// draws the sliding surface a tenth toward the column top; the cells above the surface move
+// (state 2).
+TEST(SlideModels, Model1SolvesTheRatioAndFollowsItsLevel) {
+    for (double r0 : {3.0, 1.5}) {
+        SCOPED_TRACE(r0);
+        SlideColumn f;
+        Model& m = f.m;
+        Grid& g = m.grid;
+        g.Blocks[1].BlockFirstSurface = 1;
+        g.Blocks[1].BlockLastSurface = g.NoSurfaces;
+        m.par.EqIterations[1] = 1;
+        f.fill(m.flow.Cgamma, [](int) { return 1.0; });
+        f.fill(m.flow.CvertGamma, [](int) { return 1.0; });
+        for (int x = 1; x <= 3; ++x) m.bed.CslideRatio[x] = r0;
+        const double level = 0.5 * (g.Czcenter[1] + g.Czcenter[2]);
+        m.bed.BslideLevel[1] = level;
+        SlideModel1(m, 1);
+        const auto& R = m.bed.CslideRatio;
+        for (int x = 1; x <= 3; ++x) EXPECT_LT(R[x], r0 - 0.4) << x;
+        EXPECT_LE(R[1], R[2]);
+        EXPECT_LE(R[2], R[3]);
+        const double top = g.Czcenter[3] + g.Ckdist[3];
+        const double moved = R[3] >= 1.0 ? level : 0.9 * level + 0.1 * top;
+        EXPECT_NEAR(m.bed.BslideLevel[1], moved, 1e-12);
+        for (int x = 1; x <= 3; ++x) EXPECT_EQ(m.bed.CslideState[x], moved <= g.Czcenter[x] ? 2 : 0) << x;
+        // The field the equations solve for is given back.
+        EXPECT_TRUE(m.eq.Cf.refersTo(m.flow.Cu));
+    }
+}
+
 TEST(SlideMovement, WithoutSlideBlockNothingRuns) {
     SlideColumn f;
     f.m.run.SimTime = 5.0;

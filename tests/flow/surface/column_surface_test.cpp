@@ -5,8 +5,8 @@
 
 #include "flow/flow_fixture.h"
 #include "flow/surface/column_surface.h"
-#include "flow/surface/column_surface.h"
 #include "flow/surface/free_surface.h"
+#include "flow/surface/level_fixture.h"
 
 namespace vemto {
 namespace {
@@ -128,6 +128,58 @@ TEST(SurfaceColumnCoefficients, CoefficientsAndLevelChanges) {
         EXPECT_NEAR(m.eq.Cas[c] + m.eq.Can[c], 0.0, 1e-12) << cells;
         EXPECT_NEAR(m.eq.Cap[c], 1050.0 + 1000.0 * g.FareaZ[g.Csurfb[c]] * g.Bdepth[2] / 10.0, 1e-6);
         EXPECT_NEAR(m.flow.Bsurflevel[2], cells == 1 ? 0.0 : 0.001 * 10.0 * 200.0 / g.Barea[2], 1e-12) << cells;
+    }
+}
+
+// F 36 = 50 on 3 x 2 columns of 2 cells under level 0, column (i, j) with the level change
+// 0.01 i + 0.1 j. Modes 0 and 1 of F 58's fourth value move every grid point by the mean change of
+// the columns around it (one at a corner, two on an edge, four inside) and copy it to the work
+// slot (the level itself where the grid is not made again); the grid is then made again under the new levels, and each top cell's top lies at the
+// mean of its four points. Mode 3 moves nothing. A transient sediment run (F 37) moves the points
+// but keeps its cells for the bed change to remake. Each time the surface is marked changed.
+TEST(SurfaceFromCellLevels, GridPointsFollowTheMeanLevelChangeOfTheirColumns) {
+    const struct {
+        const char* name;
+        int mode, sediment;
+        bool moves, remade;
+    } cases[] = {{"mode 0", 0, 0, true, true},
+                 {"mode 1", 1, 0, true, true},
+                 {"mode 3", 3, 0, false, true},
+                 {"transient sediment", 0, 1, true, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::SurfaceCase s(3, 2, 2, [&c](Parameters& p) {
+            p.FreeSurfaceOption = 50;
+            p.F58Param[4] = c.mode;
+            p.TransientSediment = c.sediment;
+        });
+        Model& m = s.m;
+        const Grid& g = m.grid;
+        ASSERT_TRUE(m.flow.Bsurflevel.allocated());
+        const auto change = [](long i, long j) { return 0.01 * static_cast<double>(i) + 0.1 * static_cast<double>(j); };
+        for (int k = 1; k <= g.NoBedCells; ++k) m.flow.Bsurflevel[k] = change(g.Bi[k], g.Bj[k]);
+        const double topBefore = g.Czcenter[s.top(2, 1)] + g.Ckdist[s.top(2, 1)];
+        const int cells = g.NoCells;
+        SurfaceFromCellLevels(m);
+        for (long i = 0; i <= 3; ++i)
+            for (long j = 0; j <= 2; ++j) {
+                double sum = 0.0;
+                int n = 0;
+                for (auto [ci, cj] : {std::pair{i, j}, {i, j + 1}, {i + 1, j + 1}, {i + 1, j}})
+                    if (ci >= 1 && ci <= 3 && cj >= 1 && cj <= 2) {
+                        sum += change(ci, cj);
+                        ++n;
+                    }
+                EXPECT_NEAR(s.slot(i, j), c.moves ? sum / n : 0.0, 1e-12) << i << " " << j;
+                if (!c.remade) {
+                    EXPECT_EQ(s.z(i, j), s.slot(i, j)) << i << " " << j;
+                }
+            }
+        EXPECT_EQ(g.NoCells, cells);
+        const int t = s.top(2, 1);
+        const double top = c.remade ? 0.25 * (s.slot(1, 0) + s.slot(2, 0) + s.slot(1, 1) + s.slot(2, 1)) : topBefore;
+        EXPECT_NEAR(g.Czcenter[t] + g.Ckdist[t], top, 1e-9);
+        EXPECT_EQ(m.it.SurfaceChanged, 1);
     }
 }
 
