@@ -8,7 +8,7 @@
 #include <functional>
 #include <vector>
 
-#include "flow/drivers/driver_hooks.h"
+#include "flow/driver_hooks.h"
 
 namespace vemto {
 

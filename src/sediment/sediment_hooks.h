@@ -1,4 +1,4 @@
-// The registration of the sediment routines that the flow drivers call (flow/drivers/driver_hooks.h).
+// The registration of the sediment routines that the flow drivers call (flow/driver_hooks.h).
 #pragma once
 
 namespace vemto {

@@ -4,7 +4,7 @@
 
 #include "flow/drivers/time_loop.h"
 #include "flow/split_faces.h"
-#include "flow/steps/run_setup.h"
+#include "flow/drivers/run_setup.h"
 #include "flow/terms/coefficients.h"
 #include "flow/terms/eddy_viscosity.h"
 #include "flow/terms/face_fluxes.h"

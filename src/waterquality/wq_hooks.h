@@ -1,5 +1,5 @@
 // The registration of the water-quality routines that the flow drivers call
-// (flow/drivers/driver_hooks.h).
+// (flow/driver_hooks.h).
 #pragma once
 
 namespace vemto {

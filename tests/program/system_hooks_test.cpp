@@ -3,7 +3,7 @@
 // water quality and output, and the recording tasks of a unit test leave the stand-ins.
 #include <gtest/gtest.h>
 
-#include "flow/drivers/driver_hooks.h"
+#include "flow/driver_hooks.h"
 #include "model/model.h"
 #include "output/alldata_writer.h"
 #include "output/concentration_files.h"

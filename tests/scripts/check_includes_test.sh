@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Test of scripts/check-includes: the real src/ passes with one short line; a small tree with
-# includes that go upward or sideways fails and names each such line, and only those.
+# includes that go upward or sideways, between rooms or between the sub-rooms of flow/, fails and
+# names each such line, and only those.
 # Usage: check_includes_test.sh <repository root>
 set -uo pipefail
 root=$1
@@ -12,7 +13,7 @@ out=$(check "$root/src") || fail "the real tree breaks the order:"$'\n'"$out"
 
 tree=$(mktemp -d)
 trap 'rm -rf "$tree"' EXIT
-mkdir -p "$tree"/{runcontrol,grid,flow/surface,sediment,waterquality,model,program}
+mkdir -p "$tree"/{runcontrol,grid,flow/surface,flow/terms,flow/steps,flow/drivers,sediment,waterquality,model,program}
 printf '#pragma once\n' > "$tree/flow/surface/levels.h"
 printf '#pragma once\n' > "$tree/runcontrol/arrays.h"
 printf '#pragma once\n' > "$tree/waterquality/components.h"
@@ -35,6 +36,18 @@ printf '#include "levels.h"\n' > "$tree/flow/surface/wet_area.cpp"
 printf '#include "runcontrol/run_state.h"\n#include "runcontrol/arrays.h"\n' > "$tree/model/model.h"
 printf '#include "model/model.h"\n' > "$tree/model/model.cpp"
 mkdir -p "$tree/mystery" && printf '\n' > "$tree/mystery/thing.h"
+# Inside flow/: state <- terms <- surface <- steps <- drivers. Downward includes pass (a driver
+# takes a step, a step the surface, the surface a term, a term the state); a term that takes a
+# step, the state that takes a driver, and a file in no known sub-room are reported.
+printf '#pragma once\n' > "$tree/flow/flow_state.h"
+printf '#pragma once\n#include "flow/flow_state.h"\n' > "$tree/flow/terms/inflow.h"
+printf '#pragma once\n#include "flow/surface/levels.h"\n' > "$tree/flow/steps/momentum_step.h"
+printf '#pragma once\n' > "$tree/flow/drivers/driver_table.h"
+printf '#include "flow/steps/momentum_step.h"\n#include "flow/terms/inflow.h"\n' > "$tree/flow/drivers/time_loop.cpp"
+printf '#include "flow/terms/inflow.h"\n' >> "$tree/flow/surface/wet_area.cpp"
+printf '#include "flow/terms/inflow.h"\n#include "flow/steps/momentum_step.h"\n' > "$tree/flow/terms/inflow.cpp"
+printf '#include "flow/drivers/driver_table.h"\n' > "$tree/flow/iteration_state.h"
+mkdir -p "$tree/flow/misc" && printf '\n' > "$tree/flow/misc/helper.h"
 
 out=$(check "$tree"); code=$?
 [ "$code" -eq 1 ] || fail "exit code $code on the wrong tree (want 1):"$'\n'"$out"
@@ -45,10 +58,13 @@ expect=(
   'src/flow/surface/wet_area.cpp:1: #include "levels.h": not a header of a room of src/ (write the path from src/)'
   'src/model/model.h:2: #include "runcontrol/arrays.h": model/ includes only the state headers it composes'
   'src/model/model.cpp: model/ holds only the composition of the state (model/model.h); what wires or drives belongs to program/'
+  'src/flow/terms/inflow.cpp:2: #include "flow/steps/momentum_step.h": flow/terms includes the higher flow/steps'
+  'src/flow/iteration_state.h:1: #include "flow/drivers/driver_table.h": flow/ includes the higher flow/drivers'
+  'src/flow/misc/helper.h: file in flow/misc, which is not in the order flow <- terms <- surface <- steps <- drivers'
 )
 for line in "${expect[@]}"; do
   grep -qxF "$line" <<<"$out" || fail "missing: $line"$'\n'"in:"$'\n'"$out"
 done
 grep -q "^src/mystery/thing.h: file in room 'mystery'" <<<"$out" || fail "unknown room not reported:"$'\n'"$out"
-[ "$(grep -c '^src/' <<<"$out")" -eq 7 ] || fail "more lines reported than broken:"$'\n'"$out"
+[ "$(grep -c '^src/' <<<"$out")" -eq 10 ] || fail "more lines reported than broken:"$'\n'"$out"
 echo "check-includes test OK"

@@ -16,7 +16,7 @@
 #include "flow/drivers/time_loop.h"
 #include "flow/steps/pressure_coefficients.h"
 #include "flow/steps/pressure_step.h"
-#include "flow/steps/run_setup.h"
+#include "flow/drivers/run_setup.h"
 #include "flow/steps/turbulence_step.h"
 #include "grid/blocks.h"
 #include "grid/geometry.h"

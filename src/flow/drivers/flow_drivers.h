@@ -2,7 +2,7 @@
 // the elastic-stress computations.
 #pragma once
 
-#include "flow/steps/run_setup.h"
+#include "flow/drivers/run_setup.h"
 #include "flow/drivers/water_solve.h"
 
 namespace vemto {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "flow/steps/column_corrections.h"
+#include "flow/surface/pressure_clamp.h"
 #include "flow/steps/convergence.h"
 #include "flow/drivers/time_loop.h"
 #include "flow/drivers/water_solve.h"

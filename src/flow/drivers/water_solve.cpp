@@ -19,7 +19,7 @@
 #include "flow/drivers/time_loop.h"
 #include "flow/steps/pressure_step.h"
 #include "flow/steps/relaxation.h"
-#include "flow/steps/run_setup.h"
+#include "flow/drivers/run_setup.h"
 #include "flow/steps/turbulence_step.h"
 #include "flow/terms/nested_source.h"
 #include "flow/surface/column_surface.h"

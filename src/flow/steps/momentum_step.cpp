@@ -9,7 +9,7 @@
 #include "flow/terms/density_current.h"
 #include "flow/terms/eddy_viscosity.h"
 #include "flow/steps/equation_assembly.h"
-#include "flow/steps/equation_dumps.h"
+#include "flow/equation_dumps.h"
 #include "flow/terms/face_fluxes.h"
 #include "flow/terms/inflow.h"
 #include "flow/steps/added_resistances.h"

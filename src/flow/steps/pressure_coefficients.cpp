@@ -432,16 +432,6 @@ double PressureFaceCoefficient(const Model& m, int s) {
     return 1000.0 * g.Farea[s] * g.Farea[s] * (w2 * m.eq.CinvAp[c1] + w1 * m.eq.CinvAp[c2]) / (w1 + w2);
 }
 
-double TimeSeriesWeight(const Model& m, double t, int& r) {
-    const BoundaryState& bc = m.bc;
-    r = 0;
-    if (bc.NoTimei < 2) return 0.0;
-    r = 1;
-    while (r < bc.NoTimei - 1 && !(bc.TimeiTime[r] > t)) ++r;
-    const double f = std::max(0.0, bc.TimeiTime[r] - t) / (bc.TimeiTime[r] + 1e-20 - bc.TimeiTime[r - 1]);
-    return std::min(f, 1.0);
-}
-
 void pressure_coeff(Model& m) {
     const Grid& g = m.grid;
     const double Amin = m.par.PcoeffAverage == 1 ? areaFloor(m) : 0.0;

@@ -35,10 +35,4 @@ void appendPressureCoefficientStages(Model& m, StageList& s);
 // or outflow rule), at the cells inside the groups' faces. Sets DischargeNow.
 void DischargeGroupFlows(Model& m);
 
-// Weight f of row r - 1 in the interpolation of the "timei" series at time t, r the first row
-// above t (rows 1 .. NoTimei - 1, at most NoTimei - 1): the value is f * row(r - 1) +
-// (1 - f) * row(r). Before the first row f is 1 (the first row's value holds), after the last 0.
-// With fewer than two rows r = 0 and f = 0.
-double TimeSeriesWeight(const Model& m, double t, int& r);
-
 }  // namespace vemto

@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "flow/steps/equation_dumps.h"
+#include "flow/equation_dumps.h"
 #include "flow/terms/face_fluxes.h"
 #include "flow/steps/froude_limit.h"
 #include "flow/steps/pressure_coefficients.h"

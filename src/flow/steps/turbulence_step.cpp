@@ -7,7 +7,7 @@
 #include "flow/steps/column_corrections.h"
 #include "flow/terms/eddy_viscosity.h"
 #include "flow/steps/equation_assembly.h"
-#include "flow/steps/equation_dumps.h"
+#include "flow/equation_dumps.h"
 #include "flow/terms/inflow.h"
 #include "flow/steps/added_resistances.h"
 #include "flow/steps/nested_coupling.h"

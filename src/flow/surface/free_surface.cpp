@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "flow/steps/column_corrections.h"
+#include "flow/surface/pressure_clamp.h"
 #include "flow/terms/face_fluxes.h"
 #include "flow/surface/level_correction.h"
 #include "flow/surface/surface_alternative.h"

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "flow/steps/column_corrections.h"
+#include "flow/surface/pressure_clamp.h"
 #include "flow/surface/alternative_equations.h"
 #include "flow/surface/free_surface.h"
 #include "flow/surface/level_correction.h"

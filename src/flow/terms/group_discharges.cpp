@@ -1,10 +1,11 @@
 #include "flow/terms/group_discharges.h"
 
+#include <algorithm>
 #include <cstddef>
 
 #include "flow/terms/inflow.h"
-#include "flow/steps/pressure_coefficients.h"
 #include "runcontrol/group_faces.h"
+#include "runcontrol/timei.h"
 #include "model/model.h"
 
 namespace vemto {
@@ -41,8 +42,10 @@ double DischargesNowHeldWithLevel(Model& m) {
         givenDischarges(bc);
         return 0.0;
     }
-    int r = 0;
-    const double f = TimeSeriesWeight(m, m.run.SimTime, r);
+    // The weight is held at 1 before the first row, so that the first row's value holds there.
+    const TimeiWeight w = timeiWeight(bc, m.run.SimTime);
+    const int r = w.row;
+    const double f = std::min(w.weight, 1.0);
     auto at = [&](auto&& row) { return r >= 1 ? f * row(r - 1) + (1.0 - f) * row(r) : row(r); };
     seriesDischarges(bc, [&](int g) { return at([&](int k) { return bc.TimeiFlow(k, g); }); });
     return at([&](int k) { return bc.TimeiLevel[k]; });

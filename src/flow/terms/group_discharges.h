@@ -13,7 +13,7 @@ struct Model;
 void DischargesNowExtrapolated(Model& m);
 
 // The pressure correction's reading: GroupQ where no series is active; else the series
-// interpolated with the weight of TimeSeriesWeight, so that the first row holds before its
+// interpolated with the "timei" weight held at 1, so that the first row holds before its
 // time. Groups above 2 without faces keep their value. Returns the reference water level of the
 // series read the same way (0 without a series).
 double DischargesNowHeldWithLevel(Model& m);

@@ -1,4 +1,4 @@
-#include "flow/drivers/driver_hooks.h"
+#include "flow/driver_hooks.h"
 
 #include "runcontrol/not_available.h"
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "flow/drivers/driver_hooks.h"
+#include "flow/driver_hooks.h"
 #include "model/model.h"
 #include "support/test_support.h"
 

@@ -1,4 +1,4 @@
-#include "flow/steps/run_setup.h"
+#include "flow/drivers/run_setup.h"
 
 #include <algorithm>
 #include <cmath>

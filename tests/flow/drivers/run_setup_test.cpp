@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "flow/flow_fixture.h"
-#include "flow/steps/run_setup.h"
+#include "flow/drivers/run_setup.h"
 #include "grid/active_range.h"
 
 namespace vemto {

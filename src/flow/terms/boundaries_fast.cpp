@@ -1,4 +1,4 @@
-#include "flow/drivers/boundaries_fast.h"
+#include "flow/terms/boundaries_fast.h"
 
 #include <algorithm>
 #include <cmath>

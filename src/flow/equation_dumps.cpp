@@ -1,4 +1,4 @@
-#include "flow/steps/equation_dumps.h"
+#include "flow/equation_dumps.h"
 
 #include <algorithm>
 #include <cmath>

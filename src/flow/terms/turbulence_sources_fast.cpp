@@ -1,4 +1,4 @@
-#include "flow/drivers/turbulence_sources_fast.h"
+#include "flow/terms/turbulence_sources_fast.h"
 
 #include <array>
 

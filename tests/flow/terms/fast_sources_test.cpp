@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "grid/surface_flags.h"
-#include "flow/drivers/boundaries_fast.h"
-#include "flow/drivers/turbulence_sources_fast.h"
+#include "flow/terms/boundaries_fast.h"
+#include "flow/terms/turbulence_sources_fast.h"
 #include "flow/flow_fixture.h"
 
 namespace vemto {
