@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "grid/cell_index.h"
 #include "model/model.h"
 #include "runcontrol/run_log.h"
 
@@ -54,14 +55,12 @@ std::string invApLine(const char* head, const Model& m, int c, const Around& a) 
                   inv[a.cell[2]], inv[a.cell[3]], inv[a.cell[4]], inv[a.cell[5]]);
 }
 
-bool isGridCell(const Model& m, int c) { return c >= 1 && c <= m.grid.NoCells; }
-
 }  // namespace
 
 void BugtrapDump(Model& m, int inner) {
     const Grid& g = m.grid;
     const int c = m.par.BugtrapCell;
-    if (!isGridCell(m, c)) {
+    if (!isCell(g, c)) {
         logf(m, "Bugtrap: cell %d of F 218 is not a cell of the grid (1 to %d)\n", c, g.NoCells);
         return;
     }

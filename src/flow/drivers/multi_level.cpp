@@ -6,6 +6,7 @@
 
 #include "flow/drivers/flow_drivers.h"
 #include "grid/appended_levels.h"
+#include "grid/cell_index.h"
 #include "model/model.h"
 #include "runcontrol/run_kind.h"
 
@@ -30,8 +31,6 @@ const BlockRecord& recordAt(const Grid& g, int n) {
     return g.Blocks[static_cast<std::size_t>(std::clamp(n, 0, static_cast<int>(g.Blocks.size()) - 1))];
 }
 
-bool validCell(const Grid& g, int c) { return c >= 1 && c <= g.NoCells; }
-
 // The cells of level L (L >= 2): those of its record.
 template <class F>
 void eachLevelCell(const Model& m, int level, F fn) {
@@ -45,7 +44,7 @@ void eachLevelCell(const Model& m, int level, F fn) {
 template <class F>
 void eachColumnCell(const Grid& g, int c, F fn) {
     const int bed = g.CmgCell(c, 1);
-    if (!validCell(g, bed)) return;
+    if (!isCell(g, bed)) return;
     for (int q = bed; q <= g.NoCells; ++q) {
         fn(q);
         if (g.Ccellt[q] <= 0) break;
@@ -66,7 +65,7 @@ double columnMean(const Grid& g, const Array1<double>& v, int c) {
 bool children(const Grid& g, int c, std::array<int, 4>& child) {
     for (int k = 0; k < 4; ++k) {
         child[static_cast<std::size_t>(k)] = g.CmgCell(c, k + 1);
-        if (!validCell(g, child[static_cast<std::size_t>(k)])) return false;
+        if (!isCell(g, child[static_cast<std::size_t>(k)])) return false;
     }
     return true;
 }

@@ -6,6 +6,7 @@
 #include "flow/steps/relaxation.h"
 #include "flow/terms/face_fluxes.h"
 #include "flow/terms/inflow.h"
+#include "grid/cell_index.h"
 #include "grid/geometry.h"
 #include "grid/blocks.h"
 #include "model/model.h"
@@ -230,14 +231,12 @@ void levelRoughness(Model& m) {
     const Parameters& p = m.par;
     Grid& g = m.grid;
     if (p.NoLevels <= 0 || !g.CmgCell.allocated() || !g.GridZ.allocated()) return;
-    auto valid = [&](int c) { return c >= 1 && c <= g.NoCells; };
     for (int i = 2; i <= p.NoGridLinesI; ++i)
         for (int j = 2; j <= p.NoGridLinesJ; ++j) {
-            if (!g.GridZ.contains(i, j, 0)) continue;
-            const int c = static_cast<int>(g.GridZ(i, j, 0));
-            if (!valid(c) || !g.CmgCell.contains(c, 0)) continue;
+            const int c = bottomCell(g, i, j);
+            if (c == 0 || !g.CmgCell.contains(c, 0)) continue;
             const int top = g.CmgCell(c, 0);
-            if (valid(top)) g.Croughness[top] = g.Croughness[c];
+            if (isCell(g, top)) g.Croughness[top] = g.Croughness[c];
         }
     if (p.NoLevels <= 2) return;
     const int rec = g.NoBlocks - p.NoLevels + 3;
@@ -246,7 +245,7 @@ void levelRoughness(Model& m) {
         if (!g.CmgCell.contains(c, 4)) continue;
         double sum = 0.0;
         for (int k = 1; k <= 4; ++k)
-            if (valid(g.CmgCell(c, k))) sum += g.Croughness[g.CmgCell(c, k)];
+            if (isCell(g, g.CmgCell(c, k))) sum += g.Croughness[g.CmgCell(c, k)];
         g.Croughness[c] = 0.25 * sum;
     }
 }

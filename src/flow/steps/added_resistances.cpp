@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "grid/blocks.h"
 #include "model/model.h"
 
 namespace vemto {
@@ -51,13 +52,6 @@ void DoubleColumnCells(Model& m) {
 
 namespace {
 
-// The lowest cell of column (i, j) of the structured grid, 0 when it has none or lies outside.
-int columnBottom(const Grid& g, int i, int j) {
-    if (!g.GridZ.contains(i, j, 0)) return 0;
-    const int c = static_cast<int>(g.GridZ(i, j, 0));
-    return c >= 1 && c <= g.NoCells ? c : 0;
-}
-
 // Water depth (top minus bed level) at grid point (i, j); 0 outside the structured grid.
 double pointDepth(const Grid& g, int i, int j, int K) {
     if (!g.GridZ.contains(i, j, K) || !g.GridZ.contains(i, j, 1)) return 0.0;
@@ -91,12 +85,12 @@ void AddFaceLossAp(Model& m) {
     const int K = m.par.NoGridLinesK;
     for (int i = b.BlockIFirst; i <= b.BlockILast - 1; ++i)
         for (int j = b.BlockJFirst; j <= b.BlockJLast; ++j) {
-            const int c = columnBottom(g, i, j);
+            const int c = bottomCell(g, i, j);
             faceLoss(m, c, g.Ccelle[c], g.Csurfe[c], pointDepth(g, i, j, K) + pointDepth(g, i, j - 1, K));
         }
     for (int i = b.BlockIFirst; i <= b.BlockILast; ++i)
         for (int j = b.BlockJFirst; j <= b.BlockJLast - 1; ++j) {
-            const int c = columnBottom(g, i, j);
+            const int c = bottomCell(g, i, j);
             faceLoss(m, c, g.Ccelln[c], g.Csurfn[c], pointDepth(g, i, j, K) + pointDepth(g, i - 1, j, K));
         }
 }
@@ -111,7 +105,7 @@ void AddZoneResistance(Model& m) {
         const ResistanceZone& r = p.ResistanceZones[static_cast<std::size_t>(z)];
         for (int i = r.iFirst; i <= r.iLast; ++i)
             for (int j = r.jFirst; j <= r.jLast; ++j) {
-                const int bottom = columnBottom(g, i, j);
+                const int bottom = bottomCell(g, i, j);
                 if (bottom == 0) continue;
                 const double rootArea = std::sqrt(g.Barea[g.Cbedcell[bottom]]);
                 for (int c = bottom; c > 0; c = g.Ccellt[c]) {

@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 
+#include "grid/cell_index.h"
 #include "grid/geometry.h"
 #include "grid/grid_checks.h"
 #include "model/model.h"
@@ -15,13 +16,10 @@ namespace vemto {
 
 namespace {
 
-bool validCell(const Model& m, int c) { return c >= 1 && c <= m.grid.NoCells; }
-
-
 // The continuity totals and the velocities of the cell with the largest defect.
 void continuityLine(Model& m) {
     const int c = m.it.MaxResCell;
-    const bool ok = validCell(m, c);
+    const bool ok = isCell(m.grid, c);
     logf(m, "Cont: %14.8e, DefMax: %4.8e, U,V,W(%d): %14.8e %14.8e %14.8e\n", m.it.ContinuityDefect, m.it.MaxCellDefect,
          c, ok ? m.flow.Cu[c] : 0.0, ok ? m.flow.Cv[c] : 0.0, ok ? m.flow.Cw[c] : 0.0);
 }
@@ -297,7 +295,7 @@ void ReportDivergence(Model& m) {
     openLogOrEnd(m);
     ResidualLine(m, m.run.Iter);
     continuityLine(m);
-    if (validCell(m, c)) {
+    if (isCell(m.grid, c)) {
         if (g.Cbedcell.allocated() && g.Bi.allocated() && g.Bj.allocated()) {
             const int b = g.Cbedcell[c];
             if (g.Bi.contains(b) && g.Bj.contains(b)) logf(m, "Largest residual is in cell i=%d, j=%d\n", g.Bi[b], g.Bj[b]);
@@ -305,7 +303,7 @@ void ReportDivergence(Model& m) {
     }
     logText(m, "Please look at the ParaView2.vtk file to find out where the problem is\n\n");
     if (transientRun(p)) dischargeLines(m, 1);
-    if (validCell(m, c)) {
+    if (isCell(m.grid, c)) {
         logf(m, "Debugging information: Cell height: %lf meters\n", 2.0 * g.Ckdist[c]);
         logf(m, "Horizontal cell distances: %lf %lf meters\n", 2.0 * g.Cidist[c], 2.0 * g.Cjdist[c]);
         logf(m, "Roughness %lf meters, Neighbour cells (wsentb): %d %d %d %d %d %d\n", g.Croughness[c], g.Ccellw[c],

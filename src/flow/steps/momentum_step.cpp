@@ -23,6 +23,7 @@
 #include "flow/terms/vegetation.h"
 #include "flow/terms/wall_laws.h"
 #include "runcontrol/run_kind.h"
+#include "runcontrol/thread_count.h"
 #include "solvers/coefficient_checks.h"
 #include "solvers/line_corrections.h"
 #include "solvers/multigrid.h"
@@ -271,7 +272,7 @@ void SolveVelocity(Model& m, int eq, int inner, const MomentumForm& form, int pr
 StageList velocityStartStages(Model& m) {
     const Parameters& p = m.par;
     const Grid& g = m.grid;
-    const int first = g.CellRangeFirst, last = g.CellRangeLast, threads = std::max(1, p.NoThreads);
+    const int first = g.CellRangeFirst, last = g.CellRangeLast, threads = threadParts(p.NoThreads);
     StageList s;
     s.push_back(rangeStage("eddy viscosity", StageRange::Columns, threads, true, true,
                            [&m, first, last](int a, int b) { EddyViscosityPart(m, a, b, first, last); }));

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "grid/blocks.h"
+#include "grid/cell_index.h"
 #include "model/model.h"
 
 namespace vemto {
@@ -27,10 +28,7 @@ struct Blocks {
         }
     }
     // The coarse cell at the place of fine cell c; 0 for none.
-    int partner(int c) const {
-        const int p = g.CnestPartner[c];
-        return p >= 1 && p <= g.NoCells ? p : 0;
-    }
+    int partner(int c) const { return cellOrZero(g, g.CnestPartner[c]); }
 };
 
 // Values 11 to 15: each fine cell scales its partner's central coefficient by 1 / (1 - F) and

@@ -1,6 +1,7 @@
 #include "flow/steps/step_partitions.h"
 
 #include "flow/terms/wall_laws.h"
+#include "runcontrol/thread_count.h"
 #include "solvers/residuals.h"
 
 namespace vemto {
@@ -13,7 +14,7 @@ bool FaceFluxFinalStepsIdle(const Model& m) {
 }
 
 int stepParts(const Model& m, bool serialSwitch) {
-    return m.par.NoThreads > 0 && !serialSwitch ? m.par.NoThreads : 1;
+    return threadParts(m.par.NoThreads, serialSwitch);
 }
 
 void StepResidual(Model& m, int parts) {

@@ -20,6 +20,7 @@
 #include "flow/terms/vegetation.h"
 #include "flow/terms/wall_laws.h"
 #include "runcontrol/run_kind.h"
+#include "runcontrol/thread_count.h"
 #include "solvers/line_corrections.h"
 #include "solvers/multigrid.h"
 #include "solvers/solver.h"
@@ -70,7 +71,7 @@ void holdStrain(Model& m, bool k, int inner) {
 StageList turbulenceTermStages(Model& m, bool k, bool resetZero, int sourceParts) {
     const Grid& g = m.grid;
     FlowState& f = m.flow;
-    const int cf = g.CellRangeFirst, cl = g.CellRangeLast, threads = std::max(1, m.par.NoThreads);
+    const int cf = g.CellRangeFirst, cl = g.CellRangeLast, threads = threadParts(m.par.NoThreads);
     StageList s;
     s.push_back(rangeStage("eddy viscosity", StageRange::Columns, threads, true, true,
                            [&m, cf, cl](int a, int b) { EddyViscosityPart(m, a, b, cf, cl); }));

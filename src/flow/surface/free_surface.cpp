@@ -19,6 +19,7 @@
 #include "model/model.h"
 #include "runcontrol/run_log.h"
 #include "runcontrol/run_state.h"
+#include "runcontrol/timei.h"
 
 namespace vemto {
 
@@ -52,17 +53,7 @@ double columnSum(const Model& m) {
 // last row when none is), interpolated with the row before; past the last row its level, before
 // the first row the first interval extrapolates. A table of one row gives that row's level.
 double TimeTableLevel(const Model& m, const Array1<double>& level, double t) {
-    const BoundaryState& bc = m.bc;
-    const int rows = bc.NoTimei;
-    if (rows < 2) return level[0];
-    int r = rows - 1;
-    for (int k = 1; k < rows; ++k)
-        if (bc.TimeiTime[k] > t) {
-            r = k;
-            break;
-        }
-    const double w = std::max(0.0, bc.TimeiTime[r] - t) / (bc.TimeiTime[r] + 1e-20 - bc.TimeiTime[r - 1]);
-    return w * level[r - 1] + (1.0 - w) * level[r];
+    return timeiInterpolate(m.bc, t, [&level](int r) { return level[r]; });
 }
 
 namespace {

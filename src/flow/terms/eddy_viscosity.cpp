@@ -6,6 +6,7 @@
 #include "flow/terms/cell_areas.h"
 #include "flow/terms/coefficients.h"
 #include "grid/blocks.h"
+#include "runcontrol/thread_count.h"
 #include "solvers/partitions.h"
 #include "hooks/eddy_hook.h"
 #include "model/model.h"
@@ -448,7 +449,7 @@ bool EddyViscosityOnceWorks(const Model& m) {
 }
 
 void ComputeEddyViscosity(Model& m, int first, int last) {
-    const int parts = std::max(1, m.par.NoThreads);
+    const int parts = threadParts(m.par.NoThreads);
     if (parts == 1) {
         EddyViscosityPart(m, first, last, first, last);
     } else {

@@ -8,6 +8,7 @@
 #include "model/model.h"
 #include "runcontrol/group_faces.h"
 #include "runcontrol/run_log.h"
+#include "runcontrol/timei.h"
 
 namespace vemto {
 
@@ -313,17 +314,11 @@ void imposeLogarithmic(Model& m) {
 
 double TimeiGroupFlow(const Model& m, int g) {
     const BoundaryState& bc = m.bc;
-    // A single row has no interval: its discharges hold.
-    int r = 0;
-    double h = 0.0;
-    if (bc.NoTimei >= 2) {
-        const double t = m.run.SimTime;
-        r = 1;
-        while (r < bc.NoTimei - 1 && !(bc.TimeiTime[r] > t)) ++r;
-        h = std::max(0.0, bc.TimeiTime[r] - t) / (bc.TimeiTime[r] + 1e-20 - bc.TimeiTime[r - 1]);
-    }
-    const double before = r >= 1 ? bc.TimeiFlow(r - 1, g) : 0.0;
-    return h * before + (1.0 - h) * bc.TimeiFlow(r, g);
+    // A single row has no interval (row 0, weight 0): its discharges hold. The sum is formed
+    // for that row too (0 * 0 + 1 * q), which turns a discharge of -0 into 0.
+    const TimeiWeight w = timeiWeight(bc, m.run.SimTime);
+    const double before = w.row >= 1 ? bc.TimeiFlow(w.row - 1, g) : 0.0;
+    return w.weight * before + (1.0 - w.weight) * bc.TimeiFlow(w.row, g);
 }
 
 double BalanceDischarge(const Model& m, int a) {

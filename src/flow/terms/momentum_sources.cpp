@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "model/model.h"
+#include "runcontrol/timei.h"
 
 namespace vemto {
 
@@ -145,10 +146,9 @@ void WindSource(Model& m, int eq) {
         // One row has no interval to interpolate in: its own wind holds.
         c = bc.TimeiWind(0, 0), dx = bc.TimeiWind(0, 1), dy = bc.TimeiWind(0, 2);
     } else if (bc.NoTimei > 1) {
-        const double t = m.run.SimTime;
-        int r = 1;
-        while (r < bc.NoTimei - 1 && !(bc.TimeiTime[r] > t)) ++r;
-        const double w = std::max(0.0, bc.TimeiTime[r] - t) / (bc.TimeiTime[r] + 1e-20 - bc.TimeiTime[r - 1]);
+        const TimeiWeight tw = timeiWeight(bc, m.run.SimTime);
+        const int r = tw.row;
+        const double w = tw.weight;
         auto at = [&](int k) { return w * bc.TimeiWind(r - 1, k) + (1.0 - w) * bc.TimeiWind(r, k); };
         c = at(0), dx = at(1), dy = at(2);
     }
