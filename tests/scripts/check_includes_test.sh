@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Test of scripts/check-includes: the real src/ passes with one short line; a small tree with
-# includes that go upward or sideways, between rooms or between the sub-rooms of flow/, fails and
-# names each such line, and only those.
+# includes that go upward or sideways, between rooms or between the sub-rooms of flow/, and a
+# function of flow/steps/ over 60 lines, fails and names each such line, and only those.
 # Usage: check_includes_test.sh <repository root>
 set -uo pipefail
 root=$1
@@ -48,6 +48,33 @@ printf '#include "flow/terms/inflow.h"\n' >> "$tree/flow/surface/wet_area.cpp"
 printf '#include "flow/terms/inflow.h"\n#include "flow/steps/momentum_step.h"\n' > "$tree/flow/terms/inflow.cpp"
 printf '#include "flow/drivers/driver_table.h"\n' > "$tree/flow/iteration_state.h"
 mkdir -p "$tree/flow/misc" && printf '\n' > "$tree/flow/misc/helper.h"
+# A function of flow/steps/ has a body of at most 60 lines (opening to closing brace): one of 61
+# lines is reported, one of 60 (its lambda, comments and braces in strings within) is not, and
+# neither is a long function elsewhere or a long table or class.
+body() { for ((k = 0; k < $1; ++k)); do echo "    x += $k;  // {"; done; }
+{
+  echo 'namespace vemto {'
+  echo 'namespace {'
+  echo 'int fits(int x) {'
+  echo '    auto f = [&](int y) { return y + 1; };'
+  echo '    const char* s = "}}}";'
+  body 55
+  echo '    return f(x) + s[0];'
+  echo '}'
+  echo '}  // namespace'
+  echo 'struct Steps {'
+  echo '    int tooLong(int x) const'
+  echo '    {'
+  body 58
+  echo '        return x;'
+  echo '    }'
+  echo '};'
+  echo 'const int kTable[] = {'
+  body 70 | sed 's/x += \([0-9]*\);.*/\1,/'
+  echo '};'
+  echo '}  // namespace vemto'
+} > "$tree/flow/steps/long_step.cpp"
+{ echo 'int longTerm(int x) {'; body 70; echo '    return x;'; echo '}'; } > "$tree/flow/terms/long_term.cpp"
 
 out=$(check "$tree"); code=$?
 [ "$code" -eq 1 ] || fail "exit code $code on the wrong tree (want 1):"$'\n'"$out"
@@ -61,10 +88,11 @@ expect=(
   'src/flow/terms/inflow.cpp:2: #include "flow/steps/momentum_step.h": flow/terms includes the higher flow/steps'
   'src/flow/iteration_state.h:1: #include "flow/drivers/driver_table.h": flow/ includes the higher flow/drivers'
   'src/flow/misc/helper.h: file in flow/misc, which is not in the order flow <- terms <- surface <- steps <- drivers'
+  'src/flow/steps/long_step.cpp:66: function tooLong is 61 lines long; a function of flow/steps/ holds at most 60 (split it into named parts)'
 )
 for line in "${expect[@]}"; do
   grep -qxF "$line" <<<"$out" || fail "missing: $line"$'\n'"in:"$'\n'"$out"
 done
 grep -q "^src/mystery/thing.h: file in room 'mystery'" <<<"$out" || fail "unknown room not reported:"$'\n'"$out"
-[ "$(grep -c '^src/' <<<"$out")" -eq 10 ] || fail "more lines reported than broken:"$'\n'"$out"
+[ "$(grep -c '^src/' <<<"$out")" -eq 11 ] || fail "more lines reported than broken:"$'\n'"$out"
 echo "check-includes test OK"
