@@ -11,7 +11,6 @@
 #include "flow/steps/equation_assembly.h"
 #include "flow/equation_dumps.h"
 #include "flow/terms/face_fluxes.h"
-#include "flow/terms/inflow.h"
 #include "flow/steps/added_resistances.h"
 #include "flow/steps/nested_coupling.h"
 #include "flow/steps/stage_schedule.h"
@@ -74,21 +73,12 @@ void SlidePressureForce(Model& m, const MomentumForm& form) {
     }
 }
 
-// The body sources of velocity equation eq in their fixed order. On `parts` partitions the
-// uniform inflow terms run per partition after the inflow's marks and log lines, which come
-// first on this thread; the water weight of W and the surface slope of U and V without F 135 write
-// only the rows of their cells.
+// The body sources of velocity equation eq in their fixed order, the inflow first. The water
+// weight of W and the surface slope of U and V without F 135 write only the rows of their cells.
 void appendBodySources(Model& m, StageList& s, int eq, int parts) {
     const Parameters& p = m.par;
     const Grid& g = m.grid;
-    if (parts > 1 && InflowTermsPartitionable(m)) {
-        Stage inflow = rangeStage("inflow terms", StageRange::Cells, parts, true, true,
-                                  [&m](int a, int b) { InflowTermsPart(m, a, b); });
-        inflow.prologue = [&m] { InflowMarks(m); };
-        s.push_back(std::move(inflow));
-    } else {
-        s.push_back(onceStage("inflow", true, [&m] { InflowBoundaryConditions(m); }));
-    }
+    appendInflowStages(m, s, parts);
     s.push_back(onceStage("vegetation", p.VegetationOption > 0, [&m] { VegetationSource(m); }));
     const bool slopeRows = !(p.OptionF135 > 0 && eq != 3);
     s.push_back(rangeStage("surface slope", StageRange::Cells, slopeRows ? parts : 1, slopeRows, true,
@@ -104,7 +94,7 @@ void appendBodySources(Model& m, StageList& s, int eq, int parts) {
 }  // namespace
 
 void MomentumBodySources(Model& m, int eq) {
-    StageList s;
+    StageList s = stageList();
     appendBodySources(m, s, eq, 1);
     runStages(m, s);
 }
@@ -255,7 +245,7 @@ void SolveVelocity(Model& m, int eq, int inner, const MomentumForm& form, int pr
         ComputeCoefficients(m, g.SurfRangeFirst, g.SurfRangeLast);
     stampTimer(m, 4);
 
-    StageList s;
+    StageList s = stageList();
     appendVelocityTerms(m, s, eq, form, parts);
     // The velocity stays the equation's variable whatever the serial terms did.
     const bool serialTerms = std::any_of(s.begin(), s.end(), [](const Stage& x) { return x.enabled && !x.rowLocal && !x.marker; });
@@ -273,7 +263,7 @@ StageList velocityStartStages(Model& m) {
     const Parameters& p = m.par;
     const Grid& g = m.grid;
     const int first = g.CellRangeFirst, last = g.CellRangeLast, threads = threadParts(p.NoThreads);
-    StageList s;
+    StageList s = stageList();
     s.push_back(rangeStage("eddy viscosity", StageRange::Columns, threads, true, true,
                            [&m, first, last](int a, int b) { EddyViscosityPart(m, a, b, first, last); }));
     s.push_back(rangeStage("clear neighbour coefficients", StageRange::Cells, stepParts(m, p.OmpRegionSwitch[1] == 1),

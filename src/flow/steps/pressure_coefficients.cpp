@@ -485,7 +485,7 @@ void appendPressureCoefficientStages(Model& m, StageList& s) {
 }
 
 void PressureCoefficientsAndSources(Model& m) {
-    StageList s;
+    StageList s = stageList();
     appendPressureCoefficientStages(m, s);
     runStages(m, s);
 }

@@ -168,7 +168,7 @@ void appendCentralCoefficient(Model& m, StageList& s, const PressureForm& form, 
     s.push_back(onceStage("isolated cells", p.IsolatedCellAp > 0, [&m] { isolatedCells(m); }));
     appendResidualStages(m, s, parts);
     // On partitions the sum of the residual's parts waits for the stages that share its region.
-    StageList sum;
+    StageList sum = stageList();
     if (parts > 1) {
         sum.push_back(std::move(s.back()));
         s.pop_back();
@@ -382,7 +382,7 @@ void SimplePressure(Model& m, int inner, const StepForm& steps) {
 
     m.eq.iEquation = 4;
 
-    StageList s;
+    StageList s = stageList();
     s.push_back(rangeStage("face fluxes", StageRange::Surfaces, regionParts(m, 3), true, true,
                            [&m](int a, int b) { FaceFluxLoop(m, a, b); }));
     s.push_back(onceStage("face fluxes, final steps", !FaceFluxFinalStepsIdle(m),

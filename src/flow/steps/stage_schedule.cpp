@@ -2,12 +2,10 @@
 
 #include <atomic>
 #include <cstddef>
-#if defined(_OPENMP)
-#include <omp.h>
-#endif
 
 #include "flow/terms/coefficients.h"
 #include "flow/terms/eddy_viscosity.h"
+#include "flow/terms/inflow.h"
 #include "flow/steps/step_partitions.h"
 #include "runcontrol/run_kind.h"
 #include "runcontrol/run_log.h"
@@ -50,57 +48,63 @@ void runAlone(Model& m, const Stage& s) {
 
 bool joinsRegion(const Stage& s) { return s.rowLocal && s.parts > 1 && s.range != StageRange::Once; }
 
-// One phase of a region: stages run one after the other on each partition; the threads meet
-// before the next phase. skipOnEnd leaves the phase out once a stage before it recorded an end.
+// One phase of a region: its stages (region[first] up to region[end]) run one after the other on
+// each partition; the threads meet before the next phase. skipOnEnd leaves the phase out once a
+// stage before it recorded an end.
 struct Phase {
-    std::vector<const Stage*> stages;
+    std::size_t first = 0, end = 0;
     bool skipOnEnd = false;
 };
 
-std::vector<Phase> phasesOf(const std::vector<const Stage*>& region) {
-    std::vector<Phase> phases;
+// The phases of a region, into `phases` (kept between calls, so that a pass allocates nothing).
+void phasesOf(const std::vector<const Stage*>& region, std::vector<Phase>& phases) {
+    phases.clear();
+    phases.reserve(region.capacity());
     bool afterEnd = false;
     const Stage* previous = nullptr;
-    for (const Stage* s : region) {
+    for (std::size_t k = 0; k < region.size(); ++k) {
+        const Stage* s = region[k];
         if (phases.empty() || s->range != previous->range || s->meetBefore || previous->mayEnd)
-            phases.push_back({{}, afterEnd});
-        phases.back().stages.push_back(s);
+            phases.push_back({k, k, afterEnd});
+        phases.back().end = k + 1;
         afterEnd = afterEnd || s->mayEnd;
         previous = s;
     }
-    return phases;
 }
 
-void runRegion(Model& m, const std::vector<const Stage*>& region) {
+void runRegion(Model& m, const std::vector<const Stage*>& region, std::vector<Phase>& phases) {
     for (const Stage* s : region)
         if (s->prologue) s->prologue();
-    const std::vector<Phase> phases = phasesOf(region);
+    phasesOf(region, phases);
     const int parts = region.front()->parts;
-#pragma omp parallel num_threads(parts)
-    {
-#if defined(_OPENMP)
-        const int threads = omp_get_num_threads(), t = omp_get_thread_num();
-#else
-        const int threads = 1, t = 0;
-#endif
+    inParallelRegion(parts, [&](int threads, int t) {
         for (std::size_t k = 0; k < phases.size(); ++k) {
             if (k > 0) {
 #pragma omp barrier
             }
-            if (phases[k].skipOnEnd && m.run.DeferredEnd.load() != 0) continue;
+            const Phase& phase = phases[k];
+            if (phase.skipOnEnd && m.run.DeferredEnd.load() != 0) continue;
             for (int q = t + 1; q <= parts; q += threads)
-                for (const Stage* s : phases[k].stages) {
+                for (std::size_t i = phase.first; i < phase.end; ++i) {
+                    const Stage* s = region[i];
                     const CellSpan r = spanOf(m, *s, q);
                     s->kernel(q, r.first, r.last);
                 }
         }
-    }
+    });
     endIfDeferred(m);
 }
 
 }  // namespace
 
 void setStageSchedule(StageSchedule s) { schedule.store(s); }
+
+StageList stageList() {
+    constexpr std::size_t kPassStages = 64;
+    StageList list;
+    list.reserve(kPassStages);
+    return list;
+}
 
 Stage stampStage(Model& m, int index) {
     Stage s = onceStage("time stamp", true, [&m, index] { stampTimer(m, index); });
@@ -110,12 +114,18 @@ Stage stampStage(Model& m, int index) {
 
 void runStages(Model& m, const StageList& stages) {
     const bool fused = schedule.load() == StageSchedule::Fused;
+    // The lists of the pass, each allocated once at its first use, with room for every stage.
     std::vector<const Stage*> region, markers;
+    std::vector<Phase> phases;
+    auto add = [&stages](std::vector<const Stage*>& list, const Stage& s) {
+        if (list.capacity() == 0) list.reserve(stages.size());
+        list.push_back(&s);
+    };
     auto flush = [&] {
         if (region.size() == 1)
             runAlone(m, *region.front());
         else if (!region.empty())
-            runRegion(m, region);
+            runRegion(m, region, phases);
         region.clear();
         for (const Stage* s : markers) runAlone(m, *s);
         markers.clear();
@@ -123,18 +133,18 @@ void runStages(Model& m, const StageList& stages) {
     for (const Stage& s : stages) {
         if (!s.enabled) continue;
         if (s.marker) {
-            markers.push_back(&s);
+            add(markers, s);
             continue;
         }
         const bool joins = fused && joinsRegion(s);
         if (joins && !region.empty() && region.front()->parts == s.parts) {
             markers.clear();  // between two stages of one region
-            region.push_back(&s);
+            add(region, s);
             continue;
         }
         flush();
         if (joins)
-            region.push_back(&s);
+            add(region, s);
         else
             runAlone(m, s);
     }
@@ -162,6 +172,17 @@ void appendCoefficientStages(Model& m, StageList& stages, int parts) {
     stages.push_back(std::move(loop));
     const bool finalWork = (transientRun(p) && p.TimeWeighting > 1e-8) || p.SplitFaceFlag > 0;
     stages.push_back(onceStage("coefficient final steps", finalWork, [&m] { CoefficientFinalSteps(m); }));
+}
+
+void appendInflowStages(Model& m, StageList& stages, int parts) {
+    if (parts > 1 && InflowTermsPartitionable(m)) {
+        Stage inflow = rangeStage("inflow terms", StageRange::Cells, parts, true, true,
+                                  [&m](int a, int b) { InflowTermsPart(m, a, b); });
+        inflow.prologue = [&m] { InflowMarks(m); };
+        stages.push_back(std::move(inflow));
+    } else {
+        stages.push_back(onceStage("inflow", true, [&m] { InflowBoundaryConditions(m); }));
+    }
 }
 
 void appendResidualStages(Model& m, StageList& stages, int parts) {

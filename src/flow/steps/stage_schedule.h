@@ -43,6 +43,10 @@ struct Stage {
 
 using StageList = std::vector<Stage>;
 
+// An empty stage list with room for the stages of any pass (the longest lists a few dozen), so
+// that the list is allocated once as it is built, not grown stage by stage.
+StageList stageList();
+
 // A stage over the partitions of a range, f(first, last).
 template <class F>
 Stage rangeStage(std::string_view name, StageRange range, int parts, bool rowLocal, bool enabled, F f) {
@@ -72,6 +76,11 @@ void runStages(Model& m, const StageList& stages);
 // partitions a row-local stage forms each partition's part and a stage on this thread sums them
 // in partition order; with one partition ComputeResidual over the range.
 void appendResidualStages(Model& m, StageList& stages, int parts);
+
+// The inflow boundary terms of the current equation: on `parts` partitions, where the inflow
+// allows it (InflowTermsPartitionable), its marks and log lines first on this thread and then its
+// terms per partition; otherwise InflowBoundaryConditions on this thread.
+void appendInflowStages(Model& m, StageList& stages, int parts);
 
 // The face coefficients of the current equation over the surface range (ComputeCoefficients) as
 // stages: the second-order set on this thread, or the first-order loop on `parts` partitions and

@@ -33,6 +33,22 @@ void forCellParts(Model& m, int parts, F&& f) {
 // in partition order in the threaded form.
 void StepResidual(Model& m, int parts);
 
+// Runs body(threads, t) on every thread of one parallel region of `parts` threads, t the thread's
+// number (0 .. threads - 1). Thread t takes partitions t + 1, t + 1 + threads, ... of a loop, so
+// each partition has one thread even where the runtime gives fewer threads than asked for.
+template <class Body>
+void inParallelRegion(int parts, const Body& body) {
+#pragma omp parallel num_threads(parts)
+    {
+#if defined(_OPENMP)
+        const int threads = omp_get_num_threads(), t = omp_get_thread_num();
+#else
+        const int threads = 1, t = 0;
+#endif
+        body(threads, t);
+    }
+}
+
 // Runs the phases one after the other in one parallel region of `parts` threads: each phase is
 // called as phase(p) for every partition p = 1 .. parts, and the threads meet between two phases,
 // so a phase sees everything the phases before it wrote. With parts 1 each phase is called once
@@ -44,13 +60,7 @@ void partitionPhases(int parts, const Phase&... phase) {
         (phase(1), ...);
         return;
     }
-#pragma omp parallel num_threads(parts)
-    {
-#if defined(_OPENMP)
-        const int threads = omp_get_num_threads(), t = omp_get_thread_num();
-#else
-        const int threads = 1, t = 0;
-#endif
+    inParallelRegion(parts, [&](int threads, int t) {
         bool first = true;
         auto run = [&](const auto& f) {
             if (!first) {
@@ -60,7 +70,7 @@ void partitionPhases(int parts, const Phase&... phase) {
             for (int p = t + 1; p <= parts; p += threads) f(p);
         };
         (run(phase), ...);
-    }
+    });
 }
 
 // True when FaceFluxFinalSteps changes nothing: no nested-grid surfaces, split faces, thin-cell or

@@ -8,7 +8,6 @@
 #include "flow/terms/eddy_viscosity.h"
 #include "flow/steps/equation_assembly.h"
 #include "flow/equation_dumps.h"
-#include "flow/terms/inflow.h"
 #include "flow/steps/added_resistances.h"
 #include "flow/steps/nested_coupling.h"
 #include "flow/steps/stage_schedule.h"
@@ -72,7 +71,7 @@ StageList turbulenceTermStages(Model& m, bool k, bool resetZero, int sourceParts
     const Grid& g = m.grid;
     FlowState& f = m.flow;
     const int cf = g.CellRangeFirst, cl = g.CellRangeLast, threads = threadParts(m.par.NoThreads);
-    StageList s;
+    StageList s = stageList();
     s.push_back(rangeStage("eddy viscosity", StageRange::Columns, threads, true, true,
                            [&m, cf, cl](int a, int b) { EddyViscosityPart(m, a, b, cf, cl); }));
     s.push_back(onceStage("eddy viscosity, whole blocks and columns", EddyViscosityOnceWorks(m),
@@ -104,22 +103,14 @@ StageList turbulenceTermStages(Model& m, bool k, bool resetZero, int sourceParts
 }
 
 // The inflow and the other sources, then the transient term, the neighbour sums, the
-// relaxation and the residual. On partitions the uniform inflow's terms run per partition after its
-// marks and log lines, which come first on this thread.
+// relaxation and the residual.
 StageList turbulenceAssemblyStages(Model& m, int eq, const TurbulenceForm& form, int parts, const Stamps& stamps) {
     const Parameters& p = m.par;
     const Grid& g = m.grid;
     FlowState& f = m.flow;
     const bool k = eq == 5;
-    StageList s;
-    if (parts > 1 && InflowTermsPartitionable(m)) {
-        Stage inflow = rangeStage("inflow terms", StageRange::Cells, parts, true, true,
-                                  [&m](int a, int b) { InflowTermsPart(m, a, b); });
-        inflow.prologue = [&m] { InflowMarks(m); };
-        s.push_back(std::move(inflow));
-    } else {
-        s.push_back(onceStage("inflow", true, [&m] { InflowBoundaryConditions(m); }));
-    }
+    StageList s = stageList();
+    appendInflowStages(m, s, parts);
     if (stamps.inflow > 0) s.push_back(stampStage(m, stamps.inflow));
     s.push_back(onceStage("vegetation", p.VegetationOption > 0, [&m] { VegetationSource(m); }));
     s.push_back(onceStage("nested source", g.NoNestItems > 0, [&m] { ComputeNestedSource(m); }));
