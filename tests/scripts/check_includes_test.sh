@@ -3,16 +3,10 @@
 # includes that go upward or sideways, between rooms or between the sub-rooms of flow/, fails and
 # names each such line, and only those.
 # Usage: check_includes_test.sh <repository root>
-set -uo pipefail
-root=$1
-check() { python3 "$root/scripts/check-includes" "$@"; }
-fail() { echo "FAIL: $*"; exit 1; }
+source "$(dirname "$0")/check_frame.sh" "$1" check-includes
 
-out=$(check "$root/src") || fail "the real tree breaks the order:"$'\n'"$out"
-[ "$out" = "include order OK" ] || fail "unexpected output on the real tree: $out"
+passes_on_real_tree "include order OK"
 
-tree=$(mktemp -d)
-trap 'rm -rf "$tree"' EXIT
 mkdir -p "$tree"/{runcontrol,grid,flow/surface,flow/terms,flow/steps,flow/drivers,sediment,waterquality,model,program}
 printf '#pragma once\n' > "$tree/flow/surface/levels.h"
 printf '#pragma once\n' > "$tree/runcontrol/arrays.h"
@@ -49,8 +43,7 @@ printf '#include "flow/terms/inflow.h"\n#include "flow/steps/momentum_step.h"\n'
 printf '#include "flow/drivers/driver_table.h"\n' > "$tree/flow/iteration_state.h"
 mkdir -p "$tree/flow/misc" && printf '\n' > "$tree/flow/misc/helper.h"
 
-out=$(check "$tree"); code=$?
-[ "$code" -eq 1 ] || fail "exit code $code on the wrong tree (want 1):"$'\n'"$out"
+fails_with "$tree"
 expect=(
   'src/grid/geometry.cpp:4: #include "flow/surface/levels.h": grid includes the higher room flow'
   'src/sediment/morphology.cpp:2: #include "waterquality/components.h": sediment includes waterquality, a room on its own level'
@@ -62,9 +55,6 @@ expect=(
   'src/flow/iteration_state.h:1: #include "flow/drivers/driver_table.h": flow/ includes the higher flow/drivers'
   'src/flow/misc/helper.h: file in flow/misc, which is not in the order flow <- terms <- surface <- steps <- drivers'
 )
-for line in "${expect[@]}"; do
-  grep -qxF "$line" <<<"$out" || fail "missing: $line"$'\n'"in:"$'\n'"$out"
-done
 grep -q "^src/mystery/thing.h: file in room 'mystery'" <<<"$out" || fail "unknown room not reported:"$'\n'"$out"
-[ "$(grep -c '^src/' <<<"$out")" -eq 10 ] || fail "more lines reported than broken:"$'\n'"$out"
+expect_reported 10
 echo "check-includes test OK"
