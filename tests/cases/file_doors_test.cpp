@@ -26,33 +26,21 @@
 #include "hooks/extension_library.h"
 #include "hooks/freesurf_hook.h"
 #include "support/case_run.h"
+#include "support/hostile_cases.h"
 #include "support/sediment_runs.h"
 #include "support/test_support.h"
 
 namespace vemto {
 namespace {
 
+using test::kChannel;
+using test::kSanitized;
 using test::ScratchDir;
 namespace fs = std::filesystem;
-
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kSanitized = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kSanitized = true;
-#else
-constexpr bool kSanitized = false;
-#endif
-#else
-constexpr bool kSanitized = false;
-#endif
 
 // A program still running after this long hangs (not applied in the sanitizer build, where ctest's
 // own limit ends a hang).
 constexpr int kHangSeconds = 60;
-
-// The channel's "control" without its task letters and its iteration count.
-const std::string kChannel = "T Channel\nG 1 23 13 11 1\nF 16 0.05\nK 1 3 50000\n";
 
 struct Ending {
     bool hung = false;

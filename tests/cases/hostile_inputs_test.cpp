@@ -21,25 +21,16 @@
 #include "hooks/extension_library.h"
 #include "hooks/freesurf_hook.h"
 #include "support/case_run.h"
+#include "support/hostile_cases.h"
 #include "support/test_support.h"
 
 namespace vemto {
 namespace {
 
+using test::kChannel;
+using test::kSanitized;
 using test::ScratchDir;
 namespace fs = std::filesystem;
-
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kSanitized = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kSanitized = true;
-#else
-constexpr bool kSanitized = false;
-#endif
-#else
-constexpr bool kSanitized = false;
-#endif
 
 // What one hostile run may cost: the memory it touches (not checked in the sanitizer build, which
 // keeps shadow memory) and the bytes it reads (a hostile file is refused before it is read). The
@@ -54,9 +45,6 @@ void expectNoHang(double seconds, const std::string& what = {}) {
         EXPECT_LT(seconds, kHangSeconds) << what;
     }
 }
-
-// The channel's "control" without its task letters and its iteration count.
-const std::string kChannel = "T Channel\nG 1 23 13 11 1\nF 16 0.05\nK 1 3 50000\n";
 
 enum class Bytes { Sparse2GiB, AllNul, NulInNumber, Empty };
 

@@ -1,10 +1,11 @@
 // The sediment time loop on the example channel, run in this process: the checks of its start,
-// the bed it sets up, and the mass account of a closed basin of settling silt; and a flow that
-// diverges inside the loop, as vemto-batch reports it.
+// the bed it sets up, and the mass account of a closed basin of settling silt; and, as vemto-batch
+// reports them, a flow that diverges inside the loop and the mass defect of every step.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -385,6 +386,61 @@ TEST(SedimentLoopCase, FlowDivergenceEndsTheBatchRunWithTwo) {
     ASSERT_NE(loop, std::string::npos) << log;
     EXPECT_NE(log.find("Solution diverged", loop), std::string::npos) << log;
     EXPECT_TRUE(dir.exists("result"));
+}
+
+// vemto-batch names the sediment mass defect of every step of a transient sediment run in its
+// progress line, with the run's defect so far, and the run's defect in its summary: the figures
+// of the continuity report in "boogie", summed over the sizes. Two sands erode from the bed of the
+// channel with too few sediment iterations (F 4 second value 5), so each step loses kilograms.
+TEST(SedimentLoopCase, ProgressLinesNameTheStepsMassDefect) {
+    test::ScratchDir dir;
+    const auto r = test::runCaseBatch(
+        dir, {.extra = "F 2 US\nF 1 E\nF 33 10 5\nF 37 2\nG 1 23 13 11 2\nF 4 0.5 5 0.01\nS 1 0.0004 0.05\n"
+                       "S 2 0.0002 0.025\nN 0 1 0.5\nN 0 2 0.5\nK 1 4 50000\n"});
+    ASSERT_EQ(r.exitCode, 0) << r.stderrText;
+    // The run's defect after each step from the report (kg), and its share of the sediment that
+    // entered the water (inflow, erosion, suspension given up). A row reads in, out, suspended,
+    // bed-layer change and the defect in - out - suspended + suspended at the start - bed-layer change.
+    const std::string log = dir.read("boogie");
+    const std::vector<std::vector<double>> sizes[] = {test::continuityRows(log, 1), test::continuityRows(log, 2)};
+    std::vector<double> kg, share;
+    for (std::size_t n = 0; n < 4; ++n) {
+        double defect = 0.0, in = 0.0, bed = 0.0, suspension = 0.0;
+        for (const auto& rows : sizes) {
+            ASSERT_EQ(rows.size(), 4u) << log;
+            const auto& v = rows[n];
+            const double start = rows[0][6] - rows[0][1] + rows[0][2] + rows[0][3] + rows[0][4];
+            defect += v[6], in += v[1], bed += v[4], suspension += v[3] - start;
+        }
+        kg.push_back(defect);
+        share.push_back(100.0 * defect / (std::fabs(in) + std::max(0.0, -bed) + std::max(0.0, -suspension)));
+    }
+    EXPECT_GT(share.back(), 5.0);  // the loss is there to be named
+    // The progress lines: the step's defect to 3 digits, the run's share to 0.01 %.
+    std::istringstream lines(r.stdoutText);
+    std::size_t n = 0;
+    for (std::string line; std::getline(lines, line) && line.starts_with("Iter ");) {
+        SCOPED_TRACE(line);
+        ASSERT_LT(n, 4u);
+        double step = 0.0, run = 0.0;
+        const auto at = line.find("  sediment defect ");
+        ASSERT_NE(at, std::string::npos);
+        ASSERT_EQ(std::sscanf(line.c_str() + at, "  sediment defect %lf kg (run %lf %%)", &step, &run), 2);
+        const double expected = kg[n] - (n > 0 ? kg[n - 1] : 0.0);
+        EXPECT_NEAR(step, expected, 0.006 * std::fabs(expected));
+        EXPECT_NEAR(run, share[n], 0.0051);
+        std::printf("%s\n  report: step %g kg, run %g kg, %.4f %%\n", line.c_str(), expected, kg[n], share[n]);
+        ++n;
+    }
+    EXPECT_EQ(n, 4u) << r.stdoutText;
+    // The summary names the run's defect at the end.
+    const auto at = r.stdoutText.find("Sediment mass defect (in - out - change of bed - change of suspension): ");
+    ASSERT_NE(at, std::string::npos) << r.stdoutText;
+    double total = 0.0, percent = 0.0;
+    ASSERT_EQ(std::sscanf(r.stdoutText.c_str() + at, "Sediment mass defect (in - out - change of bed - change of "
+                                                      "suspension): %lf kg, %lf %%", &total, &percent), 2);
+    EXPECT_NEAR(total, kg.back(), 1e-4 * std::fabs(kg.back()));
+    EXPECT_NEAR(percent, share.back(), 0.0051);
 }
 
 }  // namespace

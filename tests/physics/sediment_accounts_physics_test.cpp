@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <functional>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -63,22 +65,73 @@ StepBooks books(const std::string& log, int sizes) {
     return b;
 }
 
-// Two sizes erode from the bed of the channel and leave through its outlet: every step's reported
-// outflow is what the bed gave less what the water kept, within 1 % (a doubled deposit or a lost
-// settling flux in the outlet column costs 20 to 50 %), and so is the run's.
-TEST(SedimentAccountsPhysics, OutflowOfAnErodingTwoSizeChannelBalances) {
-    test::CaseSetup s;
-    s.earlier = &channelFlow();
-    s.files = {"result"};
-    s.extra = twoSizeChannel(50);
-    auto r = test::runCase(s);
-    ASSERT_FALSE(r->endCode.has_value()) << r->log();
-    ASSERT_EQ(continuityRows(r->log(), 2).size(), 30u);
-    const StepBooks b = books(r->log(), 2);
-    EXPECT_LT(b.worstStep, 1.0);
-    EXPECT_LT(b.worstDefect, 1.0);
-    std::printf("two sizes: step outflow within %.3f %%, cumulative defect within %.3f %%\n", b.worstStep,
-                b.worstDefect);
+// The channel raised by 10 m (bed at 9 m, water at 10 m), so that fixed levels can be given for it
+// (G 3 takes no level below 0).
+void raise(const test::ScratchDir& d) {
+    d.write("unstruc", test::editGridPoints(d.read("unstruc"), [](double, double& bed, double& level) {
+                bed += 10.0;
+                level += 10.0;
+            }));
+}
+
+// The raised channel with fixed levels and a lowest cell of 6 cm: grid lines at 9, 9.06, 9.16 ...
+// 10 m over the bed at 9 m. Layout 1 keeps the bed where it is (layout 0, which moves the bed onto
+// a level, is refused by a sediment run).
+const std::string kThinBedLevels = "F 64 1\nG 3 0 9 9.06 9.16 9.28 9.4 9.52 9.64 9.76 9.88 10\n";
+
+// The flow of the raised channel over thin bed cells, made once for every test of this file.
+const test::CaseRun& thinBedFlow() {
+    static const std::unique_ptr<test::CaseRun> flow = [] {
+        test::CaseSetup s;
+        s.prepare = raise;
+        s.extra = kThinBedLevels;
+        auto r = test::runCase(s);
+        EXPECT_TRUE(r->converged()) << r->log();
+        // Every water column's lowest cell is 6 cm high (Ckdist is half the height).
+        const Grid& g = r->m->grid;
+        EXPECT_GT(g.NoBedCells, 0);
+        for (int b = 1; b <= g.NoBedCells; ++b) EXPECT_NEAR(g.Ckdist[g.Bcellb[b]], 0.03, 1e-9) << b;
+        return r;
+    }();
+    return *flow;
+}
+
+// Sediment eroding from the bed of the channel leaves through its outlet: every step's reported
+// outflow is what the bed gave less what the water kept, within 1 %, and so is the run's. The
+// settling of an outlet column counted as outflow overstates it by w A (c lowest - c top) dt per
+// column: 20 to 50 % for two sands, and most where fine sand is richest, in a thin bed cell.
+TEST(SedimentAccountsPhysics, OutflowOfAnErodingChannelBalances) {
+    struct Case {
+        const char* name;
+        const test::CaseRun& flow;
+        std::function<void(const test::ScratchDir&)> prepare;
+        std::string extra;
+        int sizes;
+        std::size_t steps;
+    };
+    const Case cases[] = {
+        {"two sizes", channelFlow(), {}, twoSizeChannel(50), 2, 30},
+        {"fine sand over a bed cell of 6 cm", thinBedFlow(), raise,
+         kThinBedLevels + "F 2 URS\nF 1 E\nF 33 10 5\nF 37 2\nF 68 2\nF 4 0.5 50 0.01\nS 1 0.00015 0.012\n"
+                          "N 0 1 1.0\nK 1 10 50000\n",
+         1, 10},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::CaseSetup s;
+        s.prepare = c.prepare;
+        s.earlier = &c.flow;
+        s.files = {"result"};
+        s.extra = c.extra;
+        auto r = test::runCase(s);
+        ASSERT_FALSE(r->endCode.has_value()) << r->log();
+        ASSERT_EQ(continuityRows(r->log(), c.sizes).size(), c.steps);
+        const StepBooks b = books(r->log(), c.sizes);
+        EXPECT_LT(b.worstStep, 1.0);
+        EXPECT_LT(b.worstDefect, 1.0);
+        std::printf("%s: step outflow within %.3f %%, cumulative defect within %.3f %%\n", c.name, b.worstStep,
+                    b.worstDefect);
+    }
 }
 
 // The channel's bed tilted across the flow: 0.3 m lower at the south bank (y = 0) than at the

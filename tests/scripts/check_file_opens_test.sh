@@ -4,16 +4,10 @@
 # only those (the doors themselves, comments, includes, in-memory devices and the allowed opens
 # pass).
 # Usage: check_file_opens_test.sh <repository root>
-set -uo pipefail
-root=$1
-check() { python3 "$root/scripts/check-file-opens" "$@"; }
-fail() { echo "FAIL: $*"; exit 1; }
+source "$(dirname "$0")/check_frame.sh" "$1" check-file-opens
 
-out=$(check "$root/src") || fail "the real tree opens files outside the doors:"$'\n'"$out"
-[ "$out" = "file opens OK" ] || fail "unexpected output on the real tree: $out"
+passes_on_real_tree "file opens OK"
 
-tree=$(mktemp -d)
-trap 'rm -rf "$tree"' EXIT
 mkdir -p "$tree"/{runcontrol,sediment,waterquality,app,platform,hooks,batch}
 # The doors may open files.
 cat > "$tree/runcontrol/formatted_reader.cpp" <<'SRC'
@@ -56,8 +50,7 @@ cat > "$tree/platform/main.cpp" <<'SRC'
     int d = openat(AT_FDCWD, "x", O_RDONLY);
 SRC
 
-out=$(check "$tree"); code=$?
-[ "$code" -eq 1 ] || fail "exit code $code on the wrong tree (want 1):"$'\n'"$out"
+fails_with "$tree"
 rule='opens a file outside the doors: read with openInput or FormattedReader, write with TextFile or openCaseFile'
 expect=(
   "src/sediment/cohesion.cpp:4: fopen: $rule"
@@ -72,8 +65,5 @@ expect=(
   "src/platform/main.cpp:2: a file stream: $rule"
   "src/platform/main.cpp:3: openat: $rule"
 )
-for line in "${expect[@]}"; do
-  grep -qxF "$line" <<<"$out" || fail "missing: $line"$'\n'"in:"$'\n'"$out"
-done
-[ "$(grep -c '^src/' <<<"$out")" -eq ${#expect[@]} ] || fail "more lines reported than opened:"$'\n'"$out"
+expect_reported
 echo "check-file-opens test OK"

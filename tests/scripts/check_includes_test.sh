@@ -3,16 +3,10 @@
 # includes that go upward or sideways, between rooms or between the sub-rooms of flow/, and a
 # function of flow/steps/ over 60 lines, fails and names each such line, and only those.
 # Usage: check_includes_test.sh <repository root>
-set -uo pipefail
-root=$1
-check() { python3 "$root/scripts/check-includes" "$@"; }
-fail() { echo "FAIL: $*"; exit 1; }
+source "$(dirname "$0")/check_frame.sh" "$1" check-includes
 
-out=$(check "$root/src") || fail "the real tree breaks the order:"$'\n'"$out"
-[ "$out" = "include order OK" ] || fail "unexpected output on the real tree: $out"
+passes_on_real_tree "include order OK"
 
-tree=$(mktemp -d)
-trap 'rm -rf "$tree"' EXIT
 mkdir -p "$tree"/{runcontrol,grid,flow/surface,flow/terms,flow/steps,flow/drivers,sediment,waterquality,model,program}
 printf '#pragma once\n' > "$tree/flow/surface/levels.h"
 printf '#pragma once\n' > "$tree/runcontrol/arrays.h"
@@ -76,8 +70,7 @@ body() { for ((k = 0; k < $1; ++k)); do echo "    x += $k;  // {"; done; }
 } > "$tree/flow/steps/long_step.cpp"
 { echo 'int longTerm(int x) {'; body 70; echo '    return x;'; echo '}'; } > "$tree/flow/terms/long_term.cpp"
 
-out=$(check "$tree"); code=$?
-[ "$code" -eq 1 ] || fail "exit code $code on the wrong tree (want 1):"$'\n'"$out"
+fails_with "$tree"
 expect=(
   'src/grid/geometry.cpp:4: #include "flow/surface/levels.h": grid includes the higher room flow'
   'src/sediment/morphology.cpp:2: #include "waterquality/components.h": sediment includes waterquality, a room on its own level'
@@ -90,9 +83,6 @@ expect=(
   'src/flow/misc/helper.h: file in flow/misc, which is not in the order flow <- terms <- surface <- steps <- drivers'
   'src/flow/steps/long_step.cpp:66: function tooLong is 61 lines long; a function of flow/steps/ holds at most 60 (split it into named parts)'
 )
-for line in "${expect[@]}"; do
-  grep -qxF "$line" <<<"$out" || fail "missing: $line"$'\n'"in:"$'\n'"$out"
-done
 grep -q "^src/mystery/thing.h: file in room 'mystery'" <<<"$out" || fail "unknown room not reported:"$'\n'"$out"
-[ "$(grep -c '^src/' <<<"$out")" -eq 11 ] || fail "more lines reported than broken:"$'\n'"$out"
+expect_reported 11
 echo "check-includes test OK"

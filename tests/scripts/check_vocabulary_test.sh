@@ -4,16 +4,11 @@
 # owners themselves, calls of the helpers, comments and an allowed copy pass; an allow entry whose
 # copy has gone is reported.
 # Usage: check_vocabulary_test.sh <repository root>
-set -uo pipefail
-root=$1
-check() { python3 "$root/scripts/check-vocabulary" "$@"; }
-fail() { echo "FAIL: $*"; exit 1; }
+source "$(dirname "$0")/check_frame.sh" "$1" check-vocabulary
 
+# The real tree is checked with its allow list, which may name pending exceptions.
 out=$(check) || fail "the real tree has copies:"$'\n'"$out"
 grep -q '^vocabulary OK' <<<"$out" || fail "unexpected output on the real tree: $out"
-
-tree=$(mktemp -d)
-trap 'rm -rf "$tree"' EXIT
 mkdir -p "$tree"/src/{grid,runcontrol,views,sediment,solvers,output,flow}
 # The owners may hold the forms.
 cat > "$tree/src/grid/cell_index.h" <<'SRC'
@@ -70,8 +65,7 @@ cat > "$tree/allow.txt" <<'EOF2'
 flow/momentum.cpp thread-parts pending: being restructured elsewhere
 EOF2
 
-out=$(check "$tree/src" "$tree/allow.txt"); code=$?
-[ "$code" -eq 1 ] || fail "exit code $code on the planted copies (want 1):"$'\n'"$out"
+fails_with "$tree/src" "$tree/allow.txt"
 expect=(
   'src/views/profile_view.cpp:2: helper-name: call isCell (grid/cell_index.h)'
   'src/views/profile_view.cpp:2: cell-range: call isCell (grid/cell_index.h)'
@@ -85,10 +79,7 @@ expect=(
   'src/output/dump.cpp:3: write-open: call openCaseFile / TextFile (runcontrol/text_file.h)'
   'src/flow/momentum.cpp:2: helper-name: call lastBlock (grid/blocks.h)'
 )
-for line in "${expect[@]}"; do
-  grep -qxF "$line" <<<"$out" || fail "missing: $line"$'\n'"in:"$'\n'"$out"
-done
-[ "$(grep -c '^src/' <<<"$out")" -eq "${#expect[@]}" ] || fail "more lines reported than planted:"$'\n'"$out"
+expect_reported
 
 # Once the planted copies are gone, the tree passes, counting the pending entry; once the allowed
 # copy is gone too, its entry is reported as left behind.
@@ -97,7 +88,6 @@ sed -i '2d' "$tree/src/flow/momentum.cpp"
 out=$(check "$tree/src" "$tree/allow.txt") || fail "the mended tree fails:"$'\n'"$out"
 [ "$out" = "vocabulary OK (1 pending exception(s) in the allow list)" ] || fail "unexpected output: $out"
 : > "$tree/src/flow/momentum.cpp"
-out=$(check "$tree/src" "$tree/allow.txt"); code=$?
-[ "$code" -eq 1 ] || fail "an entry without its copy passes:"$'\n'"$out"
+fails_with "$tree/src" "$tree/allow.txt"
 grep -q "'flow/momentum.cpp thread-parts' matches no copy any more" <<<"$out" || fail "stale entry not named:"$'\n'"$out"
 echo "check-vocabulary test OK"
