@@ -13,7 +13,7 @@
 #include "flow/drivers/water_solve.h"
 #include "flow/flow_fixture.h"
 #include "runcontrol/thread_count.h"
-#include "sediment/bedchange_variants.h"
+#include "sediment/bed_change.h"
 #include "sediment/geodata_roughness.h"
 #include "sediment/groundwater.h"
 #include "sediment/sand_slide.h"

@@ -7,6 +7,7 @@
 #include "flow/surface/free_surface.h"
 #include "flow/terms/face_fluxes.h"
 #include "grid/appended_levels.h"
+#include "grid/blocks.h"
 #include "grid/geometry.h"
 #include "grid/grid_build.h"
 #include "grid/grid_checks.h"
@@ -49,15 +50,18 @@ void movePoint(Grid& g, int i, int j, double dz) {
     if (g.GridPointFields.contains(1, i, j)) g.GridPointFields(1, i, j) += dz;
 }
 
-double suspendedVolume(const Model& m) {
-    const Grid& g = m.grid;
-    double sum = 0.0;
-    for (int s = 1; s <= m.par.NoSizes; ++s)
-        for (int c = g.CellRangeFirst; c <= g.CellRangeLast; ++c) sum += g.Cvolume[c] * m.sed.Cconc(s, c);
-    return sum;
+bool inside(const BlockRecord& r, long i, long j) {
+    return i >= r.BlockIFirst && i <= r.BlockILast && j >= r.BlockJFirst && j <= r.BlockJLast;
 }
 
-bool activeBlock(const BlockRecord& r) { return r.BlockExtra == 0 && r.BlockLevel == 0 && r.BlockBedActive == 1; }
+// Calls f(r) for every block record of the three-dimensional grid whose bed moves.
+template <class F>
+void forEachActiveBlock(const Grid& g, F&& f) {
+    for (int blk = 1; blk <= lastBlock(g); ++blk) {
+        const BlockRecord& r = block(g, blk);
+        if (r.BlockExtra == 0 && r.BlockLevel == 0 && r.BlockBedActive == 1) f(r);
+    }
+}
 
 struct Column {
     int i, j, b, c;
@@ -132,9 +136,7 @@ private:
     // else the water column of the neighbour cell found (0 without one).
     double area(const Column& k, int di, int dj, int cell) const {
         const int i = k.i + di, j = k.j + dj;
-        const BlockRecord& r = *k.blk;
-        if (i >= r.BlockIFirst && i <= r.BlockILast && j >= r.BlockJFirst && j <= r.BlockJLast)
-            return g_.GridCellArea(i, j);
+        if (inside(*k.blk, i, j)) return g_.GridCellArea(i, j);
         return cell > 0 ? g_.Barea[g_.Cbedcell[cell]] : 0.0;
     }
 
@@ -380,17 +382,57 @@ private:
     double factor_ = 0.0;
 };
 
+// The bottom cell of column (i, j) of block r: directly inside the block; beyond its outer lines
+// through the neighbour maps of the columns inside (east, west, north and south links, the
+// corner columns in two steps), so that a joined block's columns count.
+int columnCell(const Grid& g, const BlockRecord& r, long i, long j) {
+    if (inside(r, i, j)) return bottomCell(g, i, j);
+    const auto step = [&](int c, const Array1<int>& to) { return c > 0 ? std::max(to[c], 0) : 0; };
+    const long ci = std::clamp<long>(i, r.BlockIFirst, r.BlockILast);
+    const long cj = std::clamp<long>(j, r.BlockJFirst, r.BlockJLast);
+    int c = bottomCell(g, ci, cj);
+    if (i < ci) c = step(c, g.Ccellw);
+    if (i > ci) c = step(c, g.Ccelle);
+    if (j < cj) c = step(c, g.Ccells);
+    if (j > cj) c = step(c, g.Ccelln);
+    return c;
+}
+
+// Every wet column of the active blocks moves its corner points by its Bmove (F 255 = 0).
+void moveEachColumn(Model& m) {
+    ColumnPass pass(m);
+    forEachActiveBlock(m.grid, [&](const BlockRecord& r) {
+        for (int i = r.BlockIFirst; i <= r.BlockILast; ++i)
+            for (int j = r.BlockJFirst; j <= r.BlockJLast; ++j) pass.run(i, j, r);
+    });
+}
+
+// Before the points move: no area for "no bed cell", and the F 144 = 5 smoothing of the changes.
+void beforePointMoves(Model& m) {
+    m.grid.Barea[0] = 0.0;
+    if (m.par.BedSmoothMode == 5) SmoothBedLevels(m);
+}
+
 void interimResults(Model& m, const char* caption) {
     if (m.par.ResultFromIter == 0 || m.par.ResultFromIter >= m.run.Iter) return;
     m.run.ResultCaption.set(caption);
     m.it.hooks.WriteResultFiles(m);
 }
 
-void nestedCopy(Model& m) {
+double suspendedVolume(const Model& m) {
+    const Grid& g = m.grid;
+    double sum = 0.0;
+    for (int s = 1; s <= m.par.NoSizes; ++s)
+        for (int c = g.CellRangeFirst; c <= g.CellRangeLast; ++c) sum += g.Cvolume[c] * m.sed.Cconc(s, c);
+    return sum;
+}
+
+// The nested blocks' grid points take their parents' levels (F 255 = 0), the inner blocks last.
+void nestedFromParent(Model& m) {
     Grid& g = m.grid;
     if (!g.GridParentIJ.allocated() || g.NoNestItems <= 1) return;
-    for (int blk = g.NoBlocks; blk >= 1; --blk) {
-        const BlockRecord& r = g.Blocks[static_cast<std::size_t>(blk)];
+    for (int blk = lastBlock(g); blk >= 1; --blk) {
+        const BlockRecord& r = block(g, blk);
         if (r.BlockNestLevel >= 2) continue;
         for (int i = r.BlockIFirst - 1; i <= r.BlockILast; ++i)
             for (int j = r.BlockJFirst - 1; j <= r.BlockJLast; ++j) {
@@ -403,6 +445,20 @@ void nestedCopy(Model& m) {
     }
 }
 
+// The parent's grid point follows the nested block's (F 255 = 1 and 3).
+void parentFromNested(Model& m) {
+    Grid& g = m.grid;
+    if (!g.Bparent.allocated() || g.NoNestItems <= 1 || g.NoBedCells <= 0) return;
+    for (int b = 1; b <= g.NoBedCells; ++b) {
+        const int p = g.Bparent[b];
+        if (p <= 0) continue;
+        g.GridZ(g.Bi[p], g.Bj[p], 1) = g.GridZ(g.Bi[b], g.Bj[b], 1);
+        g.GridPointFields(1, g.Bi[p], g.Bj[p]) = g.GridPointFields(1, g.Bi[b], g.Bj[b]);
+    }
+}
+
+// The wet levels of the first block's columns follow their bed change; with none wet, the wet
+// area is found again. Then the point levels follow the cells.
 void wetAreaFollowsBed(Model& m) {
     Grid& g = m.grid;
     const BlockRecord& r = g.Blocks[1];
@@ -419,17 +475,53 @@ void wetAreaFollowsBed(Model& m) {
     PointLevelsFromCells(m);
 }
 
-void rebuildGrid(Model& m) {
+// The grid rebuilt on the new bed; withWetArea: first the wet area of F 371 follows the bed, and
+// the grid links are checked in the first step.
+void rebuildGrid(Model& m, bool withWetArea) {
     Grid& g = m.grid;
-    if (m.par.WetAreaOption > 0 && m.par.WetAreaParam3 > 0) wetAreaFollowsBed(m);
+    if (withWetArea && m.par.WetAreaOption > 0 && m.par.WetAreaParam3 > 0) wetAreaFollowsBed(m);
     if (Unstructure(m) < 0) endProcess(m, -1);
     if (m.par.NoLevels > 0) BuildColumnLevels(m, m.par.NoLevels);
     metric(m);
-    if (m.run.Iter == 1) CheckGridLinks(m);
+    if (withWetArea && m.run.Iter == 1) CheckGridLinks(m);
     RebuildColumnsAndInterpolate(m);
     for (int c = g.CellRangeFirst; c <= g.CellRangeLast; ++c) m.eq.CinvAp[c] = 0.0;
     ComputeFaceFluxes(m, g.SurfRangeFirst, g.SurfRangeLast);
     interimResults(m, "Written from bedchange, after grid update");
+}
+
+// What a variant of F 255 does in its own way; the rest of the bed change is shared.
+struct BedChangeVariant {
+    // The grid points moved by the columns' Bmove.
+    void (*movePoints)(Model&);
+    // Whether the F 144 modes 6 and above 8 smooth the moved bed (modes 1 and 3 always do).
+    bool smoothsModes6AndAbove8;
+    // Whether the bank failure of F 266 follows the smoothing.
+    bool bankFailure;
+    // How the nested blocks and their parents share the moved points.
+    void (*nestedCopy)(Model&);
+    // Whether the grid rebuild lets the wet area follow the bed and checks the grid links.
+    bool rebuildWithWetArea;
+};
+
+// The bed change of a variant: the point moves and the smoothing, the nested copy, the outflow
+// bed levels, the critical-slope slide, the results before the update, and every F 99 steps the
+// grid rebuilt, with the suspended volume it changes booked as defect.
+void changeBed(Model& m, const BedChangeVariant& v) {
+    const Parameters& p = m.par;
+    beforePointMoves(m);
+    v.movePoints(m);
+    const int smooth = p.BedSmoothMode;
+    if (smooth == 1 || smooth == 3 || (v.smoothsModes6AndAbove8 && (smooth == 6 || smooth > 8))) SmoothBedLevels(m);
+    if (v.bankFailure && p.BankFailureMode > 0) BankFailure(m);
+    v.nestedCopy(m);
+    if (p.OutflowBedOption != 0) AdjustOutflowBedLevels(m);
+    if (p.CriticalSlopeMode > 0 || p.CriticalSlopeOption > 0) CriticalSlopeSlide(m);
+    interimResults(m, "Written from bedchange, before grid update");
+    const bool sizes = p.NoSizes > 0;
+    const double before = sizes ? suspendedVolume(m) : 0.0;
+    if (GridUpdateDue(m.run.Iter, p.GridUpdateInterval)) rebuildGrid(m, v.rebuildWithWetArea);
+    if (sizes) m.bed.SuspVolumeChangeDefect += p.SedDensity * 1000.0 * (before - suspendedVolume(m));
 }
 
 }  // namespace
@@ -439,16 +531,8 @@ bool GridUpdateDue(int iter, int interval) {
 }
 
 void MoveBedPoints(Model& m) {
-    Grid& g = m.grid;
-    g.Barea[0] = 0.0;
-    if (m.par.BedSmoothMode == 5) SmoothBedLevels(m);
-    ColumnPass pass(m);
-    for (int blk = 1; blk <= g.NoBlocks; ++blk) {
-        const BlockRecord& r = g.Blocks[static_cast<std::size_t>(blk)];
-        if (!activeBlock(r)) continue;
-        for (int i = r.BlockIFirst; i <= r.BlockILast; ++i)
-            for (int j = r.BlockJFirst; j <= r.BlockJLast; ++j) pass.run(i, j, r);
-    }
+    beforePointMoves(m);
+    moveEachColumn(m);
 }
 
 void bedchangeCell(Model& m, int i, int j, int b, int iFirst, int iLast, int jFirst, int jLast) {
@@ -461,20 +545,86 @@ void bedchangeCell(Model& m, int i, int j, int b, int iFirst, int iLast, int jFi
     pass.run(i, j, r, b);
 }
 
+void MoveBedPointsByColumn(Model& m) {
+    Grid& g = m.grid;
+    const Array1<double>& move = m.bed.Bmove;
+    forEachActiveBlock(g, [&](const BlockRecord& r) {
+        // Deposition, then erosion of more than 0.9 of the top two layers, then the other erosion.
+        for (int pass = 1; pass <= 3; ++pass)
+            for (int i = r.BlockIFirst; i <= r.BlockILast; ++i)
+                for (int j = r.BlockJFirst; j <= r.BlockJLast; ++j) {
+                    const int c = static_cast<int>(g.GridZ(i, j, 0));
+                    if (c <= 0) continue;
+                    const int b = g.Cbedcell[c];
+                    const double dz = move[b];
+                    bool chosen = false;
+                    if (pass == 1) chosen = dz > 1e-12;
+                    else if (dz < -1e-12) {
+                        const auto& L = m.bed.BSedDistrib;
+                        const bool strong = -dz / (L(1, 0, b) + L(0, 0, b) + 1e-20) > 0.9;
+                        chosen = pass == 2 ? strong : !strong;
+                    }
+                    if (chosen) bedchangeCell(m, i, j, b, r.BlockIFirst, r.BlockILast, r.BlockJFirst, r.BlockJLast);
+                }
+    });
+}
+
+void MoveBedPointsByColumnMean(Model& m) {
+    Grid& g = m.grid;
+    const Array1<double>& move = m.bed.Bmove;
+    forEachActiveBlock(g, [&](const BlockRecord& r) {
+        forEachGridPoint(r, [&](long i, long j) {
+            std::array<int, 4> cols{columnCell(g, r, i, j), columnCell(g, r, i + 1, j), columnCell(g, r, i, j + 1),
+                                    columnCell(g, r, i + 1, j + 1)};
+            int n = 0;
+            double sum = 0.0;
+            for (std::size_t k = 0; k < cols.size(); ++k) {
+                const int c = cols[k];
+                if (c <= 0 || std::find(cols.begin(), cols.begin() + static_cast<long>(k), c) != cols.begin() + static_cast<long>(k))
+                    continue;
+                ++n;
+                sum += move[g.Cbedcell[c]];
+            }
+            if (n == 0) return;
+            const double old = g.GridZ(i, j, 1);
+            const double now = std::max(g.GridPointFields(3, i, j), old + sum / n);
+            g.GridZ(i, j, 1) = now;
+            g.GridPointFields(1, i, j) += now - old;
+        });
+    });
+}
+
 void bedchange(Model& m) {
-    const Parameters& p = m.par;
-    MoveBedPoints(m);
-    const int smooth = p.BedSmoothMode;
-    if (smooth == 1 || smooth == 3 || smooth == 6 || smooth > 8) SmoothBedLevels(m);
-    if (p.BankFailureMode > 0) BankFailure(m);
-    nestedCopy(m);
-    if (p.OutflowBedOption != 0) AdjustOutflowBedLevels(m);
-    if (p.CriticalSlopeMode > 0 || p.CriticalSlopeOption > 0) CriticalSlopeSlide(m);
-    interimResults(m, "Written from bedchange, before grid update");
-    const bool sizes = p.NoSizes > 0;
-    const double before = sizes ? suspendedVolume(m) : 0.0;
-    if (GridUpdateDue(m.run.Iter, p.GridUpdateInterval)) rebuildGrid(m);
-    if (sizes) m.bed.SuspVolumeChangeDefect += p.SedDensity * 1000.0 * (before - suspendedVolume(m));
+    static constexpr BedChangeVariant variant{
+        .movePoints = moveEachColumn,
+        .smoothsModes6AndAbove8 = true,
+        .bankFailure = true,
+        .nestedCopy = nestedFromParent,
+        .rebuildWithWetArea = true,
+    };
+    changeBed(m, variant);
+}
+
+void bedchangeGridUpdate(Model& m) {
+    static constexpr BedChangeVariant variant{
+        .movePoints = MoveBedPointsByColumn,
+        .smoothsModes6AndAbove8 = true,
+        .bankFailure = false,
+        .nestedCopy = parentFromNested,
+        .rebuildWithWetArea = false,
+    };
+    changeBed(m, variant);
+}
+
+void bedchangeGridUpdateNoCells(Model& m) {
+    static constexpr BedChangeVariant variant{
+        .movePoints = MoveBedPointsByColumnMean,
+        .smoothsModes6AndAbove8 = false,
+        .bankFailure = false,
+        .nestedCopy = parentFromNested,
+        .rebuildWithWetArea = false,
+    };
+    changeBed(m, variant);
 }
 
 }  // namespace vemto

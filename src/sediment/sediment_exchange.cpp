@@ -361,8 +361,7 @@ bool SedimentExchange(Model& m) {
     if (bed.BchangeDefect.allocated())
         for (int b = sed.FirstBedCell; b <= sed.LastBedCell; ++b)
             bed.BchangeDefect[b] += bed.BSedDistrib(0, 0, b) + bed.BSedDistrib(1, 0, b);
-    for (int s = 1; s <= p.NoSizes; ++s)
-        for (int c = first; c <= last; ++c) sed.Cconc_old(s, c) = sed.Cconc(s, c);
+    keepOldConcentrations(m);
     // 3-5.
     e.iEquation = 7;
     p.EqScheme[7] = 0;

@@ -8,6 +8,7 @@
 #include "flow/drivers/time_loop.h"
 #include "flow/drivers/water_solve.h"
 #include "flow/surface/free_surface.h"
+#include "grid/blocks.h"
 #include "grid/water_columns.h"
 #include "hooks/aggr_hook.h"
 #include "hooks/layer_hook.h"
@@ -15,9 +16,9 @@
 #include "runcontrol/run_kind.h"
 #include "runcontrol/run_log.h"
 #include "runcontrol/text_file.h"
+#include "runcontrol/timei.h"
 #include "sediment/bed_budget.h"
 #include "sediment/bed_change.h"
-#include "sediment/bedchange_variants.h"
 #include "sediment/cohesion.h"
 #include "sediment/dredging.h"
 #include "sediment/dune_braiding.h"
@@ -48,11 +49,26 @@ namespace {
 // The blocks of the three-dimensional grid whose beds the loop sets up and sums.
 template <class F>
 void forEachGridBlock(Model& m, F&& f) {
-    Grid& g = m.grid;
-    const int last = std::min<int>(g.NoBlocks, static_cast<int>(g.Blocks.size()) - 1);
-    for (int n = 1; n <= last; ++n) {
-        const BlockRecord& r = g.Blocks[static_cast<std::size_t>(n)];
+    const Grid& g = m.grid;
+    for (int n = 1; n <= lastBlock(g); ++n) {
+        const BlockRecord& r = block(g, n);
         if (r.BlockExtra == 0 && r.BlockLevel == 0) f(r);
+    }
+}
+
+// The cell, surface and bed-cell ranges over the whole grid, with the beds of the blocks of the
+// three-dimensional grid active.
+void wholeGridRanges(Model& m) {
+    Grid& g = m.grid;
+    g.CellRangeFirst = 1;
+    g.CellRangeLast = g.NoCells;
+    g.SurfRangeFirst = 1;
+    g.SurfRangeLast = g.NoSurfaces;
+    m.sed.FirstBedCell = 1;
+    m.sed.LastBedCell = g.NoBedCells;
+    for (int n = 1; n <= lastBlock(g); ++n) {
+        BlockRecord& r = record(g, n);
+        r.BlockBedActive = r.BlockLevel == 0 ? 1 : 0;
     }
 }
 
@@ -107,6 +123,43 @@ void packingOfLayers(Model& m, int b) {
         for (int L = top; L >= 0; --L) bed.BsolidFraction(L, b) = builtInPacking(m, L, b);
 }
 
+// The layers read from files against the sediment thickness T between the grid's bed and the
+// fixed bed of column (i, j), bed cell b: a difference above 10 % ends the run, unless F 310 = 1
+// puts it into the lowest layer (more sediment) or takes it from the layers from the bottom up.
+void fitLayersToThickness(Model& m, int i, int j, int b, double T) {
+    const Parameters& p = m.par;
+    auto& D = m.bed.BSedDistrib;
+    double S = 0.0;
+    for (int L = 0; L <= p.NoBedLayers - 1; ++L) S += D(L, 0, b);
+    if (std::fabs(T - S) / (T + 0.01 + S) <= 0.1) return;
+    if (p.OptionF310 == 0) {
+        failStart(m,
+                  format("\nError for cell no. %d, i = %d, j = %d: The sediment thickness computed\n", b, i, j) +
+                      "from the difference between the grid bed level and the koordina file\n" +
+                      format("is %lf meters. The sum of the thickness of the bed sediment layers is %lf meters\n", T,
+                             S) +
+                      "The reason for the error is lack of correspondence between the information\n"
+                      "in the files: fracres, bedres, koomin and the unstruc/koordina.\n"
+                      "The problem can be solved by using F 310 1 or 2 in the control file\n\n",
+                  -8);
+    }
+    if (p.OptionF310 != 1) return;
+    if (T > S) {
+        D(0, 0, b) += T - S;
+        return;
+    }
+    double excess = S - T;
+    for (int L = 0; L <= p.NoBedLayers - 1 && excess >= 1e-10; ++L) {
+        if (D(L, 0, b) < excess) {
+            excess -= D(L, 0, b);
+            D(L, 0, b) = 0.0;
+        } else {
+            D(L, 0, b) -= excess;
+            excess = 0.0;
+        }
+    }
+}
+
 // The bed of one water column (i, j) at the start of the run.
 void setUpColumn(Model& m, int i, int j, int b) {
     const Parameters& p = m.par;
@@ -143,36 +196,7 @@ void setUpColumn(Model& m, int i, int j, int b) {
                          j),
                   -45);
     if (D(1, 0, b) < 0.0) failStart(m, format("Error, startup, negative bed layer at i,j=%d %d\n", i, j), -44);
-    if (!fromFiles) return;
-    double S = 0.0;
-    for (int L = 0; L <= p.NoBedLayers - 1; ++L) S += D(L, 0, b);
-    if (std::fabs(T - S) / (T + 0.01 + S) <= 0.1) return;
-    if (p.OptionF310 == 0) {
-        failStart(m,
-                  format("\nError for cell no. %d, i = %d, j = %d: The sediment thickness computed\n", b, i, j) +
-                      "from the difference between the grid bed level and the koordina file\n" +
-                      format("is %lf meters. The sum of the thickness of the bed sediment layers is %lf meters\n", T,
-                             S) +
-                      "The reason for the error is lack of correspondence between the information\n"
-                      "in the files: fracres, bedres, koomin and the unstruc/koordina.\n"
-                      "The problem can be solved by using F 310 1 or 2 in the control file\n\n",
-                  -8);
-    }
-    if (p.OptionF310 != 1) return;
-    if (T > S) {
-        D(0, 0, b) += T - S;
-        return;
-    }
-    double excess = S - T;
-    for (int L = 0; L <= p.NoBedLayers - 1 && excess >= 1e-10; ++L) {
-        if (D(L, 0, b) < excess) {
-            excess -= D(L, 0, b);
-            D(L, 0, b) = 0.0;
-        } else {
-            D(L, 0, b) -= excess;
-            excess = 0.0;
-        }
-    }
+    if (fromFiles) fitLayersToThickness(m, i, j, b, T);
 }
 
 // The fixed-bed level moved to fit the layers (F 310 = 2).
@@ -217,33 +241,21 @@ void startupLog(Model& m) {
     }
 }
 
-}  // namespace
-
-void MorphologyStartup(Model& m) {
-    Parameters& p = m.par;
-    Grid& g = m.grid;
+// Start-up: the clock (unless "alldata" was read), the mass accounts, the solved field to give
+// back after each sediment part, the ranges over the whole grid, and the wall-clock start.
+void startAccounts(Model& m) {
     SedimentState& sed = m.sed;
-    RunState& run = m.run;
-    // 1-2: clock, accounts, ranges.
-    if (m.input.AlldataRead == 0) run.SimTime = 0.0;
-    g.SurfRangeLast = g.NoSurfaces;
+    if (m.input.AlldataRead == 0) m.run.SimTime = 0.0;
     m.bed.BedMoveDefectAbs = m.bed.BedMoveDefect = sed.ContBedchange = sed.SedInflowTotal = sed.ContOutflow = 0.0;
     m.bed.SuspVolumeChangeDefect = 0.0;
     sed.SavedCf = m.eq.Cf;
-    g.CellRangeFirst = 1;
-    g.CellRangeLast = g.NoCells;
-    g.SurfRangeFirst = 1;
-    sed.FirstBedCell = 1;
-    sed.LastBedCell = g.NoBedCells;
-    // 3: the beds of the three-dimensional blocks are active.
-    const int lastBlock = std::min<int>(g.NoBlocks, static_cast<int>(g.Blocks.size()) - 1);
-    for (int n = 1; n <= lastBlock; ++n) {
-        BlockRecord& r = g.Blocks[static_cast<std::size_t>(n)];
-        r.BlockBedActive = r.BlockLevel == 0 ? 1 : 0;
-    }
-    // 4: wall-clock start.
-    if (p.TransientSediment != 0) stampTimer(m, 0);
-    // 5: files of the run.
+    wholeGridRanges(m);
+    if (m.par.TransientSediment != 0) stampTimer(m, 0);
+}
+
+// Start-up: the output files of the run, created empty or with their header line.
+void createRunFiles(Model& m) {
+    const Parameters& p = m.par;
     if (p.BraidedOutput >= 1) {
         if (!createFile(m, "braided", "Time,   BI1,   BI2,  BIcell,   BIdepth, sinuosity\n\n"))
             failWith(m, "Error in opening braided file\n\n", -1);
@@ -256,13 +268,20 @@ void MorphologyStartup(Model& m) {
         setStatus(m, "cannot open file 'bootime' ");
         endProcess(m, -3);
     }
-    // 6: active layer and passes.
+}
+
+// Start-up: the active-layer thickness (given, else the largest diameter), the passes of a step,
+// the per-size accounts and the start masses of the suspension; then the water columns and the
+// bed cells of the grid.
+void activeLayerAndSuspension(Model& m) {
+    const Parameters& p = m.par;
+    const Grid& g = m.grid;
+    SedimentState& sed = m.sed;
     double largest = 0.0;
     for (int s = 1; s <= p.NoSizes && s < kMaxSizeEntries; ++s) largest = std::max(largest, p.SedDiameter[s]);
     sed.ActiveThickness = p.ActiveLayerThickness > 0.0 ? p.ActiveLayerThickness : largest;
     sed.PassCount = sedimentPassCount(m);
     m.bed.TopLayerCapacity = sed.ActiveThickness;
-    // 7: per-size accounts and start masses of the suspension.
     const int sizes = std::clamp(p.NoSizes, 0, kMaxSedimentSizes);
     sed.SumVolConc.assign(static_cast<std::size_t>(sizes) + 1, 0.0);
     m.bed.BedchangeSize.assign(static_cast<std::size_t>(sizes) + 1, 0.0);
@@ -278,10 +297,14 @@ void MorphologyStartup(Model& m) {
         sed.SumVolConc[static_cast<std::size_t>(s)] = vol;
         sed.SuspMassStart[s] = mass;
     }
-    // 8: columns and bed cells.
     RebuildColumnsAndInterpolate(m);
-    sed.LastBedCell = g.NoBedCells;
-    // 10: checks, in order.
+    sed.LastBedCell = m.grid.NoBedCells;
+}
+
+// Start-up: the checks of the input, in this order (the first failing one ends the run), with
+// "timeo" created between them.
+void checkSedimentInput(Model& m) {
+    const Parameters& p = m.par;
     if (m.input.FracresRead == 0 && p.NoNDataSets == 0 && p.SkipFracres == 0 && m.input.AlldataRead == 0)
         failWith(m,
                  "Error in input data: it is necessary to specify the grain size distribution\n"
@@ -301,7 +324,12 @@ void MorphologyStartup(Model& m) {
                  "F 33 data set\n\n",
                  -7);
     if (p.NoSizes > 49) failWith(m, "Error- Increase nsm in utsc and recompile\n", 1);
-    // 11-12: log, cohesion.
+}
+
+// Start-up: the log of the formulas and discharges, the cohesion file, and the libraries of the
+// bed layers (F 37 3) and of flocculation (F 260).
+void logAndLibraries(Model& m) {
+    const Parameters& p = m.par;
     startupLog(m);
     if (p.CohesionOption > 0) ReadCohesion(m);
     if (p.TransientSediment == 3) {
@@ -313,7 +341,12 @@ void MorphologyStartup(Model& m) {
         if (!loadFlocculationLibrary(why))
             logf(m, "No flocculation library (%s): the run goes on without flocculation\n", why.c_str());
     }
-    // 13: the bed of every column.
+}
+
+// Start-up: the bed of every water column, the fixed bed fitted to the layers (F 310 = 2) and the
+// start masses of the bed.
+void setUpBed(Model& m) {
+    const Grid& g = m.grid;
     forEachGridBlock(m, [&](const BlockRecord& r) {
         for (int i = r.BlockIFirst; i <= r.BlockILast; ++i)
             for (int j = r.BlockJFirst; j <= r.BlockJLast; ++j) {
@@ -321,10 +354,31 @@ void MorphologyStartup(Model& m) {
                 if (b >= 1 && b <= g.NoBedCells) setUpColumn(m, i, j, b);
             }
     });
-    // 14: fixed bed fitted to the layers, start masses of the bed.
-    if (p.OptionF310 == 2 && layersFromFiles(m)) fitFixedBed(m);
+    if (m.par.OptionF310 == 2 && layersFromFiles(m)) fitFixedBed(m);
     BedMassStart(m);
-    // 15-16: log.
+}
+
+// The sediment thickness of the window of G 29 (F 1 D): the bed above the fixed bed at the four
+// corners of each column, times the column's area.
+double g29Thickness(const Model& m) {
+    const Grid& g = m.grid;
+    const auto& W = m.par.G29Range;
+    double sum = 0.0;
+    for (int i = W[0]; i <= W[1]; ++i)
+        for (int j = W[2]; j <= W[3]; ++j) {
+            double d = 0.0;
+            for (auto [a, c] : {std::pair{i, j}, {i - 1, j}, {i - 1, j - 1}, {i, j - 1}})
+                d += g.GridZ(a, c, 1) - g.GridPointFields(3, a, c);
+            sum += 0.25 * d * columnBedArea(m, i, j);
+        }
+    return sum;
+}
+
+// Start-up: the log lines of the loop (flags, volume of the geometry, bed-concentration flags, the
+// G 29 thickness), an empty active layer for F 30 = 2, and the first step.
+void startLog(Model& m) {
+    const Parameters& p = m.par;
+    const Grid& g = m.grid;
     double volume = 0.0;
     for (int c = g.CellRangeFirst; c <= g.CellRangeLast; ++c) volume += g.Cvolume[c];
     logText(m, "\n ***** In morphology_tsc **********\n\n");
@@ -333,23 +387,31 @@ void MorphologyStartup(Model& m) {
     logf(m, "Volume of geometry: %20.14e qubic meters\n", volume);
     const auto& F = p.F30Switches;
     logf(m, "Bed concentration flags: %d %d %d %d %d %d\n", F[0], F[1], F[2], F[3], F[4], F[5]);
-    const auto& W = p.G29Range;
-    if (p.OptionLetterF1 == 'D' && W[0] > 0) {
-        double sum = 0.0;
-        for (int i = W[0]; i <= W[1]; ++i)
-            for (int j = W[2]; j <= W[3]; ++j) {
-                double d = 0.0;
-                for (auto [a, c] : {std::pair{i, j}, {i - 1, j}, {i - 1, j - 1}, {i, j - 1}})
-                    d += g.GridZ(a, c, 1) - g.GridPointFields(3, a, c);
-                sum += 0.25 * d * columnBedArea(m, i, j);
-            }
-        logf(m, "G 29 data set sediment thickness: %lf m3\n", sum);
-    }
-    // 17: an empty active layer.
+    if (p.OptionLetterF1 == 'D' && p.G29Range[0] > 0)
+        logf(m, "G 29 data set sediment thickness: %lf m3\n", g29Thickness(m));
     if (F[0] == 2)
-        for (int b = sed.FirstBedCell; b <= sed.LastBedCell; ++b)
+        for (int b = m.sed.FirstBedCell; b <= m.sed.LastBedCell; ++b)
             for (int k = 0; k <= p.NoSizes; ++k) m.bed.BSedDistrib(1, k, b) = 0.0;
-    run.Iter = 1;
+    m.run.Iter = 1;
+}
+
+}  // namespace
+
+void MorphologyStartup(Model& m) {
+    startAccounts(m);
+    createRunFiles(m);
+    activeLayerAndSuspension(m);
+    checkSedimentInput(m);
+    logAndLibraries(m);
+    setUpBed(m);
+    startLog(m);
+}
+
+void keepOldConcentrations(Model& m) {
+    const Grid& g = m.grid;
+    SedimentState& sed = m.sed;
+    for (int s = 1; s <= m.par.NoSizes; ++s)
+        for (int c = g.CellRangeFirst; c <= g.CellRangeLast; ++c) sed.Cconc_old(s, c) = sed.Cconc(s, c);
 }
 
 void TimeStepFromDischarge(Model& m) {
@@ -392,28 +454,16 @@ void flowPass(Model& m) {
     }
 }
 
-// The ranges of the sediment part by F 188.
+// The ranges of the sediment part by F 188: the whole grid, block n (n > 0) or the nested blocks
+// (-1), with the beds of those blocks active.
 void sedimentPartRange(Model& m) {
     Grid& g = m.grid;
     SedimentState& sed = m.sed;
     const int choice = m.par.OptionF188;
-    const int last = std::min<int>(g.NoBlocks, static_cast<int>(g.Blocks.size()) - 1);
-    if (choice == 0) {
-        g.CellRangeFirst = 1;
-        g.CellRangeLast = g.NoCells;
-        g.SurfRangeFirst = 1;
-        g.SurfRangeLast = g.NoSurfaces;
-        sed.FirstBedCell = 1;
-        sed.LastBedCell = g.NoBedCells;
-        for (int n = 1; n <= last; ++n) {
-            BlockRecord& r = g.Blocks[static_cast<std::size_t>(n)];
-            r.BlockBedActive = r.BlockLevel == 0 ? 1 : 0;
-        }
-        return;
-    }
+    if (choice == 0) return wholeGridRanges(m);
     int first = 0, lastNested = 0;
-    for (int n = 1; n <= last; ++n) {
-        BlockRecord& r = g.Blocks[static_cast<std::size_t>(n)];
+    for (int n = 1; n <= lastBlock(g); ++n) {
+        BlockRecord& r = record(g, n);
         const bool on = choice > 0 ? n == choice : r.BlockNestLevel >= 1;
         r.BlockBedActive = on ? 1 : 0;
         if (on) {
@@ -422,8 +472,8 @@ void sedimentPartRange(Model& m) {
         }
     }
     if (first == 0) return;  // refused at start
-    const BlockRecord& a = g.Blocks[static_cast<std::size_t>(first)];
-    const BlockRecord& z = g.Blocks[static_cast<std::size_t>(lastNested)];
+    const BlockRecord& a = block(g, first);
+    const BlockRecord& z = block(g, lastNested);
     g.CellRangeFirst = a.BlockFirstCell;
     g.CellRangeLast = z.BlockLastCell;
     g.SurfRangeFirst = a.BlockFirstSurface;
@@ -438,14 +488,15 @@ void checkSedimentBlockChoice(Model& m) {
     const int choice = m.par.OptionF188;
     if (choice == 0) return;
     bool named = false;
-    const int last = std::min<int>(g.NoBlocks, static_cast<int>(g.Blocks.size()) - 1);
+    const int last = lastBlock(g);
     if (choice > 0) named = choice <= last;
     if (choice == -1)
-        for (int n = 1; n <= last; ++n) named = named || g.Blocks[static_cast<std::size_t>(n)].BlockNestLevel >= 1;
+        for (int n = 1; n <= last; ++n) named = named || block(g, n).BlockNestLevel >= 1;
     if (!named) failWith(m, format("Error in F 188: no block %d to compute the sediments in\n", choice), 1);
 }
 
-// Step 17: the discharges of the groups at SimTime.
+// The discharges of the groups at SimTime: the groups' own without "timei" rows, else the rows
+// interpolated in time (one row: its values; groups 3 to 9 without faces keep theirs).
 void refreshDischarges(Model& m) {
     BoundaryState& bc = m.bc;
     const double t = m.run.SimTime;
@@ -453,20 +504,14 @@ void refreshDischarges(Model& m) {
         for (int gr = 1; gr <= 9; ++gr) bc.DischargeNow[gr] = bc.DischargeGroups[static_cast<std::size_t>(gr)].GroupQ;
         return;
     }
-    if (bc.NoTimei == 1) {  // one row: its values hold
-        for (int gr = 1; gr <= 9; ++gr) bc.DischargeNow[gr] = 1000.0 * bc.TimeiFlow(0, gr);
-        return;
-    }
-    int k = 1;
-    while (k < bc.NoTimei - 1 && !(bc.TimeiTime[k] > t)) ++k;
-    const double w = std::max(bc.TimeiTime[k] - t, 0.0) / (bc.TimeiTime[k] + 1e-20 - bc.TimeiTime[k - 1]);
+    const bool oneRow = timeiWeight(bc, t).row < 1;
     for (int gr = 1; gr <= 9; ++gr) {
-        if (gr >= 3 && bc.DischargeGroups[static_cast<std::size_t>(gr)].DgNoFaces <= 0) continue;
-        bc.DischargeNow[gr] = 1000.0 * (w * bc.TimeiFlow(k - 1, gr) + (1.0 - w) * bc.TimeiFlow(k, gr));
+        if (!oneRow && gr >= 3 && bc.DischargeGroups[static_cast<std::size_t>(gr)].DgNoFaces <= 0) continue;
+        bc.DischargeNow[gr] = 1000.0 * timeiInterpolate(bc, t, [&](int k) { return bc.TimeiFlow(k, gr); });
     }
 }
 
-// Step 21: the clock of a step without bed-change routine and the bed change at the grid points.
+// The clock of a step without bed-change routine and the bed change at the grid points.
 void advanceWithoutBedChange(Model& m) {
     Grid& g = m.grid;
     m.run.SimTime += m.par.TimeStep;
@@ -488,132 +533,174 @@ void advanceWithoutBedChange(Model& m) {
     });
 }
 
-}  // namespace
-
-bool MorphologyStep(Model& m) {
+// The time step of the step: from the discharge (F 350), then the length of the "timei" row at
+// SimTime (only with rows).
+void stepTimeStep(Model& m) {
     Parameters& p = m.par;
-    Grid& g = m.grid;
-    SedimentState& sed = m.sed;
-    RunState& run = m.run;
-    FlowState& fl = m.flow;
-    BoundaryState& bc = m.bc;
+    const BoundaryState& bc = m.bc;
+    if (p.DischargeStepOn == 1) TimeStepFromDischarge(m);
+    if (bc.TimeiStepFlag == 1 && bc.NoTimei > 0) {
+        int k = 0;
+        while (k < bc.NoTimei && bc.TimeiTime[k] < m.run.SimTime) ++k;
+        p.TimeStep = bc.TimeiStepLength[std::min(k, bc.NoTimei - 1)];
+    }
+}
+
+// The values of the step end that the next step starts from, on the cell range: the
+// concentrations, the flow fields and the inverse central coefficients.
+void keepOldValues(Model& m) {
+    const Grid& g = m.grid;
+    const int first = g.CellRangeFirst, last = g.CellRangeLast;
+    keepOldConcentrations(m);
+    m.flow.keepAsOld(first, last);
+    EquationSystem& e = m.eq;
+    if (e.CinvAp_old.allocated() && e.CinvAp.allocated())
+        for (int c = first; c <= last; ++c) e.CinvAp_old[c] = e.CinvAp[c];
+}
+
+// Stage: the start of the step. The residual lines of the drivers (letters E and D, the first
+// steps, every tenth below 100, the last step and every F 53 steps), "alldata" every F 389
+// steps, "timeo" as due, the time step, the concentrations of the step before, and the
+// slide-block movement.
+void beginStep(Model& m) {
+    const Parameters& p = m.par;
+    const BoundaryState& bc = m.bc;
     DriverHooks& out = m.it.hooks;
-    const int it = run.Iter;
+    const int it = m.run.Iter;
     const char letter = p.OptionLetterF1;
-    // 1: residual lines of the drivers.
     const bool report = letter == 'E' || letter == 'D' || it < 10 || it == p.iterGlobalMax ||
                         (it < 100 && it % 10 == 0) || multipleOf(it, p.ResidualPrintPeriod);
     m.it.QuietIter = report ? 0 : 1;
-    // 2-4.
     if (it > 1 && multipleOf(it, p.OptionF389)) out.WriteAlldata(m);
-    if (bc.NoTimeoRecords > 0 && run.SimTime >= bc.TimeoRecords[1].TimeoStart &&
+    if (bc.NoTimeoRecords > 0 && m.run.SimTime >= bc.TimeoRecords[1].TimeoStart &&
         (multipleOf(it, p.TimeoPeriod) || it == 2))
         out.WriteTimeo(m);
-    if (p.DischargeStepOn == 1) TimeStepFromDischarge(m);
-    // 5.
-    for (int s = 1; s <= p.NoSizes; ++s)
-        for (int c = g.CellRangeFirst; c <= g.CellRangeLast; ++c) sed.Cconc_old(s, c) = sed.Cconc(s, c);
-    // 6: the time step of the "timei" row (only with rows).
-    if (bc.TimeiStepFlag == 1 && bc.NoTimei > 0) {
-        int k = 0;
-        while (k < bc.NoTimei && bc.TimeiTime[k] < run.SimTime) ++k;
-        p.TimeStep = bc.TimeiStepLength[std::min(k, bc.NoTimei - 1)];
-    }
-    // 7.
+    stepTimeStep(m);
+    keepOldConcentrations(m);
     if (p.SlideSwitch > 1) {
-        run.RoutineText.set(" Slide movement             ");
+        m.run.RoutineText.set(" Slide movement             ");
         morphologyRoutines().SlideMovement(m);
     }
-    // Wall-clock stamps of the parts of the step (F 1 P): 34 start, 35 flow, 36 coefficients and
-    // sources, 37 bed concentration, 38 iterations, 39 budget, 40 bed change, 41 bookkeeping.
-    const bool timing = letter == 'P';
-    if (timing) stampTimer(m, 34);
-    // 8: the flow, once per pass.
-    for (int pass = 1; pass <= sed.PassCount; ++pass) {
+}
+
+// Stage: the flow, once per pass of the sediment ranges; then the surface pressure cleared (F 128
+// = 1) and the column hydraulics of the slide viscosity (F 281). False when the flow diverged
+// (the results are written).
+bool flow(Model& m) {
+    const Parameters& p = m.par;
+    Grid& g = m.grid;
+    FlowState& fl = m.flow;
+    for (int pass = 1; pass <= m.sed.PassCount; ++pass) {
         if (!SetSedimentRange(m, pass)) continue;  // no block in this pass
         flowPass(m);
         if (m.it.FlowDiverged == 1) {
-            run.ResultCaption.set("Written from morphology due to error");
-            out.WriteResultFiles(m);
+            m.run.ResultCaption.set("Written from morphology due to error");
+            m.it.hooks.WriteResultFiles(m);
             return false;
         }
     }
-    // 9-10.
     if (p.SurfPressureMode == 1) {
         fl.Cpres[0] = 0.0;
         for (int c = g.CellRangeFirst; c <= g.CellRangeLast; ++c) fl.Cpres[c] = 0.0;
     }
     if (p.SlideViscosityOption > 0 && fl.Bfroude.allocated() && g.NoBlocks >= 1)
         ColumnHydraulics(m, g.Blocks[1].BlockFirstBedCell, g.Blocks[1].BlockLastBedCell);
-    // 11-13: the sediment part.
-    run.RoutineText.set(" Sediments            ");
+    return true;
+}
+
+// Stage: the suspended sediment on the ranges of F 188 (SedimentExchange), then the solved field
+// of the loop given back. False when the run is to return.
+bool suspendedSediment(Model& m) {
+    m.run.RoutineText.set(" Sediments            ");
     sedimentPartRange(m);
-    if (timing) stampTimer(m, 35);
     if (!SedimentExchange(m)) return false;
-    if (timing) stampTimer(m, 38);
-    m.eq.Cf = sed.SavedCf;
-    // 14: the concentration check of F 369.
-    if (p.BugfindOption == 1)
-        for (int s = 1; s <= p.NoSizes; ++s)
-            for (int c = g.CellRangeFirst; c <= g.CellRangeLast; ++c) {
-                const double v = sed.Cconc(s, c);
-                if (!(v < 0.0 || v > 1.0 || std::isnan(v))) continue;
-                logf(m, "Bug found in sediment concentration, size %d, Cell %d, Iter = %d\n", s, c, it);
-                logf(m, "Concentration = %lf, shear = %lf\n", v, 300.0 * fl.Ckinen[c]);
-                run.PauseFlag = 41;
-                pausePoint(m, 41, "Bug in conc. comp. found");
-            }
-    // 15: the bed budget.
-    run.StatusText.set(" Morphology_fractions            ");
-    MorphologyRoutines& R = morphologyRoutines();
-    if (p.SplitFaceFlag > 0) R.TSC1(m, sed.ActiveThickness);
-    else if (p.TransientSediment == 1) R.BedContinuityFluxes(m, sed.ActiveThickness);
-    else if (p.TransientSediment == 2) R.BedContinuityFallVelocity(m, sed.ActiveThickness);
-    else if (p.TransientSediment == 3) R.BedContinuityLayers(m);
-    if (timing || letter == 'D') stampTimer(m, 39);
-    // 16: the state of the step end.
-    for (int s = 1; s <= p.NoSizes; ++s) {
-        double sum = 0.0;
+    m.eq.Cf = m.sed.SavedCf;
+    return true;
+}
+
+// The concentration check of F 369: a concentration below 0, above 1 or not a number is logged
+// and pauses the run (pause point 41).
+void checkConcentrations(Model& m) {
+    const Grid& g = m.grid;
+    const SedimentState& sed = m.sed;
+    for (int s = 1; s <= m.par.NoSizes; ++s)
         for (int c = g.CellRangeFirst; c <= g.CellRangeLast; ++c) {
-            sum += g.Cvolume[c] * sed.Cconc(s, c);
-            sed.Cconc_old(s, c) = sed.Cconc(s, c);
+            const double v = sed.Cconc(s, c);
+            if (!(v < 0.0 || v > 1.0 || std::isnan(v))) continue;
+            logf(m, "Bug found in sediment concentration, size %d, Cell %d, Iter = %d\n", s, c, m.run.Iter);
+            logf(m, "Concentration = %lf, shear = %lf\n", v, 300.0 * m.flow.Ckinen[c]);
+            m.run.PauseFlag = 41;
+            pausePoint(m, 41, "Bug in conc. comp. found");
         }
+}
+
+// Stage: the concentration check of F 369, then the bed budget: the split faces' form, else the
+// one of F 37 (1 fluxes, 2 fall velocity, 3 layers).
+void bedBudget(Model& m) {
+    const Parameters& p = m.par;
+    if (p.BugfindOption == 1) checkConcentrations(m);
+    m.run.StatusText.set(" Morphology_fractions            ");
+    const MorphologyRoutines& R = morphologyRoutines();
+    const double active = m.sed.ActiveThickness;
+    if (p.SplitFaceFlag > 0) R.TSC1(m, active);
+    else if (p.TransientSediment == 1) R.BedContinuityFluxes(m, active);
+    else if (p.TransientSediment == 2) R.BedContinuityFallVelocity(m, active);
+    else if (p.TransientSediment == 3) R.BedContinuityLayers(m);
+}
+
+// Stage: the state of the step end. The suspended volume per size, the values the next step
+// starts from, the discharges at the new time and the outflow of the step; then pause point 12
+// (and one outer step asked for from the desktop pauses there again).
+void endOfStepState(Model& m) {
+    const Grid& g = m.grid;
+    SedimentState& sed = m.sed;
+    for (int s = 1; s <= m.par.NoSizes; ++s) {
+        double sum = 0.0;
+        for (int c = g.CellRangeFirst; c <= g.CellRangeLast; ++c) sum += g.Cvolume[c] * sed.Cconc(s, c);
         sed.SumVolConc[static_cast<std::size_t>(s)] = sum;
     }
-    auto keep = [&](Array1<double>& to, const Array1<double>& from) {
-        if (!to.allocated() || !from.allocated()) return;
-        for (int c = g.CellRangeFirst; c <= g.CellRangeLast; ++c) to[c] = from[c];
-    };
-    keep(fl.CuOld, fl.Cu);
-    keep(fl.CvOld, fl.Cv);
-    keep(fl.CwOld, fl.Cw);
-    keep(fl.CpresOld, fl.Cpres);
-    keep(fl.CkOld, fl.Ckinen);
-    keep(fl.CepsOld, fl.Cepsilon);
-    keep(m.eq.CinvAp_old, m.eq.CinvAp);
-    // 17: discharges and the outflow of the step.
+    keepOldValues(m);
     refreshDischarges(m);
     SedimentOutflow(m);
-    // 18: pause point 12, and one outer step asked for.
     pausePoint(m, 12, "PauseFlag = 12");
-    if (run.PauseFlag == 103) run.PauseFlag = 12;
-    // 19-21: dredging and the bed change.
-    if (p.OptionF386 > 0) R.Dredging(m);
-    run.StatusText.set(" Bedchanges                     ");
-    bool changed = false;
-    if (p.Hydrostatic != 2) {
-        changed = true;
-        if (p.BedChangeVariant == 0) R.bedchange(m);
-        else if (p.BedChangeVariant == 1) R.bedchangeGridUpdate(m);
-        else if (p.BedChangeVariant == 3) R.bedchangeGridUpdateNoCells(m);
-        else changed = false;
+    if (m.run.PauseFlag == 103) m.run.PauseFlag = 12;
+}
+
+// The bed-change routine of F 255 (0 bedchange, 1 column by column, 3 by grid point); none for
+// other values and for the shallow-water run (hydrostatic 2).
+void (*bedChangeRoutine(const Model& m))(Model&) {
+    const Parameters& p = m.par;
+    const MorphologyRoutines& R = morphologyRoutines();
+    if (p.Hydrostatic == 2) return nullptr;
+    switch (p.BedChangeVariant) {
+    case 0: return R.bedchange;
+    case 1: return R.bedchangeGridUpdate;
+    case 3: return R.bedchangeGridUpdateNoCells;
+    default: return nullptr;
     }
-    if (!changed) advanceWithoutBedChange(m);
-    if (timing) stampTimer(m, 40);
-    // 22: pause point 7.
-    if (it == p.BugtrapIter) run.PauseFlag = 7;
+}
+
+// Stage: dredging (F 386) and the bed change; without a bed-change routine the step advances the
+// clock and adds the columns' changes to the grid points itself.
+void bedChange(Model& m) {
+    if (m.par.OptionF386 > 0) morphologyRoutines().Dredging(m);
+    m.run.StatusText.set(" Bedchanges                     ");
+    if (auto change = bedChangeRoutine(m)) change(m);
+    else advanceWithoutBedChange(m);
+}
+
+// Stage: the end of the step. Pause point 7 (also at the step of F 218), "unstruc" every first
+// output period of F 101, the total concentration, the bookkeeping with its reports, the results
+// of a shallow-water run every P 10 steps, the braided-river and thalweg lines every 100 steps
+// (F 368) and the dune lines of F 370.
+void finishStep(Model& m) {
+    const Parameters& p = m.par;
+    const Grid& g = m.grid;
+    SedimentState& sed = m.sed;
+    DriverHooks& out = m.it.hooks;
+    const int it = m.run.Iter;
+    if (it == p.BugtrapIter) m.run.PauseFlag = 7;
     pausePoint(m, 7, "PauseFlag = 7");
-    // 23-25.
     if (multipleOf(it, p.OutputPeriods[0])) out.WriteUnstrucNumbered(m);
     for (int c = g.CellRangeFirst; c <= g.CellRangeLast; ++c) {
         double sum = 0.0;
@@ -621,11 +708,46 @@ bool MorphologyStep(Model& m) {
         sed.Cconc(0, c) = sum;
     }
     SedimentBookkeeping(m);
-    // 26-28.
     if (p.Hydrostatic == 2 && p.ResultInterval != 0 && multipleOf(it, p.ResultInterval)) out.WriteResultFiles(m);
+    const MorphologyRoutines& R = morphologyRoutines();
     if (p.BraidedOutput > 0 && multipleOf(it, 100)) R.WriteBraidedThalweg(m);
     if (p.DuneSection[2] > 0 && multipleOf(it, p.DuneSection[1])) R.WriteDune(m);
+}
+
+}  // namespace
+
+bool runSedimentStep(Model& m, const SedimentSteps& s) {
+    const char letter = m.par.OptionLetterF1;
+    const bool timing = letter == 'P';
+    const auto stamp = [&m](bool due, int index) {
+        if (due) stampTimer(m, index);
+    };
+    s.beginStep(m);
+    stamp(timing, 34);
+    if (!s.flow(m)) return false;
+    stamp(timing, 35);
+    if (!s.suspendedSediment(m)) return false;
+    stamp(timing, 38);
+    s.bedBudget(m);
+    stamp(timing || letter == 'D', 39);
+    s.endOfStepState(m);
+    s.bedChange(m);
+    stamp(timing, 40);
+    s.finishStep(m);
     return true;
+}
+
+bool MorphologyStep(Model& m) {
+    static constexpr SedimentSteps steps{
+        .beginStep = beginStep,
+        .flow = flow,
+        .suspendedSediment = suspendedSediment,
+        .bedBudget = bedBudget,
+        .endOfStepState = endOfStepState,
+        .bedChange = bedChange,
+        .finishStep = finishStep,
+    };
+    return runSedimentStep(m, steps);
 }
 
 void MorphologyEnd(Model& m) {

@@ -6,7 +6,6 @@
 
 #include "flow/flow_fixture.h"
 #include "sediment/bed_change.h"
-#include "sediment/bedchange_variants.h"
 
 namespace vemto {
 namespace {
