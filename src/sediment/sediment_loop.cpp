@@ -56,22 +56,6 @@ void forEachGridBlock(Model& m, F&& f) {
     }
 }
 
-// The cell, surface and bed-cell ranges over the whole grid, with the beds of the blocks of the
-// three-dimensional grid active.
-void wholeGridRanges(Model& m) {
-    Grid& g = m.grid;
-    g.CellRangeFirst = 1;
-    g.CellRangeLast = g.NoCells;
-    g.SurfRangeFirst = 1;
-    g.SurfRangeLast = g.NoSurfaces;
-    m.sed.FirstBedCell = 1;
-    m.sed.LastBedCell = g.NoBedCells;
-    for (int n = 1; n <= lastBlock(g); ++n) {
-        BlockRecord& r = record(g, n);
-        r.BlockBedActive = r.BlockLevel == 0 ? 1 : 0;
-    }
-}
-
 double cornerMean(const Model& m, int field, int i, int j) {
     const Grid& g = m.grid;
     if (field < 0)
@@ -249,7 +233,7 @@ void startAccounts(Model& m) {
     m.bed.BedMoveDefectAbs = m.bed.BedMoveDefect = sed.ContBedchange = sed.SedInflowTotal = sed.ContOutflow = 0.0;
     m.bed.SuspVolumeChangeDefect = 0.0;
     sed.SavedCf = m.eq.Cf;
-    wholeGridRanges(m);
+    SetWholeGridSedimentRange(m);
     if (m.par.TransientSediment != 0) stampTimer(m, 0);
 }
 
@@ -460,7 +444,7 @@ void sedimentPartRange(Model& m) {
     Grid& g = m.grid;
     SedimentState& sed = m.sed;
     const int choice = m.par.OptionF188;
-    if (choice == 0) return wholeGridRanges(m);
+    if (choice == 0) return SetWholeGridSedimentRange(m);
     int first = 0, lastNested = 0;
     for (int n = 1; n <= lastBlock(g); ++n) {
         BlockRecord& r = record(g, n);

@@ -24,6 +24,11 @@ void fromTheStart(Model& m, int cells, int surfaces, int bedCells, int lastBlock
 
 }  // namespace
 
+void SetWholeGridSedimentRange(Model& m) {
+    const Grid& g = m.grid;
+    fromTheStart(m, g.NoCells, g.NoSurfaces, g.NoBedCells, lastBlock(g));
+}
+
 bool SetSedimentRange(Model& m, int pass) {
     const Parameters& p = m.par;
     Grid& g = m.grid;

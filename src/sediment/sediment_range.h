@@ -11,6 +11,10 @@ struct Model;
 // as it was and no bed active, when "G 25" gives no block that pass: the caller skips the pass.
 bool SetSedimentRange(Model& m, int pass);
 
+// The whole grid: cells 1..NoCells, surfaces 1..NoSurfaces, bed cells 1..NoBedCells, and the
+// beds of the blocks of the three-dimensional grid (level 0) active.
+void SetWholeGridSedimentRange(Model& m);
+
 // The number of computation passes: the largest pass of "G 25", 1 without it.
 int sedimentPassCount(const Model& m);
 
