@@ -215,7 +215,7 @@ bool methodOne(Model& m, bool single) {
     EquationSystem& e = m.eq;
     const Grid& g = m.grid;
     const double f1 = 1.0 / p.BedSolidFraction;
-    SlopeExchange slope(m, !single, false);
+    SlopeExchange slope(m, !single, !single);
     for (int it = 0; it < p.MorphologyIterations; ++it) {
         m.run.StatusText.set(format("Iter, %d   ", it));
         for (int s = 1; s <= (single ? 1 : p.NoSizes); ++s) {

@@ -185,12 +185,13 @@ TEST(SedimentAccountsPhysics, BedSlopeTransportKeepsItsMassOnAFixedLevelGrid) {
         return r;
     };
     // Per method of F 37, the runs with F 78 1 and F 78 3, and whether the mode acts there: the
-    // multi-layer method takes mode 1 only.
+    // bed-cell balance and the pick-up source of several sizes take both, the multi-layer method
+    // mode 1 only.
     struct Case {
         const char* method;
         bool mode1, mode3;
     };
-    for (const Case& c : {Case{"F 37 1\n", true, false}, Case{"F 37 2\n", true, true}, Case{"F 37 3\n", true, false}}) {
+    for (const Case& c : {Case{"F 37 1\n", true, true}, Case{"F 37 2\n", true, true}, Case{"F 37 3\n", true, false}}) {
         auto plain = run(c.method);
         const std::string suspended = plain->dir.read("con2res.new");
         for (const char* slope : {"", "F 78 1 0.6\n", "F 78 3 0.6\n"}) {
