@@ -737,7 +737,17 @@ bool MorphologyStep(Model& m) {
 void MorphologyEnd(Model& m) {
     setStatus(m, "Sediment calculation finished");
     MorphologyEndReport(m);
-    logText(m, m.it.hooks.WriteCon2res(m) == 0 ? "Have written con2res file \n" : "Could not write con2res file \n");
+    if (m.it.hooks.WriteCon2res(m) != 0) {
+        // The writer's status text names the file it could not write ("cannot open file '<name>' "):
+        // the run ends as one whose result file cannot be written.
+        logText(m, "Could not write con2res file \n");
+        const std::string status = m.run.StatusText.get();
+        const std::size_t from = status.find('\''), to = status.rfind('\'');
+        const std::string name = from < to ? status.substr(from + 1, to - from - 1) : std::string("con2res.new");
+        logf(m, "Error: could not write the whole file '%s'\n", name.c_str());
+        endProcess(m, -3);
+    }
+    logText(m, "Have written con2res file \n");
     TotalBedChangeLine(m);
     m.run.ResultCaption.set("Written from end of morphology");
     m.it.hooks.WriteResultFiles(m);
