@@ -1,3 +1,5 @@
+#include "sediment/sediment_exchange.h"
+
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -16,7 +18,6 @@
 #include "sediment/bed_slope_transport.h"
 #include "sediment/sediment_chunks.h"
 #include "sediment/sediment_coeffs.h"
-#include "sediment/sediment_loop.h"
 #include "sediment/sediment_solver.h"
 #include "sediment/sediment_sources.h"
 #include "solvers/solver.h"
@@ -401,6 +402,13 @@ void flocculation(Model& m) {
 }
 
 }  // namespace
+
+void keepOldConcentrations(Model& m) {
+    const Grid& g = m.grid;
+    SedimentState& sed = m.sed;
+    for (int s = 1; s <= m.par.NoSizes; ++s)
+        for (int c = g.CellRangeFirst; c <= g.CellRangeLast; ++c) sed.Cconc_old(s, c) = sed.Cconc(s, c);
+}
 
 bool SedimentExchange(Model& m) {
     Parameters& p = m.par;

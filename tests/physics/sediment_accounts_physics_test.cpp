@@ -15,7 +15,7 @@
 
 #include "model/model.h"
 #include "runcontrol/run_log.h"
-#include "sediment/sediment_loop.h"
+#include "sediment/sediment_accounts.h"
 #include "support/case_run.h"
 #include "support/sediment_runs.h"
 #include "support/test_support.h"
