@@ -32,7 +32,7 @@
 #include "runcontrol/input_file.h"
 #include "runcontrol/run_kind.h"
 #include "runcontrol/text_file.h"
-#include "sediment/sediment_loop.h"
+#include "sediment/sediment_accounts.h"
 
 #ifndef VEMTO_VERSION
 #define VEMTO_VERSION "2"

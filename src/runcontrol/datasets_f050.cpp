@@ -159,6 +159,8 @@ void F77(DataSetReader& r) {
     if (r.count != 2 || p.ConstDiffHoriz < 0.0 || p.ConstDiffVert < 0.0) refuse(r);
 }
 
+// F 78: the mode of the bed-slope transport and its factor, both to be given: "F 78 1" alone
+// ends the reading with "Error for F 78 in control".
 void F78(DataSetReader& r) {
     auto& p = r.p;
     r.scan("%d %lf", &p.SlopeTransportMode, &p.SlopeTransportFactor);

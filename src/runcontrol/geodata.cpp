@@ -149,7 +149,7 @@ double ReadGeodata(Model& m) {
         }
         if (!r) {
             log.printf("Could not open file geodata/geodatak\n");
-            log.close();
+            closeOrEnd(m, log, "boogie.bed", -3);
             return -2;
         }
     } else {
@@ -157,7 +157,7 @@ double ReadGeodata(Model& m) {
         r = openInput(m, file.name, kNoInputSizeLimit);
         if (!r) {
             log.printf("Could not open file geodata\n");
-            log.close();
+            closeOrEnd(m, log, "boogie.bed", -3);
             return -2;
         }
     }
@@ -184,18 +184,18 @@ double ReadGeodata(Model& m) {
         const char* which = file.numbered ? "geodatk" : "geodata";
         log.printf("Could not open file %s\n", which);
         setStatus(m, format("could not open file %s ", which));
-        log.close();
+        closeOrEnd(m, log, "boogie.bed", -3);
         return 0;
     }
     const long stored = file.numbered ? storeNumberedPoints(m, *r, log) : storePoints(m, *r, log);
     if (stored < 0) {
         dropPoints(in);
-        log.close();
+        closeOrEnd(m, log, "boogie.bed", -3);
         logText(m, "Error in geodatk file: a point number below 0. No points are used, see boogie.bed\n");
         return -3;
     }
     log.printf("Number of points read from geodata file: %ld\n", stored);
-    log.close();
+    closeOrEnd(m, log, "boogie.bed", -3);
     return static_cast<double>(stored);
 }
 
@@ -440,7 +440,7 @@ int bedinter(Model& m) {
         bedinterParBlocks(m, index, r.BlockIFirst, r.BlockILast, r.BlockJFirst, r.BlockJLast, exactRadius, log);
     }
     setStatus(m, "Finished bed interpolation");
-    log.close();
+    closeOrEnd(m, log, "boogie.bed", -3);
     return 0;
 }
 

@@ -9,7 +9,7 @@ struct Model;
 // BpotentialConc, Bd90, BbedFormHeight and Broughness of bed cells first..last by the letter of
 // F 10 (A, E, I, M, S, Y; any other letter changes nothing).
 void ComputeBedConcFormula(Model& m, int firstBedCell, int lastBedCell);
-// The same over all water columns 1..NoBedCells.
+// The same over the bed cells of the sediment range, FirstBedCell..LastBedCell.
 void ComputeBedConcFormula(Model& m);
 
 // The transport rate per unit width (m²/s) of the letters at depth h, depth-mean speed U, energy

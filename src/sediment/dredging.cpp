@@ -65,7 +65,7 @@ void Dredging(Model& m) {
         TextFile res(m.run.file("bag_res"));
         if (!res) failWith(m, "Could not open 'bag_res' file\n", -9);
         res.printf("Time [sec], Volume [m3]\n\n");
-        res.close();
+        closeOrEnd(m, res, "bag_res", -3);
         readPlan(m, *in);
     }
     const Grid& g = m.grid;
@@ -86,7 +86,7 @@ void Dredging(Model& m) {
         TextFile res(m.run.file("bag_res"), "a");
         if (!res) failWith(m, "Could not open 'bag_res' file\n", -10);
         res.printf("%lf %lf\n", now, V);
-        res.close();
+        closeOrEnd(m, res, "bag_res", -3);
     }
 }
 

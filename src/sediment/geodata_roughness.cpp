@@ -140,10 +140,7 @@ int BedRoughnessFromGeodata(Model& m) {
     SolveSurfaceEquation(m, 4);
     e.Cf = kept;
     TextFile out(m.run.file("bedrough.new"));
-    if (!out) {
-        setStatus(m, "have not used 'bedrough.new' file ");
-        return 1;
-    }
+    if (!out) endOnUnopenedFile(m, "bedrough.new", "bedrough.new", -3);
     forEachColumn(r, [&](long i, long j) {
         const int c = bottomCell(g, i, j);
         if (c <= 0) return;
@@ -151,7 +148,7 @@ int BedRoughnessFromGeodata(Model& m) {
         if (g.GridRoughness.contains(i, j)) g.GridRoughness(i, j) = g.Croughness[c];
         if (g.Cbedcell.allocated() && m.bed.Broughness.allocated()) m.bed.Broughness[g.Cbedcell[c]] = g.Croughness[c];
     });
-    out.close();
+    closeOrEnd(m, out, "bedrough.new", -3);
     return 1;
 }
 

@@ -1,3 +1,5 @@
+#include "sediment/sediment_accounts.h"
+
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -6,7 +8,6 @@
 #include "grid/blocks.h"
 #include "runcontrol/run_log.h"
 #include "runcontrol/text_file.h"
-#include "sediment/sediment_loop.h"
 
 namespace vemto {
 

@@ -1,5 +1,8 @@
+#include "sediment/sediment_exchange.h"
+
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "flow/steps/column_corrections.h"
 #include "flow/terms/eddy_viscosity.h"
@@ -15,7 +18,6 @@
 #include "sediment/bed_slope_transport.h"
 #include "sediment/sediment_chunks.h"
 #include "sediment/sediment_coeffs.h"
-#include "sediment/sediment_loop.h"
 #include "sediment/sediment_solver.h"
 #include "sediment/sediment_sources.h"
 #include "solvers/solver.h"
@@ -127,11 +129,64 @@ bool cohesive(const Model& m, int s, double tau) {
     return sc > 1e-10 && tau < sc;
 }
 
-void slopeCall(Model& m, int s, int it, int mode) {
-    const int st = m.par.SlopeTransportMode;
-    if (st != mode) return;
-    if ((mode == 1 && it == 1) || (mode == 3 && it == m.par.MorphologyIterations / 2)) ComputeBedSlopeTransport(m, s);
+// The source row the equation of size s is solved with: the single set's with one size below
+// F 37 = 3, else the size's own row.
+double* sizeSource(Model& m, int s) {
+    EquationSystem& e = m.eq;
+    const bool single = m.par.NoSizes == 1 && m.par.TransientSediment < 3;
+    return single || !e.Csources.contains(s, 0) ? e.Csource.data() : e.Csources.row(s);
 }
+
+// The bed cell whose lowest cell is c when it is a wet column of the sediment range, else 0.
+int rangeBedCell(const Model& m, int c) {
+    const int b = m.grid.Cbedcell[c];
+    return b >= m.sed.FirstBedCell && b <= m.sed.LastBedCell && m.grid.Bcellb[b] == c ? b : 0;
+}
+
+// The bed-slope exchange of F 78 in the sediment iterations of one step: per size the net source
+// it gave each cell in the last iteration, and the exchange being made.
+class SlopeExchange {
+public:
+    // Active when F 78 gives one of the modes the method takes (1 or 3); nothing given yet.
+    SlopeExchange(const Model& m, bool mode1, bool mode3) {
+        const int st = m.par.SlopeTransportMode;
+        if (!((mode1 && st == 1) || (mode3 && st == 3))) return;
+        cells_ = m.grid.NoCells;
+        given_.assign(static_cast<std::size_t>(m.par.NoSizes + 1) * static_cast<std::size_t>(cells_ + 1), 0.0);
+        now_.assign(static_cast<std::size_t>(cells_ + 1), 0.0);
+    }
+
+    // The exchange of size s in one sediment iteration, after the bed sources of the iteration
+    // are set: computed from the current concentrations of the lowest cells and given to both
+    // cells of each face, so that what leaves one cell enters the other in every solve. The
+    // lowest cells of the range had their sources set anew: the pick-up methods add the exchange
+    // to them; the bed-cell balance (balance) counts it in the bed source Bpickup, from which the
+    // balance and the bed budget take what enters the cell. Every other cell keeps its sources
+    // through the iterations: there the exchange of the iteration before is taken back and the
+    // new one added.
+    void apply(Model& m, int s, bool balance) {
+        if (now_.empty()) return;
+        SedimentState& sed = m.sed;
+        std::fill(now_.begin(), now_.end(), 0.0);
+        ComputeBedSlopeTransport(m, s, now_.data(), sed.FirstBedCell, sed.LastBedCell);
+        double* source = sizeSource(m, s);
+        double* given = given_.data() + static_cast<std::size_t>(s) * static_cast<std::size_t>(cells_ + 1);
+        for (int c = 1; c <= cells_; ++c) {
+            const double now = now_[static_cast<std::size_t>(c)];
+            if (now == 0.0 && given[c] == 0.0) continue;
+            const double change = now - given[c];
+            const int b = rangeBedCell(m, c);
+            if (b > 0 && balance) sed.Bpickup(s, b) += change;
+            else if (b > 0) source[c] += now;
+            else source[c] += change;
+            given[c] = now;
+        }
+    }
+
+private:
+    int cells_ = 0;
+    std::vector<double> given_, now_;
+};
 
 // One solve of size s on the per-size set, or on the single set with the general solver. Where
 // the general solver would sweep one slice per thread (each reading the others' cells from before
@@ -161,11 +216,12 @@ bool methodOne(Model& m, bool single) {
     EquationSystem& e = m.eq;
     const Grid& g = m.grid;
     const double f1 = 1.0 / p.BedSolidFraction;
+    SlopeExchange slope(m, !single, !single);
     for (int it = 0; it < p.MorphologyIterations; ++it) {
         m.run.StatusText.set(format("Iter, %d   ", it));
         for (int s = 1; s <= (single ? 1 : p.NoSizes); ++s) {
             if (!single) {
-                slopeCall(m, s, it, 1);
+                slope.apply(m, s, true);
                 if (e.Csource.allocated())
                     for (int c = g.CellRangeFirst; c <= g.CellRangeLast; ++c) e.Csource[c] = 0.0;
             }
@@ -210,6 +266,7 @@ bool methodTwoSingle(Model& m) {
     EquationSystem& e = m.eq;
     const Grid& g = m.grid;
     const double f1 = 1.0 / p.BedSolidFraction;
+    SlopeExchange slope(m, false, true);
     for (int it = 0; it < p.MorphologyIterations; ++it) {
         const bool last = it == p.MorphologyIterations - 1;
         forEachWetColumn(m, [&](int b, int c) {
@@ -224,7 +281,7 @@ bool methodTwoSingle(Model& m) {
             if (last) sed.Bpickup(1, b) = ev;
         });
         m.run.StatusText.set(format("Iter, %d   ", it));
-        slopeCall(m, 1, it, 3);
+        slope.apply(m, 1, false);
         if (p.BlockCoupling == 12) BlockCouplingSource(m);
         if (!solveSize(m, 1, true)) return false;
     }
@@ -239,6 +296,7 @@ bool pickupMethod(Model& m, bool layered) {
     EquationSystem& e = m.eq;
     const Grid& g = m.grid;
     const double f1 = 1.0 / p.BedSolidFraction;
+    SlopeExchange slope(m, true, !layered);
     for (int it = 0; it < p.MorphologyIterations; ++it) {
         const bool last = it == p.MorphologyIterations - 1;
         m.run.StatusText.set(layered ? format("Iter, %d   ", it) : format(" Sediment iter %d         ", it));
@@ -270,11 +328,7 @@ bool pickupMethod(Model& m, bool layered) {
             });
         }
         for (int s = 1; s <= p.NoSizes; ++s) {
-            if (layered) slopeCall(m, s, it, 1);
-            else {
-                slopeCall(m, s, it, 1);
-                slopeCall(m, s, it, 3);
-            }
+            slope.apply(m, s, false);
             if (!solveSize(m, s, false)) return false;
         }
     }
@@ -348,6 +402,13 @@ void flocculation(Model& m) {
 }
 
 }  // namespace
+
+void keepOldConcentrations(Model& m) {
+    const Grid& g = m.grid;
+    SedimentState& sed = m.sed;
+    for (int s = 1; s <= m.par.NoSizes; ++s)
+        for (int c = g.CellRangeFirst; c <= g.CellRangeLast; ++c) sed.Cconc_old(s, c) = sed.Cconc(s, c);
+}
 
 bool SedimentExchange(Model& m) {
     Parameters& p = m.par;

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -441,6 +442,42 @@ TEST(SedimentLoopCase, ProgressLinesNameTheStepsMassDefect) {
                                                       "suspension): %lf kg, %lf %%", &total, &percent), 2);
     EXPECT_NEAR(total, kg.back(), 1e-4 * std::fabs(kg.back()));
     EXPECT_NEAR(percent, share.back(), 0.0051);
+}
+
+// A writer of the sediment computations that cannot write its file in full ends the run with -3
+// (253 in the shell) and names the file on stderr, as a result file does: the file is a link to
+// "/dev/full", which opens but takes no byte. The end of a sediment run ("con2res.new"), the
+// dredging's "bag_res" (F 386), the roughness from "geodata" (letter K: "bedrough.new", and the
+// reader's log "boogie.bed") and the bed levels from "geodata" (letter V: "boogie.bed").
+TEST(SedimentLoopCase, WriterThatCannotWriteItsFileEndsWithMinus3) {
+    struct Case {
+        const char* file;
+        std::string control;
+        std::string logHas;  // the writer's own line before the end, when it has one
+    };
+    const std::string sediment = test::replaceAll(test::kSediment, "K 1 0 50000", "K 1 1 50000");
+    const Case cases[] = {
+        {"con2res.new", sediment, "Could not write con2res file \n"},
+        {"bag_res", sediment + "F 386 1\n", ""},
+        {"bedrough.new", "F 2 UK\n", ""},
+        {"boogie.bed", "F 2 UV\n", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        test::ScratchDir dir;
+        const auto r = test::runCaseBatch(dir, {.extra = c.control, .prepare = [&c](const test::ScratchDir& d) {
+                                                    d.write("bagger", "T 0 100 -1.5 2 4 2 3\n");
+                                                    d.write("geodata", "E 0 0 -1\nE 100 0 -1\nE 0 10 -1\nE 100 10 -1\nZ\n");
+                                                    std::filesystem::create_symlink("/dev/full", d.path() / c.file);
+                                                }});
+        EXPECT_EQ(r.exitCode, -3) << r.stderrText;
+        EXPECT_NE(r.stderrText.find(std::string("Error: could not write the whole file '") + c.file + "'"),
+                  std::string::npos)
+            << r.stderrText;
+        if (!c.logHas.empty()) {
+            EXPECT_NE(dir.read("boogie").find(c.logHas), std::string::npos) << dir.read("boogie");
+        }
+    }
 }
 
 }  // namespace

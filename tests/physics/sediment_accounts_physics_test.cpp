@@ -1,6 +1,7 @@
 // The books of whole sediment runs against their own physics: every step, the outflow the
 // account reports equals what entered minus what the bed and the suspension kept; the defect a
-// run reports for too few sediment iterations; the bed-slope transport of several sizes.
+// run reports for too few sediment iterations; the bed-slope transport of several sizes, its
+// mass and its effect.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,6 +15,7 @@
 
 #include "model/model.h"
 #include "runcontrol/run_log.h"
+#include "sediment/sediment_accounts.h"
 #include "support/case_run.h"
 #include "support/sediment_runs.h"
 #include "support/test_support.h"
@@ -134,9 +136,9 @@ TEST(SedimentAccountsPhysics, OutflowOfAnErodingChannelBalances) {
     }
 }
 
-// The channel's bed tilted across the flow: 0.3 m lower at the south bank (y = 0) than at the
+// The channel's bed tilted across the flow: `drop` m lower at the south bank (y = 0) than at the
 // north bank (y = 10 m).
-void tiltAcross(const test::ScratchDir& d) {
+void tiltAcross(const test::ScratchDir& d, double drop) {
     std::istringstream in(d.read("unstruc"));
     std::string out;
     for (std::string line; std::getline(in, line); out += line + "\n") {
@@ -144,25 +146,82 @@ void tiltAcross(const test::ScratchDir& d) {
         std::vector<std::string> t;
         for (std::string f; fields >> f;) t.push_back(f);
         if (t.size() != 5) continue;
-        const double bed = std::stod(t[1]) - 0.03 * (10.0 - std::stod(t[4]));
+        const double bed = std::stod(t[1]) - drop / 10.0 * (10.0 - std::stod(t[4]));
         line = format("%s %lf %s %s %s ", t[0].c_str(), bed, t[2].c_str(), t[3].c_str(), t[4].c_str());
     }
     d.write("unstruc", out);
 }
 
-// Bed-slope transport of two sizes (F 78 1): the lateral exchange reaches the equations of the
-// sizes, so the run differs from one without it, and it carries sediment towards the low bank:
-// the bed there ends higher, relative to the high bank, than without it.
-TEST(SedimentAccountsPhysics, BedSlopeTransportOfTwoSizesMovesSedimentDownTheSlope) {
+// The raised channel with its bed falling 0.5 m across, from 9 m at the north bank to 8.5 m at the
+// south bank, under fixed levels 0.1 m apart up to 9 m: the side neighbours of a lowest cell on
+// the low side are cells above the lowest cells of their columns.
+void raiseAndTilt(const test::ScratchDir& d) {
+    raise(d);
+    tiltAcross(d, 0.5);
+}
+
+const std::string kTenCentimetreLevels = "F 64 1\nG 3 0 8.5 8.6 8.7 8.8 8.9 9 9.2 9.4 9.6 9.8 10\n";
+
+// Bed-slope transport keeps the sediment it moves: on the tilted fixed-level channel, three steps
+// of two sands with F 78 1 or 3 under each bed-exchange method of F 37 end with the run's mass
+// defect within 0.01 % of what entered the water, as without F 78; and a run in which the mode
+// acts differs from the one without F 78.
+TEST(SedimentAccountsPhysics, BedSlopeTransportKeepsItsMassOnAFixedLevelGrid) {
     test::CaseSetup flow;
-    flow.prepare = tiltAcross;
+    flow.prepare = raiseAndTilt;
+    flow.extra = kTenCentimetreLevels;
+    auto first = test::runCase(flow);
+    ASSERT_TRUE(first->converged()) << first->log();
+    const auto run = [&first](const std::string& extra) {
+        test::CaseSetup s;
+        s.prepare = raiseAndTilt;
+        s.earlier = first.get();
+        s.files = {"result"};
+        s.extra = kTenCentimetreLevels +
+                  "G 1 23 13 11 2\nF 2 URS\nF 33 10 5\nF 68 2\nF 4 0.5 50 0.01\nS 1 0.0004 0.05\n"
+                  "S 2 0.0002 0.025\nN 0 1 0.5\nN 0 2 0.5\nK 1 3 50000\n" + extra;
+        auto r = test::runCase(s);
+        EXPECT_FALSE(r->endCode.has_value()) << r->log();
+        return r;
+    };
+    // Per method of F 37, the runs with F 78 1 and F 78 3, and whether the mode acts there: the
+    // bed-cell balance and the pick-up source of several sizes take both, the multi-layer method
+    // mode 1 only.
+    struct Case {
+        const char* method;
+        bool mode1, mode3;
+    };
+    for (const Case& c : {Case{"F 37 1\n", true, true}, Case{"F 37 2\n", true, true}, Case{"F 37 3\n", true, false}}) {
+        auto plain = run(c.method);
+        const std::string suspended = plain->dir.read("con2res.new");
+        for (const char* slope : {"", "F 78 1 0.6\n", "F 78 3 0.6\n"}) {
+            SCOPED_TRACE(std::string(c.method) + slope);
+            auto r = *slope ? run(std::string(c.method) + slope) : std::move(plain);
+            const SedimentMassDefect d = RunMassDefect(*r->m);
+            EXPECT_LT(std::fabs(d.share), 0.01) << d.kg << " kg";
+            if (*slope) {
+                EXPECT_EQ(r->dir.read("con2res.new") != suspended, slope[5] == '1' ? c.mode1 : c.mode3);
+            }
+            std::printf("%s%s: run defect %.6f kg (%.5f %%)\n", c.method, slope, d.kg, d.share);
+        }
+    }
+}
+
+// Bed-slope transport of two sizes (F 78 1): the lateral exchange reaches the equations of the
+// sizes in every sediment iteration, so at the default 50 iterations it carries sediment towards
+// the low bank: the bed's change, weighted by the distance from the axis, moves towards the low
+// bank by at least 1 % of its value without F 78.
+TEST(SedimentAccountsPhysics, BedSlopeTransportOfTwoSizesMovesSedimentDownTheSlope) {
+    const auto tilt = [](const test::ScratchDir& d) { tiltAcross(d, 0.3); };
+    test::CaseSetup flow;
+    flow.prepare = tilt;
     auto first = test::runCase(flow);
     ASSERT_TRUE(first->converged()) << first->log();
     // The bed change summed over the plan, weighted by the distance from the channel's axis
     // (positive towards the high north bank).
-    const auto run = [&first](const std::string& slope, std::vector<double>& bed) {
+    const auto run = [&first, &tilt](const std::string& slope, std::vector<double>& bed) {
         test::CaseSetup s;
-        s.prepare = tiltAcross;
+        s.prepare = tilt;
         s.earlier = first.get();
         s.files = {"result"};
         s.extra = twoSizeChannel(50) + slope;
@@ -181,7 +240,7 @@ TEST(SedimentAccountsPhysics, BedSlopeTransportOfTwoSizesMovesSedimentDownTheSlo
     std::vector<double> without, with;
     const double m0 = run("", without), m1 = run("F 78 1 0.6\n", with);
     EXPECT_NE(without, with);
-    EXPECT_LT(m1, m0);
+    EXPECT_LT(m1, m0 - 0.01 * std::fabs(m0));
     std::printf("bed-change moment about the axis: %g without, %g with F 78 1\n", m0, m1);
 }
 

@@ -8,7 +8,8 @@
 #include "flow/flow_fixture.h"
 #include "model/model.h"
 #include "runcontrol/run_log.h"
-#include "sediment/sediment_loop.h"
+#include "sediment/sediment_accounts.h"
+#include "sediment/sediment_step.h"
 #include "support/test_support.h"
 
 namespace vemto {
