@@ -71,10 +71,10 @@ struct Writer {
     const char* file;
 };
 constexpr Writer kWriters[] = {
-    {32775, "unstruc"},      {33116, "alldata.0"},     {32826, "result"},       {32828, "con2res.new"},
-    {32824, "control.new"},  {32832, "geodata.new"},   {32958, "tecplot2d.dat"}, {32961, "tecplot.dat"},
-    {33104, "paraview2d.vtk"}, {32987, "paraview.vtk"}, {33006, "FemboPkt.dat"}, {33031, "bed.stl"},
-    {33064, "bedrough.t"},   {33086, "fracres.new"},   {33087, "blockMeshDict"}, {33106, "koosurf.1"},
+    {32775, "unstruc"},       {33116, "alldata.0"},      {32826, "result"},        {32828, "con2res.new"},
+    {32824, "control.new"},   {32832, "geodata.new"},    {32958, "tecplot2.dat"},  {32961, "tecplfe.dat"},
+    {33104, "ParaView2_n1.vtk"}, {32987, "ParaView3U.vtk"}, {33006, "FemboPkt.dat"}, {33031, "vemtobed.stl"},
+    {33064, "bedrough.t"},    {33086, "fracres.new"},    {33087, "blockMeshDict"}, {33106, "koosurf.1"},
 };
 
 // The messages shown, in order: the lines `warning "TEXT"` of stdout.
