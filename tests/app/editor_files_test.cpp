@@ -371,10 +371,11 @@ TEST(EditorFiles, BlockImportMessagesAndProcessEnds) {
     EXPECT_EQ(m.grid.NoBlocks, 0);
     EXPECT_NE(dir.read("boogie").find("Error, can not open koosurf file\n"), std::string::npos);
 
+    // A writer that cannot write: the file it could not write and why, not its own words.
     std::filesystem::create_directory(dir.path() / "FemboPkt.dat");
     out = fileCommand(m, v, 33006);
     EXPECT_FALSE(out.exits);
-    EXPECT_EQ(out.warnings, std::vector<std::string>{"cannot open file 'FemboPtk.dat'"});  // the status, nothing logged
+    EXPECT_EQ(out.warnings, std::vector<std::string>{"Error: cannot write the file 'FemboPkt.dat': Is a directory"});
 
     // "Write OpenFOAM files" with F 354 reads the water levels back from "alpha1" instead.
     m.par.OpenFoamLevels = 1;

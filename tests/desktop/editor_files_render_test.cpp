@@ -89,7 +89,7 @@ TEST(EditorFilesRender, WriteResultFileFollowsF329AndF48) {
     }
 }
 
-// A grid file with more cells than "F 65" gives room for does not read (the reader's line in
+// A grid file with more cells than "F 65" gives room for does not read (the grid build's line in
 // "boogie"), and "&3D Grid" is then refused instead of building on what that read left: the
 // message names the file and the program goes on to the next step.
 TEST(EditorFilesRender, ThreeDGridAfterAGridFileBeyondTheF65RoomIsRefused) {
@@ -98,7 +98,9 @@ TEST(EditorFilesRender, ThreeDGridAfterAGridFileBeyondTheF65RoomIsRefused) {
     const auto r = test::runRender(dir.path(), {"command 32792", "state s.txt"});
     EXPECT_EQ(r.exitCode, 0) << r.err;
     const std::string log = dir.read("boogie");
-    EXPECT_NE(log.find("the allocated arrays are smaller than"), std::string::npos) << log;
+    EXPECT_NE(log.find("Error: Unstructured arrays are too small. Increase with the F 65 data set.\n"),
+              std::string::npos)
+        << log;
     EXPECT_NE(log.find("Error: 3D Grid needs a whole grid, but the grid file 'unstruc' did not read in full"),
               std::string::npos);
     EXPECT_EQ(log.find("Error: too many elements "), std::string::npos);

@@ -174,6 +174,7 @@ TEST(PlanMap, TitleLegendResidualAndTimeLinesFollowTheirSwitches) {
     v.contour.ContourPlot = 1;
     EXPECT_EQ(texts(drawMap(m, v)).size(), 1u);
     v.contour.ContourPlot = 0;
+    drawMap(m, v);  // the lines' start values again
 
     v.display.LineColourMode = 1;  // the title keeps the text colour in use
     v.contour.NoContourValues = 7;  // the user's levels
