@@ -175,4 +175,13 @@ const MenuNode* findMenuItem(int id) {
     return nullptr;
 }
 
+std::string commandName(int id) {
+    const MenuNode* n = findMenuItem(id);
+    if (!n) return "command " + std::to_string(id);
+    std::string name;
+    for (const char c : n->text.substr(0, n->text.find('\t')))
+        if (c != '&') name += c;
+    return name;
+}
+
 }  // namespace vemto

@@ -32,6 +32,10 @@ const std::vector<Accelerator>& acceleratorTable();
 // The item of a command in the menu tree (nullptr when it has none).
 const MenuNode* findMenuItem(int id);
 
+// The text of a command's menu item as a name in a message ("3D Grid", "Write alldata file"):
+// without the access-key marks and the shortcut; "command N" for a command without an item.
+std::string commandName(int id);
+
 // Every item of the menu tree (not popups or separators), in menu order.
 std::vector<const MenuNode*> menuItems();
 

@@ -8,6 +8,7 @@
 #include <new>
 #include <optional>
 
+#include "app/command_table.h"
 #include "app/editor_state.h"
 #include "app/run_reports.h"
 #include "grid/bed_files.h"
@@ -81,6 +82,8 @@ FileOutcome readUnstruc(Model& m) {
     FileOutcome out{true, {}, {}, false, 0};
     const std::uintmax_t mark = logMark(m);
     const int result = readUnstrucInWindow(m, ReadUnstructure);
+    // No file to read is no error: the model stays as it was, and the user is told.
+    if (result == 1) out.warnings.push_back(notReadWarning(m, unstrucFileName(m)));
     const std::string line = unstrucReadLogLine(result);
     if (line.empty()) return out;
     appendToBoogie(m, line);
@@ -96,8 +99,43 @@ FileOutcome readUnstruc(Model& m) {
 FileOutcome readResult(Model& m) {
     FileOutcome out{true, {}, {}, false, 0};
     const std::uintmax_t mark = logMark(m);
-    if (readResultInWindow(m, readres) < 0) out.failures.push_back(failureReason(m, mark));
+    const int code = readResultInWindow(m, readres);
+    if (code < 0) out.failures.push_back(failureReason(m, mark));
+    if (code == 1) out.warnings.push_back(notReadWarning(m, resultFileName(m)));
     return out;
+}
+
+// "alldata" read whole replaces the grid; a read that fails part way leaves it incomplete.
+FileOutcome readAlldata(Model& m) {
+    int& read = m.input.AlldataRead;
+    const int before = read;
+    read = 0;
+    try {
+        ReadAlldata(m);
+    } catch (const ProcessEnd&) {
+        m.grid.IncompleteFrom = "alldata";
+        throw;
+    }
+    if (read == 1) m.grid.IncompleteFrom.clear();
+    else read = before;  // no file: nothing was read
+    return {true, {}, {}, false, 0};
+}
+
+// "Read compres/con2res": the concentrations and, where there is one, "fracres", which is
+// optional here (as for the letter O). The status says what was read.
+FileOutcome readResultTables(Model& m) {
+    const ResultTablesRead t = ReadResultTables(m);
+    if (t.code == 88) return {true, {}, {}, false, 0};  // the reader's status names the fault
+    const auto quoted = [](const std::vector<std::string>& names) {
+        std::string list;
+        for (std::size_t k = 0; k < names.size(); ++k)
+            list += (k == 0 ? "'" : k + 1 == names.size() ? " and '" : ", '") + names[k] + "'";
+        return list;
+    };
+    std::string status = t.read.empty() ? std::string(" Have read no file") : " Have read " + quoted(t.read);
+    if (!t.missing.empty()) status += "; not there: " + quoted(t.missing);
+    setStatus(m, status + " ");
+    return {true, {}, {}, false, 0};
 }
 
 FileOutcome writeUnstruc(Model& m) {
@@ -294,6 +332,27 @@ bool inFileMenu(int id) {
     }
 }
 
+// The writers of the File menu: a file they cannot write is reported by name and reason.
+bool isWriter(int id) {
+    switch (id) {
+    case kWriteUnstruc: case kWriteAlldata: case kWriteResult: case kWriteCompres: case kWriteControlNew:
+    case kWriteGeodata: case kWriteFembo: case kWriteStl: case kWriteBedrough: case kWriteFracres:
+    case kWriteOpenFoam: case kWriteKoosurf: return true;
+    default: return false;
+    }
+}
+
+// The commands that use the grid's cells, columns or grid points as a whole: refused while the
+// grid holds what a failed read left.
+bool needsWholeGrid(int id) {
+    switch (id) {
+    case kWriteUnstruc: case kWriteAlldata: case kReadResult: case kWriteResult: case kReadCompres:
+    case kWriteCompres: case kWriteFembo: case kWriteStl: case kWriteBedrough: case kWriteFracres:
+    case kWriteOpenFoam: case kWriteKoosurf: case kGrid3D: case kBedLevels: return true;
+    default: return false;
+    }
+}
+
 FileOutcome blockImport(const BlockImport& r) {
     FileOutcome out{true, {}, {}, false, 0};
     if (!r.added && !r.message.empty()) out.warnings.push_back(trimmed(r.message));
@@ -305,14 +364,14 @@ FileOutcome run(Model& m, ViewState& v, int id) {
     switch (id) {
     case kReadUnstruc: return readUnstruc(m);
     case kWriteUnstruc: return writeUnstruc(m);
-    case kReadAlldata: ReadAlldata(m); return redraw;
+    case kReadAlldata: return readAlldata(m);
     case kWriteAlldata: WriteAlldata(m); return redraw;
     case kReadResult: return readResult(m);
     case kWriteResult:
         WriteResultFiles(m);
         if (m.par.OutputSwitches[0] != 1 && m.par.ResultFileCode != 0) WriteResult(m, 1);
         return {};
-    case kReadCompres: ReadFracres(m); return redraw;
+    case kReadCompres: return readResultTables(m);
     case kWriteCompres: WriteCompresCmd(m); return {};
     case kWriteControlNew: WriteControlNew(m); return {};
     case kWriteFracres: WriteFracresCmd(m); return {};
@@ -374,7 +433,9 @@ bool fileCommandChangesModel(int id) {
     }
 }
 
-FileOutcome fileCommand(Model& m, ViewState& v, int id) {
+namespace {
+
+FileOutcome carryOut(Model& m, ViewState& v, int id) {
     const std::uintmax_t mark = logMark(m);
     try {
         return run(m, v, id);
@@ -394,6 +455,24 @@ FileOutcome fileCommand(Model& m, ViewState& v, int id) {
     } catch (const std::exception& e) {
         return {true, {std::string("Error: the command stopped on an unexpected error: ") + e.what()}, {}, false, 0};
     }
+}
+
+}  // namespace
+
+FileOutcome fileCommand(Model& m, ViewState& v, int id) {
+    if (!m.grid.IncompleteFrom.empty() && needsWholeGrid(id)) {
+        return {false, {}, {logRefusal(m, incompleteGridRefusal(commandName(id), m.grid.IncompleteFrom))}, false, 0};
+    }
+    if (!isWriter(id)) return carryOut(m, v, id);
+    takeWriteFailure();  // a failure of an earlier action is not this command's
+    FileOutcome out = carryOut(m, v, id);
+    // The file the writer could not write, with the system's reason, in place of what the writer
+    // reported of it.
+    if (const std::string report = writeFailureReport(m); !report.empty()) {
+        out.warnings = {report};
+        out.failures.clear();
+    }
+    return out;
 }
 
 }  // namespace vemto

@@ -1,16 +1,22 @@
 #include "app/run_reports.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <exception>
 #include <filesystem>
 #include <optional>
 #include <sstream>
 #include <string_view>
+#include <utility>
 #include <vector>
 
+#include "grid/line_files.h"
 #include "model/model.h"
 #include "runcontrol/formatted_reader.h"
+#include "runcontrol/text_file.h"
 
 namespace vemto {
 
@@ -55,6 +61,7 @@ bool reportsError(const std::string& l) {
 
 thread_local const TaskEntryPoints* startupBase = nullptr;
 thread_local std::uintmax_t startupMark = 0;
+thread_local std::vector<std::string> startupNotices;
 
 void kreadMarked(Model& m) {
     startupBase->kread(m);
@@ -63,12 +70,16 @@ void kreadMarked(Model& m) {
 
 int readUnstrucMarked(Model& m) {
     startupMark = logMark(m);
-    return readUnstrucInWindow(m, startupBase->ReadUnstructure);
+    const int code = readUnstrucInWindow(m, startupBase->ReadUnstructure);
+    if (code == 1) startupNotices.push_back(notReadWarning(m, unstrucFileName(m)));
+    return code;
 }
 
 int readResultMarked(Model& m) {
     startupMark = logMark(m);
-    return readResultInWindow(m, startupBase->readres);
+    const int code = readResultInWindow(m, startupBase->readres);
+    if (code == 1) startupNotices.push_back(notReadWarning(m, resultFileName(m)));
+    return code;
 }
 
 }  // namespace
@@ -99,24 +110,75 @@ std::string flowStopStatus(const Model& m, std::uintmax_t mark) {
     return {};
 }
 
-NoGridRefusal noGridRefusal(char letter) {
+std::string letterTask(char letter) {
     const char* what = letter == 'W' ? "water flow" : letter == 'S' ? "sediment transport" : "water quality";
+    return format("task letter %c (%s)", letter, what);
+}
+
+NoGridRefusal noGridRefusal(char letter) {
     char b[400];
     std::snprintf(b, sizeof b,
-                  "Error: task letter %c (%s) needs a grid, but there is none yet: put U (read \"unstruc\"), Y (make "
-                  "the grid from \"koosurf\") or B (read \"alldata\") before it in F 2",
-                  letter, what);
+                  "Error: %s needs a grid, but there is none yet: put U (read \"unstruc\"), Y (make the grid from "
+                  "\"koosurf\") or B (read \"alldata\") before it in F 2",
+                  letterTask(letter).c_str());
     char s[64];
     std::snprintf(s, sizeof s, " No grid for task letter %c  ", letter);
     return {b, s};
 }
 
-int readUnstrucInWindow(Model& m, int (*read)(Model&)) {
-    try {
-        return read(m);
-    } catch (const ProcessEnd&) {
-        return -1;
+NoGridRefusal incompleteGridRefusal(std::string_view what, const std::string& file) {
+    char b[400];
+    std::snprintf(b, sizeof b,
+                  "Error: %.*s needs a whole grid, but the grid file '%s' did not read in full: mend it and read it "
+                  "again (File > Read %s file)",
+                  static_cast<int>(what.size()), what.data(), file.c_str(), file.rfind("alldata", 0) == 0 ? "alldata" : "unstruc");
+    return {b, " Grid file '" + file + "' not read in full  "};
+}
+
+std::string notReadWarning(const Model& m, const std::string& name) {
+    // The reading door says why, as it would have for the reader.
+    std::string why;
+    if (const int fd = openRegularFile(m.run.file(name), why); fd >= 0) {
+        ::close(fd);
+        why = "it could not be read";
     }
+    return "Warning: the file '" + name + "' was not read: " + why;
+}
+
+std::string writeFailureReport(Model& m) {
+    const WriteFailure f = takeWriteFailure();
+    if (f.file.empty()) return {};
+    std::string name = f.file.lexically_relative(m.run.dir).string();
+    if (name.empty() || name.rfind("..", 0) == 0) name = f.file.string();
+    const std::string why = f.error != 0 ? std::strerror(f.error) : "the system gave no reason";
+    const std::string report = "Error: cannot write the file '" + name + "': " + why;
+    m.run.log.append(m.run.file("boogie"), report + "\n");
+    return report;
+}
+
+std::string logRefusal(Model& m, const NoGridRefusal& r) {
+    m.run.log.append(m.run.file("boogie"), r.message + "\n\n");
+    setStatus(m, r.status);
+    return r.message;
+}
+
+std::string unstrucFileName(const Model& m) { return partitionFileName(m, "unstruc"); }
+
+std::string resultFileName(const Model& m) {
+    if (m.par.ResultFileCode == 15) return "resultb";
+    return m.par.MpiNumber > 0 ? format("result.mpi%d", m.par.MpiNumber) : std::string("result");
+}
+
+int readUnstrucInWindow(Model& m, int (*read)(Model&)) {
+    int code = -1;
+    try {
+        code = read(m);
+    } catch (const ProcessEnd&) {
+        code = -1;
+    }
+    if (code < 0) m.grid.IncompleteFrom = unstrucFileName(m);
+    else if (code == 0) m.grid.IncompleteFrom.clear();
+    return code;
 }
 
 int readResultInWindow(Model& m, int (*read)(Model&)) {
@@ -137,10 +199,13 @@ DesktopTasks::DesktopTasks(const TaskEntryPoints& base) : base_(base), tasks_(ba
 void DesktopTasks::runStartup(Model& m, StartupOutcome& outcome) const {
     startupBase = &base_;
     startupMark = 0;
+    startupNotices.clear();
     InitialRunThread(&m, &outcome, &tasks_);
     startupBase = nullptr;
 }
 
 std::uintmax_t DesktopTasks::lastMark() { return startupMark; }
+
+std::vector<std::string> DesktopTasks::takeNotices() { return std::exchange(startupNotices, {}); }
 
 }  // namespace vemto

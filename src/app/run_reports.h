@@ -6,6 +6,8 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "program/initial_run.h"
 
@@ -34,10 +36,35 @@ struct NoGridRefusal {
     std::string status;
 };
 NoGridRefusal noGridRefusal(char letter);
+// Appends the refusal's line to "boogie" and sets its status; returns its message for the box.
+std::string logRefusal(Model& m, const NoGridRefusal& r);
+// The task letter with what it computes: "task letter W (water flow)".
+std::string letterTask(char letter);
+
+// A command that needs the whole grid while the grid holds what a failed read of the grid file
+// `file` left (Grid::IncompleteFrom): the log line and the status of its refusal. `what` names
+// the command ("task letter W (water flow)", "3D Grid").
+NoGridRefusal incompleteGridRefusal(std::string_view what, const std::string& file);
+
+// The warning of an input file that a reader did not find (missing, a folder, a pipe, a file that
+// cannot be opened): "Warning: the file '<name>' was not read: <why>".
+std::string notReadWarning(const Model& m, const std::string& name);
+
+// The report of the first file that the interface thread could not write since the last
+// takeWriteFailure (runcontrol/text_file.h): "Error: cannot write the file '<name>': <the system's
+// reason>", the name as the case folder has it, also appended to "boogie"; empty when nothing
+// failed. Takes the failure.
+std::string writeFailureReport(Model& m);
+
+// The names of the grid file and of the flow result file that the letters U and R read.
+std::string unstrucFileName(const Model& m);
+std::string resultFileName(const Model& m);
 
 // The readers as the desktop program calls them: an end of the process that the reader raises ends
 // only the reading, with -1. "result" then takes the status " Error reading result file "; the
-// letter U sets its own status for a negative code. The reason stays in "boogie".
+// letter U sets its own status for a negative code. The reason stays in "boogie". A negative code
+// of the grid reader marks the grid incomplete (Grid::IncompleteFrom names the grid file); a
+// whole read (0) clears the mark, and a missing file (1) leaves the grid and the mark as they were.
 int readUnstrucInWindow(Model& m, int (*read)(Model&));
 int readResultInWindow(Model& m, int (*read)(Model&));
 
@@ -50,6 +77,9 @@ public:
     void runStartup(Model& m, StartupOutcome& outcome) const;
     // The log mark taken after "control" was read and before each reader ran (0 before any).
     static std::uintmax_t lastMark();
+    // The warnings of the readers of the letters U and R that found no file (notReadWarning), in
+    // the order met, taken on the thread that ran the start-up.
+    static std::vector<std::string> takeNotices();
 
 private:
     const TaskEntryPoints& base_;

@@ -5,6 +5,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include "grid/water_columns.h"
 #include "model/model.h"
@@ -36,7 +38,9 @@ void Shell::start() {
     m_.run.interactive = true;
     ensureControlFile(m_);
     v_ = ViewState{};
-    v_.verify = ReadVerifyFile(m_.run.file("verify"));
+    std::string verifyRefusal;
+    v_.verify = ReadVerifyFile(m_.run.file("verify"), verifyRefusal);
+    if (!verifyRefusal.empty()) ui_.onInterfaceThread([this, verifyRefusal] { showMessage(verifyRefusal); });
     // A computation lets the interface have the model between two outer steps when it asks, and
     // whoever waits on the run's progress looks again.
     m_.it.OuterStepReport = [this](Model& mm) {
@@ -45,10 +49,12 @@ void Shell::start() {
     };
     workers_.startThread([this] {
         std::uintmax_t mark = 0;
+        std::vector<std::string> notices;
         {
             std::unique_lock lock(m_.run.Lock);
             startupTasks_.runStartup(m_, outcome_);
             mark = DesktopTasks::lastMark();
+            notices = DesktopTasks::takeNotices();
             // A flow run of the letters that stopped without a solution says so at the end.
             if (const std::string stop = flowStopStatus(m_, 0); !stop.empty()) setStatus(m_, stop);
         }
@@ -56,9 +62,16 @@ void Shell::start() {
         // before anything that waits for the start-up.
         if (outcome_.processEnded) {
             ui_.onInterfaceThread([this, mark] { endWithMessage(outcome_.exitCode, mark); });
-        } else if (outcome_.end != StartupEnd::Finished) {
-            const std::string reason = outcome_.end == StartupEnd::ReturnedEarly ? failureReason(m_, mark) : outcome_.message;
-            ui_.onInterfaceThread([this, reason] { showMessage(reason); });
+        } else if (outcome_.end != StartupEnd::Finished || !notices.empty()) {
+            const bool finished = outcome_.end == StartupEnd::Finished;
+            std::string reason;
+            if (!finished) reason = outcome_.end == StartupEnd::ReturnedEarly ? failureReason(m_, mark) : outcome_.message;
+            ui_.onInterfaceThread([this, notices, reason, finished] {
+                // A file that the letters U and R did not find is no error, but the user is told:
+                // in the status too, unless a failure after it has set the status.
+                for (const std::string& n : notices) finished ? warn(n) : showMessage(n);
+                if (!finished) showMessage(reason);
+            });
         }
         startupDone_ = 1;
         ui_.wake();
@@ -133,11 +146,9 @@ void Shell::withModel(std::function<void()> fn) {
 
 void Shell::compute(char letter, bool (*start)(Model&, const TaskEntryPoints&, const WorkerServices&)) {
     withModel([this, letter, start] {
-        if (m_.grid.NoCells < 1) {
-            const NoGridRefusal r = noGridRefusal(letter);
-            m_.run.log.append(m_.run.file("boogie"), r.message + "\n\n");
-            setStatus(m_, r.status);
-            return showMessage(r.message);
+        if (m_.grid.NoCells < 1 || !m_.grid.IncompleteFrom.empty()) {
+            return showMessage(logRefusal(m_, m_.grid.NoCells < 1 ? noGridRefusal(letter)
+                                                                  : incompleteGridRefusal(letterTask(letter), m_.grid.IncompleteFrom)));
         }
         start(m_, tasks_, computeServices(logMark(m_)));
     });
@@ -163,7 +174,7 @@ void Shell::showMouseOutcome(const MouseOutcome& out) {
 
 bool Shell::columnsWanted() const {
     const Grid& g = m_.grid;
-    return g.NoBedCells == 0 && !roughnessDataMissing(m_) && waterColumnArraysExist(g);
+    return g.NoBedCells == 0 && g.IncompleteFrom.empty() && !roughnessDataMissing(m_) && waterColumnArraysExist(g);
 }
 
 bool Shell::refuseWhileComputing() {

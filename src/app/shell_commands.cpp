@@ -13,6 +13,7 @@
 #include "grid/water_columns.h"
 #include "model/model.h"
 #include "output/tecplot_files.h"
+#include "runcontrol/text_file.h"
 #include "views/view_state.h"
 
 namespace vemto {
@@ -187,13 +188,21 @@ struct ShellHandlers {
             s.m_.run.ExportRequest = request;
             return;
         }
-        s.withModel([&s, request] {
-            const std::uintmax_t mark = logMark(s.m_);
+        s.withModel([&s, request, id] {
+            Model& m = s.m_;
+            if (!m.grid.IncompleteFrom.empty())
+                return s.showMessage(logRefusal(m, incompleteGridRefusal(commandName(id), m.grid.IncompleteFrom)));
+            const std::uintmax_t mark = logMark(m);
+            takeWriteFailure();  // a failure of an earlier action is not this export's
+            std::string box;
             try {
-                ExportCommand(s.m_, request);
+                ExportCommand(m, request);
             } catch (const ProcessEnd&) {
-                s.warn(failureReason(s.m_, mark));
+                box = failureReason(m, mark);
             }
+            // The file the export could not write, with the system's reason.
+            if (const std::string report = writeFailureReport(m); !report.empty()) box = report;
+            if (!box.empty()) s.warn(box);
         });
     }
 

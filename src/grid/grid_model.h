@@ -4,6 +4,7 @@
 
 #include <array>
 #include <atomic>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -190,6 +191,10 @@ struct Grid {
     double ScannedMaxDepth = 0.0;
     // Format version of the "unstruc" file read (0 the oldest layout, else 1 to 4).
     int UnstrucVersion = 0;
+    // The grid file whose read failed part way in the desktop program ("unstruc", "alldata"): the
+    // grid holds what that read left, which no computation, grid build or export may use. Empty
+    // while the grid is whole; a complete read of a grid file empties it.
+    std::string IncompleteFrom;
 
     // Block table: records 0..99 (record 0 unused); the appended levels may add more.
     std::vector<BlockRecord> Blocks = std::vector<BlockRecord>(kBlockRecords);

@@ -38,12 +38,13 @@ std::vector<double> readCellTable(Model& m, FormattedReader& r, const std::strin
     return values;
 }
 
-void readCompres(Model& m) {
+// True when the file was there and read.
+bool readCompres(Model& m) {
     const int components = m.par.NoComponents, cells = m.grid.NoCells;
     std::optional<FormattedReader> r = openInput(m, "compres");
     if (!r) {
         setStatus(m, "could not open 'compres' file ");
-        return;
+        return false;
     }
     Array2<double>& cc = m.wq.Ccomponent;
     if (!cc.contains(0, cells) || !cc.contains(components - 1, 0))
@@ -53,15 +54,17 @@ void readCompres(Model& m) {
     for (int c = 1; c <= cells; ++c)
         for (int s = 0; s < components; ++s) cc(s, c) = v[k++];
     setStatus(m, "have read 'compres' file ");
+    return true;
 }
 
-void readCon2res(Model& m) {
+// True when the file was there and read.
+bool readCon2res(Model& m) {
     const int sizes = m.par.NoSizes, cells = m.grid.NoCells;
     const std::string name = partitionName(m, "con2res");
     std::optional<FormattedReader> r = openInput(m, name);
     if (!r) {
         setStatus(m, format("have not used file '%s' ", name.c_str()));
-        return;
+        return false;
     }
     int fileCells = 0, fileSizes = 0;
     r->scan("%d %d\n", &fileCells, &fileSizes);
@@ -83,6 +86,7 @@ void readCon2res(Model& m) {
             if (old) sed.Cconc_old(s, c) = v[k];
         }
     setStatus(m, format("have read '%s' file ", name.c_str()));
+    return true;
 }
 
 // One line of "fracres": the bed cell and its values by layer, entries 0 .. NoSizes each.
@@ -168,11 +172,18 @@ int readFracresFile(Model& m) {
 
 }  // namespace
 
-int ReadFracres(Model& m) {
-    if (m.par.NoComponents != 0) readCompres(m);
-    if (m.par.TransientSediment > 0) readCon2res(m);
-    if (m.par.SkipFracres >= 1) return 0;
-    return readFracresFile(m);
+int ReadFracres(Model& m) { return ReadResultTables(m).code; }
+
+ResultTablesRead ReadResultTables(Model& m) {
+    ResultTablesRead t;
+    const auto note = [&t](bool read, std::string name) { (read ? t.read : t.missing).push_back(std::move(name)); };
+    if (m.par.NoComponents != 0) note(readCompres(m), "compres");
+    if (m.par.TransientSediment > 0) note(readCon2res(m), partitionName(m, "con2res"));
+    if (m.par.SkipFracres >= 1) return t;
+    t.code = readFracresFile(m);
+    if (t.code == 0) t.read.push_back(partitionName(m, "fracres"));
+    if (t.code == 2) t.missing.push_back(partitionName(m, "fracres"));
+    return t;
 }
 
 }  // namespace vemto

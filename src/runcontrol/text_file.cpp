@@ -8,12 +8,19 @@
 #include <cerrno>
 #include <cstdarg>
 #include <cstring>
+#include <utility>
 
 #include "model/model.h"
 
 namespace vemto {
 
 namespace {
+
+thread_local WriteFailure firstWriteFailure;
+
+void noteWriteFailure(const std::filesystem::path& path, int error) {
+    if (firstWriteFailure.file.empty()) firstWriteFailure = {path, error};
+}
 
 bool isNewFileMode(const char* mode) { return std::strcmp(mode, "w") == 0 || std::strcmp(mode, "wb") == 0; }
 
@@ -37,9 +44,8 @@ LinkKind linkKind(const std::filesystem::path& path) {
     return ::stat(path.c_str(), &st) == 0 && S_ISCHR(st.st_mode) ? LinkKind::ToDevice : LinkKind::Other;
 }
 
-}  // namespace
-
-std::FILE* openCaseFile(const std::filesystem::path& path, const char* mode) {
+// The opening of openCaseFile.
+std::FILE* openCaseFileOnce(const std::filesystem::path& path, const char* mode) {
     const bool append = std::strcmp(mode, "a") == 0 || std::strcmp(mode, "ab") == 0;
     if (std::strcmp(mode, "wx") == 0) return openDescriptor(path, O_CREAT | O_EXCL, "w");
     if (!isNewFileMode(mode) && !append) {
@@ -54,7 +60,22 @@ std::FILE* openCaseFile(const std::filesystem::path& path, const char* mode) {
     return openDescriptor(path, O_CREAT | O_TRUNC, mode);
 }
 
-TextFile::TextFile(const std::filesystem::path& path, const char* mode) {
+}  // namespace
+
+std::FILE* openCaseFile(const std::filesystem::path& path, const char* mode) {
+    std::FILE* f = openCaseFileOnce(path, mode);
+    if (!f) noteWriteFailure(path, errno);
+    return f;
+}
+
+WriteFailure takeWriteFailure() { return std::exchange(firstWriteFailure, {}); }
+
+void TextFile::fail(int error) {
+    if (!failed_) error_ = error;
+    failed_ = true;
+}
+
+TextFile::TextFile(const std::filesystem::path& path, const char* mode) : path_(path) {
     if (!isNewFileMode(mode) || linkKind(path) == LinkKind::ToDevice) {
         file_ = openCaseFile(path, mode);
         return;
@@ -62,14 +83,19 @@ TextFile::TextFile(const std::filesystem::path& path, const char* mode) {
     // What std::fopen would refuse stays refused: a folder, or a file the user may not write.
     struct stat st {};
     if (::lstat(path.c_str(), &st) == 0 && !S_ISLNK(st.st_mode) &&
-        (S_ISDIR(st.st_mode) || ::access(path.c_str(), W_OK) != 0))
+        (S_ISDIR(st.st_mode) || ::access(path.c_str(), W_OK) != 0)) {
+        noteWriteFailure(path, S_ISDIR(st.st_mode) ? EISDIR : errno);
         return;
+    }
     static std::atomic<unsigned> serial{0};
     std::filesystem::path temporary = path;
     temporary.replace_filename("." + path.filename().string() + ".part-" + std::to_string(::getpid()) + "-" +
                                std::to_string(serial.fetch_add(1)));
     file_ = openDescriptor(temporary, O_CREAT | O_EXCL, mode);
-    if (!file_) return;
+    if (!file_) {
+        noteWriteFailure(path, errno);
+        return;
+    }
     target_ = path;
     temporary_ = std::move(temporary);
 }
@@ -85,27 +111,27 @@ void TextFile::printf(const char* format, ...) {
     if (!file_) return;
     va_list args;
     va_start(args, format);
-    if (std::vfprintf(file_, format, args) < 0) failed_ = true;
+    if (std::vfprintf(file_, format, args) < 0) fail(errno);
     va_end(args);
 }
 
 void TextFile::write(const void* data, std::size_t size) {
     if (!file_) return;
-    if (size > 0 && std::fwrite(data, 1, size, file_) != size) failed_ = true;
+    if (size > 0 && std::fwrite(data, 1, size, file_) != size) fail(errno);
 }
 
 bool TextFile::close() {
     if (!file_) return false;
-    if (std::fflush(file_) != 0 || std::ferror(file_)) failed_ = true;
-    if (std::fclose(file_) != 0) failed_ = true;
+    if (std::fflush(file_) != 0 || std::ferror(file_)) fail(errno);
+    if (std::fclose(file_) != 0) fail(errno);
     file_ = nullptr;
-    if (temporary_.empty()) return !failed_;
     // rename replaces a symbolic link by the target's name, not the file it points to.
-    if (failed_ || ::rename(temporary_.c_str(), target_.c_str()) != 0) {
+    if (!temporary_.empty() && (failed_ || ::rename(temporary_.c_str(), target_.c_str()) != 0)) {
+        fail(errno);
         ::unlink(temporary_.c_str());
-        failed_ = true;
     }
     temporary_.clear();
+    if (failed_) noteWriteFailure(path_, error_);
     return !failed_;
 }
 

@@ -25,6 +25,17 @@ struct Model;
 // modes are not opened here (nullptr): files are read through FormattedReader.
 std::FILE* openCaseFile(const std::filesystem::path& path, const char* mode);
 
+// The first file of the calling thread that could not be opened for writing (openCaseFile,
+// TextFile) or written in full (TextFile::close) since the last takeWriteFailure, with the
+// system's error number (errno) of the call that failed; an empty file when none failed. Returns
+// it and starts afresh: an interface takes it before and after a writer to name the file and the
+// reason of a failure the writer reports only by its status or log line.
+struct WriteFailure {
+    std::filesystem::path file;
+    int error = 0;
+};
+WriteFailure takeWriteFailure();
+
 class TextFile {
 public:
     // Opens `path` for writing ("w", or "wb" for binary data, or "a" to append). A folder or a
@@ -46,8 +57,13 @@ public:
     bool close();
 
 private:
+    // Notes the first failure: its errno, and the thread's WriteFailure.
+    void fail(int error);
+
     std::FILE* file_ = nullptr;
     bool failed_ = false;
+    int error_ = 0;                    // errno of the first failed call
+    std::filesystem::path path_;       // the name it was opened by
     std::filesystem::path target_;     // the file's name; empty when it is written in place
     std::filesystem::path temporary_;  // the name it is written under until it is complete
 };

@@ -32,9 +32,10 @@ bool setUserOrLogLevels(ContourSettings& cs) {
     return false;
 }
 
-void setContourLevels(const Model& m, ContourSettings& cs, const Array2<double>& field) {
-    if (setUserOrLogLevels(cs)) return;
+bool setContourLevels(const Model& m, ContourSettings& cs, const Array2<double>& field) {
+    if (setUserOrLogLevels(cs)) return true;
     double lo = 1e8, hi = -1e8;
+    bool found = false;
     const Grid& g = m.grid;
     const auto& range = m.par.PlotRange;
     for (int b = 1; b <= lastBlock(g); ++b) {
@@ -47,11 +48,13 @@ void setContourLevels(const Model& m, ContourSettings& cs, const Array2<double>&
                 if (!g.GridZ.contains(i, j, 0) || !(g.GridZ(i, j, 0) > 0) || !field.contains(i, j)) continue;
                 const double v = field(i, j);
                 if (std::isnan(v)) continue;
+                found = true;
                 if (v < lo) lo = v;
                 if (v > hi) hi = v;
             }
     }
     setLinearLevels(cs, lo, hi);
+    return found;
 }
 
 Pen levelPen(const ContourSettings& cs, int lineColourMode, int k, int w) {

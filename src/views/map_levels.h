@@ -33,8 +33,10 @@ bool setUserOrLogLevels(ContourSettings& cs);
 // with LogContours above 0, else seven levels at kLevelFractions of the range of `field` over the
 // grid points of every shown block (BlockExtra 0, BlockShow 1) whose column holds cells, or over
 // the P 16 range of each such block when its first value is above 0. The range starts at min 1e8,
-// max -1e8; a grid point without a value (NaN: no column reaches it) stays out of it.
-void setContourLevels(const Model& m, ContourSettings& cs, const Array2<double>& field);
+// max -1e8; a grid point without a value (NaN: no column reaches it) stays out of it. Returns
+// false when the levels are automatic and no grid point gave a value (the levels then come from
+// the start values alone and describe nothing).
+bool setContourLevels(const Model& m, ContourSettings& cs, const Array2<double>& field);
 
 // The automatic levels of a range: ContourValues 0..6 = lo + f_k (hi - lo), NoContourLevels 7.
 void setLinearLevels(ContourSettings& cs, double lo, double hi);

@@ -14,7 +14,8 @@ namespace vemto {
 
 int squareLatticeStep(long di, long dj) { return std::max(1, static_cast<int>(std::max(di, dj) / 3)); }
 
-void DrawColourSquares(Canvas& c, const Model& m, ViewState& v, const MapPens& pens, const PlanFrame& frame) {
+bool DrawColourSquares(Canvas& c, const Model& m, ViewState& v, const MapPens& pens, const PlanFrame& frame) {
+    bool found = false;
     const Grid& g = m.grid;
     const DisplayState& d = v.display;
     const char letter = d.PlotVariable;
@@ -36,6 +37,7 @@ void DrawColourSquares(Canvas& c, const Model& m, ViewState& v, const MapPens& p
         };
         double lo = 1e20, hi = -1e20;
         lattice([&](long, long, double val) {
+            found = true;
             lo = std::min(lo, val);
             hi = std::max(hi, val);
         });
@@ -54,6 +56,7 @@ void DrawColourSquares(Canvas& c, const Model& m, ViewState& v, const MapPens& p
             c.lineTo(p.x, p.y);
         });
     }
+    return found;
 }
 
 }  // namespace vemto

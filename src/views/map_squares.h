@@ -15,7 +15,8 @@ int squareLatticeStep(long di, long dj);
 
 // Draws the squares of every shown block and writes the block's seven automatic levels into
 // ContourValues (NoContourLevels 7), also for a block that draws nothing; a column whose class is
-// not 0..6 is drawn in the pen in use.
-void DrawColourSquares(Canvas& c, const Model& m, ViewState& v, const MapPens& pens, const PlanFrame& frame);
+// not 0..6 is drawn in the pen in use. Returns false when no column gave a value (the levels then
+// describe nothing).
+bool DrawColourSquares(Canvas& c, const Model& m, ViewState& v, const MapPens& pens, const PlanFrame& frame);
 
 }  // namespace vemto

@@ -304,16 +304,19 @@ void DrawMap(Canvas& c, Model& m, ViewState& v) {
         c.selectPen(pens.classes[1]);
         drawInterpolPoints(c, m, v, frame);
     }
-    if (v.contour.ContourPlot == 1) DrawColourSquares(c, m, v, pens, frame);
+    // Whether the levels describe values of the map: a model without them (no cells) gets no title
+    // of the levels' start values.
+    bool values = true;
+    if (v.contour.ContourPlot == 1) values = DrawColourSquares(c, m, v, pens, frame);
     if (var == 'Z') return;  // whether squares or lines were asked for
     if (v.contour.ContourPlot == 0) {
         const bool filled = FillGridPointField(m, v);
-        setContourLevels(m, v.contour, m.grid.ProfileWork1);
+        values = setContourLevels(m, v.contour, m.grid.ProfileWork1);
         if (filled) DrawContourLines(c, m, v, m.grid.ProfileWork1, pens.w, frame);
     }
     if (d.ShowGeodata == 1) drawGeodataMarks(c, m, v, pens, frame);
     if (d.LineColourMode == 0) c.setTextColor(kNavy);
-    const std::string title = mapTitle(m, v);
+    const std::string title = values ? mapTitle(m, v) : std::string();
     if (!title.empty()) c.textOut(10, -20, title);
     if (d.LegendMode != 0) drawLegend(c, v.contour, pens.w);
     if (d.ShowResidualPlot == 1) drawResidualLines(c, m);

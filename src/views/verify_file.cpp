@@ -4,9 +4,11 @@
 
 namespace vemto {
 
-VerifyTable ReadVerifyFile(const std::filesystem::path& file) {
+VerifyTable ReadVerifyFile(const std::filesystem::path& file, std::string& refusal) {
     VerifyTable t;
-    auto in = FormattedReader::open(file);
+    std::string why;
+    auto in = FormattedReader::openText(file, kVerifyFileBytes, why);
+    refusal = why.empty() ? std::string() : "Error: the file '" + file.filename().string() + "' cannot be read: " + why;
     if (!in) return t;
     for (int pass = 0; pass < 6000 && static_cast<int>(t.records.size()) < kMaxVerifyRecords; ++pass) {
         const int ch = in->get();

@@ -9,8 +9,11 @@
 #include "app/dialog_forms.h"
 #include "app/editor_commands.h"
 #include "app/editor_state.h"
+#include "app/run_reports.h"
 #include "app/shell.h"
 #include "model/model.h"
+#include "runcontrol/control_reader.h"
+#include "runcontrol/text_file.h"
 #include "support/allocation_limit.h"
 #include "support/scripted_ui.h"
 #include "support/test_support.h"
@@ -234,9 +237,124 @@ TEST(EditorFiles, WriteUnstrucWarnings) {
     m.run.dir = dir.path();
     std::filesystem::create_directory(dir.path() / "unstruc");
     const FileOutcome out = fileCommand(m, v, 32775);
-    EXPECT_EQ(out.warnings, (std::vector<std::string>{"No cells generated in grid. Grid data will not be in Unstruc file",
-                                                      "Error: could not write the unstruc file"}));
+    // The file that could not be written, with the system's reason, in place of the writer's words.
+    EXPECT_EQ(out.warnings, std::vector<std::string>{"Error: cannot write the file 'unstruc': Is a directory"});
     EXPECT_FALSE(out.exits);
+    EXPECT_NE(dir.read("boogie").find("Error: cannot write the file 'unstruc': Is a directory\n"), std::string::npos);
+}
+
+// A writer of the File menu that cannot write names the file and the system's reason, whether it
+// reports the failure by its status alone (control.new), ends the process (FemboPtk.dat, whose
+// own message names another file) or says nothing (koosurf.1); "boogie" gets the line, and a
+// failure of an earlier action is not reported as the command's.
+TEST(EditorFiles, AWriterThatCannotWriteNamesTheFileAndTheReason) {
+    test::ScratchDir dir;
+    Model m;
+    ViewState v;
+    m.run.dir = dir.path();
+    const std::pair<int, const char*> writers[] = {{32824, "control.new"}, {33006, "FemboPkt.dat"}, {33106, "koosurf.1"}};
+    for (const auto& [id, name] : writers) std::filesystem::create_directory(dir.path() / name);
+    for (const auto& [id, name] : writers) {
+        SCOPED_TRACE(name);
+        const FileOutcome out = fileCommand(m, v, id);
+        const std::string report = std::string("Error: cannot write the file '") + name + "': Is a directory";
+        EXPECT_EQ(out.warnings, std::vector<std::string>{report});
+        EXPECT_TRUE(out.failures.empty());
+        EXPECT_FALSE(out.exits);
+        EXPECT_NE(dir.read("boogie").find(report + "\n"), std::string::npos);
+    }
+    std::filesystem::remove(dir.path() / "control.new");
+    openCaseFile(dir.path() / "koosurf.1", "a");  // an earlier failure, taken by nobody
+    EXPECT_TRUE(fileCommand(m, v, 32824).warnings.empty());
+    EXPECT_TRUE(dir.exists("control.new"));
+}
+
+// After a failed read of the grid file the grid is incomplete: the commands that need the whole
+// grid are refused with a message that names the file (also in "boogie" and the status); a reader
+// that found no file leaves the mark, a whole read clears it.
+TEST(EditorFiles, AGridThatDidNotReadInFullRefusesTheCommandsThatNeedIt) {
+    test::ScratchDir dir;
+    Model m;
+    ViewState v;
+    m.run.dir = dir.path();
+    // A stand-in grid reader that returns the code given (-99: ends the process).
+    static int next = 0;
+    const auto code = [](int c) {
+        next = c;
+        return +[](Model&) -> int {
+            if (next == -99) throw ProcessEnd{1};
+            return next;
+        };
+    };
+    EXPECT_EQ(readUnstrucInWindow(m, code(-99)), -1);
+    EXPECT_EQ(m.grid.IncompleteFrom, "unstruc");
+    EXPECT_EQ(readUnstrucInWindow(m, code(1)), 1);
+    EXPECT_EQ(m.grid.IncompleteFrom, "unstruc");
+    EXPECT_EQ(readUnstrucInWindow(m, code(0)), 0);
+    EXPECT_EQ(m.grid.IncompleteFrom, "");
+    EXPECT_EQ(readUnstrucInWindow(m, code(-58)), -58);
+    EXPECT_EQ(m.grid.IncompleteFrom, "unstruc");
+
+    const std::pair<int, const char*> refused[] = {
+        {32792, "3D Grid"},           {32944, "Bed levels"},        {32775, "Write unstruc file"},
+        {33116, "Write alldata file"}, {32826, "Write result file"}, {32825, "Read result file"},
+        {32827, "Read compres/con2res"}, {33031, "Write geometry STL files"}, {33087, "Write OpenFOAM files"}};
+    for (const auto& [id, name] : refused) {
+        SCOPED_TRACE(name);
+        const FileOutcome out = fileCommand(m, v, id);
+        const std::string message = std::string("Error: ") + name +
+                                    " needs a whole grid, but the grid file 'unstruc' did not read in full: mend it "
+                                    "and read it again (File > Read unstruc file)";
+        EXPECT_EQ(out.failures, std::vector<std::string>{message});
+        EXPECT_TRUE(out.warnings.empty());
+        EXPECT_EQ(m.run.StatusText.get(), " Grid file 'unstruc' not read in full  ");
+        EXPECT_NE(dir.read("boogie").find(message + "\n"), std::string::npos);
+    }
+    EXPECT_FALSE(dir.exists("unstruc"));
+    EXPECT_TRUE(fileCommand(m, v, 32824).failures.empty());  // control.new needs no grid
+    EXPECT_TRUE(dir.exists("control.new"));
+}
+
+// A reader that finds no file is no error, but says so: a warning that names the file and why
+// (missing, a folder), and the model stays as it was.
+TEST(EditorFiles, ReadersThatFindNoFileWarn) {
+    test::ScratchDir dir;
+    Model m;
+    ViewState v;
+    m.run.dir = dir.path();
+    dir.write("control", "no values given\n");
+    ASSERT_EQ(test::endCodeOf(m, kread), std::nullopt);
+    FileOutcome out = fileCommand(m, v, 32774);
+    EXPECT_EQ(out.warnings, std::vector<std::string>{"Warning: the file 'unstruc' was not read: No such file or directory"});
+    EXPECT_TRUE(out.failures.empty());
+    EXPECT_EQ(m.grid.NoCells, 0);
+    EXPECT_EQ(m.grid.IncompleteFrom, "");
+    std::filesystem::create_directory(dir.path() / "result");
+    out = fileCommand(m, v, 32825);
+    EXPECT_EQ(out.warnings, std::vector<std::string>{"Warning: the file 'result' was not read: not a regular file"});
+    EXPECT_TRUE(out.failures.empty());
+}
+
+// "Read compres/con2res" in a sediment run reads "con2res"; a missing "fracres" is optional there
+// and the status says what was read and what was not there.
+TEST(EditorFiles, ReadCompresSaysWhatItReadWithoutFracres) {
+    test::ScratchDir dir;
+    Model m;
+    ViewState v;
+    m.run.dir = dir.path();
+    m.grid.NoCells = 2;
+    m.par.NoSizes = 1;
+    m.par.TransientSediment = 1;
+    ASSERT_TRUE(m.sed.Cconc.allocate(0, 1, 0, 2));
+    dir.write("con2res", "2 1\n0.5 0.25\n0.125 0.0625\n");
+    FileOutcome out = fileCommand(m, v, 32827);
+    EXPECT_TRUE(out.warnings.empty());
+    EXPECT_TRUE(out.failures.empty());
+    EXPECT_EQ(m.run.StatusText.get(), " Have read 'con2res'; not there: 'fracres' ");
+    EXPECT_EQ(m.sed.Cconc(1, 2), 0.0625);
+    std::filesystem::remove(dir.path() / "con2res");
+    fileCommand(m, v, 32827);
+    EXPECT_EQ(m.run.StatusText.get(), " Have read no file; not there: 'con2res' and 'fracres' ");
 }
 
 // The library's messages come back: a block import that was refused shows what it logged; a
@@ -253,10 +371,11 @@ TEST(EditorFiles, BlockImportMessagesAndProcessEnds) {
     EXPECT_EQ(m.grid.NoBlocks, 0);
     EXPECT_NE(dir.read("boogie").find("Error, can not open koosurf file\n"), std::string::npos);
 
+    // A writer that cannot write: the file it could not write and why, not its own words.
     std::filesystem::create_directory(dir.path() / "FemboPkt.dat");
     out = fileCommand(m, v, 33006);
     EXPECT_FALSE(out.exits);
-    EXPECT_EQ(out.warnings, std::vector<std::string>{"cannot open file 'FemboPtk.dat'"});  // the status, nothing logged
+    EXPECT_EQ(out.warnings, std::vector<std::string>{"Error: cannot write the file 'FemboPkt.dat': Is a directory"});
 
     // "Write OpenFOAM files" with F 354 reads the water levels back from "alpha1" instead.
     m.par.OpenFoamLevels = 1;

@@ -89,17 +89,22 @@ TEST(EditorFilesRender, WriteResultFileFollowsF329AndF48) {
     }
 }
 
-// "&3D Grid" with more cells than "F 65" gives room for: the log line, then the end of the process
-// with -1 (a grid that cannot be made), before the next step.
-TEST(EditorFilesRender, ThreeDGridBeyondTheF65RoomEndsWithMinus1) {
+// A grid file with more cells than "F 65" gives room for does not read (the grid build's line in
+// "boogie"), and "&3D Grid" is then refused instead of building on what that read left: the
+// message names the file and the program goes on to the next step.
+TEST(EditorFilesRender, ThreeDGridAfterAGridFileBeyondTheF65RoomIsRefused) {
     test::ScratchDir dir;
     test::makeCase(dir, channelWithoutRun("F 65 1801 20000 5000 10 10\n"));
-    const auto r = test::runRender(dir.path(), {"command 32792", "state never.txt"});
-    EXPECT_EQ(r.exitCode, -1) << r.err;
+    const auto r = test::runRender(dir.path(), {"command 32792", "state s.txt"});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
     const std::string log = dir.read("boogie");
-    EXPECT_NE(log.find("Error: too many elements "), std::string::npos);
-    EXPECT_TRUE(log.ends_with(", increase arrays on F 65 data set")) << log.substr(log.size() - 80);
-    EXPECT_FALSE(fs::exists(dir.path() / "never.txt"));
+    EXPECT_NE(log.find("Error: Unstructured arrays are too small. Increase with the F 65 data set.\n"),
+              std::string::npos)
+        << log;
+    EXPECT_NE(log.find("Error: 3D Grid needs a whole grid, but the grid file 'unstruc' did not read in full"),
+              std::string::npos);
+    EXPECT_EQ(log.find("Error: too many elements "), std::string::npos);
+    EXPECT_TRUE(fs::exists(dir.path() / "s.txt"));
 }
 
 // "Read unstruc file" with a "koomin" that does not fit the grid: the log line in "boogie" and in a

@@ -6,10 +6,14 @@
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
+#include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "desktop/desktop_support.h"
@@ -117,6 +121,99 @@ TEST(FailureReports, ReadErrorsAndAComputationWithoutCellsKeepTheWindow) {
         EXPECT_NE(state.find("\nDisplayMode 3\n"), std::string::npos);
         // The reason is the reader's own line in "boogie".
         EXPECT_NE(dir.read("boogie").find(box), std::string::npos);
+    }
+}
+
+// All the message boxes of a state dump, in the order shown.
+std::vector<std::string> messageBoxes(const std::string& state) {
+    std::vector<std::string> boxes;
+    for (std::size_t at = state.find("\nMessageBox \""); at != std::string::npos; at = state.find("\nMessageBox \"", at + 1)) {
+        const std::size_t from = at + 13;
+        boxes.push_back(state.substr(from, state.find("\"\n", from) - from));
+    }
+    return boxes;
+}
+
+// After a grid file that did not read in full (letter U on a cut "unstruc"), the computations and
+// the commands that need the whole grid are refused, each with a box that names the file (also in
+// the status and "boogie"): none ends the program.
+TEST(FailureReports, AGridThatDidNotReadInFullIsRefusedByEveryCommandThatNeedsIt) {
+    test::ScratchDir dir;
+    test::CaseSetup setup;
+    setup.prepare = [](const test::ScratchDir& d) {
+        d.write("control", withTasks(d.read("control"), "U"));
+        d.write("unstruc", cutUnstruc());
+    };
+    test::makeCase(dir, setup);
+    const std::pair<int, const char*> commands[] = {
+        {32785, "task letter W (water flow)"}, {32786, "task letter S (sediment transport)"},
+        {32787, "task letter C (water quality)"}, {32792, "3D Grid"}, {32944, "Bed levels"},
+        {32958, "Write 2D Tecplot file"}, {32987, "Write 3D ParaView vtk"}, {32826, "Write result file"},
+        {33116, "Write alldata file"}};
+    std::vector<std::string> steps;
+    for (const auto& [id, name] : commands) steps.push_back("command " + std::to_string(id));
+    for (const char* more : {"wait-idle 60", "state s.txt"}) steps.emplace_back(more);
+    const auto r = test::runRender(dir.path(), steps);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const std::string state = dir.read("s.txt");
+    const std::vector<std::string> boxes = messageBoxes(state);
+    ASSERT_EQ(boxes.size(), std::size(commands) + 1) << state;
+    EXPECT_EQ(boxes[0].find("Error reading the 'unstruc' file: the file ends before"), 0u) << boxes[0];
+    for (std::size_t k = 0; k < std::size(commands); ++k) {
+        const std::string message = std::string("Error: ") + commands[k].second +
+                                    " needs a whole grid, but the grid file 'unstruc' did not read in full: mend it and "
+                                    "read it again (File > Read unstruc file)";
+        EXPECT_EQ(boxes[k + 1], message);
+        EXPECT_NE(dir.read("boogie").find(message + "\n"), std::string::npos) << message;
+    }
+    EXPECT_EQ(stateText(state, "StatusText"), " Grid file 'unstruc' not read in full  ");
+    EXPECT_FALSE(dir.exists("result"));
+}
+
+// A missing, folder or pipe "unstruc" (letter U or Read unstruc file) and a missing "result"
+// (letter R) are no error, but a warning box and the status name the file and why; the map of the
+// model without cells draws no title of levels that no value gave.
+TEST(FailureReports, AGridOrResultFileThatIsNotThereIsNamedInAWarning) {
+    const auto tasks = [](const std::string& letters, std::function<void(const test::ScratchDir&)> more) {
+        return [letters, more](const test::ScratchDir& d) {
+            d.write("control", withTasks(d.read("control"), letters));
+            fs::remove(d.path() / "unstruc");
+            if (more) more(d);
+        };
+    };
+    struct Case {
+        const char* name;
+        std::function<void(const test::ScratchDir&)> prepare;
+        std::vector<std::string> steps;
+        const char* box;
+    };
+    const Case cases[] = {
+        {"letter U, no unstruc", tasks("U", {}), {}, "Warning: the file 'unstruc' was not read: No such file or directory"},
+        {"letter U, a folder", tasks("U", [](const test::ScratchDir& d) { fs::create_directory(d.path() / "unstruc"); }), {},
+         "Warning: the file 'unstruc' was not read: not a regular file"},
+        {"letter U, a pipe", tasks("U", [](const test::ScratchDir& d) { ::mkfifo((d.path() / "unstruc").c_str(), 0644); }), {},
+         "Warning: the file 'unstruc' was not read: not a regular file"},
+        {"Read unstruc file, no unstruc", tasks("", {}), {"command 32774"},
+         "Warning: the file 'unstruc' was not read: No such file or directory"},
+        {"letter R, no result",
+         [](const test::ScratchDir& d) { d.write("control", withTasks(d.read("control"), "UR")); }, {},
+         "Warning: the file 'result' was not read: No such file or directory"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::ScratchDir dir;
+        test::CaseSetup setup;
+        setup.prepare = c.prepare;
+        test::makeCase(dir, setup);
+        std::vector<std::string> steps = c.steps;
+        for (const char* more : {"command 32771", "record map.rec", "state s.txt"}) steps.emplace_back(more);
+        const auto r = test::runRender(dir.path(), steps);
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        const std::string state = dir.read("s.txt");
+        EXPECT_EQ(messageBoxes(state), std::vector<std::string>{c.box});
+        EXPECT_EQ(stateText(state, "StatusText"), c.box);
+        EXPECT_EQ(r.out, std::string("warning \"") + c.box + "\"\n");
+        EXPECT_EQ(dir.read("map.rec").find("min="), std::string::npos) << dir.read("map.rec");
     }
 }
 

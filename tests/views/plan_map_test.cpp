@@ -166,10 +166,15 @@ TEST(PlanMap, TitleLegendResidualAndTimeLinesFollowTheirSwitches) {
     v.display.PlotVariable = 'v';
     v.contour.NoContourLevels = 7;
 
-    // No block holds a column: the automatic levels keep the start values of their range.
+    // No block holds a column: the automatic levels keep the start values of their range, which
+    // describe no value, and the map draws no title of them (lines or squares).
     auto t = texts(drawMap(m, v));
-    ASSERT_EQ(t.size(), 2u);  // scale and title only
-    EXPECT_EQ(t[1], "text 10 -20 0 0 128 \"Water levels, min=90000000.00 m, max=-90000000.00 m\"");
+    ASSERT_EQ(t.size(), 1u);  // the scale only
+    EXPECT_EQ(v.contour.ContourValues[0], 9e7);
+    v.contour.ContourPlot = 1;
+    EXPECT_EQ(texts(drawMap(m, v)).size(), 1u);
+    v.contour.ContourPlot = 0;
+    drawMap(m, v);  // the lines' start values again
 
     v.display.LineColourMode = 1;  // the title keeps the text colour in use
     v.contour.NoContourValues = 7;  // the user's levels

@@ -1,0 +1,130 @@
+// The writers of the File menu in a case folder the user cannot write: through `vemto --render` on
+// the channel, each writer gives a box that names the file it could not write and the system's
+// reason, the status text says it and "boogie" has the line, and the program goes on.
+#include <gtest/gtest.h>
+
+#include <grp.h>
+#include <pwd.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "desktop/desktop_support.h"
+#include "support/case_run.h"
+#include "support/test_support.h"
+
+namespace vemto {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The status of a child process as the program's exit code (a signed byte), 1000 when it did not
+// exit.
+int exitCodeOf(int status) { return WIFEXITED(status) ? static_cast<signed char>(WEXITSTATUS(status)) : 1000; }
+
+// Runs `vemto --render` with the steps in dir as a user who may not write dir; stdout and stderr
+// go to files in out, which that user may write. Run by root (as the tests are in CI), the program
+// runs in a child that has taken the user "nobody", after dir's "boogie" and out were given to
+// it; run by another user, dir is made read-only for the time of the run. nullopt when the tests
+// run as root and there is no user "nobody".
+std::optional<test::VemtoRun> runWithoutWriteAccess(const fs::path& dir, const fs::path& out,
+                                                    const std::vector<std::string>& steps) {
+    std::string cmd = "cd '" + dir.string() + "' && QT_QPA_PLATFORM=offscreen '" VEMTO_DESKTOP_EXE "' --render";
+    for (const auto& s : steps) cmd += " --do '" + s + "'";
+    cmd += " >'" + (out / "out.txt").string() + "' 2>'" + (out / "err.txt").string() + "' </dev/null";
+    int status = 0;
+    if (::geteuid() != 0) {
+        const fs::perms before = fs::status(dir).permissions();
+        fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                                 fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+        status = std::system(cmd.c_str());
+        fs::permissions(dir, before);
+    } else {
+        const passwd* pw = ::getpwnam("nobody");
+        if (!pw) return std::nullopt;
+        const uid_t uid = pw->pw_uid;
+        const gid_t gid = pw->pw_gid;
+        if (::chown(out.c_str(), uid, gid) != 0 || ::chown((dir / "boogie").c_str(), uid, gid) != 0) return std::nullopt;
+        const pid_t child = ::fork();
+        if (child == 0) {
+            if (::setgroups(0, nullptr) != 0 || ::setgid(gid) != 0 || ::setuid(uid) != 0) ::_exit(126);
+            ::execl("/bin/sh", "sh", "-c", cmd.c_str(), static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        if (child < 0 || ::waitpid(child, &status, 0) != child) return std::nullopt;
+    }
+    test::VemtoRun r;
+    r.exitCode = exitCodeOf(status);
+    r.out = test::readFile(out / "out.txt");
+    r.err = test::readFile(out / "err.txt");
+    return r;
+}
+
+// Every writer of the File menu by its command, and the file it cannot write first.
+struct Writer {
+    int id;
+    const char* file;
+};
+constexpr Writer kWriters[] = {
+    {32775, "unstruc"},       {33116, "alldata.0"},      {32826, "result"},        {32828, "con2res.new"},
+    {32824, "control.new"},   {32832, "geodata.new"},    {32958, "tecplot2.dat"},  {32961, "tecplfe.dat"},
+    {33104, "ParaView2_n1.vtk"}, {32987, "ParaView3U.vtk"}, {33006, "FemboPkt.dat"}, {33031, "vemtobed.stl"},
+    {33064, "bedrough.t"},    {33086, "fracres.new"},    {33087, "blockMeshDict"}, {33106, "koosurf.1"},
+};
+
+// The messages shown, in order: the lines `warning "TEXT"` of stdout.
+std::vector<std::string> warnings(const std::string& out) {
+    std::vector<std::string> w;
+    const std::string head = "warning \"";
+    for (std::size_t at = out.find(head); at != std::string::npos; at = out.find(head, at + 1)) {
+        const std::size_t from = at + head.size();
+        w.push_back(out.substr(from, out.find("\"\n", from) - from));
+    }
+    return w;
+}
+
+std::set<std::string> names(const fs::path& dir) {
+    std::set<std::string> n;
+    for (const auto& e : fs::directory_iterator(dir)) n.insert(e.path().filename().string());
+    return n;
+}
+
+TEST(FileWriters, EveryWriterOfTheFileMenuNamesTheFileAndTheReasonInAFolderItCannotWrite) {
+    test::ScratchDir dir, out;
+    test::CaseSetup setup;
+    setup.prepare = [](const test::ScratchDir& d) {
+        d.write("control", test::replaceAll(d.read("control"), "F 2 UW", "F 2 U"));
+        d.write("geodata", "E 0 0 1\nE 100 10 1\nE 50 5 0.5\nZ\n");
+        d.write("boogie", "");
+        // The geodata reader's own log goes nowhere, so that the points are read in this folder.
+        fs::create_symlink("/dev/null", d.path() / "boogie.bed");
+    };
+    test::makeCase(dir, setup);
+    const std::set<std::string> before = names(dir.path());
+    std::vector<std::string> steps = {"command 32856"};  // the geodata points, for "Write geodata file"
+    for (const Writer& w : kWriters) steps.push_back("command " + std::to_string(w.id));
+    steps.push_back("state " + (out.path() / "s.txt").string());
+    const auto r = runWithoutWriteAccess(dir.path(), out.path(), steps);
+    if (!r) GTEST_SKIP() << "the tests run as root and there is no user \"nobody\" to run the program as";
+    ASSERT_EQ(r->exitCode, 0) << r->err;
+    const std::vector<std::string> shown = warnings(r->out);
+    ASSERT_EQ(shown.size(), std::size(kWriters)) << r->out;
+    const std::string log = dir.read("boogie");
+    for (std::size_t k = 0; k < std::size(kWriters); ++k) {
+        const std::string report = std::string("Error: cannot write the file '") + kWriters[k].file + "': Permission denied";
+        EXPECT_EQ(shown[k], report) << kWriters[k].id;
+        EXPECT_NE(log.find(report + "\n"), std::string::npos) << report;
+    }
+    const std::string state = test::readFile(out.path() / "s.txt");
+    EXPECT_NE(state.find("\nStatusText \"Error: cannot write the file 'koosurf.1': Permission denied\"\n"), std::string::npos)
+        << state;
+    EXPECT_EQ(names(dir.path()), before);  // nothing made, no temporary left
+}
+
+}  // namespace
+}  // namespace vemto
