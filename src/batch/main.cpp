@@ -471,6 +471,9 @@ void chooseWaitPolicy(char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // A file-size limit (ulimit -f) makes a write beyond it fail with EFBIG instead of ending the
+    // process: the writer then ends the run with its message and removes its temporary.
+    std::signal(SIGXFSZ, SIG_IGN);
     chooseWaitPolicy(argv);
     if (argc > 1) {
         const std::string_view a = argv[1];

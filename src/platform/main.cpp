@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QSettings>
 #include <clocale>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <optional>
@@ -30,6 +31,9 @@ constexpr const char* kUsage =
 }  // namespace
 
 int main(int argc, char** argv) {
+    // A file-size limit (ulimit -f) makes a write beyond it fail with EFBIG instead of ending the
+    // program: the writer reports the file it could not write in full.
+    std::signal(SIGXFSZ, SIG_IGN);
     bool render = false;
     std::vector<std::string> steps;
     for (int k = 1; k < argc; ++k) {

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "flow/drivers/flow_drivers.h"
+#include "flow/drivers/time_loop.h"
 #include "grid/active_range.h"
 #include "grid/grid_build.h"
 #include "output/result_files.h"
@@ -302,7 +303,10 @@ StartupEnd InitialRun(Model& m, const TaskEntryPoints& t) {
 
     bool anyTask = false;
     for (std::size_t i = 0; i < 10; ++i) anyTask = anyTask || (choice[i] >= 'A' && choice[i] <= 'Y');
-    if (!anyTask) logWarning(m, "Warning: no task was given: F 2 is missing or has no task letter\n");
+    // A hint for the user at the terminal (vemto-batch prints it on stderr); the log stays as the
+    // run writes it, also for the desktop's own "control" of "no values given".
+    if (!anyTask && m.run.WarningReport)
+        m.run.WarningReport("Warning: no task was given: F 2 is missing or has no task letter\n");
 
     GridState grid;
     for (int pass = 1; pass <= m.par.RunPasses; ++pass) {
@@ -313,6 +317,7 @@ StartupEnd InitialRun(Model& m, const TaskEntryPoints& t) {
             // The data sets may have changed between the letters, and the worker may run on
             // another thread than the one that read them.
             applyThreadCount(m.par.NoThreads);
+            StopBeforeTaskLetter(m, letter);
             if (!runTask(m, t, letter, pass, grid)) return StartupEnd::ReturnedEarly;
         }
     }

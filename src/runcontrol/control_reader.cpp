@@ -171,6 +171,14 @@ void warnDecimalComma(Model& m, FormattedReader& in, char letter, int number) {
                          letter, number, lineNumber(in, pos)));
 }
 
+// After a data set: a real number where it reads a whole number ("F 33 10 2.5" runs 2 inner
+// iterations) is read as before, with a hint.
+void hintRealsReadAsWhole(Model& m, FormattedReader& in, char letter, int number, std::size_t pos) {
+    for (const FormattedReader::RealReadAsWhole& r : in.takeRealsReadAsWhole())
+        hint(m, format("Warning: %c %d: %s read as %ld, a whole number is expected (line %d of control)\n", letter,
+                       number, r.text.c_str(), r.read, lineNumber(in, pos)));
+}
+
 bool atLineStart(const FormattedReader& in) {
     const std::size_t pos = in.position();
     return pos == 0 || in.text()[pos - 1] == '\n';
@@ -180,6 +188,7 @@ bool atLineStart(const FormattedReader& in) {
 
 void readDataSets(Model& m, FormattedReader& in) {
     const DataSetTable& table = dataSetTable();
+    in.watchWholeNumbers(true);
     bool lineStart = true;  // no character but blanks yet on the current line
     for (;;) {
         lineStart = lineStart || atLineStart(in);
@@ -200,6 +209,7 @@ void readDataSets(Model& m, FormattedReader& in) {
                 DataSetReader r(m, in, letter, 0);
                 h(r);
             }
+            in.takeRealsReadAsWhole();  // the title is text
             continue;
         }
 
@@ -215,6 +225,7 @@ void readDataSets(Model& m, FormattedReader& in) {
         }
         DataSetHandler h = table.find(letter, number);
         if (!h) {  // a number that the letter does not handle: its values are passed over
+            in.takeRealsReadAsWhole();
             hint(m, format("Warning: %c %d in control (line %d) is no data set of this program; its values are "
                            "passed over\n",
                            letter, number, lineNumber(in, pos)));
@@ -225,6 +236,7 @@ void readDataSets(Model& m, FormattedReader& in) {
         const std::string problem = r.valueProblem();
         if (!problem.empty()) failWith(m, problem, 1);
         warnDecimalComma(m, in, letter, number);
+        hintRealsReadAsWhole(m, in, letter, number, pos);
     }
 }
 

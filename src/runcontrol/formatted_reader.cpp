@@ -264,9 +264,20 @@ FormattedReader::Stop FormattedReader::readInteger(long& v) {
     errno = 0;
     long x = std::strtol(t.c_str(), nullptr, 10);
     if (errno == ERANGE) return Stop::Malformed;
+    if (watchWhole_ && n < rest.size() && (rest[n] == '.' || rest[n] == 'e' || rest[n] == 'E'))
+        noteRealReadAsWhole(rest, x);
     pos_ += n;
     v = x;
     return Stop::None;
+}
+
+void FormattedReader::noteRealReadAsWhole(std::string_view rest, long read) {
+    bool malformed = false;
+    const std::size_t n = realLength(rest, malformed);
+    if (n == 0) return;
+    std::string text(rest.substr(0, n));
+    if (std::strtod(text.c_str(), nullptr) == static_cast<double>(read)) return;
+    realsAsWhole_.push_back({std::move(text), read});
 }
 
 FormattedReader::Stop FormattedReader::readReal(double& v) {

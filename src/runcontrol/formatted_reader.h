@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -83,6 +84,16 @@ public:
     // Number of the item (from 1) at which the last scan stopped.
     int lastStopItem() const { return stopItem_; }
 
+    // A whole number (%d, %ld) read where the input holds a real number: "2.5" and "5e4" are read
+    // as 2 and 5, and what follows is left to the next item. Kept while watchWholeNumbers is on (the
+    // reader of "control" points them out); a real of the whole number's value ("2.0") is not kept.
+    struct RealReadAsWhole {
+        std::string text;  // the real number as written
+        long read;         // the whole number read from it
+    };
+    void watchWholeNumbers(bool on) { watchWhole_ = on; }
+    std::vector<RealReadAsWhole> takeRealsReadAsWhole() { return std::exchange(realsAsWhole_, {}); }
+
     // Plain decimal number parsing, used by scan and by callers that take a word apart.
     static bool parseInt(std::string_view s, long& out);
     static bool parseReal(std::string_view s, double& out);
@@ -94,12 +105,15 @@ private:
     // position is left at the token's start.
     Stop readInteger(long& v);
     Stop readReal(double& v);
+    void noteRealReadAsWhole(std::string_view rest, long read);
 
     std::shared_ptr<const void> hold_;  // what keeps buf_ alive: a string or the bytes read
     std::string_view buf_;
     std::size_t pos_ = 0;
     Stop stop_ = Stop::None;
     int stopItem_ = 0;
+    bool watchWhole_ = false;
+    std::vector<RealReadAsWhole> realsAsWhole_;
 };
 
 // The one way a file is opened for reading: the name is looked at first and only a regular file is

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "runcontrol/text_file.h"
 #include "runcontrol/formatted_reader.h"
@@ -60,6 +61,31 @@ Count countPoints(FormattedReader& r, bool numbered) {
         ++c.points;
     }
     return c;
+}
+
+// True when a line of the text starts (after blanks) with E and three numbers: the file holds
+// points, whatever the counting pass made of it.
+bool holdsPointLine(std::string_view text) {
+    for (std::size_t from = 0; from < text.size();) {
+        std::size_t end = text.find('\n', from);
+        if (end == std::string_view::npos) end = text.size();
+        const std::string_view line = text.substr(from, end - from);
+        from = end + 1;
+        const std::size_t e = line.find_first_not_of(" \t");
+        if (e == std::string_view::npos || line[e] != 'E') continue;
+        int numbers = 0;
+        for (std::size_t k = e + 1; numbers < 3;) {
+            const std::size_t a = line.find_first_not_of(" \t\r", k);
+            if (a == std::string_view::npos) break;
+            const std::size_t b = std::min(line.find_first_of(" \t\r", a), line.size());
+            double v = 0.0;
+            if (!FormattedReader::parseReal(line.substr(a, b - a), v)) break;
+            ++numbers;
+            k = b;
+        }
+        if (numbers == 3) return true;
+    }
+    return false;
 }
 
 // The storing pass of "geodata": returns the number of points stored.
@@ -164,6 +190,13 @@ double ReadGeodata(Model& m) {
 
     // Counting pass.
     const Count count = countPoints(*r, file.numbered);
+    // The count stops at the first capital E that three numbers do not follow, such as the exponent
+    // of a number on the S line ("1E3"): a file of points then yields none.
+    if (count.points == 0 && !file.numbered && holdsPointLine(r->text()))
+        logWarning(m, format("Warning: \"%s\" holds points (lines E x y z), but none was counted: the count stops at "
+                             "the first capital E that three numbers do not follow (the exponent of a number such as "
+                             "1E3 on the S line); no point is used\n",
+                             file.name.c_str()));
     r.reset();
     in.NoGeodataPoints = count.points;
     log.printf("Number of points in geodata file: %d\n", count.points);

@@ -243,6 +243,8 @@ private:
         dSeen_ = true;
         int k = 0;
         if (dMakesRows_) {
+            // Rows made by D lines keep their times in increasing order, as those of the other lines.
+            if (bc_.NoTimei > 0 && t < bc_.TimeiTime[bc_.NoTimei - 1]) return 9;
             k = row();
         } else {
             if (const int c = fillRow(dqRow_, t)) return c;

@@ -31,6 +31,7 @@ struct BadStart {
     int code;                                     // the exit code as the shell's byte, signed
     std::vector<std::string> stderrHas;           // texts that stderr holds
     std::string logHas;                           // a text that "boogie" holds ("" = not checked)
+    std::string logLacks{};                       // a text that "boogie" does not hold ("" = not checked)
 };
 
 void channel(const ScratchDir& dir, const std::string& control) {
@@ -70,7 +71,7 @@ TEST(BadStarts, EachSaysWhyOnStderrWithItsCode) {
          "Warning: F 16 in control (line 5) has a decimal comma"},
         {"no task", [](const ScratchDir& d) { channel(d, kChannelHead); }, 0,
          {"vemto-batch: Warning: no task was given: F 2 is missing or has no task letter\n"},
-         "Warning: no task was given"},
+         "In kread", "no task was given"},
         {"boogie is a folder", [](const ScratchDir& d) {
              channel(d, kChannelHead + "F 2 UW\n");
              std::filesystem::create_directory(d.path() / "boogie");
@@ -92,6 +93,9 @@ TEST(BadStarts, EachSaysWhyOnStderrWithItsCode) {
         }
         if (!c.logHas.empty()) {
             EXPECT_NE(dir.read("boogie").find(c.logHas), std::string::npos) << c.name;
+        }
+        if (!c.logLacks.empty()) {
+            EXPECT_EQ(dir.read("boogie").find(c.logLacks), std::string::npos) << c.name;
         }
     }
 }

@@ -79,11 +79,17 @@ Ending runChild(const std::function<void()>& fn) {
     return e;
 }
 
-// vemto-batch (or the program `exe`) in `dir`, stderr kept, without standard input.
-Ending runProgram(const fs::path& dir, const fs::path& exe = VEMTO_BATCH_EXE) {
+// vemto-batch (or the program `exe`) in `dir`, stderr kept, without standard input; with
+// `fileBytes`, under that file-size limit (ulimit -f) and the signal of the limit at its default.
+Ending runProgram(const fs::path& dir, const fs::path& exe = VEMTO_BATCH_EXE, rlim_t fileBytes = RLIM_INFINITY) {
     const std::string err = (dir / ".stderr").string();
     Ending e = runChild([&] {
         if (::chdir(dir.c_str()) != 0) ::_exit(126);
+        if (fileBytes != RLIM_INFINITY) {
+            const rlimit limit{fileBytes, fileBytes};
+            if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(124);
+            ::signal(SIGXFSZ, SIG_DFL);
+        }
         const int in = ::open("/dev/null", O_RDONLY), out = ::open("/dev/null", O_WRONLY);
         const int errFd = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         ::dup2(in, 0);
@@ -182,6 +188,25 @@ TEST(FileDoors, EveryInputByItsNameEndsAsTheExitCodesSay) {
     if (!kSanitized) {
         EXPECT_LT(childrenMaxResidentKiB(), 200 * 1024);
     }
+}
+
+// Under a file-size limit (ulimit -f) that "boogie" stays within and "result" does not: the write
+// fails instead of the limit's signal ending the program, and the run ends -3, naming the file on
+// stderr, with no temporary left behind.
+TEST(FileDoors, AFileSizeLimitEndsTheRunWithMinusThreeAndLeavesNoTemporary) {
+    // The channel's "result" has about 300 kB, its "boogie" less than 1 kB.
+    constexpr rlim_t kResultLimitBytes = 100 * 1024;
+    ScratchDir dir;
+    test::makeCase(dir, {});
+    dir.write("control", kChannel + "F 2 UMX\n");
+    const Ending e = runProgram(dir.path(), VEMTO_BATCH_EXE, kResultLimitBytes);
+    ASSERT_FALSE(e.hung);
+    EXPECT_EQ(e.signal, 0);
+    EXPECT_EQ(e.code, -3) << e.err;
+    EXPECT_NE(e.err.find("could not write the whole file 'result'"), std::string::npos) << e.err;
+    EXPECT_FALSE(dir.exists("result"));
+    for (const auto& entry : fs::directory_iterator(dir.path()))
+        EXPECT_NE(entry.path().filename().string().rfind(".result.part-", 0), 0u) << entry.path();
 }
 
 // A pipe by the name of the extension library that the data sets need: -1 at once, with the

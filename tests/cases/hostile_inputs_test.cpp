@@ -152,7 +152,7 @@ TEST(HostileInputs, EachEndsWithItsMessageAndCodeInLittleTimeAndMemory) {
 TEST(HostileInputs, EmptyInputsEndAsTheirReadersSay) {
     const std::string uw = kChannel + "F 2 UX\n", ur = kChannel + "F 2 URX\n";
     const Hostile cases[] = {
-        {"control", "", Bytes::Empty, 0, "Warning: no task was given"},
+        {"control", "", Bytes::Empty, 0, "VEMTO 2 2016 output file.\n"},
         {"unstruc", uw.c_str(), Bytes::Empty, -1, "Error reading the 'unstruc' file"},
         {"koosurf", "G 1 14 7 7 1\nF 2 YX\n", Bytes::Empty, 0, "Generating grid with F 64 11 algorithm"},
         {"timei", "", Bytes::Empty, 0, ""},

@@ -71,5 +71,29 @@ TEST(StopSignal, EveryTimeLoopStopsAtItsNextStepWithItsResults) {
     }
 }
 
+// A signal while a letter without a time loop runs (K reads a "geodata" of 100,000 points after
+// the one outer iteration of W): the run ends before the next letter (J) with 128 plus the
+// signal's number, "Stopped by the user" in "boogie" and on stderr, and the result W wrote. A
+// signal that comes before W's last step is over stops W itself, with the same ending.
+TEST(StopSignal, ASignalOutsideATimeLoopEndsTheRunBeforeTheNextLetter) {
+    std::string points;
+    for (int k = 0; k < 100000; ++k)
+        points += format("E %.3f %.3f -1.0\n", 0.001 * k, 0.5 + 9.0 * ((k * 7919) % 1000) / 1000.0);
+    for (const int signal : {SIGINT, SIGTERM}) {
+        SCOPED_TRACE(signal);
+        ScratchDir dir;
+        test::makeCase(dir, {.extra = "F 2 UWKJX\nK 1 1 50000\n"});
+        dir.write("geodata", points);
+        const test::WatchedBatch r = test::runBatchWatched(dir.path(), "Iter 1/1", signal);
+        ASSERT_TRUE(r.signalled) << r.stdoutText << r.stderrText;
+        EXPECT_EQ(r.exitCode & 0xFF, 128 + signal) << r.stderrText;
+        const std::string log = dir.read("boogie");
+        EXPECT_NE(log.find("Stopped by the user"), std::string::npos) << log;
+        EXPECT_NE(r.stderrText.find("Stopped by the user"), std::string::npos) << r.stderrText;
+        EXPECT_TRUE(dir.exists("result"));
+        EXPECT_FALSE(dir.exists("alldata"));
+    }
+}
+
 }  // namespace
 }  // namespace vemto

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <filesystem>
 #include <new>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -448,7 +451,7 @@ TEST_F(InitialRunTest, AComputationBeforeTheGridLetterReturnsEarlyAndNamesTheLet
     EXPECT_EQ(calls, (Calls{"SetActiveCellRange", "WaterSolve"}));
 }
 
-TEST_F(InitialRunTest, AnEmptyTaskRowWarns) {
+TEST_F(InitialRunTest, AnEmptyTaskRowGivesAHintButNoLogLine) {
     std::vector<std::string> warnings;
     m.run.WarningReport = [&](std::string_view w) { warnings.emplace_back(w); };
     choose("   ");
@@ -456,7 +459,37 @@ TEST_F(InitialRunTest, AnEmptyTaskRowWarns) {
     EXPECT_EQ(end, StartupEnd::Finished);
     const std::string warning = "Warning: no task was given: F 2 is missing or has no task letter\n";
     EXPECT_EQ(warnings, std::vector<std::string>{warning});
-    EXPECT_EQ(dir.read("boogie"), warning);
+    EXPECT_FALSE(dir.exists("boogie"));
+}
+
+// A signal that came while a letter without a time loop ran (here the stand-in of K raises the
+// stop request as the signal handler of vemto-batch does) ends the run before the next letter,
+// with 128 plus the signal's number; the letters before it have run, none after it does.
+TEST_F(InitialRunTest, AStopRequestEndsTheRunBeforeTheNextLetter) {
+    for (const int signal : {SIGINT, SIGTERM}) {
+        SCOPED_TRACE(signal);
+        calls.clear();
+        std::filesystem::remove(dir.path() / "boogie");
+        m.run.StopSignal.store(0);
+        TaskEntryPoints t = recordingTasks();
+        static int raised = 0;
+        raised = signal;
+        t.BedRoughnessFromGeodata = [](Model& mm) {
+            rec("BedRoughnessFromGeodata");
+            mm.run.StopSignal.store(raised);
+        };
+        choose(" MKJX");
+        const std::optional<int> code = test::endCodeOf(m, [&](Model& mm) { end = InitialRun(mm, t); });
+        EXPECT_EQ(code, 128 + signal);
+        EXPECT_EQ(calls, (Calls{"WriteResultFiles", "BedRoughnessFromGeodata"}));
+        EXPECT_EQ(dir.read("boogie"), "Stopped by the user before task letter J\n");
+    }
+    // A request that is there before the first letter runs none.
+    calls.clear();
+    m.run.StopSignal.store(SIGINT);
+    choose(" UM");
+    EXPECT_EQ(run(), 130);
+    EXPECT_TRUE(calls.empty());
 }
 
 TEST_F(InitialRunTest, AGridBuildThatRanOutOfRoomEndsTheRun) {

@@ -39,6 +39,13 @@ void StopWhenAsked(Model& m, const TimeLoop& loop, int step) {
     endProcess(m, 128 + signal);
 }
 
+void StopBeforeTaskLetter(Model& m, char letter) {
+    const int signal = m.run.StopSignal.load();
+    if (signal == 0) return;
+    logf(m, "Stopped by the user before task letter %c\n", letter);
+    endProcess(m, 128 + signal);
+}
+
 void EndOfLoopStep(Model& m, const TimeLoop& loop, int step) {
     ReportLoopStep(m, loop, step);
     StopWhenAsked(m, loop, step);

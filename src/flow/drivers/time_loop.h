@@ -35,6 +35,12 @@ void ReportLoopStep(Model& m, const TimeLoop& loop, int step);
 // number (130 for SIGINT, 143 for SIGTERM); otherwise does nothing.
 void StopWhenAsked(Model& m, const TimeLoop& loop, int step);
 
+// Before task letter `letter`: when a signal asked the run to stop while a letter without a time
+// loop ran (a grid or "geodata" being read, V, K, X) or between two letters, logs "Stopped by the
+// user before task letter <letter>" and ends the process with 128 plus the signal's number. The
+// letters before it have written their results; otherwise does nothing.
+void StopBeforeTaskLetter(Model& m, char letter);
+
 // The result files of P 10 after step n: n is a multiple of the period. A period of 0 never
 // writes; a negative one writes only where the loop counts negative periods.
 bool ResultIntervalDue(const Parameters& p, int n, bool negativePeriods = true);
