@@ -309,6 +309,7 @@ StartupEnd InitialRun(Model& m, const TaskEntryPoints& t) {
         m.run.WarningReport("Warning: no task was given: F 2 is missing or has no task letter\n");
 
     GridState grid;
+    char lastLetter = 0;
     for (int pass = 1; pass <= m.par.RunPasses; ++pass) {
         for (int pos = 0; pos < 10; ++pos) {
             // The row may change while it runs (a dialog of the interface); take it afresh.
@@ -319,8 +320,10 @@ StartupEnd InitialRun(Model& m, const TaskEntryPoints& t) {
             applyThreadCount(m.par.NoThreads);
             StopBeforeTaskLetter(m, letter);
             if (!runTask(m, t, letter, pass, grid)) return StartupEnd::ReturnedEarly;
+            lastLetter = letter;
         }
     }
+    if (lastLetter != 0) StopAfterTaskLetter(m, lastLetter);
 
     setStatus(m, " Initial run finished       ");
 

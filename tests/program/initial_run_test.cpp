@@ -490,6 +490,19 @@ TEST_F(InitialRunTest, AStopRequestEndsTheRunBeforeTheNextLetter) {
     choose(" UM");
     EXPECT_EQ(run(), 130);
     EXPECT_TRUE(calls.empty());
+    // One that comes while the last letter runs still ends the run, after that letter.
+    calls.clear();
+    std::filesystem::remove(dir.path() / "boogie");
+    m.run.StopSignal.store(0);
+    TaskEntryPoints t = recordingTasks();
+    t.BedRoughnessFromGeodata = [](Model& mm) {
+        rec("BedRoughnessFromGeodata");
+        mm.run.StopSignal.store(SIGTERM);
+    };
+    choose(" MK");
+    EXPECT_EQ(test::endCodeOf(m, [&](Model& mm) { end = InitialRun(mm, t); }), 143);
+    EXPECT_EQ(calls, (Calls{"WriteResultFiles", "BedRoughnessFromGeodata"}));
+    EXPECT_EQ(dir.read("boogie"), "Stopped by the user after task letter K\n");
 }
 
 TEST_F(InitialRunTest, AGridBuildThatRanOutOfRoomEndsTheRun) {

@@ -39,12 +39,20 @@ void StopWhenAsked(Model& m, const TimeLoop& loop, int step) {
     endProcess(m, 128 + signal);
 }
 
-void StopBeforeTaskLetter(Model& m, char letter) {
+namespace {
+
+void stopAtTaskLetter(Model& m, const char* when, char letter) {
     const int signal = m.run.StopSignal.load();
     if (signal == 0) return;
-    logf(m, "Stopped by the user before task letter %c\n", letter);
+    logf(m, "Stopped by the user %s task letter %c\n", when, letter);
     endProcess(m, 128 + signal);
 }
+
+}  // namespace
+
+void StopBeforeTaskLetter(Model& m, char letter) { stopAtTaskLetter(m, "before", letter); }
+
+void StopAfterTaskLetter(Model& m, char letter) { stopAtTaskLetter(m, "after", letter); }
 
 void EndOfLoopStep(Model& m, const TimeLoop& loop, int step) {
     ReportLoopStep(m, loop, step);

@@ -41,6 +41,11 @@ void StopWhenAsked(Model& m, const TimeLoop& loop, int step);
 // letters before it have written their results; otherwise does nothing.
 void StopBeforeTaskLetter(Model& m, char letter);
 
+// After the last task letter `letter`: a signal that came while it ran outside a time loop still
+// ends the run with 128 plus the signal's number, logging "Stopped by the user after task letter
+// <letter>", so a stopped run never ends 0; every letter has written its results.
+void StopAfterTaskLetter(Model& m, char letter);
+
 // The result files of P 10 after step n: n is a multiple of the period. A period of 0 never
 // writes; a negative one writes only where the loop counts negative periods.
 bool ResultIntervalDue(const Parameters& p, int n, bool negativePeriods = true);
