@@ -46,4 +46,13 @@ void SetActiveCellRange(Model& m) {
     g.SurfRangeLast = sl;
 }
 
+ColumnRange ActiveWaterColumns(const Model& m) {
+    const int columns = m.grid.NoBedCells;
+    // The sediment state starts with FirstBedCell 0; every range the sediment loop sets begins at
+    // the first water column of a block, 1 or more.
+    const bool sedimentRange = m.par.TransientSediment != 0 && m.sed.FirstBedCell >= 1;
+    if (!sedimentRange) return {1, columns};
+    return {m.sed.FirstBedCell, std::min(m.sed.LastBedCell, columns)};
+}
+
 }  // namespace vemto

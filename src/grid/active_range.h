@@ -9,4 +9,16 @@ struct Model;
 // Sets CellRangeFirst..CellRangeLast and SurfRangeFirst..SurfRangeLast for the run.
 void SetActiveCellRange(Model& m);
 
+// Water columns (bed cells) first..last; empty when first > last.
+struct ColumnRange {
+    int first = 1, last = 0;
+};
+
+// The water columns over which the flow's per-column work runs (the bed roughness that F 90 2..6
+// gives the lowest cells, the Froude limit of F 93). In a sediment run (F 37) the bed cells of
+// the sediment range FirstBedCell..LastBedCell, once the sediment loop has set it for its pass (the
+// blocks of "G 25" or of F 188, else the whole grid); in a flow run, where nothing sets that range,
+// every water column 1..NoBedCells. Clipped to the columns of the grid.
+ColumnRange ActiveWaterColumns(const Model& m);
+
 }  // namespace vemto

@@ -213,6 +213,11 @@ void F88(DataSetReader& r) { readAtLeast(r, r.p.MaxGamma, 0.0, ""); }
 
 void F89(DataSetReader& r) { readWithin(r, r.p.LevelFactor89, 0.001, 1.0, ""); }
 
+// F 90: the bed roughness. 1 takes the roughness of each column's bottom cell from "bedrough"; 2
+// to 6 give the bed roughness that the sediment computation sets to the lowest cell of each water
+// column, at every flow computation after the first. In a sediment run (F 37) that is done over
+// the water columns of the sediment range (the blocks of the pass of G 25, or of F 188); where no
+// sediment range is set (a run without sediment) over every water column of the grid.
 void F90(DataSetReader& r) { readWithin(r, r.p.BedRoughnessMode, 0, 10, ""); }
 
 void F91(DataSetReader& r) {
@@ -223,6 +228,11 @@ void F91(DataSetReader& r) {
 
 void F92(DataSetReader& r) { readAtLeast(r, r.p.ShallowWallOption, 0, ""); }
 
+// F 93: the Froude limit. After each pressure-correction solve, every water column whose mean
+// speed u is supercritical (u^2 > 9.81 x depth) takes the column means of the pressure and of the
+// variable just solved. In a sediment run (F 37) over the water columns of the sediment range (the
+// blocks of the pass of G 25, or of F 188); where no sediment range is set (a run without
+// sediment) over every water column of the grid.
 void F93(DataSetReader& r) {
     auto& p = r.p;
     readWithin(r, p.FroudeLimit, 0.0, 1000.0, "");

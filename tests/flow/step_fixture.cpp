@@ -4,6 +4,7 @@
 
 #include "flow/terms/face_fluxes.h"
 #include "flow/steps/momentum_step.h"
+#include "flow/steps/pressure_step.h"
 #include "flow/steps/turbulence_step.h"
 
 namespace vemto::test {
@@ -20,6 +21,9 @@ StepCase::StepCase(double u, const std::function<void(Parameters&)>& configure, 
 void StepCase::iterate(const StepForm& form, int inners) {
     for (int k = 1; k <= inners; ++k) {
         SimpleVelocities(m, k, form);
+        // The drivers give the pressure pass the field they entered with, the pressure correction.
+        m.eq.Cf = m.eq.CfStorage;
+        SimplePressure(m, k, form);
         SimpleTurbulence(m, 5, k, form);
         SimpleTurbulence(m, 6, k, form);
     }

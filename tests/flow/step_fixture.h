@@ -19,8 +19,8 @@ struct StepCase : FlowCase {
     // from them.
     explicit StepCase(double u, const std::function<void(Parameters&)>& configure = {}, double dx = 1.0);
 
-    // `inners` inner iterations of the momentum step and the two turbulence steps (no pressure
-    // correction) in the given form.
+    // `inners` inner iterations of the SIMPLE steps as the drivers run them: the momentum step,
+    // the pressure correction and the two turbulence steps, in the given form.
     void iterate(const StepForm& form, int inners);
 
     // Cu, Cv, Cw, Ckinen and Cepsilon of cells 1 .. NoCells, one after another.

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "grid/active_range.h"
 #include "model/model.h"
 #include "sediment/sediment_range.h"
 
@@ -56,7 +57,7 @@ TEST(SetSedimentRange, WholeGridAndSpecialLastBlock) {
 
 // "G 25" 4 values 1, 0, 2, 1: pass 1 spans blocks 1 to 4 (block 2 between them included, its bed
 // not active), pass 2 is block 3, block 2 is never computed; a pass no block carries is skipped
-// with the ranges left as they were.
+// with the ranges left as they were. The flow's per-column work follows the pass's columns.
 TEST(SetSedimentRange, PassesOfG25) {
     Model m;
     fourBlocks(m);
@@ -72,6 +73,10 @@ TEST(SetSedimentRange, PassesOfG25) {
     EXPECT_TRUE(SetSedimentRange(m, 2));
     EXPECT_EQ(ranges(m), (std::array<int, 6>{21, 30, 61, 90, 11, 15}));
     EXPECT_EQ(active(m), (std::array<int, 4>{0, 0, 1, 0}));
+    // The flow of the pass works on the pass's water columns in a sediment run (F 37).
+    m.par.TransientSediment = 1;
+    EXPECT_EQ(ActiveWaterColumns(m).first, 11);
+    EXPECT_EQ(ActiveWaterColumns(m).last, 15);
     EXPECT_FALSE(SetSedimentRange(m, 3));
     EXPECT_EQ(ranges(m), (std::array<int, 6>{21, 30, 61, 90, 11, 15}));
 }

@@ -6,6 +6,7 @@
 #include "flow/steps/relaxation.h"
 #include "flow/terms/face_fluxes.h"
 #include "flow/terms/inflow.h"
+#include "grid/active_range.h"
 #include "grid/cell_index.h"
 #include "grid/geometry.h"
 #include "grid/blocks.h"
@@ -218,7 +219,10 @@ void roughness(Model& m) {
             }
     } else if (p.BedRoughnessMode >= 2 && p.BedRoughnessMode <= 6 && m.it.FlowStarted != 0 &&
                m.bed.Broughness.allocated()) {
-        for (int b = 1; b <= g.NoBedCells; ++b) {
+        // The bed roughness of the sediment computation: the water columns of the sediment
+        // range in a sediment run, every column in a flow run (ActiveWaterColumns).
+        const ColumnRange columns = ActiveWaterColumns(m);
+        for (int b = columns.first; b <= columns.last; ++b) {
             if (!m.bed.Broughness.contains(b) || !(m.bed.Broughness[b] > 1e-10)) continue;
             const int c = g.Bcellb[b];
             if (c >= 1 && c <= g.NoCells) g.Croughness[c] = m.bed.Broughness[b];

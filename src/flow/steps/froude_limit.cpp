@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "grid/active_range.h"
 #include "model/model.h"
 
 namespace vemto {
@@ -10,7 +11,8 @@ void FroudeLimit(Model& m) {
     const Grid& g = m.grid;
     FlowState& fl = m.flow;
     const CellField& f = m.eq.Cf;
-    for (int b = 1; b <= g.NoBedCells; ++b) {
+    const ColumnRange columns = ActiveWaterColumns(m);
+    for (int b = columns.first; b <= columns.last; ++b) {
         const int bed = g.Bcellb[b];
         if (bed <= 0) continue;
         double depth = 0.0, speed = 0.0, pres = 0.0, var = 0.0;

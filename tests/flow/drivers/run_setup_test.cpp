@@ -4,6 +4,7 @@
 
 #include "flow/flow_fixture.h"
 #include "flow/drivers/run_setup.h"
+#include "flow/steps/froude_limit.h"
 #include "grid/active_range.h"
 
 namespace vemto {
@@ -228,6 +229,62 @@ TEST(SetActiveCellRange, RangesByBlocks) {
     m.par.NoLevels = 2;
     SetActiveCellRange(m);
     EXPECT_EQ(range(), (std::array<int, 4>{1, 16, 1, 40}));
+}
+
+// The water columns of the flow's per-column work follow the sediment range only in a sediment
+// run that has set it; otherwise every column. Eight columns of two cells, 1 m deep, every one
+// with its own bed roughness and at 5 m/s (u^2 = 25 > 9.81 x 1 m): F 90 2 gives the bed roughness
+// to the lowest cell, and the Froude limit averages the pressure and k, in exactly those columns.
+TEST(ActiveWaterColumns, BedRoughnessOfF90AndFroudeLimitFollowTheSedimentRange) {
+    struct Case {
+        const char* name;
+        int sedimentRun, first, last;  // F 37; the sediment range, 0 0 when none was set
+        int from, to;                  // the columns expected
+    };
+    const Case cases[] = {
+        {"flow run", 0, 0, 0, 1, 8},
+        {"flow run after a sediment range was set", 0, 5, 8, 1, 8},
+        {"sediment run before its loop set a range", 1, 0, 0, 1, 8},
+        {"sediment pass over columns 5 to 8", 1, 5, 8, 5, 8},
+        {"sediment pass over columns 2 to 3", 1, 2, 3, 2, 3},
+        {"a range past the grid's last column", 1, 7, 20, 7, 8},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        FlowCase f(4, 2, 2, [&](Parameters& p) {
+            p.TransientSediment = k.sedimentRun;
+            p.BedRoughnessMode = 2;
+            p.Roughness = 0.1;
+        });
+        Model& m = f.m;
+        Grid& g = m.grid;
+        ASSERT_EQ(g.NoBedCells, 8);
+        m.sed.FirstBedCell = k.first;
+        m.sed.LastBedCell = k.last;
+        const ColumnRange columns = ActiveWaterColumns(m);
+        EXPECT_EQ(columns.first, k.from);
+        EXPECT_EQ(columns.last, k.to);
+
+        m.it.FlowStarted = 1;
+        for (int b = 1; b <= 8; ++b) m.bed.Broughness[b] = 0.01 * b;
+        f.fill(m.flow.Cu, [](int) { return 5.0; });
+        f.fill(m.flow.Cpres, [](int c) { return 100.0 * c; });
+        f.fill(m.flow.Ckinen, [](int c) { return 0.001 * c; });
+        m.eq.Cf = m.flow.Ckinen;
+        InitWaterFlow(m);
+        FroudeLimit(m);
+        for (int b = 1; b <= 8; ++b) {
+            const bool in = b >= k.from && b <= k.to;
+            const int bottom = g.Bcellb[b], top = g.Ccellt[bottom];
+            ASSERT_GT(top, 0);
+            EXPECT_EQ(g.Croughness[bottom], in ? 0.01 * b : 0.1) << b;
+            EXPECT_EQ(g.Croughness[top], 0.1) << b;
+            const double pm = 50.0 * (bottom + top);
+            EXPECT_EQ(m.flow.Cpres[bottom], in ? pm : 100.0 * bottom) << b;
+            EXPECT_EQ(m.flow.Cpres[top], in ? pm : 100.0 * top) << b;
+            EXPECT_DOUBLE_EQ(m.flow.Ckinen[top], in ? 0.0005 * (bottom + top) : 0.001 * top) << b;
+        }
+    }
 }
 
 }  // namespace

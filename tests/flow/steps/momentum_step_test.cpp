@@ -120,7 +120,7 @@ TEST(MomentumStep, StillWaterStaysStillAndSymmetryHolds) {
             ASSERT_EQ(still.m.flow.Cw[c], 0.0) << c;
         }
         StepCase flow(0.5, [](Parameters& p) {
-            for (int eq : {1, 2, 3, 5, 6}) p.EqIterations[static_cast<std::size_t>(eq)] = 400;
+            for (int eq : {1, 2, 3, 4, 5, 6}) p.EqIterations[static_cast<std::size_t>(eq)] = 400;
         });
         flow.iterate(form, 3);
         const FlowState& f = flow.m.flow;

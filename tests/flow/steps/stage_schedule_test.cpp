@@ -22,8 +22,8 @@ using test::kStepForms;
 using test::SolverCase;
 using test::StepCase;
 
-// Options that decide which stages of the momentum and turbulence passes run and which of them
-// run apart on this thread, so that the fused schedule meets each way a region can be cut.
+// Options that decide which stages of the momentum, pressure and turbulence passes run and which
+// of them run apart on this thread, so that the fused schedule meets each way a region can be cut.
 struct OptionSet {
     const char* name;
     std::function<void(Parameters&)> set;
@@ -44,7 +44,12 @@ const OptionSet kOptionSets[] = {
          p.MinDepth = 0.4;
      }},
     {"degenerate cells doubled", [](Parameters& p) { p.OptionF235 = 11; }},
-    {"1 / Cap kept before relaxation", [](Parameters& p) { p.MomentumPath = 1; }},
+    // Transient, so that the central coefficient holds the transient term before the neighbour
+    // coefficients are added (in steady flow it is 0 there and the pressure pass takes 1 / 0).
+    {"1 / Cap kept before relaxation", [](Parameters& p) {
+         p.MomentumPath = 1;
+         p.TimeStep = 10.0;
+     }},
     {"limiter scheme", [](Parameters& p) { p.EqScheme[1] = p.EqScheme[2] = p.EqScheme[3] = 10; }},
     {"second-order scheme", [](Parameters& p) { p.EqScheme[1] = 1; }},
     {"serial momentum and sources (G 50)", [](Parameters& p) {
@@ -56,6 +61,22 @@ const OptionSet kOptionSets[] = {
          p.OmpRegionSwitch[9] = 1;
      }},
     {"dead-end damping", [](Parameters& p) { p.WindTurbOption = 1; }},
+    {"serial pressure fluxes, central coefficients and corrections (G 50)", [](Parameters& p) {
+         p.OmpRegionSwitch[3] = 1;
+         p.OmpRegionSwitch[4] = 1;
+         p.OmpRegionSwitch[7] = 1;
+     }},
+    {"pressure coefficients raised, with additions and a face-area floor", [](Parameters& p) {
+         p.PressureOptionF373 = 1;
+         p.OptionF316 = 5;
+         p.PcoeffAverage = 1;
+     }},
+    {"corner floors and isolated cells", [](Parameters& p) {
+         p.PcoeffAverage = 4;
+         p.IsolatedCellAp = 1;
+     }},
+    {"degenerate cells' defects halved (F 235 = 7)", [](Parameters& p) { p.OptionF235 = 7; }},
+    {"vertical fluxes from continuity", [](Parameters& p) { p.VerticalFromContinuity = 1; }},
 };
 
 std::vector<unsigned char> bytesOf(const std::vector<double>& v) {
@@ -64,25 +85,35 @@ std::vector<unsigned char> bytesOf(const std::vector<double>& v) {
     return b;
 }
 
-// The fields and the residuals after two inner iterations of the momentum pass and the two
-// turbulence passes on 4 partitions, under the given schedule.
+// The fields, the residuals and the continuity totals after two inner iterations of the
+// momentum, pressure and turbulence passes on 4 partitions, under the given schedule.
 std::vector<unsigned char> run(const OptionSet& options, const StepForm& form, StageSchedule schedule) {
     StepCase k(0.5, [&](Parameters& p) {
         p.NoThreads = 4;
         options.set(p);
     });
     setStageSchedule(schedule);
-    k.iterate(form, 2);
+    const auto end = test::endCodeOf(k.m, [&](Model&) { k.iterate(form, 2); });
     setStageSchedule(StageSchedule::Fused);
+    EXPECT_FALSE(end.has_value()) << "the run ended with " << end.value_or(0) << ": " << k.dir.read("boogie");
     std::vector<double> v = k.fields();
     for (int eq = 1; eq <= 6; ++eq) v.push_back(k.m.eq.MaxResidual[static_cast<std::size_t>(eq)]);
-    for (int c = 1; c <= k.m.grid.NoCells; ++c) v.push_back(k.m.eq.CinvAp[c]);
+    const Model& m = k.m;
+    for (int c = 1; c <= m.grid.NoCells; ++c) {
+        v.push_back(m.eq.CinvAp[c]);
+        v.push_back(m.flow.Cpres[c]);
+        v.push_back(m.eq.CfStorage[c]);  // the pressure correction
+    }
+    for (int f = 1; f <= m.grid.NoSurfaces; ++f) v.push_back(m.flow.Fflux[f]);
+    v.push_back(m.it.ContinuityDefect);
+    v.push_back(m.it.MaxCellDefect);
+    v.push_back(m.it.MaxResCell);
     return bytesOf(v);
 }
 
-// The momentum and turbulence passes give the same bytes whether their row-local stages share
-// parallel regions or each stage runs on its own loop, over option sets that cut the regions in
-// every place a serial stage can stand, in both driver forms.
+// The momentum, pressure and turbulence passes give the same bytes whether their row-local stages
+// share parallel regions or each stage runs on its own loop, over option sets that cut the regions
+// in every place a serial stage can stand, in both driver forms.
 TEST(StageSchedule, FusedAndSeparateSchedulesGiveTheSameBytes) {
     for (const StepForm& form : kStepForms) {
         for (const OptionSet& o : kOptionSets) {
