@@ -19,6 +19,7 @@
 #include "output/result_readers.h"
 #include "program/system_hooks.h"
 #include "runcontrol/thread_count.h"
+#include "runcontrol/text_file.h"
 #include "runcontrol/timei.h"
 #include "sediment/bed_concentration.h"
 #include "sediment/geodata_roughness.h"
@@ -197,7 +198,8 @@ bool runTask(Model& m, const TaskEntryPoints& t, char letter, int pass, GridStat
     case 'D': t.SlideMovement(m); break;
     case 'E': {
         FlagDuring w(run.WritingResults, 1);
-        t.WriteCompres(m);
+        // A "compres" that cannot be written in full ends the run as every other result does.
+        if (t.WriteCompres(m) == 1) endOnWriteFailure(m, -3);
         break;
     }
     case 'F': {
