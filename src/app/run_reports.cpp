@@ -146,7 +146,7 @@ std::string notReadWarning(const Model& m, const std::string& name) {
 }
 
 std::string writeFailureReport(Model& m) {
-    const WriteFailure f = takeWriteFailure();
+    const FailedWrite f = takeWriteFailure();
     if (f.file.empty()) return {};
     std::string name = f.file.lexically_relative(m.run.dir).string();
     if (name.empty() || name.rfind("..", 0) == 0) name = f.file.string();

@@ -236,9 +236,12 @@ std::vector<std::string> reasonLines(const std::string& log) {
     return {v.begin() + static_cast<std::ptrdiff_t>(from), v.begin() + static_cast<std::ptrdiff_t>(to)};
 }
 
-// Why "boogie" cannot be written, or an empty text when it can.
-std::string logProblem() {
+// Why "boogie" cannot be written, or an empty text when it can: `writeError` is the error number
+// of a text the run could not write into it (a full disk), 0 when every text went in.
+std::string logProblem(int writeError) {
     std::error_code ec;
+    if (writeError != 0)
+        return "\"boogie\" in " + fs::current_path(ec).string() + " could not be written: " + std::strerror(writeError);
     if (fs::is_directory("boogie", ec)) return "\"boogie\" in " + fs::current_path(ec).string() + " is a folder";
     // A pipe or a device by that name is no log (and opening a pipe would wait for a reader).
     const auto status = fs::symlink_status("boogie", ec);
@@ -255,9 +258,9 @@ std::string logProblem() {
 
 // The reason of a non-zero exit code on stderr: why "boogie" cannot be written, or its last error
 // lines; a missing "control", or one that is not a regular file, names the folder looked in.
-void printReason(int code) {
+void printReason(int code, int logWriteError) {
     std::fprintf(stderr, "vemto-batch: the run ended with exit code %d\n", code);
-    const std::string problem = logProblem();
+    const std::string problem = logProblem(logWriteError);
     if (!problem.empty()) {
         std::fprintf(stderr, "vemto-batch: no run log: %s\n", problem.c_str());
         return;
@@ -393,9 +396,12 @@ int run() {
     const bool finishedOrX = outcome.processEnded ? outcome.exitCode == 0 : outcome.end == vemto::StartupEnd::Finished;
     const bool flowFailed = finishedOrX && m.it.FlowDiverged != 0;
     if (flowFailed) code = vemto::kExitReturnedEarly;
+    // A log that could not take every text (a full disk) is a file not written in full.
+    const int logWriteError = m.run.log.writeError();
+    if (code == 0 && logWriteError != 0) code = -3;
     const double wall = std::chrono::duration<double>(Clock::now() - start).count();
     printSummary(m, code, wall, filesWritten(before));
-    if (code != 0) printReason(code);
+    if (code != 0) printReason(code, logWriteError);
     // A failure is never reported as success: an early return and an unexpected error say why.
     if (!outcome.processEnded && outcome.end != vemto::StartupEnd::Finished)
         std::fprintf(stderr, "%s\n", outcome.message.c_str());

@@ -70,7 +70,7 @@ void WriteBedResult(Model& m) {
     else
         name = p.MpiNumber != 0 ? format("bedres.mpi%d.t", p.MpiNumber) : "bedres.t";
     TextFile f(m.run.file(name));
-    if (!f) endOnUnopenedFile(m, name, name, -3);
+    if (!f) endOnUnopenedFile(m, f, name, name, -3);
 
     const int K = p.NoGridLinesK;
     f.printf("Results from VEMTO 2.0, iter = %d\n", m.run.Iter);

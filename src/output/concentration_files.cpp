@@ -11,8 +11,11 @@ namespace vemto {
 namespace {
 
 // "cannot open file '<name>' " in the status line: the file could not be created or written in
-// full.
-void reportCannotOpen(Model& m, const std::string& name) { setStatus(m, format("cannot open file '%s' ", name.c_str())); }
+// full; the run's LastWriteFailure says which and why.
+void reportCannotOpen(Model& m, const TextFile& f, const std::string& name) {
+    recordWriteFailure(m, f, name);
+    setStatus(m, format("cannot open file '%s' ", name.c_str()));
+}
 
 // A bed-layer value of the fraction file; a column without a bed cell reads bed cell 0, and a
 // layer, size or bed cell the bed arrays do not hold reads 0.
@@ -43,7 +46,7 @@ int WriteCon2res(Model& m) {
         name = p.MpiNumber != 0 ? format("con2res.mpi%d.new", p.MpiNumber) : std::string("con2res.new");
     TextFile f(m.run.file(name));
     if (!f) {
-        reportCannotOpen(m, name);
+        reportCannotOpen(m, f, name);
         return 1;
     }
     // Size 0 is written as the total of the sizes; the model's own row 0 is left as it is.
@@ -58,7 +61,7 @@ int WriteCon2res(Model& m) {
         f.printf("\n");
     }
     if (!f.close()) {
-        reportCannotOpen(m, name);
+        reportCannotOpen(m, f, name);
         return 1;
     }
     setStatus(m, "have written 'con2res' file ");
@@ -71,7 +74,7 @@ int WriteCompres(Model& m) {
     const std::string name = m.par.CompresPeriod != 0 ? FirstFreeSeriesName(m, "compres.", 3) : std::string("compres");
     TextFile f(m.run.file(name));
     if (!f) {
-        reportCannotOpen(m, name);
+        reportCannotOpen(m, f, name);
         return 1;
     }
     const auto& cc = m.wq.Ccomponent;
@@ -80,7 +83,7 @@ int WriteCompres(Model& m) {
         f.printf("\n");
     }
     if (!f.close()) {
-        reportCannotOpen(m, name);
+        reportCannotOpen(m, f, name);
         return 1;
     }
     setStatus(m, "have written 'compres' file ");
@@ -98,7 +101,7 @@ void WriteFracres(Model& m, int) {
         name = p.MpiNumber != 0 ? format("fracres.mpi%d.new", p.MpiNumber) : std::string("fracres.new");
     TextFile f(m.run.file(name));
     if (!f) {
-        reportCannotOpen(m, name);
+        reportCannotOpen(m, f, name);
         endProcess(m, -3);
     }
     const int ns = p.NoSizes;
@@ -126,7 +129,7 @@ void WriteFracres(Model& m, int) {
             }
     }
     if (!f.close()) {
-        reportCannotOpen(m, name);
+        reportCannotOpen(m, f, name);
         endProcess(m, -3);
     }
 }

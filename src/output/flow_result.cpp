@@ -317,7 +317,7 @@ void WriteResult(Model& m, int) {
         shown = name;
     }
     TextFile f(m.run.file(name), binary ? "wb" : "w");
-    if (!f) endOnUnopenedFile(m, name, shown, -3);
+    if (!f) endOnUnopenedFile(m, f, name, shown, -3);
     if (binary)
         writeBinary(m, f);
     else

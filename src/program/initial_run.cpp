@@ -20,6 +20,7 @@
 #include "output/result_readers.h"
 #include "program/system_hooks.h"
 #include "runcontrol/thread_count.h"
+#include "runcontrol/text_file.h"
 #include "runcontrol/timei.h"
 #include "sediment/bed_concentration.h"
 #include "sediment/geodata_roughness.h"
@@ -198,12 +199,13 @@ bool runTask(Model& m, const TaskEntryPoints& t, char letter, int pass, GridStat
     case 'D': t.SlideMovement(m); break;
     case 'E': {
         FlagDuring w(run.WritingResults, 1);
-        t.WriteCompres(m);
+        // A "compres" that cannot be written in full ends the run as every other result does.
+        if (t.WriteCompres(m) == 1) endOnWriteFailure(m, -3);
         break;
     }
     case 'F': {
         FlagDuring w(run.WritingResults, 1);
-        t.WriteCon2res(m);
+        if (t.WriteCon2res(m) == 1) endOnWriteFailure(m, -3);
         break;
     }
     case 'G':

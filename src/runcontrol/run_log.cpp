@@ -1,6 +1,7 @@
 #include "runcontrol/text_file.h"
 #include "runcontrol/run_log.h"
 
+#include <cerrno>
 #include <cstdarg>
 #include <vector>
 
@@ -25,6 +26,12 @@ void rememberLogFile(const std::filesystem::path& file) {
 
 }  // namespace
 
+bool RunLog::put(std::FILE* f, std::string_view text) {
+    if (std::fwrite(text.data(), 1, text.size(), f) == text.size() && std::fflush(f) == 0) return true;
+    if (writeError_ == 0) writeError_ = errno != 0 ? errno : EIO;
+    return false;
+}
+
 bool RunLog::create(const std::filesystem::path& file) {
     std::lock_guard lock(mutex_);
     if (file_) std::fclose(file_);
@@ -41,24 +48,24 @@ bool RunLog::openAppend(const std::filesystem::path& file) {
     return file_ != nullptr;
 }
 
-bool RunLog::append(const std::filesystem::path& file, std::string_view text) {
+RunLog::Append RunLog::write(const std::filesystem::path& file, std::string_view text) {
     std::lock_guard lock(mutex_);
-    if (file_) {
-        std::fwrite(text.data(), 1, text.size(), file_);
-        return true;
-    }
+    if (file_) return put(file_, text) ? Append::Written : Append::NotWritten;
     std::FILE* f = openCaseFile(file.c_str(), "ab");
-    if (!f) return false;
+    if (!f) return Append::NotOpened;
     rememberLogFile(file);
-    std::fwrite(text.data(), 1, text.size(), f);
-    std::fclose(f);
-    return true;
+    bool written = put(f, text);
+    if (std::fclose(f) != 0 && written) {
+        if (writeError_ == 0) writeError_ = errno;
+        written = false;
+    }
+    return written ? Append::Written : Append::NotWritten;
 }
 
 void RunLog::close() {
     std::lock_guard lock(mutex_);
     if (file_) {
-        std::fclose(file_);
+        if (std::fclose(file_) != 0 && writeError_ == 0) writeError_ = errno;
         file_ = nullptr;
     }
 }
@@ -68,9 +75,24 @@ bool RunLog::isOpen() const {
     return file_ != nullptr;
 }
 
+int RunLog::writeError() const {
+    std::lock_guard lock(mutex_);
+    return writeError_;
+}
+
+namespace {
+
+// The status text of a log that took no text: it could not be opened, or not written.
+void setLogStatus(Model& m, RunLog::Append result) {
+    setStatus(m, result == RunLog::Append::NotOpened ? "cannot open file 'boogie' " : "cannot write file 'boogie' ");
+}
+
+}  // namespace
+
 void logText(Model& m, std::string_view text) {
-    if (!m.run.log.append(m.run.file("boogie"), text)) {
-        setStatus(m, "cannot open file 'boogie' ");
+    const RunLog::Append result = m.run.log.write(m.run.file("boogie"), text);
+    if (result != RunLog::Append::Written) {
+        setLogStatus(m, result);
         throw ProcessEnd{-3};
     }
 }
@@ -146,8 +168,9 @@ void endOrDefer(Model& m, int code) {
 }
 
 bool logTextOrDefer(Model& m, std::string_view text) {
-    if (m.run.log.append(m.run.file("boogie"), text)) return true;
-    setStatus(m, "cannot open file 'boogie' ");
+    const RunLog::Append result = m.run.log.write(m.run.file("boogie"), text);
+    if (result == RunLog::Append::Written) return true;
+    setLogStatus(m, result);
     endOrDefer(m, -3);
     return false;
 }
@@ -157,8 +180,9 @@ void logOnceAndEnd(Model& m, std::string_view text, int code) {
     if (omp_in_parallel()) {
         int expected = 0;
         if (!m.run.DeferredEnd.compare_exchange_strong(expected, 2)) return;
-        if (!m.run.log.append(m.run.file("boogie"), text)) {
-            setStatus(m, "cannot open file 'boogie' ");
+        const RunLog::Append result = m.run.log.write(m.run.file("boogie"), text);
+        if (result != RunLog::Append::Written) {
+            setLogStatus(m, result);
             code = -3;
         }
         m.run.DeferredEndCode = code;

@@ -30,19 +30,33 @@ public:
     bool create(const std::filesystem::path& file);
     // Opens the existing log for appending and keeps it open until close().
     bool openAppend(const std::filesystem::path& file);
+
+    enum class Append { Written, NotOpened, NotWritten };
     // Writes the text: into the open log, or by opening the given file for appending, writing and
-    // closing it again. False when the log cannot be opened.
-    bool append(const std::filesystem::path& file, std::string_view text);
+    // closing it again. Every text reaches the file before it returns, so that a full disk is
+    // found at the message it cuts short.
+    Append write(const std::filesystem::path& file, std::string_view text);
+    // write(), true when the text was written.
+    bool append(const std::filesystem::path& file, std::string_view text) {
+        return write(file, text) == Append::Written;
+    }
     void close();
     bool isOpen() const;
+    // The system's error number of the first text that could not be written into the log (a full
+    // disk), 0 while every text went in.
+    int writeError() const;
 
 private:
+    bool put(std::FILE* f, std::string_view text);
+
     mutable std::mutex mutex_;
     std::FILE* file_ = nullptr;
+    int writeError_ = 0;
 };
 
 // Appends the text to "boogie". When the log cannot be opened the status text becomes
-// "cannot open file 'boogie' " and the process ends with exit code -3.
+// "cannot open file 'boogie' " and the process ends with exit code -3; when the text cannot be
+// written into it (a full disk), "cannot write file 'boogie' " and -3.
 void logText(Model& m, std::string_view text);
 // Appends a warning (input passed over, a task that is missing) to "boogie" like logText and
 // hands it to the run's WarningReport; the run goes on.

@@ -58,6 +58,14 @@ private:
     std::condition_variable withdrawn_;
 };
 
+// A result file that could not be opened or written in full: its name, whether it was opened (a
+// write, the close or the rename failed), and the system's error number.
+struct WriteFailure {
+    std::string file;
+    bool opened = false;
+    int error = 0;
+};
+
 struct RunState {
     // Directory that every file name of the run is resolved against.
     std::filesystem::path dir = ".";
@@ -101,6 +109,8 @@ struct RunState {
     // True once the log holds the header line of the residual report ("Iter: ..., Resid: ...");
     // the control reader starts a new log without it.
     bool ResidualHeaderLogged = false;
+    // The last result file that could not be opened or written in full (recordWriteFailure).
+    WriteFailure LastWriteFailure;
 
     // Outer iteration counter and simulated time of the flow and sediment loops.
     int Iter = 0;

@@ -2,10 +2,11 @@
 // file that was written in full from one that was cut short (a full disk, a removed folder). A
 // new file ("w", "wb") is written beside its target under a temporary name and takes the
 // target's place when it is closed complete: a run that stops in the middle (an error, a crash,
-// Ctrl-C) leaves the earlier file as it was, and a symbolic link by the target's name is
-// replaced, never written through (a case folder may come from someone else). The one exception
-// is a link to a character device ("/dev/null" to discard a file), which overwrites no file and
-// is written in place.
+// Ctrl-C) leaves the earlier file as it was, and a link by the target's name (symbolic or hard)
+// is replaced, never written through (a case folder may come from someone else). The one
+// exception is a character device by the name or behind a link ("/dev/null" to discard a file),
+// which overwrites no file and is written in place; it is decided on what was opened, so a name
+// that changes in between never leads to a file outside the folder.
 #pragma once
 
 #include <cstdio>
@@ -19,10 +20,12 @@ struct Model;
 
 // The one way a file is opened for writing. Opens a file of the case folder with the C library's
 // modes, without following a symbolic link by that name and without waiting on a pipe: "w" and
-// "wb" replace the link with a new file, "a" and "ab" refuse it (nullptr, as for a file that
-// cannot be opened), and "wx" creates a new file only where nothing has the name (not even a
-// dangling link). A link to a character device is followed for "w", "wb", "a" and "ab". Reading
-// modes are not opened here (nullptr): files are read through FormattedReader.
+// "wb" make a new file in place of whatever has the name (a link is replaced; a pipe in the folder
+// is written as it is when someone reads it, else refused), "a" and "ab" refuse a link (nullptr,
+// as for a file that cannot be opened), and "wx" creates a new file only where nothing has the
+// name (not even a dangling link). A character device by the name or behind a link is written as
+// it is for "w", "wb", "a" and "ab". Reading modes are not opened here (nullptr). On nullptr,
+// errno holds the reason.
 std::FILE* openCaseFile(const std::filesystem::path& path, const char* mode);
 
 // The first file of the calling thread that could not be opened for writing (openCaseFile,
@@ -30,11 +33,11 @@ std::FILE* openCaseFile(const std::filesystem::path& path, const char* mode);
 // system's error number (errno) of the call that failed; an empty file when none failed. Returns
 // it and starts afresh: an interface takes it before and after a writer to name the file and the
 // reason of a failure the writer reports only by its status or log line.
-struct WriteFailure {
+struct FailedWrite {
     std::filesystem::path file;
     int error = 0;
 };
-WriteFailure takeWriteFailure();
+FailedWrite takeWriteFailure();
 
 class TextFile {
 public:
@@ -47,6 +50,8 @@ public:
 
     bool isOpen() const { return file_ != nullptr; }
     explicit operator bool() const { return isOpen(); }
+    // True once the file was opened, also after close(): a failure then is one of writing.
+    bool wasOpened() const { return opened_; }
 
     void printf(const char* format, ...) __attribute__((format(printf, 2, 3)));
     void write(const void* data, std::size_t size);
@@ -56,27 +61,43 @@ public:
     // file has taken its target's place.
     bool close();
 
+    // Why the file could not be opened or written in full: the system's error number of the first
+    // failure (the open, a write, the close or the rename), 0 while there was none.
+    int error() const { return error_; }
+    // The system's text for error() ("No space left on device"), empty while there was none.
+    std::string reason() const;
+
 private:
-    // Notes the first failure: its errno, and the thread's WriteFailure.
-    void fail(int error);
+    void fail();
 
     std::FILE* file_ = nullptr;
     bool failed_ = false;
-    int error_ = 0;                    // errno of the first failed call
+    bool opened_ = false;
+    int error_ = 0;
     std::filesystem::path path_;       // the name it was opened by
     std::filesystem::path target_;     // the file's name; empty when it is written in place
     std::filesystem::path temporary_;  // the name it is written under until it is complete
 };
 
 // The report of a result file that cannot be created: the status text "cannot open file '<shown>' "
-// (the name the user knows the file by), the line "Error: cannot open file '<name>' for writing"
+// (the name the user knows the file by), the line "Error: cannot open file '<name>' for writing: <reason>"
 // in "boogie", and the end of the process with `code`.
-[[noreturn]] void endOnUnopenedFile(Model& m, std::string_view name, std::string_view shown, int code);
+[[noreturn]] void endOnUnopenedFile(Model& m, const TextFile& file, std::string_view name, std::string_view shown,
+                                    int code);
 
 // Closes a written result file. When a write or the close failed (a full disk) the file is never
 // announced as written: the status text "cannot write file '<name>' ", the line
-// "Error: could not write the whole file '<name>'" in "boogie", and the end of the process with
-// `code`.
+// "Error: could not write the whole file '<name>': <reason>" in "boogie", and the end of the
+// process with `code`.
 void closeOrEnd(Model& m, TextFile& file, std::string_view name, int code);
+
+// Keeps the name of a result file that could not be opened or written in full, and why, as the
+// run's LastWriteFailure: for the callers of writers that only return a code (a task letter, a
+// command of the desktop program).
+void recordWriteFailure(Model& m, const TextFile& file, std::string_view name);
+
+// Ends the process with `code` after a writer reported the run's LastWriteFailure: the line of
+// endOnUnopenedFile or of closeOrEnd (with the file's name and the reason) in "boogie".
+[[noreturn]] void endOnWriteFailure(Model& m, int code);
 
 }  // namespace vemto

@@ -140,7 +140,7 @@ int BedRoughnessFromGeodata(Model& m) {
     SolveSurfaceEquation(m, 4);
     e.Cf = kept;
     TextFile out(m.run.file("bedrough.new"));
-    if (!out) endOnUnopenedFile(m, "bedrough.new", "bedrough.new", -3);
+    if (!out) endOnUnopenedFile(m, out, "bedrough.new", "bedrough.new", -3);
     forEachColumn(r, [&](long i, long j) {
         const int c = bottomCell(g, i, j);
         if (c <= 0) return;

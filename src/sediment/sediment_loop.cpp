@@ -5,6 +5,7 @@
 #include "flow/drivers/time_loop.h"
 #include "model/model.h"
 #include "runcontrol/run_log.h"
+#include "runcontrol/text_file.h"
 #include "sediment/sediment_accounts.h"
 #include "sediment/sediment_startup.h"
 #include "sediment/sediment_step.h"
@@ -15,14 +16,10 @@ void MorphologyEnd(Model& m) {
     setStatus(m, "Sediment calculation finished");
     MorphologyEndReport(m);
     if (m.it.hooks.WriteCon2res(m) != 0) {
-        // The writer's status text names the file it could not write ("cannot open file '<name>' "):
-        // the run ends as one whose result file cannot be written.
+        // The run ends as one whose result file cannot be written: the writer noted the file and
+        // the reason.
         logText(m, "Could not write con2res file \n");
-        const std::string status = m.run.StatusText.get();
-        const std::size_t from = status.find('\''), to = status.rfind('\'');
-        const std::string name = from < to ? status.substr(from + 1, to - from - 1) : std::string("con2res.new");
-        logf(m, "Error: could not write the whole file '%s'\n", name.c_str());
-        endProcess(m, -3);
+        endOnWriteFailure(m, -3);
     }
     logText(m, "Have written con2res file \n");
     TotalBedChangeLine(m);

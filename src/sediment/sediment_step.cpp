@@ -261,26 +261,19 @@ void endOfStepState(Model& m) {
     if (m.run.PauseFlag == 103) m.run.PauseFlag = 12;
 }
 
-// The bed-change routine of F 255 (0 bedchange, 1 column by column, 3 by grid point); none for
-// other values and for the shallow-water run (hydrostatic 2).
-void (*bedChangeRoutine(const Model& m))(Model&) {
-    const Parameters& p = m.par;
-    if (p.Hydrostatic == 2) return nullptr;
-    switch (p.BedChangeVariant) {
-    case 0: return bedchange;
-    case 1: return bedchangeGridUpdate;
-    case 3: return bedchangeGridUpdateNoCells;
-    default: return nullptr;
-    }
-}
-
-// Stage: dredging (F 386) and the bed change; without a bed-change routine the step advances the
+// Stage: dredging (F 386) and the bed change of F 255 (0 bedchange, 1 column by column, 3 by grid
+// point); for other values and in the shallow-water run (hydrostatic 2) the step advances the
 // clock and adds the columns' changes to the grid points itself.
 void bedChange(Model& m) {
-    if (m.par.OptionF386 > 0) Dredging(m);
+    const Parameters& p = m.par;
+    if (p.OptionF386 > 0) Dredging(m);
     m.run.StatusText.set(" Bedchanges                     ");
-    if (auto change = bedChangeRoutine(m)) change(m);
-    else advanceWithoutBedChange(m);
+    switch (p.Hydrostatic == 2 ? -1 : p.BedChangeVariant) {
+    case 0: bedchange(m); break;
+    case 1: bedchangeGridUpdate(m); break;
+    case 3: bedchangeGridUpdateNoCells(m); break;
+    default: advanceWithoutBedChange(m); break;
+    }
 }
 
 // Stage: the end of the step. Pause point 7 (also at the step of F 218), "unstruc" every first

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -79,22 +80,19 @@ Ending runChild(const std::function<void()>& fn) {
     return e;
 }
 
-// vemto-batch (or the program `exe`) in `dir`, stderr kept, without standard input; with
-// `fileBytes`, under that file-size limit (ulimit -f) and the signal of the limit at its default.
-Ending runProgram(const fs::path& dir, const fs::path& exe = VEMTO_BATCH_EXE, rlim_t fileBytes = RLIM_INFINITY) {
+// vemto-batch (or the program `exe`) in `dir`, stderr kept, without standard input; `beforeStart`
+// runs in the program's process just before it starts (the process id stays the program's).
+Ending runProgram(const fs::path& dir, const fs::path& exe = VEMTO_BATCH_EXE,
+                  const std::function<void()>& beforeStart = {}) {
     const std::string err = (dir / ".stderr").string();
     Ending e = runChild([&] {
         if (::chdir(dir.c_str()) != 0) ::_exit(126);
-        if (fileBytes != RLIM_INFINITY) {
-            const rlimit limit{fileBytes, fileBytes};
-            if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(124);
-            ::signal(SIGXFSZ, SIG_DFL);
-        }
         const int in = ::open("/dev/null", O_RDONLY), out = ::open("/dev/null", O_WRONLY);
         const int errFd = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         ::dup2(in, 0);
         ::dup2(out, 1);
         ::dup2(errFd, 2);
+        if (beforeStart) beforeStart();
         ::execl(exe.c_str(), exe.c_str(), static_cast<char*>(nullptr));
         ::_exit(125);
     });
@@ -199,7 +197,11 @@ TEST(FileDoors, AFileSizeLimitEndsTheRunWithMinusThreeAndLeavesNoTemporary) {
     ScratchDir dir;
     test::makeCase(dir, {});
     dir.write("control", kChannel + "F 2 UMX\n");
-    const Ending e = runProgram(dir.path(), VEMTO_BATCH_EXE, kResultLimitBytes);
+    const Ending e = runProgram(dir.path(), VEMTO_BATCH_EXE, [] {
+        const rlimit limit{kResultLimitBytes, kResultLimitBytes};
+        if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(124);
+        std::signal(SIGXFSZ, SIG_DFL);
+    });
     ASSERT_FALSE(e.hung);
     EXPECT_EQ(e.signal, 0);
     EXPECT_EQ(e.code, -3) << e.err;
@@ -207,6 +209,66 @@ TEST(FileDoors, AFileSizeLimitEndsTheRunWithMinusThreeAndLeavesNoTemporary) {
     EXPECT_FALSE(dir.exists("result"));
     for (const auto& entry : fs::directory_iterator(dir.path()))
         EXPECT_NE(entry.path().filename().string().rfind(".result.part-", 0), 0u) << entry.path();
+}
+
+// Files that cannot be written in full end the run with -3, the file and the system's reason on
+// stderr, and leave no temporary: the log and "compres" as links to "/dev/full" (every write
+// fails), and "result" under a file-size limit (the program ignores the limit's signal, so the
+// write fails part-way).
+// Temporaries that killed runs left with the run's own process id neither stop it nor stay.
+TEST(FileDoors, FilesNotWrittenInFullEndWithMinusThreeAndTheReason) {
+    struct Written {
+        const char* what;
+        std::string tasks;                          // appended to the channel's "control"
+        std::function<void(const ScratchDir&)> prepare;
+        std::function<void()> beforeStart;
+        int code;
+        std::string errHas;                         // "<dir>" stands for the case folder
+    };
+    const Written rows[] = {
+        {"boogie a link to /dev/full", "F 2 UWX\n",
+         [](const ScratchDir& d) { fs::create_symlink("/dev/full", d.path() / "boogie"); }, {}, -3,
+         "vemto-batch: no run log: \"boogie\" in <dir> could not be written: No space left on device\n"},
+        {"compres a link to /dev/full", "F 50 1\nF 2 UE\n",
+         [](const ScratchDir& d) { fs::create_symlink("/dev/full", d.path() / "compres"); }, {}, -3,
+         "Error: could not write the whole file 'compres': No space left on device\n"},
+        {"result under a file-size limit", "F 2 UWX\n", {},
+         [] {
+             std::signal(SIGXFSZ, SIG_IGN);
+             const rlimit limit{32768, 32768};
+             ::setrlimit(RLIMIT_FSIZE, &limit);
+         },
+         -3, "Error: could not write the whole file 'result': File too large\n"},
+        {"temporaries left with the run's process id", "F 2 UWX\n", {},
+         [] {
+             for (int serial = 0; serial < 16; ++serial) {
+                 const std::string name = ".result.part-" + std::to_string(::getpid()) + "-" + std::to_string(serial);
+                 const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+                 if (fd >= 0) ::close(fd);
+             }
+         },
+         0, ""},
+    };
+    for (const Written& row : rows) {
+        SCOPED_TRACE(row.what);
+        ScratchDir outside, dir;
+        test::makeCase(dir, {});
+        dir.write("control", kChannel + row.tasks);
+        if (row.prepare) row.prepare(dir);
+        const std::string before = listing(outside.path());
+        const Ending e = runProgram(dir.path(), VEMTO_BATCH_EXE, row.beforeStart);
+        ASSERT_FALSE(e.hung);
+        EXPECT_EQ(e.signal, 0);
+        EXPECT_EQ(e.code, row.code) << e.err;
+        const std::string errHas = test::replaceAll(row.errHas, "<dir>", dir.path().string());
+        EXPECT_NE(e.err.find(errHas), std::string::npos) << e.err;
+        for (const auto& entry : fs::directory_iterator(dir.path()))
+            EXPECT_EQ(entry.path().filename().string().find(".part-"), std::string::npos) << entry.path();
+        EXPECT_EQ(listing(outside.path()), before);
+        if (row.code == 0) {
+            EXPECT_GT(dir.read("result").size(), 1000u);
+        }
+    }
 }
 
 // A pipe by the name of the extension library that the data sets need: -1 at once, with the

@@ -203,13 +203,13 @@ TEST(FlowResult, UnwritableFilesEndTheRun) {
         std::filesystem::create_symlink("/dev/full", r.f.dir.path() / name);
         EXPECT_EQ(r.write(), -3);
         EXPECT_EQ(r.m.run.StatusText.get(), "cannot write file '" + name + "' ");
-        EXPECT_EQ(r.log(), "Error: could not write the whole file '" + name + "'\n");
+        EXPECT_EQ(r.log(), "Error: could not write the whole file '" + name + "': No space left on device\n");
     }
     ResultCase r;
     std::filesystem::create_directory(r.f.dir.path() / "result");
     EXPECT_EQ(r.write(), -3);
     EXPECT_EQ(r.m.run.StatusText.get(), "cannot open file 'result' ");
-    EXPECT_EQ(r.log(), "Error: cannot open file 'result' for writing\n");
+    EXPECT_EQ(r.log(), "Error: cannot open file 'result' for writing: Is a directory\n");
 }
 
 TEST(FlowResult, MissingTextResultIsAWarning) {

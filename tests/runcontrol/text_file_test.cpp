@@ -1,14 +1,21 @@
 // Result files written under a temporary name: a complete file takes its target's place, a file
-// that is never closed or whose writes failed leaves the earlier file as it was, and symbolic
-// links by the target's name are replaced (or refused for appending), not written through.
+// that is never closed or whose writes failed leaves the earlier file as it was, links by the
+// target's name are replaced (or refused for appending), not written through, and temporaries
+// left by killed runs neither block a run nor pile up.
 #include "runcontrol/text_file.h"
 
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cerrno>
 #include <filesystem>
+#include <set>
 #include <string>
+#include <thread>
 
 #include "support/test_support.h"
 
@@ -88,6 +95,116 @@ TEST(TextFile, ALinkToADeviceIsWrittenThrough) {
     for (int k = 0; k < 10000; ++k) f.printf("line %d\n", k);
     EXPECT_FALSE(f.close());
     EXPECT_TRUE(fs::is_symlink(dir.path() / "result"));
+    EXPECT_EQ(f.error(), ENOSPC);
+    EXPECT_EQ(f.reason(), "No space left on device");
+    EXPECT_TRUE(f.wasOpened());
+
+    fs::create_directory(dir.path() / "folder");
+    TextFile folder(dir.path() / "folder");
+    EXPECT_FALSE(folder.wasOpened());
+    EXPECT_EQ(folder.error(), EISDIR);
+}
+
+// The names of the folder's temporaries (".<name>.part-...").
+std::set<std::string> temporaries(const ScratchDir& dir) {
+    std::set<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir.path()))
+        if (e.path().filename().string().find(".part-") != std::string::npos) names.insert(e.path().filename().string());
+    return names;
+}
+
+// A killed run leaves its temporary behind; process ids repeat (in a container every run may have
+// the same), so a later run may choose the very name. The leftovers with the next serial numbers
+// of this process are passed over, and the first result that takes its place removes every
+// leftover whose process is gone or is this one; a temporary still open, one of a living process
+// and a link of that pattern stay.
+TEST(TextFile, TemporariesLeftByKilledRunsNeitherBlockNorPileUp) {
+    ScratchDir dir, outside;
+    outside.write("victim", "keep\n");
+    TextFile open(dir.path() / "result");
+    ASSERT_TRUE(open.isOpen());
+    const std::set<std::string> own = temporaries(dir);
+    ASSERT_EQ(own.size(), 1u);
+    const std::string stem = ".result.part-" + std::to_string(::getpid()) + "-";
+    ASSERT_EQ(own.begin()->rfind(stem, 0), 0u) << *own.begin();
+    const unsigned serial = static_cast<unsigned>(std::stoul(own.begin()->substr(stem.size())));
+
+    const pid_t child = ::fork();
+    if (child == 0) ::_exit(0);
+    ASSERT_GT(child, 0);
+    ASSERT_EQ(::waitpid(child, nullptr, 0), child);
+    for (unsigned k = 1; k <= 8; ++k) dir.write(stem + std::to_string(serial + k), "left by a killed run\n");
+    dir.write(".result.part-" + std::to_string(child) + "-0", "left by a run that has ended\n");
+    dir.write(".control.part-" + std::to_string(child) + "-3", "of another name\n");
+    const std::string living = ".result.part-" + std::to_string(::getppid()) + "-0";
+    dir.write(living, "a run that writes now\n");
+    const std::string link = ".result.part-" + std::to_string(child) + "-1";
+    fs::create_symlink(outside.path() / "victim", dir.path() / link);
+
+    TextFile f(dir.path() / "result");
+    ASSERT_TRUE(f.isOpen()) << f.reason();
+    f.printf("new\n");
+    ASSERT_TRUE(f.close());
+    EXPECT_EQ(dir.read("result"), "new\n");
+    EXPECT_EQ(temporaries(dir), (std::set<std::string>{*own.begin(), living, link}));
+    EXPECT_EQ(outside.read("victim"), "keep\n");
+    open.printf("the open one\n");
+    ASSERT_TRUE(open.close());
+    EXPECT_EQ(dir.read("result"), "the open one\n");
+}
+
+// The files written in place are new files: a hard link by the name keeps the other name's file
+// as it was, and so does a symbolic link to a file outside the folder.
+TEST(TextFile, InPlaceFilesReplaceHardLinks) {
+    ScratchDir dir, outside;
+    outside.write("victim", "keep\n");
+    fs::create_hard_link(outside.path() / "victim", dir.path() / "timeo");
+    std::FILE* f = openCaseFile(dir.path() / "timeo", "w");
+    ASSERT_NE(f, nullptr);
+    std::fputs("timeo\n", f);
+    std::fclose(f);
+    EXPECT_EQ(dir.read("timeo"), "timeo\n");
+    EXPECT_EQ(outside.read("victim"), "keep\n");
+    EXPECT_EQ(fs::hard_link_count(outside.path() / "victim"), 1u);
+
+    fs::create_hard_link(outside.path() / "victim", dir.path() / "result");
+    TextFile t(dir.path() / "result", "wb");
+    t.printf("result\n");
+    ASSERT_TRUE(t.close());
+    EXPECT_EQ(dir.read("result"), "result\n");
+    EXPECT_EQ(outside.read("victim"), "keep\n");
+}
+
+// A name switched again and again between a link to "/dev/null" and a link to a file outside the
+// folder while it is written: the device is decided on what was opened, so the outside file is
+// never emptied or written, whichever the name holds when it is looked at.
+TEST(TextFile, ANameSwitchedBetweenADeviceAndAFileNeverLeadsOutside) {
+    ScratchDir dir, outside;
+    outside.write("victim", "keep\n");
+    const fs::path name = dir.path() / "timeo", swap = dir.path() / "swap";
+    std::atomic<bool> done{false};
+    std::thread switcher([&] {
+        for (unsigned k = 0; !done.load(); ++k) {
+            std::error_code ec;
+            fs::remove(swap, ec);
+            fs::create_symlink(k % 2 == 0 ? fs::path("/dev/null") : outside.path() / "victim", swap, ec);
+            fs::rename(swap, name, ec);
+        }
+    });
+    for (int k = 0; k < 3000; ++k) {
+        const int kind = k % 3;
+        if (kind == 2) {
+            TextFile t(name);
+            t.printf("result %d\n", k);
+            t.close();
+        } else if (std::FILE* f = openCaseFile(name, kind == 0 ? "w" : "a")) {
+            std::fprintf(f, "timeo %d\n", k);
+            std::fclose(f);
+        }
+    }
+    done = true;
+    switcher.join();
+    EXPECT_EQ(outside.read("victim"), "keep\n");
 }
 
 // "wx" makes a file only where nothing has the name: not over a file, a pipe or a link (even one
