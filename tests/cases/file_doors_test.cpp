@@ -239,6 +239,13 @@ TEST(FileDoors, FilesNotWrittenInFullEndWithMinusThreeAndTheReason) {
              ::setrlimit(RLIMIT_FSIZE, &limit);
          },
          -3, "Error: could not write the whole file 'result': File too large\n"},
+        {"compres of the P 9 period under a file-size limit", "F 50 1\nM 1 0 1.0\nP 9 1\nF 2 UW\n", {},
+         [] {
+             std::signal(SIGXFSZ, SIG_DFL);
+             const rlimit limit{16384, 16384};  // "compres.000" has about 25 kB, "boogie" 1 kB
+             ::setrlimit(RLIMIT_FSIZE, &limit);
+         },
+         -3, "Error: could not write the whole file 'compres.000': File too large\n"},
         {"temporaries left with the run's process id", "F 2 UWX\n", {},
          [] {
              for (int serial = 0; serial < 16; ++serial) {

@@ -23,6 +23,7 @@
 #include "model/model.h"
 #include "runcontrol/run_kind.h"
 #include "runcontrol/run_log.h"
+#include "runcontrol/text_file.h"
 
 namespace vemto {
 
@@ -390,7 +391,8 @@ bool hydrostaticPhase(Model& m, const EntryFields& entry, Columns& cols, double*
     HydrostaticVerticalFluxes(m);
     if (p.NoComponents > 0) {
         m.it.hooks.SolveComponentsStep(m);
-        if (p.CompresPeriod != 0 && multipleOf(m.run.Iter, p.CompresPeriod)) m.it.hooks.WriteCompres(m);
+        if (p.CompresPeriod != 0 && multipleOf(m.run.Iter, p.CompresPeriod) && m.it.hooks.WriteCompres(m) == 1)
+            endOnWriteFailure(m, -3);
         gridRanges(m.grid);
         entry.restore(m);
     }

@@ -34,6 +34,7 @@
 #include "model/model.h"
 #include "runcontrol/run_kind.h"
 #include "runcontrol/run_log.h"
+#include "runcontrol/text_file.h"
 #include "solvers/solver.h"
 
 namespace vemto {
@@ -278,8 +279,10 @@ void ComponentTransportStep(Model& m, int k) {
         solver(m);
     }
     if (p.TransientSediment == 0 && p.CompresPeriod != 0 && k == p.InnerIterMax &&
-        multipleOf(m.run.Iter, p.CompresPeriod))
-        m.it.hooks.WriteCompres(m);
+        multipleOf(m.run.Iter, p.CompresPeriod)) {
+        // A "compres" of the period that cannot be written in full ends the run as a result does.
+        if (m.it.hooks.WriteCompres(m) == 1) endOnWriteFailure(m, -3);
+    }
 }
 
 namespace {
