@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <initializer_list>
 #include <iterator>
 #include <string>
 #include <utility>
@@ -43,6 +44,16 @@ std::string cutUnstruc() {
 
 std::string withTasks(const std::string& control, const std::string& letters) {
     return test::replaceAll(control, "F 2 UW\n", letters.empty() ? std::string() : "F 2 " + letters + "\n");
+}
+
+// The channel in `dir`, changed by `prepare`, run by `vemto --render` with `steps` and then `more`.
+test::VemtoRun renderPrepared(const test::ScratchDir& dir, const std::function<void(const test::ScratchDir&)>& prepare,
+                              std::vector<std::string> steps, std::initializer_list<const char*> more) {
+    test::CaseSetup setup;
+    setup.prepare = prepare;
+    test::makeCase(dir, setup);
+    for (const char* step : more) steps.emplace_back(step);
+    return test::runRender(dir.path(), steps);
 }
 
 std::string stateText(const std::string& state, const std::string& name) {
@@ -104,13 +115,8 @@ TEST(FailureReports, ReadErrorsAndAComputationWithoutCellsKeepTheWindow) {
     for (const FailureCase& c : cases) {
         SCOPED_TRACE(c.name);
         test::ScratchDir dir;
-        test::CaseSetup setup;
-        setup.prepare = c.prepare;
-        test::makeCase(dir, setup);
-        std::vector<std::string> steps = c.steps;
         // The window goes on: the text page after the failure, then the state.
-        for (const char* more : {"wait-idle 60", "key Ctrl+T", "state s.txt"}) steps.emplace_back(more);
-        const auto r = test::runRender(dir.path(), steps);
+        const auto r = renderPrepared(dir, c.prepare, c.steps, {"wait-idle 60", "key Ctrl+T", "state s.txt"});
         ASSERT_EQ(r.exitCode, 0) << r.err;
         ASSERT_TRUE(dir.exists("s.txt"));
         const std::string state = dir.read("s.txt");
@@ -202,12 +208,7 @@ TEST(FailureReports, AGridOrResultFileThatIsNotThereIsNamedInAWarning) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         test::ScratchDir dir;
-        test::CaseSetup setup;
-        setup.prepare = c.prepare;
-        test::makeCase(dir, setup);
-        std::vector<std::string> steps = c.steps;
-        for (const char* more : {"command 32771", "record map.rec", "state s.txt"}) steps.emplace_back(more);
-        const auto r = test::runRender(dir.path(), steps);
+        const auto r = renderPrepared(dir, c.prepare, c.steps, {"command 32771", "record map.rec", "state s.txt"});
         ASSERT_EQ(r.exitCode, 0) << r.err;
         const std::string state = dir.read("s.txt");
         EXPECT_EQ(messageBoxes(state), std::vector<std::string>{c.box});
