@@ -237,20 +237,29 @@ std::vector<std::string> reasonLines(const std::string& log) {
 }
 
 // Why "boogie" cannot be written, or an empty text when it can: `writeError` is the error number
-// of a text the run could not write into it (a full disk), 0 when every text went in.
-std::string logProblem(int writeError) {
+// of a text the run could not write into it (a full disk), 0 when every text went in; `openError`
+// that of the run's own failure to make or open it (a file of other names in a folder the user may
+// not change), 0 when it always opened.
+std::string logProblem(int writeError, int openError) {
     std::error_code ec;
     if (writeError != 0)
-        return "\"boogie\" in " + fs::current_path(ec).string() + " could not be written: " + std::strerror(writeError);
+        return "\"boogie\" in " + fs::current_path(ec).string() + " could not be written: " +
+               vemto::writeErrorText(writeError);
     if (fs::is_directory("boogie", ec)) return "\"boogie\" in " + fs::current_path(ec).string() + " is a folder";
+    if (openError == vemto::kDeviceNotWritten)
+        return "\"boogie\" cannot be written in " + fs::current_path(ec).string() + ": " +
+               vemto::writeErrorText(openError);
     // A pipe or a device by that name is no log (and opening a pipe would wait for a reader).
     const auto status = fs::symlink_status("boogie", ec);
     if (!ec && fs::exists(status) && !fs::is_regular_file(status))
         return "\"boogie\" in " + fs::current_path(ec).string() + " is not a regular file";
+    if (openError != 0)
+        return "\"boogie\" cannot be written in " + fs::current_path(ec).string() + ": " +
+               vemto::writeErrorText(openError);
     std::FILE* f = vemto::openCaseFile("boogie", "a");
     if (f == nullptr) {
         const int e = errno;
-        return "\"boogie\" cannot be written in " + fs::current_path(ec).string() + ": " + std::strerror(e);
+        return "\"boogie\" cannot be written in " + fs::current_path(ec).string() + ": " + vemto::writeErrorText(e);
     }
     std::fclose(f);
     return {};
@@ -258,9 +267,9 @@ std::string logProblem(int writeError) {
 
 // The reason of a non-zero exit code on stderr: why "boogie" cannot be written, or its last error
 // lines; a missing "control", or one that is not a regular file, names the folder looked in.
-void printReason(int code, int logWriteError) {
+void printReason(int code, int logWriteError, int logOpenError) {
     std::fprintf(stderr, "vemto-batch: the run ended with exit code %d\n", code);
-    const std::string problem = logProblem(logWriteError);
+    const std::string problem = logProblem(logWriteError, logOpenError);
     if (!problem.empty()) {
         std::fprintf(stderr, "vemto-batch: no run log: %s\n", problem.c_str());
         return;
@@ -375,6 +384,18 @@ struct StopRequestOf {
 };
 
 int run() {
+    // One run at a time in a case folder: a second one would take the first one's log and series
+    // and both would append to them. Refused before any file is touched.
+    const vemto::CaseFolderLock folder(".");
+    if (folder.inUse()) {
+        std::error_code ec;
+        std::fprintf(stderr, "vemto-batch: the run ended with exit code -3\n");
+        std::fprintf(stderr,
+                     "vemto-batch: Error: another run is using the case folder %s (vemto-batch, or the desktop program"
+                     " while it computes); this run did not start and changed no file\n",
+                     fs::current_path(ec).c_str());
+        return -3;
+    }
     const auto before = caseFiles();
     const auto start = Clock::now();
     vemto::Model m;
@@ -401,7 +422,7 @@ int run() {
     if (code == 0 && logWriteError != 0) code = -3;
     const double wall = std::chrono::duration<double>(Clock::now() - start).count();
     printSummary(m, code, wall, filesWritten(before));
-    if (code != 0) printReason(code, logWriteError);
+    if (code != 0) printReason(code, logWriteError, m.run.log.openError());
     // A failure is never reported as success: an early return and an unexpected error say why.
     if (!outcome.processEnded && outcome.end != vemto::StartupEnd::Finished)
         std::fprintf(stderr, "%s\n", outcome.message.c_str());

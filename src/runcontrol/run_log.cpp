@@ -37,6 +37,7 @@ bool RunLog::create(const std::filesystem::path& file) {
     if (file_) std::fclose(file_);
     file_ = openCaseFile(file.c_str(), "wb");
     if (file_) rememberLogFile(file);
+    else if (openError_ == 0) openError_ = errno != 0 ? errno : EIO;
     return file_ != nullptr;
 }
 
@@ -45,6 +46,7 @@ bool RunLog::openAppend(const std::filesystem::path& file) {
     if (file_) std::fclose(file_);
     file_ = openCaseFile(file.c_str(), "ab");
     if (file_) rememberLogFile(file);
+    else if (openError_ == 0) openError_ = errno != 0 ? errno : EIO;
     return file_ != nullptr;
 }
 
@@ -52,7 +54,10 @@ RunLog::Append RunLog::write(const std::filesystem::path& file, std::string_view
     std::lock_guard lock(mutex_);
     if (file_) return put(file_, text) ? Append::Written : Append::NotWritten;
     std::FILE* f = openCaseFile(file.c_str(), "ab");
-    if (!f) return Append::NotOpened;
+    if (!f) {
+        if (openError_ == 0) openError_ = errno != 0 ? errno : EIO;
+        return Append::NotOpened;
+    }
     rememberLogFile(file);
     bool written = put(f, text);
     if (std::fclose(f) != 0 && written) {
@@ -78,6 +83,11 @@ bool RunLog::isOpen() const {
 int RunLog::writeError() const {
     std::lock_guard lock(mutex_);
     return writeError_;
+}
+
+int RunLog::openError() const {
+    std::lock_guard lock(mutex_);
+    return openError_;
 }
 
 namespace {

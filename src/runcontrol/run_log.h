@@ -45,6 +45,9 @@ public:
     // The system's error number of the first text that could not be written into the log (a full
     // disk), 0 while every text went in.
     int writeError() const;
+    // The error number of the first time the log could not be opened or created (a folder by the
+    // name, a file of other names in a folder the user may not change), 0 while it always opened.
+    int openError() const;
 
 private:
     bool put(std::FILE* f, std::string_view text);
@@ -52,6 +55,7 @@ private:
     mutable std::mutex mutex_;
     std::FILE* file_ = nullptr;
     int writeError_ = 0;
+    int openError_ = 0;
 };
 
 // Appends the text to "boogie". When the log cannot be opened the status text becomes

@@ -1,19 +1,21 @@
 #include "runcontrol/text_file.h"
 
 #include <fcntl.h>
-#include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
-#include <climits>
 #include <cstdarg>
 #include <cstring>
 #include <mutex>
 #include <random>
 #include <set>
+#include <string_view>
 #include <utility>
+#include <vector>
 
 #include "model/model.h"
 
@@ -42,11 +44,30 @@ std::FILE* openDescriptor(const std::filesystem::path& path, int flags, const ch
     return fd < 0 ? nullptr : streamOf(fd, mode);
 }
 
-// A name opened as it is: a character device, by the name or behind a link, and, where `pipes`,
-// a pipe in the folder that someone reads.
+// The devices written as they are by the name of a file: the memory devices that discard what is
+// written or refuse it (/dev/null, /dev/zero, /dev/full: major 1, minors 3, 5 and 7) and a
+// terminal (a pseudo-terminal, a virtual console, the process's own terminal). Any other device (a
+// disk, a tape, a serial line, the kernel's memory or log) is no output, and is not even opened:
+// opening some of them acts (a tape rewinds when it is closed).
+bool memoryDevice(dev_t device) {
+    const unsigned kind = major(device), unit = minor(device);
+    return kind == 1 && (unit == 3 || unit == 5 || unit == 7);
+}
+bool terminalNumber(dev_t device) {
+    const unsigned kind = major(device), unit = minor(device);
+    return (kind >= 136 && kind <= 143) || (kind == 5 && unit <= 1) || (kind == 4 && unit < 64);
+}
+// Decided on the opened descriptor: the device numbers, and for a terminal isatty.
+bool writableDevice(int fd, const struct stat& st) {
+    if (!S_ISCHR(st.st_mode)) return false;
+    return memoryDevice(st.st_rdev) || (terminalNumber(st.st_rdev) && ::isatty(fd) == 1);
+}
+
+// A name opened as it is: a device that may be written (writableDevice), by the name or behind a
+// link, and, where `pipes`, a pipe in the folder that someone reads.
 struct AsItIs {
     int fd = -1;      // the opened descriptor, -1 when the name is written as a new file
-    int refused = 0;  // the error number of a pipe that cannot be written (nobody reads it)
+    int refused = 0;  // the error number of a pipe nobody reads, or kDeviceNotWritten
 };
 
 // Opens the name without creating or emptying anything and decides on what was opened, never on
@@ -58,9 +79,20 @@ AsItIs openAsItIs(const std::filesystem::path& path, int flags, bool pipes) {
     if (::lstat(path.c_str(), &st) != 0) return {};
     const bool pipe = pipes && S_ISFIFO(st.st_mode);
     if (!pipe && !S_ISCHR(st.st_mode) && !S_ISLNK(st.st_mode)) return {};
+    // What the name leads to: a device that is no output is refused before it is opened.
+    struct stat to {};
+    if (::stat(path.c_str(), &to) == 0 && S_ISCHR(to.st_mode) && !memoryDevice(to.st_rdev) &&
+        !terminalNumber(to.st_rdev))
+        return {-1, kDeviceNotWritten};
     const int fd = ::open(path.c_str(), flags | O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC | (pipe ? O_NOFOLLOW : 0));
     if (fd < 0) return {-1, pipe ? errno : 0};
-    if (::fstat(fd, &st) == 0 && (S_ISCHR(st.st_mode) || (pipe && S_ISFIFO(st.st_mode)))) return {fd, 0};
+    if (::fstat(fd, &st) == 0) {
+        if (writableDevice(fd, st) || (pipe && S_ISFIFO(st.st_mode))) return {fd, 0};
+        if (S_ISCHR(st.st_mode)) {
+            ::close(fd);
+            return {-1, kDeviceNotWritten};
+        }
+    }
     ::close(fd);
     return {};
 }
@@ -87,15 +119,15 @@ int refusal(const std::filesystem::path& path) {
     return ::access(path.c_str(), W_OK) != 0 ? errno : 0;
 }
 
-// The temporaries of this process that are not yet renamed or removed, and the folders whose
-// leftover temporaries have been removed.
+// The names of this process's temporaries that are not yet renamed or removed, known before the
+// file exists, so that a clean-up in another thread never takes one for a leftover while it is being
+// created and locked.
 std::mutex temporariesMutex;
 std::set<std::string> openTemporaries;
-std::set<std::string> clearedFolders;
 
 void forgetTemporary(const std::filesystem::path& temporary) {
     std::lock_guard lock(temporariesMutex);
-    openTemporaries.erase(temporary.native());
+    openTemporaries.erase(temporary.filename().native());
 }
 
 // Eight hexadecimal digits that another run does not choose alike.
@@ -111,40 +143,130 @@ std::string randomSuffix() {
     return b;
 }
 
-// The process that wrote a temporary named ".<target>.part-<process id>-<more>", 0 when the name
-// is not one.
-long ownerOf(const std::string& name) {
-    const std::size_t at = name.rfind(".part-");
-    if (name.empty() || name[0] != '.' || at == std::string::npos || at < 2) return 0;
-    long pid = 0;
-    std::size_t k = at + 6;
-    for (; k < name.size() && name[k] >= '0' && name[k] <= '9'; ++k) {
-        pid = pid * 10 + (name[k] - '0');
-        if (pid > INT_MAX) return 0;
-    }
-    return k > at + 6 && k + 1 < name.size() && name[k] == '-' ? pid : 0;
+// The random part of this process's temporaries' names.
+const std::string& processSuffix() {
+    static const std::string suffix = randomSuffix();
+    return suffix;
 }
 
-// Removes the temporaries that runs killed while they wrote (SIGKILL, a time-out, a file-size
-// limit) left in the folder, once per folder and process: the regular files of the temporaries'
-// pattern whose process is gone, or that carry this process's id (ids repeat in a container) and
-// are none of its own open temporaries. A link or anything else of that name is left alone.
-void removeLeftovers(const std::filesystem::path& folder) {
-    std::lock_guard lock(temporariesMutex);
-    if (!clearedFolders.insert(folder.native()).second) return;
-    const pid_t self = ::getpid();
-    std::error_code ec;
-    for (std::filesystem::directory_iterator it(folder.empty() ? "." : folder, ec), end; !ec && it != end;
-         it.increment(ec)) {
-        const std::string name = it->path().filename().string();
-        const long owner = ownerOf(name);
-        if (owner <= 0) continue;
-        const std::filesystem::path leftover = folder / name;
-        const bool gone = owner == self ? openTemporaries.count(leftover.native()) == 0
-                                        : ::kill(static_cast<pid_t>(owner), 0) != 0 && errno == ESRCH;
-        struct stat st {};
-        if (gone && ::lstat(leftover.c_str(), &st) == 0 && S_ISREG(st.st_mode)) ::unlink(leftover.c_str());
+bool allDigits(std::string_view s, std::size_t most) {
+    if (s.empty() || s.size() > most) return false;
+    for (const char c : s)
+        if (c < '0' || c > '9') return false;
+    return true;
+}
+
+// True for a name of the writer's own form ".<name>.part-<process id>-<serial>-<8 hex digits>"
+// (digits where digits are, the hexadecimal digits as the writer writes them).
+bool temporaryName(const std::string& name) {
+    const std::size_t at = name.rfind(".part-");
+    if (name.size() < 2 || name[0] != '.' || at == std::string::npos || at < 2) return false;
+    const std::string_view rest = std::string_view(name).substr(at + 6);
+    const std::size_t first = rest.find('-');
+    if (first == std::string_view::npos || !allDigits(rest.substr(0, first), 10)) return false;
+    const std::string_view tail = rest.substr(first + 1);
+    const std::size_t second = tail.find('-');
+    if (second == std::string_view::npos || !allDigits(tail.substr(0, second), 10)) return false;
+    const std::string_view hex = tail.substr(second + 1);
+    if (hex.size() != 8) return false;
+    for (const char c : hex)
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
+    return true;
+}
+
+// Removes one leftover temporary when it is one: a regular file with no other name, of the user,
+// that no writer holds (the writer keeps an exclusive lock on it until it takes its name, and a
+// lock holds between processes of any process-id space and between two opens in one process).
+void removeIfLeftover(int folder, const std::string& name) {
+    {
+        std::lock_guard lock(temporariesMutex);
+        if (openTemporaries.count(name) != 0) return;
     }
+    const int fd = ::openat(folder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return;
+    struct stat st {}, now {};
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink == 1 && st.st_uid == ::geteuid() &&
+        ::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstatat(folder, name.c_str(), &now, AT_SYMLINK_NOFOLLOW) == 0 &&
+        now.st_dev == st.st_dev && now.st_ino == st.st_ino)
+        ::unlinkat(folder, name.c_str(), 0);
+    ::close(fd);
+}
+
+// Creates a new temporary beside `target`, named ".<target>.part-<process id>-<serial>-<random>",
+// opened for writing (with `flags` added) and locked until it has taken its name; -1 with errno
+// when none can be made. A temporary left by a killed run may carry the very name (process ids
+// repeat in a container): then another random part is chosen.
+int createTemporary(const std::filesystem::path& target, int flags, std::filesystem::path& temporary) {
+    static std::atomic<unsigned> serial{0};
+    const std::string stem = "." + target.filename().string() + ".part-" + std::to_string(::getpid()) + "-";
+    constexpr int kAttempts = 8;
+    for (int attempt = 0; attempt < kAttempts; ++attempt) {
+        temporary = target;
+        temporary.replace_filename(stem + std::to_string(serial.fetch_add(1)) + "-" +
+                                   (attempt == 0 ? processSuffix() : randomSuffix()));
+        {
+            std::lock_guard lock(temporariesMutex);
+            openTemporaries.insert(temporary.filename().native());
+        }
+        const int fd = ::open(temporary.c_str(), flags | O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW,
+                              0666);
+        if (fd >= 0) {
+            ::flock(fd, LOCK_EX | LOCK_NB);
+            return fd;
+        }
+        const int e = errno;
+        forgetTemporary(temporary);
+        errno = e;
+        if (e != EEXIST) break;
+    }
+    return -1;
+}
+
+// A file appended to by its name that has another name too (a hard link someone made) is first
+// replaced by a copy of its own, so that the file of the other name is never written. -1 with
+// errno when it cannot be replaced (a folder the user may not change).
+int copyOfItsOwn(const std::filesystem::path& path, const struct stat& shared) {
+    const int from = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (from < 0) return -1;
+    struct stat st {};
+    if (::fstat(from, &st) != 0 || st.st_dev != shared.st_dev || st.st_ino != shared.st_ino) {
+        ::close(from);
+        errno = EAGAIN;
+        return -1;
+    }
+    std::filesystem::path temporary;
+    const int to = createTemporary(path, O_APPEND, temporary);
+    bool copied = to >= 0;
+    char buffer[65536];
+    for (ssize_t n; copied && (n = ::read(from, buffer, sizeof buffer)) != 0;)
+        copied = n > 0 && ::write(to, buffer, static_cast<std::size_t>(n)) == n;
+    int e = errno;
+    ::close(from);
+    if (copied && ::rename(temporary.c_str(), path.c_str()) != 0) {
+        e = errno;
+        copied = false;
+    }
+    if (to >= 0) {
+        if (!copied) {
+            ::unlink(temporary.c_str());
+            ::close(to);
+        }
+        forgetTemporary(temporary);
+    }
+    errno = e;
+    return copied ? to : -1;
+}
+
+std::FILE* openForAppending(const std::filesystem::path& path, const char* mode) {
+    const int fd = ::open(path.c_str(), O_CREAT | O_APPEND | O_WRONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW, 0666);
+    if (fd < 0) return nullptr;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_nlink <= 1) return streamOf(fd, mode);
+    const int own = copyOfItsOwn(path, st);
+    const int e = errno;
+    ::close(fd);
+    errno = e;
+    return own < 0 ? nullptr : streamOf(own, mode);
 }
 
 thread_local FailedWrite firstWriteFailure;
@@ -167,7 +289,7 @@ std::FILE* openCaseFileOnce(const std::filesystem::path& path, const char* mode)
         errno = device.refused;
         return nullptr;
     }
-    if (append) return openDescriptor(path, O_CREAT | O_APPEND, mode);
+    if (append) return openForAppending(path, mode);
     // A new file in place of whatever has the name: a hard link to a file elsewhere loses its
     // name here instead of having its file emptied and written.
     if (const int e = refusal(path)) {
@@ -192,6 +314,47 @@ std::FILE* openCaseFile(const std::filesystem::path& path, const char* mode) {
 
 FailedWrite takeWriteFailure() { return std::exchange(firstWriteFailure, {}); }
 
+std::string writeErrorText(int error) {
+    if (error == kDeviceNotWritten)
+        return "it is a device; only /dev/null, /dev/zero, /dev/full and a terminal are written by the name of a file";
+    return error != 0 ? std::strerror(error) : std::string();
+}
+
+void removeLeftoverTemporaries(const std::filesystem::path& folder) {
+    const std::filesystem::path dir = folder.empty() ? "." : folder;
+    const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+        std::string name = it->path().filename().string();
+        if (temporaryName(name)) names.push_back(std::move(name));
+    }
+    for (const std::string& name : names) removeIfLeftover(fd, name);
+    ::close(fd);
+}
+
+CaseFolderLock::CaseFolderLock(const std::filesystem::path& folder) {
+    const std::filesystem::path dir = folder.empty() ? "." : folder;
+    fd_ = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd_ < 0) return;
+    if (::flock(fd_, LOCK_EX | LOCK_NB) == 0) {
+        held_ = true;
+        removeLeftoverTemporaries(dir);
+        return;
+    }
+    // Another run holds the folder. A file system without locks (some network file systems)
+    // cannot tell: the run goes on as before.
+    inUse_ = errno == EWOULDBLOCK;
+    ::close(fd_);
+    fd_ = -1;
+}
+
+CaseFolderLock::~CaseFolderLock() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+
 TextFile::TextFile(const std::filesystem::path& path, const char* mode) : path_(path) {
     if (!isNewFileMode(mode)) {
         file_ = openCaseFile(path, mode);
@@ -199,8 +362,15 @@ TextFile::TextFile(const std::filesystem::path& path, const char* mode) : path_(
         opened_ = file_ != nullptr;
         return;
     }
-    // A character device is written as it is; a pipe by the name is replaced like a file.
+    // A memory device or a terminal is written as it is, any other device refused; a pipe by the
+    // name is replaced like a file.
     const AsItIs device = openAsItIs(path, 0, false);
+    if (device.refused != 0) {
+        failed_ = true;
+        error_ = device.refused;
+        noteWriteFailure(path, error_);
+        return;
+    }
     if (device.fd >= 0) {
         file_ = streamOf(device.fd, mode);
         if (!file_) fail();
@@ -213,35 +383,23 @@ TextFile::TextFile(const std::filesystem::path& path, const char* mode) : path_(
         noteWriteFailure(path, e);
         return;
     }
-    // A name no other temporary has: a temporary left by a killed run may carry this process's id
-    // and serial number (process ids repeat in a container), and then a random part is added.
-    static std::atomic<unsigned> serial{0};
-    const std::string stem = "." + path.filename().string() + ".part-" + std::to_string(::getpid()) + "-";
-    constexpr int kAttempts = 8;
-    for (int attempt = 0; attempt < kAttempts; ++attempt) {
-        std::filesystem::path temporary = path;
-        temporary.replace_filename(stem + std::to_string(serial.fetch_add(1)) +
-                                   (attempt > 0 ? "-" + randomSuffix() : std::string()));
-        {
-            // Known as this process's own before it exists, so that no removal of leftovers
-            // takes it for one.
-            std::lock_guard lock(temporariesMutex);
-            openTemporaries.insert(temporary.native());
-        }
-        file_ = openDescriptor(temporary, O_CREAT | O_EXCL, mode);
-        if (file_) {
-            opened_ = true;
-            target_ = path;
-            temporary_ = std::move(temporary);
-            return;
-        }
+    std::filesystem::path temporary;
+    const int fd = createTemporary(path, 0, temporary);
+    file_ = fd < 0 ? nullptr : streamOf(fd, mode);
+    if (!file_) {
         const int e = errno;
-        forgetTemporary(temporary);
+        if (fd >= 0) {
+            ::unlink(temporary.c_str());
+            forgetTemporary(temporary);
+        }
         errno = e;
-        if (e != EEXIST) break;
+        fail();
+        noteWriteFailure(path, error_);
+        return;
     }
-    fail();
-    noteWriteFailure(path, error_);
+    opened_ = true;
+    target_ = path;
+    temporary_ = std::move(temporary);
 }
 
 TextFile::~TextFile() {
@@ -259,7 +417,7 @@ void TextFile::fail() {
     failed_ = true;
 }
 
-std::string TextFile::reason() const { return error_ != 0 ? std::strerror(error_) : std::string(); }
+std::string TextFile::reason() const { return writeErrorText(error_); }
 
 void TextFile::printf(const char* format, ...) {
     if (!file_) return;
@@ -277,6 +435,9 @@ void TextFile::write(const void* data, std::size_t size) {
 bool TextFile::close() {
     if (!file_) return false;
     if (std::fflush(file_) != 0 || std::ferror(file_)) fail();
+    // A temporary stays locked until it has its name: a second descriptor of it keeps the lock
+    // after the stream is closed.
+    const int held = temporary_.empty() ? -1 : ::fcntl(::fileno(file_), F_DUPFD_CLOEXEC, 0);
     if (std::fclose(file_) != 0) fail();
     file_ = nullptr;
     if (temporary_.empty()) {
@@ -288,9 +449,9 @@ bool TextFile::close() {
         fail();
         ::unlink(temporary_.c_str());
     }
+    if (held >= 0) ::close(held);
     forgetTemporary(temporary_);
     temporary_.clear();
-    if (!failed_) removeLeftovers(target_.parent_path());
     if (failed_) noteWriteFailure(path_, error_);
     return !failed_;
 }
@@ -314,7 +475,13 @@ void closeOrEnd(Model& m, TextFile& file, std::string_view name, int code) {
 
 void endOnWriteFailure(Model& m, int code) {
     const WriteFailure& w = m.run.LastWriteFailure;
-    const char* reason = w.error != 0 ? std::strerror(w.error) : "unknown reason";
+    if (w.error == kDeviceNotWritten) {
+        logf(m, "Error: '%s' is a device; only /dev/null, /dev/zero, /dev/full and a terminal are written by the name of a file\n",
+             w.file.c_str());
+        endProcess(m, code);
+    }
+    const std::string text = writeErrorText(w.error);
+    const char* reason = text.empty() ? "unknown reason" : text.c_str();
     if (w.opened)
         logf(m, "Error: could not write the whole file '%s': %s\n", w.file.c_str(), reason);
     else

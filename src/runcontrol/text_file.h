@@ -4,9 +4,10 @@
 // target's place when it is closed complete: a run that stops in the middle (an error, a crash,
 // Ctrl-C) leaves the earlier file as it was, and a link by the target's name (symbolic or hard)
 // is replaced, never written through (a case folder may come from someone else). The one
-// exception is a character device by the name or behind a link ("/dev/null" to discard a file),
-// which overwrites no file and is written in place; it is decided on what was opened, so a name
-// that changes in between never leads to a file outside the folder.
+// exception is a memory device (/dev/null, /dev/zero, /dev/full) or a terminal by the name or
+// behind a link, which overwrites no file and is written in place; it is decided on what was
+// opened, so a name that changes in between never leads to a file outside the folder. Any other
+// device by the name is refused. Also the lock that keeps a second run out of a case folder.
 #pragma once
 
 #include <cstdio>
@@ -21,12 +22,22 @@ struct Model;
 // The one way a file is opened for writing. Opens a file of the case folder with the C library's
 // modes, without following a symbolic link by that name and without waiting on a pipe: "w" and
 // "wb" make a new file in place of whatever has the name (a link is replaced; a pipe in the folder
-// is written as it is when someone reads it, else refused), "a" and "ab" refuse a link (nullptr,
-// as for a file that cannot be opened), and "wx" creates a new file only where nothing has the
-// name (not even a dangling link). A character device by the name or behind a link is written as
-// it is for "w", "wb", "a" and "ab". Reading modes are not opened here (nullptr). On nullptr,
-// errno holds the reason.
+// is written as it is when someone reads it, else refused), "a" and "ab" refuse a symbolic link
+// (nullptr, as for a file that cannot be opened) and first replace a file that has another name
+// too (a hard link) by a copy of its own, and "wx" creates a new file only where nothing has the
+// name (not even a dangling link). A memory device or a terminal by the name or behind a link is
+// written as it is for "w", "wb", "a" and "ab"; any other device is refused (errno
+// kDeviceNotWritten). Reading modes are not opened here (nullptr). On nullptr, errno holds the
+// reason.
 std::FILE* openCaseFile(const std::filesystem::path& path, const char* mode);
+
+// The error number of a device by the name of an output that is not written (neither a memory
+// device nor a terminal): no system error has it.
+inline constexpr int kDeviceNotWritten = 0x10000;
+
+// The reason of a failed open or write for messages: the system's text of the error number
+// ("No space left on device"), or what kDeviceNotWritten means; empty for 0.
+std::string writeErrorText(int error);
 
 // The first file of the calling thread that could not be opened for writing (openCaseFile,
 // TextFile) or written in full (TextFile::close) since the last takeWriteFailure, with the
@@ -38,6 +49,32 @@ struct FailedWrite {
     int error = 0;
 };
 FailedWrite takeWriteFailure();
+
+// Removes the temporaries that runs killed while they wrote (SIGKILL, a time-out, a file-size
+// limit) left in the folder: the files named in the writer's own form
+// ".<name>.part-<process id>-<serial>-<8 hexadecimal digits>" that are regular files with no other
+// name, belong to the user and that no writer holds locked. Anything else of a like name (a
+// user's ".notes.part-3-of-7", a link) stays.
+void removeLeftoverTemporaries(const std::filesystem::path& folder);
+
+// One run at a time in a case folder: an exclusive lock on the folder, held while the object
+// lives. When the lock is taken the folder's leftover temporaries are removed. inUse() is true
+// when another run (of this or another process) holds it; on a file system that cannot lock,
+// neither held() nor inUse() is true and the run goes on.
+class CaseFolderLock {
+public:
+    explicit CaseFolderLock(const std::filesystem::path& folder);
+    ~CaseFolderLock();
+    CaseFolderLock(const CaseFolderLock&) = delete;
+    CaseFolderLock& operator=(const CaseFolderLock&) = delete;
+    bool held() const { return held_; }
+    bool inUse() const { return inUse_; }
+
+private:
+    int fd_ = -1;
+    bool held_ = false;
+    bool inUse_ = false;
+};
 
 class TextFile {
 public:
@@ -64,7 +101,8 @@ public:
     // Why the file could not be opened or written in full: the system's error number of the first
     // failure (the open, a write, the close or the rename), 0 while there was none.
     int error() const { return error_; }
-    // The system's text for error() ("No space left on device"), empty while there was none.
+    // writeErrorText(error()): the system's text ("No space left on device"), empty while there
+    // was none.
     std::string reason() const;
 
 private:

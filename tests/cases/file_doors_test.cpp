@@ -7,6 +7,8 @@
 // writes outside its folder.
 #include <fcntl.h>
 #include <signal.h>
+#include <grp.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -26,6 +28,7 @@
 #include "app/shell.h"
 #include "hooks/extension_library.h"
 #include "hooks/freesurf_hook.h"
+#include "runcontrol/text_file.h"
 #include "support/case_run.h"
 #include "support/hostile_cases.h"
 #include "support/sediment_runs.h"
@@ -249,7 +252,8 @@ TEST(FileDoors, FilesNotWrittenInFullEndWithMinusThreeAndTheReason) {
         {"temporaries left with the run's process id", "F 2 UWX\n", {},
          [] {
              for (int serial = 0; serial < 16; ++serial) {
-                 const std::string name = ".result.part-" + std::to_string(::getpid()) + "-" + std::to_string(serial);
+                 const std::string name =
+                     ".result.part-" + std::to_string(::getpid()) + "-" + std::to_string(serial) + "-0000abcd";
                  const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
                  if (fd >= 0) ::close(fd);
              }
@@ -418,6 +422,117 @@ TEST(FileDoors, TheDesktopMakesItsControlOnlyWhereThereIsNone) {
             EXPECT_EQ(dir.read("control"), "T mine\nF 2 X\n");
         }
     }
+}
+
+// The user's files of names like the writer's temporaries stay through a run; a killed run's
+// temporary (the writer's own form, held by no writer) is removed when the next run takes the case
+// folder, and one that another writer holds locked stays.
+TEST(FileDoors, ARunRemovesKilledRunsTemporariesAndNoneOfTheUsersFiles) {
+    ScratchDir dir;
+    test::makeCase(dir, {});
+    dir.write("control", kChannel + "F 2 UWX\n");
+    const std::string users[] = {".thesis.tex.part-2023-12", ".backup.part-99999-old", ".notes.part-123456-draft.txt",
+                                 ".video.mp4.part-3-of-7"};
+    for (const auto& n : users) dir.write(n, "the user's\n");
+    const std::string killed = ".result.part-3-0-0badc0de", held = ".bedres.t.part-4-1-00c0ffee";
+    dir.write(killed, "cut short by a kill\n");
+    dir.write(held, "being written\n");
+    const int fd = ::open((dir.path() / held).c_str(), O_RDONLY);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::flock(fd, LOCK_EX), 0);
+    const Ending e = runProgram(dir.path());
+    ::close(fd);
+    ASSERT_FALSE(e.hung);
+    EXPECT_EQ(e.code, 0) << e.err;
+    for (const auto& n : users) EXPECT_EQ(dir.read(n), "the user's\n") << n;
+    EXPECT_FALSE(dir.exists(killed));
+    EXPECT_EQ(dir.read(held), "being written\n");
+    EXPECT_GT(dir.read("result").size(), 1000u);
+}
+
+// A second run in a case folder where a run is going on (here the lock that a run holds) is refused
+// before it touches a file: exit -3 and the reason on stderr, every file as it was. Once the first
+// run has ended, the run goes on.
+TEST(FileDoors, ASecondRunInTheSameFolderIsRefusedBeforeItTouchesAFile) {
+    ScratchDir dir;
+    test::makeCase(dir, {});
+    dir.write("control", kChannel + "F 2 UWX\n");
+    dir.write("boogie", "the first run's log\n");
+    dir.write("timeo", "the first run's series\n");
+    {
+        const std::string before = listing(dir.path());
+        const CaseFolderLock first(dir.path());
+        ASSERT_TRUE(first.held());
+        const Ending e = runProgram(dir.path());
+        ASSERT_FALSE(e.hung);
+        EXPECT_EQ(e.code, -3) << e.err;
+        EXPECT_NE(e.err.find("vemto-batch: Error: another run is using the case folder "), std::string::npos) << e.err;
+        EXPECT_NE(e.err.find("this run did not start and changed no file\n"), std::string::npos) << e.err;
+        EXPECT_EQ(listing(dir.path()), before);
+        EXPECT_EQ(dir.read("boogie"), "the first run's log\n");
+        EXPECT_EQ(dir.read("timeo"), "the first run's series\n");
+    }
+    const Ending e = runProgram(dir.path());
+    EXPECT_EQ(e.code, 0) << e.err;
+    EXPECT_NE(dir.read("boogie"), "the first run's log\n");
+}
+
+// A device by the name of an output other than the memory devices and a terminal ends the run with
+// -3 naming it: the log and a result linked to one; "/dev/null" still takes a result.
+TEST(FileDoors, ADeviceThatIsNoOutputEndsTheRunWithMinusThree) {
+    struct Row {
+        const char* name;
+        const char* device;
+        int code;
+        std::string errHas;  // "<dir>" stands for the case folder
+    };
+    const Row rows[] = {
+        {"result", "/dev/urandom", -3,
+         "Error: 'result' is a device; only /dev/null, /dev/zero, /dev/full and a terminal are written by the name of a "
+         "file\n"},
+        {"boogie", "/dev/urandom", -3,
+         "vemto-batch: no run log: \"boogie\" cannot be written in <dir>: it is a device; only /dev/null"},
+        {"result", "/dev/null", 0, ""},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.name) + " -> " + row.device);
+        ScratchDir dir;
+        test::makeCase(dir, {});
+        dir.write("control", kChannel + "F 2 UWX\n");
+        fs::create_symlink(row.device, dir.path() / row.name);
+        const Ending e = runProgram(dir.path());
+        ASSERT_FALSE(e.hung);
+        EXPECT_EQ(e.code, row.code) << e.err;
+        EXPECT_NE(e.err.find(test::replaceAll(row.errHas, "<dir>", dir.path().string())),
+                  std::string::npos)
+            << e.err;
+        EXPECT_TRUE(fs::is_symlink(dir.path() / row.name));
+    }
+}
+
+// A log that has another name in a folder the user may not change cannot be replaced, so the run
+// ends -3; stderr says why and does not give the old log's lines as this run's.
+TEST(FileDoors, ALogOfTwoNamesInAFolderTheUserCannotChangeIsRefusedWithItsReason) {
+    if (::geteuid() != 0) GTEST_SKIP() << "runs the program as another user";
+    ScratchDir dir, outside;
+    test::makeCase(dir, {});
+    dir.write("control", kChannel + "F 2 UWX\n");
+    dir.write("boogie", "Error: the last line of an old run\n");
+    fs::create_hard_link(dir.path() / "boogie", outside.path() / "other name");
+    ASSERT_EQ(::chown((dir.path() / "boogie").c_str(), 65534, 65534), 0);
+    fs::permissions(dir.path(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                    fs::perms::others_read | fs::perms::others_exec);
+    const Ending e = runProgram(dir.path(), VEMTO_BATCH_EXE, [] {
+        if (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(124);
+    });
+    ASSERT_FALSE(e.hung);
+    EXPECT_EQ(e.code, -3) << e.err;
+    EXPECT_NE(e.err.find("vemto-batch: no run log: \"boogie\" cannot be written in " + dir.path().string() +
+                         ": Permission denied\n"),
+              std::string::npos)
+        << e.err;
+    EXPECT_EQ(e.err.find("the last line of an old run"), std::string::npos) << e.err;
+    EXPECT_EQ(outside.read("other name"), "Error: the last line of an old run\n");
 }
 
 }  // namespace

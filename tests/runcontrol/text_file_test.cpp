@@ -4,6 +4,8 @@
 // left by killed runs neither block a run nor pile up.
 #include "runcontrol/text_file.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -12,6 +14,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstdlib>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -114,43 +117,171 @@ std::set<std::string> temporaries(const ScratchDir& dir) {
 }
 
 // A killed run leaves its temporary behind; process ids repeat (in a container every run may have
-// the same), so a later run may choose the very name. The leftovers with the next serial numbers
-// of this process are passed over, and the first result that takes its place removes every
-// leftover whose process is gone or is this one; a temporary still open, one of a living process
-// and a link of that pattern stay.
-TEST(TextFile, TemporariesLeftByKilledRunsNeitherBlockNorPileUp) {
+// the same), so a later run may choose the very name: the writer then takes another random part.
+// The clean-up removes exactly the files of the writer's own form that no writer holds locked, that
+// are regular files with one name and belong to the user: never a user's file of a like name, a
+// temporary still open in this process or held by another open, a link or a file of two names.
+TEST(TextFile, OnlyUnlockedTemporariesOfTheWritersOwnFormAreLeftovers) {
     ScratchDir dir, outside;
     outside.write("victim", "keep\n");
+    outside.write("shared", "keep\n");
     TextFile open(dir.path() / "result");
     ASSERT_TRUE(open.isOpen());
     const std::set<std::string> own = temporaries(dir);
     ASSERT_EQ(own.size(), 1u);
+    const std::string name = *own.begin();
     const std::string stem = ".result.part-" + std::to_string(::getpid()) + "-";
-    ASSERT_EQ(own.begin()->rfind(stem, 0), 0u) << *own.begin();
-    const unsigned serial = static_cast<unsigned>(std::stoul(own.begin()->substr(stem.size())));
+    ASSERT_EQ(name.rfind(stem, 0), 0u) << name;
+    const std::size_t dash = name.find('-', stem.size());
+    ASSERT_NE(dash, std::string::npos) << name;
+    ASSERT_EQ(name.size() - dash - 1, 8u) << name;
+    const unsigned serial = static_cast<unsigned>(std::stoul(name.substr(stem.size(), dash - stem.size())));
+    const std::string suffix = name.substr(dash);
 
-    const pid_t child = ::fork();
-    if (child == 0) ::_exit(0);
-    ASSERT_GT(child, 0);
-    ASSERT_EQ(::waitpid(child, nullptr, 0), child);
-    for (unsigned k = 1; k <= 8; ++k) dir.write(stem + std::to_string(serial + k), "left by a killed run\n");
-    dir.write(".result.part-" + std::to_string(child) + "-0", "left by a run that has ended\n");
-    dir.write(".control.part-" + std::to_string(child) + "-3", "of another name\n");
-    const std::string living = ".result.part-" + std::to_string(::getppid()) + "-0";
-    dir.write(living, "a run that writes now\n");
-    const std::string link = ".result.part-" + std::to_string(child) + "-1";
+    // The names this process would choose next, left by a killed run of the same process id.
+    std::set<std::string> killed;
+    for (unsigned k = 1; k <= 8; ++k) killed.insert(stem + std::to_string(serial + k) + suffix);
+    killed.insert(".control.part-999999-3-deadbeef");
+    for (const auto& n : killed) dir.write(n, "left by a killed run\n");
+    const std::set<std::string> users = {".thesis.tex.part-2023-12",     ".backup.part-99999-old",
+                                         ".notes.part-123456-draft.txt", ".video.mp4.part-3-of-7",
+                                         ".x.part-1-2-DEADBEEF",         ".x.part-1-2-0123abcd9",
+                                         ".part-1-2-0123abcd",           ".x.part--2-0123abcd"};
+    for (const auto& n : users) dir.write(n, "the user's\n");
+    const std::string held = ".result.part-1-5-00000000";
+    dir.write(held, "a writer of another run\n");
+    const int heldFd = ::open((dir.path() / held).c_str(), O_RDONLY);
+    ASSERT_GE(heldFd, 0);
+    ASSERT_EQ(::flock(heldFd, LOCK_EX), 0);
+    const std::string link = ".result.part-2-1-00000001", twoNames = ".result.part-2-2-00000002";
     fs::create_symlink(outside.path() / "victim", dir.path() / link);
+    fs::create_hard_link(outside.path() / "shared", dir.path() / twoNames);
+    std::set<std::string> stay = users;
+    stay.insert({name, held, link, twoNames});
+    if (::geteuid() == 0) {
+        const std::string foreign = ".result.part-2-3-00000003";
+        dir.write(foreign, "of another user\n");
+        ASSERT_EQ(::chown((dir.path() / foreign).c_str(), 65534, 65534), 0);
+        stay.insert(foreign);
+    }
 
+    // The killed run's names block nothing.
     TextFile f(dir.path() / "result");
     ASSERT_TRUE(f.isOpen()) << f.reason();
     f.printf("new\n");
     ASSERT_TRUE(f.close());
     EXPECT_EQ(dir.read("result"), "new\n");
-    EXPECT_EQ(temporaries(dir), (std::set<std::string>{*own.begin(), living, link}));
+
+    removeLeftoverTemporaries(dir.path());
+    EXPECT_EQ(temporaries(dir), stay);
+    for (const auto& n : users) EXPECT_EQ(dir.read(n), "the user's\n") << n;
     EXPECT_EQ(outside.read("victim"), "keep\n");
+    EXPECT_EQ(outside.read("shared"), "keep\n");
+
+    // Once its writer lets go, the other run's temporary is a leftover.
+    ::close(heldFd);
+    removeLeftoverTemporaries(dir.path());
+    EXPECT_FALSE(dir.exists(held));
+    EXPECT_TRUE(dir.exists(name));
     open.printf("the open one\n");
     ASSERT_TRUE(open.close());
     EXPECT_EQ(dir.read("result"), "the open one\n");
+}
+
+// A temporary is locked while it is written, also against a second open in the same process; the
+// lock goes with the temporary's name.
+TEST(TextFile, ATemporaryIsLockedUntilItHasTakenItsName) {
+    ScratchDir dir;
+    TextFile f(dir.path() / "result");
+    ASSERT_TRUE(f.isOpen());
+    const std::set<std::string> own = temporaries(dir);
+    ASSERT_EQ(own.size(), 1u);
+    const int fd = ::open((dir.path() / *own.begin()).c_str(), O_RDONLY);
+    ASSERT_GE(fd, 0);
+    EXPECT_NE(::flock(fd, LOCK_EX | LOCK_NB), 0);
+    EXPECT_EQ(errno, EWOULDBLOCK);
+    f.printf("whole\n");
+    ASSERT_TRUE(f.close());
+    EXPECT_EQ(::flock(fd, LOCK_EX | LOCK_NB), 0);
+    ::close(fd);
+    EXPECT_EQ(dir.read("result"), "whole\n");
+}
+
+// One run at a time in a case folder: a second lock on the folder, by another open, finds it in use;
+// taking it removes the folder's leftovers.
+TEST(TextFile, ACaseFolderIsLockedForOneRun) {
+    ScratchDir dir;
+    dir.write(".result.part-7-0-89abcdef", "left\n");
+    {
+        const CaseFolderLock first(dir.path());
+        ASSERT_TRUE(first.held());
+        EXPECT_FALSE(dir.exists(".result.part-7-0-89abcdef"));
+        dir.write(".result.part-7-1-89abcdef", "left while the first run goes on\n");
+        const CaseFolderLock second(dir.path());
+        EXPECT_FALSE(second.held());
+        EXPECT_TRUE(second.inUse());
+        EXPECT_TRUE(dir.exists(".result.part-7-1-89abcdef"));
+    }
+    const CaseFolderLock third(dir.path());
+    EXPECT_TRUE(third.held());
+}
+
+// A file appended to by its name that has another name too is first made a file of its own: the
+// file of the other name keeps what it held, the appended text follows the earlier one.
+TEST(TextFile, AppendingNeverWritesThroughAHardLink) {
+    ScratchDir dir, outside;
+    outside.write("victim", "earlier\n");
+    fs::create_hard_link(outside.path() / "victim", dir.path() / "control.nes");
+    std::FILE* f = openCaseFile(dir.path() / "control.nes", "a");
+    ASSERT_NE(f, nullptr);
+    std::fputs("appended\n", f);
+    ASSERT_EQ(std::fclose(f), 0);
+    EXPECT_EQ(dir.read("control.nes"), "earlier\nappended\n");
+    EXPECT_EQ(outside.read("victim"), "earlier\n");
+    EXPECT_EQ(fs::hard_link_count(dir.path() / "control.nes"), 1u);
+    EXPECT_EQ(fs::hard_link_count(outside.path() / "victim"), 1u);
+    EXPECT_TRUE(temporaries(dir).empty());
+}
+
+// Only the memory devices and a terminal are written by the name of a file: any other device, by
+// the name or behind a link, is refused unopened and the reason says it is a device.
+TEST(TextFile, OnlyMemoryDevicesAndTerminalsAreWrittenAsTheyAre) {
+    ScratchDir dir;
+    fs::create_symlink("/dev/urandom", dir.path() / "result");
+    TextFile t(dir.path() / "result");
+    EXPECT_FALSE(t.wasOpened());
+    EXPECT_EQ(t.error(), kDeviceNotWritten);
+    EXPECT_NE(t.reason().find("is a device"), std::string::npos) << t.reason();
+    errno = 0;
+    EXPECT_EQ(openCaseFile(dir.path() / "result", "a"), nullptr);
+    EXPECT_EQ(errno, kDeviceNotWritten);
+    EXPECT_EQ(openCaseFile(dir.path() / "result", "w"), nullptr);
+    EXPECT_TRUE(fs::is_symlink(dir.path() / "result"));
+
+    for (const char* device : {"/dev/null", "/dev/zero"}) {
+        fs::remove(dir.path() / "timeo");
+        fs::create_symlink(device, dir.path() / "timeo");
+        TextFile m(dir.path() / "timeo");
+        m.printf("discarded\n");
+        EXPECT_TRUE(m.close()) << device;
+        EXPECT_TRUE(fs::is_symlink(dir.path() / "timeo")) << device;
+    }
+
+    // A pseudo-terminal: the text reaches the terminal's other side.
+    const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
+    if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0) GTEST_SKIP() << "no pseudo-terminal here";
+    fs::create_symlink(::ptsname(master), dir.path() / "boogie");
+    {
+        TextFile term(dir.path() / "boogie");
+        ASSERT_TRUE(term.isOpen()) << term.reason();
+        term.printf("to the terminal\n");
+        EXPECT_TRUE(term.close());
+    }
+    char got[64] = {};
+    const ssize_t n = ::read(master, got, sizeof got - 1);
+    EXPECT_GT(n, 0);
+    EXPECT_NE(std::string(got).find("to the terminal"), std::string::npos) << got;
+    ::close(master);
 }
 
 // The files written in place are new files: a hard link by the name keeps the other name's file
