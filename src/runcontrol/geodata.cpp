@@ -161,7 +161,10 @@ void dropPoints(InputState& in) {
 double ReadGeodata(Model& m) {
     InputState& in = m.input;
     TextFile log(m.run.file("boogie.bed"), "w");
-    if (!log) return -1;
+    if (!log) {
+        recordWriteFailure(m, log, "boogie.bed");
+        return -1;
+    }
 
     // The file.
     PointFile file;
@@ -230,6 +233,15 @@ double ReadGeodata(Model& m) {
     log.printf("Number of points read from geodata file: %ld\n", stored);
     closeOrEnd(m, log, "boogie.bed", -3);
     return static_cast<double>(stored);
+}
+
+double ReadGeodataOrEnd(Model& m) {
+    const double read = ReadGeodata(m);
+    if (read == -1) {
+        setStatus(m, "cannot open file 'boogie.bed' ");
+        endOnWriteFailure(m, -3);
+    }
+    return read;
 }
 
 // --- the k-d tree ------------------------------------------------------------------------------
@@ -449,12 +461,12 @@ void bedinterParBlocks(Model& m, const GeodataIndex& index, int iFirst, int iLas
 
 int bedinter(Model& m) {
     const double exactRadius = m.par.BedInterpParam1;
-    if (m.input.NoGeodataPoints == 0 && ReadGeodata(m) == -3) {
+    if (m.input.NoGeodataPoints == 0 && ReadGeodataOrEnd(m) == -3) {
         setStatus(m, " Error in geodatk file ");
         endProcess(m, -5);
     }
     TextFile log(m.run.file("boogie.bed"), "a");
-    if (!log) return 0;
+    if (!log) endOnUnopenedFile(m, log, "boogie.bed", "boogie.bed", -3);
 
     const InputState& in = m.input;
     const GeodataIndex index(in.GeodataX.data(), in.GeodataY.data(), in.NoGeodataPoints);
