@@ -4,8 +4,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <cstdio>
-#include <memory>
 
 #include "runcontrol/formatted_reader.h"
 #include "runcontrol/input_file.h"
@@ -20,20 +18,6 @@ constexpr long kMaxGeodataPoints = 1000000000L;
 
 using Bins = std::array<double, kBins>;
 
-struct FileCloser {
-    void operator()(std::FILE* f) const { std::fclose(f); }
-};
-using File = std::unique_ptr<std::FILE, FileCloser>;
-
-File openCellvol(Model& m, const char* mode) {
-    File f(openCaseFile(m.run.file("cellvol").c_str(), mode));
-    if (!f) {
-        setStatus(m, "cannot open file 'cellvol' ");
-        endProcess(m, -3);
-    }
-    return f;
-}
-
 // Counts a level, given by its height above the bottom of the range, into its bin. A level outside
 // the 101 bins (a measured point below the grid or above its highest bin, or a grid without
 // vertical extent) is left out.
@@ -43,8 +27,8 @@ void count(Bins& bins, double height, double width) {
     bins[static_cast<std::size_t>(x)] += 1.0;
 }
 
-void writeBins(std::FILE* f, const Bins& bins, double bottom, double width) {
-    for (int k = 0; k < kBins; ++k) std::fprintf(f, "%lf %lf\n", bottom + k * width, bins[static_cast<std::size_t>(k)]);
+void writeBins(TextFile& f, const Bins& bins, double bottom, double width) {
+    for (int k = 0; k < kBins; ++k) f.printf("%lf %lf\n", bottom + k * width, bins[static_cast<std::size_t>(k)]);
 }
 
 }  // namespace
@@ -62,8 +46,10 @@ void BedLevelHistograms(Model& m) {
     for (int c = 1; c <= g.NoCells; ++c)
         if (g.Ccellb[c] == 0) count(bins, g.Czcenter[c] - bottom - g.Ckdist[c], width);
     {
-        File f = openCellvol(m, "w");
-        writeBins(f.get(), bins, bottom, width);
+        TextFile f(m.run.file("cellvol"), "w");
+        if (!f) endOnUnopenedFile(m, f, "cellvol", "cellvol", -3);
+        writeBins(f, bins, bottom, width);
+        closeOrEnd(m, f, "cellvol", -3);
     }
 
     auto geodata = openInput(m, "geodata", kNoInputSizeLimit);
@@ -75,9 +61,11 @@ void BedLevelHistograms(Model& m) {
         ++points;
         count(bins, z - bottom, width);
     }
-    File f = openCellvol(m, "a");
-    std::fprintf(f.get(), "No. points used in geodata file: %ld\n", points);
-    writeBins(f.get(), bins, bottom, width);
+    TextFile f(m.run.file("cellvol"), "a");
+    if (!f) endOnUnopenedFile(m, f, "cellvol", "cellvol", -3);
+    f.printf("No. points used in geodata file: %ld\n", points);
+    writeBins(f, bins, bottom, width);
+    closeOrEnd(m, f, "cellvol", -3);
 }
 
 void LogVerticalCellSize(Model& m) {

@@ -172,11 +172,14 @@ int countDryColumns(const Grid& g) {
     return dry;
 }
 
-// Writes one companion file line by line; false when it could not be written in full.
+// Writes one companion file line by line; false when it could not be written in full (the run's
+// LastWriteFailure then names it and the reason).
 bool writeCompanion(Model& m, const std::string& name, const std::function<void(TextFile&)>& rows) {
     TextFile f(m.run.file(name));
     if (f) rows(f);
-    return f.close();
+    if (f.close()) return true;
+    recordWriteFailure(m, f, name);
+    return false;
 }
 
 // The companion files of the structured grid. Returns 0, or 1 at the first one that could not be
@@ -233,7 +236,7 @@ int WriteUnstruc(Model& m) {
                 "It should only be used for debugging purposes and display of graphics\n\n");
 
     // 2-4. The grid file, created anew; a file that could not be written in full is reported as
-    // not written.
+    // not written. The run's LastWriteFailure names the file and the reason for the caller.
     const bool debug = p.DebugFileLevel >= 2;
     const std::string name = debug              ? "unstruc.dbg"
                              : dry > 0          ? "unstruc.dry"
@@ -242,9 +245,11 @@ int WriteUnstruc(Model& m) {
     TextFile f(m.run.file(name));
     if (f) writeUnstrucFile(f, m, version == 2 || version == 4 ? version : 3);
     if (!f.close()) {
+        recordWriteFailure(m, f, name);
+        // A file that was created but not written in full was opened: its report is the caller's.
         if (debug || dry > 0)
-            setStatus(m, format("cannot open file '%s' ", name.c_str()));
-        else
+            setStatus(m, format(f.wasOpened() ? "cannot write file '%s' " : "cannot open file '%s' ", name.c_str()));
+        else if (!f.wasOpened())
             logf(m, "Error: can not open '%s' file\n", name.c_str());
         return -4;
     }

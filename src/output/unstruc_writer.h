@@ -13,7 +13,8 @@ class TextFile;
 // Writes "unstruc" (or "unstruc.dry", "unstruc.dbg", "unstruc.mpi<n>") in the version of F 297,
 // then "koomin.bed", "koordina.t", "koordina.si1" and, when they apply, "koordina.si2" and
 // "koordina.mpi<n+1>.m". Returns the number of columns without cells (version 2; 0 otherwise),
-// -4 when the grid file could not be written, 1 when a companion file could not.
+// -4 when the grid file could not be written, 1 when a companion file could not; the run's
+// LastWriteFailure then names the file and the reason.
 int WriteUnstruc(Model& m);
 
 // Writes the grid of the current stage of a sediment run into the next free "unstruc.<n>"

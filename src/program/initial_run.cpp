@@ -214,7 +214,11 @@ bool runTask(Model& m, const TaskEntryPoints& t, char letter, int pass, GridStat
         break;
     case 'H': {
         FlagDuring w(run.WritingResults, 1);
+        // A grid file or a companion that cannot be written in full ends the run as every other
+        // result does (the writer's result of 1 may also count columns without cells).
+        run.LastWriteFailure = {};
         t.WriteUnstruc(m);
+        if (!run.LastWriteFailure.file.empty()) endOnWriteFailure(m, -3);
         break;
     }
     case 'I':

@@ -194,8 +194,13 @@ void readDataSets(Model& m, FormattedReader& in) {
         lineStart = lineStart || atLineStart(in);
         const std::size_t pos = in.position();
         const int c = in.get();
-        // The end of the file, or a byte of value 255, ends the pass.
-        if (c == FormattedReader::kEof || c == 255) break;
+        // The end of the file, or a byte of value 255, ends the pass; the byte with a warning, as
+        // the data sets after it are not read.
+        if (c == FormattedReader::kEof) break;
+        if (c == 255) {
+            warnEndOfFileByte(m, "control", in.text(), pos);
+            break;
+        }
         const bool first = lineStart && c != ' ' && c != '\t' && c != '\r' && c != '\n';
         if (c != ' ' && c != '\t' && c != '\r') lineStart = false;
         if (!table.isFirstPassLetter(static_cast<char>(c))) {  // passed over

@@ -28,41 +28,6 @@ struct PointFile {
     bool numbered = false;
 };
 
-// How the counting pass ended, for the diagnostics of a file without points.
-struct Count {
-    int points = 0;
-    int lastChar = 0;     // the last character read (the last read's result for "geodatk")
-    int lastValues = -1;  // values the last read of a point yielded, -1 when there was none
-};
-
-Count countPoints(FormattedReader& r, bool numbered) {
-    Count c;
-    if (numbered) {
-        for (long line = 0; line < kMaxCharacters; ++line) {
-            int number = 0;
-            double x = 0, y = 0, z = 0;
-            const int got = r.scan("%d,%lf,%lf,%lf,\n", &number, &x, &y, &z);
-            c.lastChar = got;
-            c.lastValues = got;
-            if (got != 4) break;
-            ++c.points;
-        }
-        return c;
-    }
-    for (long n = 0; n < kMaxCharacters; ++n) {
-        const int ch = r.get();
-        if (ch == FormattedReader::kEof) break;
-        c.lastChar = ch;
-        if (ch == 'Z') break;
-        if (ch != 'E') continue;
-        double x = 0, y = 0, z = 0;
-        c.lastValues = r.scan(" %lf %lf %lf", &x, &y, &z);
-        if (c.lastValues != 3) break;
-        ++c.points;
-    }
-    return c;
-}
-
 // True when a line of the text starts (after blanks) with E and three numbers: the file holds
 // points, whatever the counting pass made of it.
 bool holdsPointLine(std::string_view text) {
@@ -86,6 +51,79 @@ bool holdsPointLine(std::string_view text) {
         if (numbers == 3) return true;
     }
     return false;
+}
+
+// How the counting pass ended, for the diagnostics of a file without points and of a count that
+// stopped before the end of the file.
+struct Count {
+    int points = 0;
+    int lastChar = 0;     // the last character read (the last read's result for "geodatk")
+    int lastValues = -1;  // values the last read of a point yielded, -1 when there was none
+    bool early = false;   // the count stopped before the end of the file with points unread
+    bool atZ = false;     // it stopped at a Z that more points follow
+    std::size_t stop = 0; // where it stopped: the record it could not read, or the Z
+};
+
+Count countPoints(FormattedReader& r, bool numbered) {
+    Count c;
+    if (numbered) {
+        for (long line = 0; line < kMaxCharacters; ++line) {
+            int number = 0;
+            double x = 0, y = 0, z = 0;
+            c.stop = r.position();
+            const int got = r.scan("%d,%lf,%lf,%lf,\n", &number, &x, &y, &z);
+            c.lastChar = got;
+            c.lastValues = got;
+            if (got != 4) {
+                c.early = got != FormattedReader::kEof;
+                break;
+            }
+            ++c.points;
+        }
+        return c;
+    }
+    for (long n = 0; n < kMaxCharacters; ++n) {
+        const int ch = r.get();
+        if (ch == FormattedReader::kEof) break;
+        c.lastChar = ch;
+        if (ch == 'Z') {
+            // The end of the points; lines of points after it are not read.
+            const std::size_t next = r.text().find('\n', r.position());
+            c.atZ = c.early = next != std::string_view::npos && holdsPointLine(r.text().substr(next + 1));
+            c.stop = r.position() - 1;
+            break;
+        }
+        if (ch != 'E') continue;
+        const std::size_t at = r.position() - 1;
+        double x = 0, y = 0, z = 0;
+        c.lastValues = r.scan(" %lf %lf %lf", &x, &y, &z);
+        if (c.lastValues != 3) {
+            c.early = true;
+            c.stop = at;
+            break;
+        }
+        ++c.points;
+    }
+    return c;
+}
+
+// The line (from 1) that holds the byte at `pos`, and the number of lines after it.
+struct LineAt {
+    long line = 1;
+    long after = 0;
+};
+
+LineAt lineAt(std::string_view text, std::size_t pos) {
+    LineAt l;
+    pos = std::min(pos, text.size());
+    l.line += static_cast<long>(std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(pos), '\n'));
+    const std::size_t end = text.find('\n', pos);
+    if (end != std::string_view::npos) {
+        const std::string_view rest = text.substr(end + 1);
+        l.after = static_cast<long>(std::count(rest.begin(), rest.end(), '\n'));
+        if (!rest.empty() && rest.back() != '\n') ++l.after;
+    }
+    return l;
 }
 
 // The storing pass of "geodata": returns the number of points stored.
@@ -161,7 +199,10 @@ void dropPoints(InputState& in) {
 double ReadGeodata(Model& m) {
     InputState& in = m.input;
     TextFile log(m.run.file("boogie.bed"), "w");
-    if (!log) return -1;
+    if (!log) {
+        recordWriteFailure(m, log, "boogie.bed");
+        return -1;
+    }
 
     // The file.
     PointFile file;
@@ -192,11 +233,23 @@ double ReadGeodata(Model& m) {
     const Count count = countPoints(*r, file.numbered);
     // The count stops at the first capital E that three numbers do not follow, such as the exponent
     // of a number on the S line ("1E3"): a file of points then yields none.
-    if (count.points == 0 && !file.numbered && holdsPointLine(r->text()))
+    if (count.points == 0 && !file.numbered && !count.atZ && holdsPointLine(r->text())) {
         logWarning(m, format("Warning: \"%s\" holds points (lines E x y z), but none was counted: the count stops at "
                              "the first capital E that three numbers do not follow (the exponent of a number such as "
                              "1E3 on the S line); no point is used\n",
                              file.name.c_str()));
+    } else if (count.early) {
+        // Any other stop before the end of the file (a decimal comma, a remark that starts with E,
+        // a cut line, a Z before more points) leaves the points after it unused: say where.
+        const LineAt at = lineAt(r->text(), count.stop);
+        const char* why = file.numbered   ? "a line that is not \"number,x,y,z,\""
+                          : count.atZ     ? "the letter Z, which ends the points, with points after it"
+                                          : "a capital E that three numbers do not follow (a remark starting with E, "
+                                            "a decimal comma, a cut line)";
+        logWarning(m, format("Warning: the count of the points of \"%s\" stopped at line %ld, at %s: %d points are "
+                             "used, and the %ld lines after it were not read\n",
+                             file.name.c_str(), at.line, why, count.points, at.after));
+    }
     r.reset();
     in.NoGeodataPoints = count.points;
     log.printf("Number of points in geodata file: %d\n", count.points);
@@ -230,6 +283,15 @@ double ReadGeodata(Model& m) {
     log.printf("Number of points read from geodata file: %ld\n", stored);
     closeOrEnd(m, log, "boogie.bed", -3);
     return static_cast<double>(stored);
+}
+
+double ReadGeodataOrEnd(Model& m) {
+    const double read = ReadGeodata(m);
+    if (read == -1) {
+        setStatus(m, "cannot open file 'boogie.bed' ");
+        endOnWriteFailure(m, -3);
+    }
+    return read;
 }
 
 // --- the k-d tree ------------------------------------------------------------------------------
@@ -449,12 +511,12 @@ void bedinterParBlocks(Model& m, const GeodataIndex& index, int iFirst, int iLas
 
 int bedinter(Model& m) {
     const double exactRadius = m.par.BedInterpParam1;
-    if (m.input.NoGeodataPoints == 0 && ReadGeodata(m) == -3) {
+    if (m.input.NoGeodataPoints == 0 && ReadGeodataOrEnd(m) == -3) {
         setStatus(m, " Error in geodatk file ");
         endProcess(m, -5);
     }
     TextFile log(m.run.file("boogie.bed"), "a");
-    if (!log) return 0;
+    if (!log) endOnUnopenedFile(m, log, "boogie.bed", "boogie.bed", -3);
 
     const InputState& in = m.input;
     const GeodataIndex index(in.GeodataX.data(), in.GeodataY.data(), in.NoGeodataPoints);

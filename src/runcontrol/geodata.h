@@ -14,11 +14,17 @@ class TextFile;
 // Reads the measured points into m.input, writing its account into the bed log "boogie.bed",
 // which it creates anew. Returns -1 when the log cannot be created, -2 when no geodata file
 // exists, -3 when a "geodatk" line gives a point number that stores the point outside the point
-// arrays (the points are then dropped), otherwise 0 or more.
+// arrays (the points are then dropped), otherwise 0 or more. A log that cannot be created is the
+// run's LastWriteFailure.
 double ReadGeodata(Model& m);
 
+// ReadGeodata for the task letters that need its points (V, K): a "boogie.bed" that cannot be
+// created ends the process with -3, naming it and the reason in "boogie".
+double ReadGeodataOrEnd(Model& m);
+
 // Sets the bed level of every grid point of the grid's own blocks from the measured points
-// around it. Always 0.
+// around it. Always 0; a bed log that cannot be opened or written in full ends the process with
+// -3.
 int bedinter(Model& m);
 
 // The nearest measured point in each of the four quadrants around a grid point: quadrant 1 with

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "model/model.h"
+#include "runcontrol/run_log.h"
 
 namespace vemto {
 
@@ -26,6 +27,18 @@ std::optional<FormattedReader> openInput(Model& m, std::string_view name, std::u
     setStatus(m, "cannot read file '" + shown + "' ");
     logf(m, "Error: the file '%s' cannot be read: %s\n", shown.c_str(), refusal.c_str());
     endProcess(m, kExitInputRefused);
+}
+
+void warnEndOfFileByte(Model& m, std::string_view name, std::string_view text, std::size_t pos) {
+    pos = std::min(pos, text.size());
+    const std::string_view before = text.substr(0, pos);
+    const long line = 1 + static_cast<long>(std::count(before.begin(), before.end(), '\n'));
+    const std::size_t lineStart = before.rfind('\n');
+    const long column = static_cast<long>(lineStart == std::string_view::npos ? pos + 1 : pos - lineStart);
+    const std::string shown(name);
+    logWarning(m, format("Warning: the byte 0xFF at line %ld, column %ld of \"%s\" ends the reading of the file: the "
+                         "rest of the file was not read\n",
+                         line, column, shown.c_str()));
 }
 
 }  // namespace vemto

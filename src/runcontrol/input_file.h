@@ -3,6 +3,7 @@
 // or one with a byte that is not text, ends the run with its message and kExitInputRefused.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string_view>
@@ -35,5 +36,11 @@ std::uint64_t inputByteLimit(const Model& m);
 // "cannot read file '<name>' " and the line "Error: the file '<name>' cannot be read: <why>" in
 // "boogie" (which vemto-batch prints on stderr).
 std::optional<FormattedReader> openInput(Model& m, std::string_view name, std::uint64_t maxBytes = 0);
+
+// The readers of "control" and "timei" take a byte 0xFF for the end of the file, as a formatted
+// scan of the C library does. Where one stopped there, at byte `pos` of the file's `text`: the
+// warning "Warning: the byte 0xFF at line <l>, column <c> of "<name>" ends the reading of the
+// file: the rest of the file was not read" in "boogie" and on stderr; the run goes on.
+void warnEndOfFileByte(Model& m, std::string_view name, std::string_view text, std::size_t pos);
 
 }  // namespace vemto

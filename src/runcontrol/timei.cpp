@@ -71,13 +71,19 @@ public:
     }
 
     int inflowGroups() const { return inflowGroups_; }
+    // Where a byte 0xFF ended the reading as the end of the file; npos when none did.
+    std::size_t endByte() const { return endByte_; }
 
     // Reads the data sets until the end, the character limit or the first error; the code.
     int readAll() {
         const long limit = static_cast<long>(p_.TimeiLength) * 3000;
         for (long n = 0; n < limit; ++n) {
             const int ch = r_.get();
-            if (ch == FormattedReader::kEof || ch == 0xFF) break;
+            if (ch == FormattedReader::kEof) break;
+            if (ch == 0xFF) {
+                endByte_ = r_.position() - 1;
+                break;
+            }
             int code = 0;
             switch (ch) {
             case 'H': code = lineH(); break;
@@ -349,6 +355,7 @@ private:
     bool wq_ = false, wq1_ = false;
     int inflowGroups_ = 0;
     int rowLimit_ = 0;
+    std::size_t endByte_ = std::string_view::npos;
     bool dSeen_ = false, dMakesRows_ = false;
     int dqRow_ = 0;  // the next row of the D and Q data sets that fill rows
     int cRow_ = 0;   // the next row of the C data sets
@@ -405,6 +412,7 @@ int ReadTimei(Model& m) {
 
     TimeiReader reader(m, *file);
     const int code = reader.readAll();
+    if (reader.endByte() != std::string_view::npos) warnEndOfFileByte(m, "timei", file->text(), reader.endByte());
     file.reset();
     if (code == 0) return 0;
 

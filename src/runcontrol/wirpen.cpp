@@ -1,29 +1,36 @@
 #include "runcontrol/text_file.h"
 #include "runcontrol/wirpen.h"
 
+#include <cerrno>
 #include <cstdio>
 
 #include "model/model.h"
 
 namespace vemto {
 
-bool createResidualFile(const Model& m) {
+bool createResidualFile(Model& m) {
     std::FILE* f = openCaseFile(m.run.file("wirpen").c_str(), "w");
     if (!f) return false;
-    const bool written = std::fputs("Iteration, Residuals: Ux, Uy, Uz, Continuity, k, epsilon\n", f) >= 0;
-    const bool closed = std::fclose(f) == 0;
-    return written && closed;
+    int error = std::fputs("Iteration, Residuals: Ux, Uy, Uz, Continuity, k, epsilon\n", f) < 0 ? errno : 0;
+    if (std::fflush(f) != 0 && error == 0) error = errno;
+    if (std::fclose(f) != 0 && error == 0) error = errno;
+    if (error != 0) {
+        m.run.LastWriteFailure = WriteFailure{"wirpen", true, error};
+        setStatus(m, "cannot write file 'wirpen' ");
+        endOnWriteFailure(m, -3);
+    }
+    return true;
 }
 
-void appendResidualRow(const Model& m, const std::array<double, 6>& residuals) {
+void appendResidualRow(Model& m, const std::array<double, 6>& residuals) {
     if (m.par.ResidualFileOption != 1) return;
     std::array<double, 6> r = residuals;
     for (double& v : r)
         if (v < 1e-90) v = 0.0;
-    std::FILE* f = openCaseFile(m.run.file("wirpen").c_str(), "a");
+    TextFile f(m.run.file("wirpen"), "a");
     if (!f) return;
-    std::fprintf(f, "%d %lf %lf %lf %lf %lf %lf\n", m.run.Iter, r[0], r[1], r[2], r[3], r[4], r[5]);
-    std::fclose(f);
+    f.printf("%d %lf %lf %lf %lf %lf %lf\n", m.run.Iter, r[0], r[1], r[2], r[3], r[4], r[5]);
+    closeOrEnd(m, f, "wirpen", -3);
 }
 
 }  // namespace vemto

@@ -9,12 +9,14 @@ namespace vemto {
 struct Model;
 
 // Creates "wirpen" anew in the working directory with its header line. False when the file cannot
-// be created or written.
-bool createResidualFile(const Model& m);
+// be created; one created but not written in full ends the process with -3, naming it and the
+// reason in "boogie".
+bool createResidualFile(Model& m);
 
 // Appends the row of the outer iteration `Iter` with the largest residuals of U, V, W, continuity,
 // k and epsilon (in that order) when `ResidualFileOption` is 1. Residuals below 1e-90 are written
-// as 0. A file that cannot be opened is skipped without a message.
-void appendResidualRow(const Model& m, const std::array<double, 6>& residuals);
+// as 0. A file that cannot be opened is skipped without a message; a row that cannot be written in
+// full ends the process with -3, naming the file and the reason in "boogie".
+void appendResidualRow(Model& m, const std::array<double, 6>& residuals);
 
 }  // namespace vemto

@@ -31,7 +31,7 @@ void WriteDune(Model& m) {
         TextFile f(m.run.file("dune"));
         if (!f) failWith(m, "Error in opening dune file\n\n", -1);
         f.printf("Time,     dh,       dz,       dx,      U\n");
-        f.close();
+        closeOrEnd(m, f, "dune", -3);
     }
     x.DuneCalls += 1;
     // A point beyond the grid lines sets no condition on the crest and trough tests.
@@ -82,7 +82,7 @@ void WriteDune(Model& m) {
     if (!f) failWith(m, "Error in opening dune file\n\n", -1);
     f.printf("%lf %lf %lf %lf %lf\n", m.run.SimTime, H / (n + 1), Zs / (L + 1), X / (L + 1e-20),
              D / (L + 1e-20) / (Ns * m.par.TimeStep));
-    f.close();
+    closeOrEnd(m, f, "dune", -3);
 }
 
 void WriteBraidedThalweg(Model& m) {

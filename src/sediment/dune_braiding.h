@@ -6,7 +6,8 @@ namespace vemto {
 
 struct Model;
 
-// Appends the mean depth, dune height, crest spacing and crest speed of the F 370 section.
+// Appends the mean depth, dune height, crest spacing and crest speed of the F 370 section. A
+// "dune" that cannot be written in full ends the process with -3, naming it and the reason.
 void WriteDune(Model& m);
 // Appends the four braiding indices and the sinuosity, and with F 378 the thalweg points.
 void WriteBraidedThalweg(Model& m);

@@ -75,7 +75,7 @@ private:
 }  // namespace
 
 int BedRoughnessFromGeodata(Model& m) {
-    if (m.input.NoGeodataPoints == 0) ReadGeodata(m);
+    if (m.input.NoGeodataPoints == 0) ReadGeodataOrEnd(m);
     const int count = m.input.NoGeodataPoints;
     if (count == 0) return 0;
     Grid& g = m.grid;

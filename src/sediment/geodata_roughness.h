@@ -6,8 +6,8 @@ namespace vemto {
 
 struct Model;
 
-// 0 when there are no measured points (nothing done), else 1 (also when "bedrough.new" cannot
-// be created).
+// 0 when there are no measured points (nothing done), else 1. A "boogie.bed" or "bedrough.new"
+// that cannot be written ends the process with -3.
 int BedRoughnessFromGeodata(Model& m);
 
 }  // namespace vemto

@@ -216,16 +216,13 @@ void BootimeRecord(Model& m) {
         sed.SuspVolume[s] = v;
     }
     TextFile f(m.run.file("bootime"), "a");
-    if (!f) {
-        setStatus(m, "cannot open file 'bootime' ");
-        endProcess(m, -3);
-    }
+    if (!f) endOnUnopenedFile(m, f, "bootime", "bootime", -3);
     f.printf("%d ", m.run.Iter);
     f.printf("%d %d %d %d ", m.it.LastInnerIter, g.NoCells, g.NoSurfaces, g.NoPoints);
     for (int k = 1; k <= 6; ++k) f.printf("%22.16le ", m.eq.MaxResidual[static_cast<std::size_t>(k)]);
     for (int s = 1; s <= n; ++s) f.printf("%22.16le ", sed.SuspVolume[s]);
     f.printf("\n");
-    f.close();
+    closeOrEnd(m, f, "bootime", -3);
 }
 
 void MorphologyEndReport(Model& m) {

@@ -212,9 +212,10 @@ void createRunFiles(Model& m) {
     }
     if ((p.OutconcMode > 1 || p.OutconcStartRow > 0) && !createFile(m, "outconc"))
         failWith(m, "Error in opening outconc file\n\n", -1);
-    if (p.OptionLetterF1 == 'H' && !createFile(m, "bootime")) {
-        setStatus(m, "cannot open file 'bootime' ");
-        endProcess(m, -3);
+    if (p.OptionLetterF1 == 'H') {
+        TextFile f(m.run.file("bootime"));
+        if (!f) endOnUnopenedFile(m, f, "bootime", "bootime", -3);
+        closeOrEnd(m, f, "bootime", -3);
     }
 }
 

@@ -215,9 +215,10 @@ TEST(FileDoors, AFileSizeLimitEndsTheRunWithMinusThreeAndLeavesNoTemporary) {
 }
 
 // Files that cannot be written in full end the run with -3, the file and the system's reason on
-// stderr, and leave no temporary: the log and "compres" as links to "/dev/full" (every write
-// fails), and "result" under a file-size limit (the program ignores the limit's signal, so the
-// write fails part-way).
+// stderr, and leave no temporary: the log, "compres", "cellvol", the grid files of the letter H and
+// "wirpen" as links to "/dev/full" (every write fails), "result" and "unstruc" under a file-size
+// limit (the program ignores the limit's signal, so the write fails part-way), and folders by the
+// names of "cellvol", the grid files and the bed log "boogie.bed" of the letters V and K.
 // Temporaries that killed runs left with the run's own process id neither stop it nor stay.
 TEST(FileDoors, FilesNotWrittenInFullEndWithMinusThreeAndTheReason) {
     struct Written {
@@ -228,6 +229,17 @@ TEST(FileDoors, FilesNotWrittenInFullEndWithMinusThreeAndTheReason) {
         int code;
         std::string errHas;                         // "<dir>" stands for the case folder
     };
+    const auto devFull = [](const char* name) {
+        return [name](const ScratchDir& d) { fs::create_symlink("/dev/full", d.path() / name); };
+    };
+    // A folder by the name; `geodata` the measured points, when the run needs them.
+    const auto folder = [](const char* name, std::string geodata = "") {
+        return [name, geodata](const ScratchDir& d) {
+            fs::create_directory(d.path() / name);
+            if (!geodata.empty()) d.write("geodata", geodata);
+        };
+    };
+    const std::string kFourPoints = "E 0 0 -1\nE 100 0 -1\nE 0 10 -1\nE 100 10 -1\nZ\n";
     const Written rows[] = {
         {"boogie a link to /dev/full", "F 2 UWX\n",
          [](const ScratchDir& d) { fs::create_symlink("/dev/full", d.path() / "boogie"); }, {}, -3,
@@ -249,6 +261,31 @@ TEST(FileDoors, FilesNotWrittenInFullEndWithMinusThreeAndTheReason) {
              ::setrlimit(RLIMIT_FSIZE, &limit);
          },
          -3, "Error: could not write the whole file 'compres.000': File too large\n"},
+        {"cellvol a link to /dev/full", "F 212 12\nF 2 UX\n", devFull("cellvol"), {}, -3,
+         "Error: could not write the whole file 'cellvol': No space left on device\n"},
+        {"cellvol a folder", "F 212 12\nF 2 UX\n", folder("cellvol"), {}, -3,
+         "Error: cannot open file 'cellvol' for writing: Is a directory\n"},
+        {"unstruc of the letter H under a file-size limit", "F 2 UHX\n", {},
+         [] {
+             std::signal(SIGXFSZ, SIG_DFL);
+             const rlimit limit{8192, 8192};  // the channel's "unstruc" has about 11 kB, "boogie" 1 kB
+             ::setrlimit(RLIMIT_FSIZE, &limit);
+         },
+         -3, "Error: could not write the whole file 'unstruc': File too large\n"},
+        {"unstruc.dbg of the letter H a folder", "F 257 2\nF 2 UHX\n", folder("unstruc.dbg"), {}, -3,
+         "Error: cannot open file 'unstruc.dbg' for writing: Is a directory\n"},
+        {"koomin.bed a folder", "F 2 UHX\n", folder("koomin.bed"), {}, -3,
+         "Error: cannot open file 'koomin.bed' for writing: Is a directory\n"},
+        {"koordina.t a link to /dev/full", "F 2 UHX\n", devFull("koordina.t"), {}, -3,
+         "Error: could not write the whole file 'koordina.t': No space left on device\n"},
+        {"koordina.si1 a link to /dev/full", "F 2 UHX\n", devFull("koordina.si1"), {}, -3,
+         "Error: could not write the whole file 'koordina.si1': No space left on device\n"},
+        {"wirpen a link to /dev/full", "F 293 1\nF 2 UWX\n", devFull("wirpen"), {}, -3,
+         "Error: could not write the whole file 'wirpen': No space left on device\n"},
+        {"boogie.bed of the letter V a folder", "F 2 UVX\n", folder("boogie.bed", kFourPoints), {}, -3,
+         "Error: cannot open file 'boogie.bed' for writing: Is a directory\n"},
+        {"boogie.bed of the letter K a folder", "F 2 UKX\n", folder("boogie.bed", kFourPoints), {}, -3,
+         "Error: cannot open file 'boogie.bed' for writing: Is a directory\n"},
         {"temporaries left with the run's process id", "F 2 UWX\n", {},
          [] {
              for (int serial = 0; serial < 16; ++serial) {

@@ -1,7 +1,8 @@
 // Input that is plainly wrong although it reads: "timei" rows whose times fall end the run as every
 // row line does (code 9); a real number where "control" reads a whole number is read as before,
-// with a hint on stderr; a "geodata" of points of which the counting pass counts none gets a
-// warning in "boogie" and on stderr.
+// with a hint on stderr; a "geodata" of points whose counting pass counts none, or stops before
+// the end of the file, and a byte 0xFF that ends the reading of "control" or "timei" get a warning
+// in "boogie" and on stderr.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -23,6 +24,14 @@ std::string pointLines() {
     std::string points;
     for (int k = 0; k <= 40; ++k) points += format("E %.2f %.2f -1.0\n", 2.5 * k, 0.1 + 0.245 * k);
     return points;
+}
+
+// The 41 point lines with `line` put in before the 11th, and two remark lines at the end.
+std::string stopAtLine11(const std::string& line) {
+    const std::string points = pointLines();
+    std::size_t at = 0;
+    for (int k = 0; k < 10; ++k) at = points.find('\n', at) + 1;
+    return points.substr(0, at) + line + points.substr(at) + "end of the survey\nchecked\n";
 }
 
 TEST(PlainlyWrongInput, EachEndsOrSaysSoAsItsTableRowSays) {
@@ -58,6 +67,30 @@ TEST(PlainlyWrongInput, EachEndsOrSaysSoAsItsTableRowSays) {
          "vemto-batch: Warning: \"geodata\" holds points (lines E x y z), but none was counted",
          "Warning: \"geodata\" holds points (lines E x y z), but none was counted"},
         {"geodata with a plain S line", "F 2 UKX\n", "geodata", "S 0 0 100 10\n" + pointLines(), 0, "", ""},
+        {"geodata ending in the Z line of the editor", "F 2 UKX\n", "geodata", pointLines() + "Z 0.0 0.0 0.0 \n", 0, "",
+         ""},
+        // The count stops at line 11: the 31 point lines after it and 2 remark lines are not read.
+        {"geodata with a decimal comma", "F 2 UKX\n", "geodata", stopAtLine11("E 25,0 2,55 -1,0\n"), 0,
+         "vemto-batch: Warning: the count of the points of \"geodata\" stopped at line 11, at a capital E that three "
+         "numbers do not follow (a remark starting with E, a decimal comma, a cut line): 10 points are used, and the 33 "
+         "lines after it were not read\n",
+         "stopped at line 11"},
+        {"geodata with a remark starting with E", "F 2 UKX\n", "geodata", stopAtLine11("Edited by hand\n"), 0,
+         "vemto-batch: Warning: the count of the points of \"geodata\" stopped at line 11, at a capital E",
+         "10 points are used, and the 33 lines after it were not read\n"},
+        {"geodata with a Z before more points", "F 2 UKX\n", "geodata", stopAtLine11("Zone B\n"), 0,
+         "vemto-batch: Warning: the count of the points of \"geodata\" stopped at line 11, at the letter Z, which "
+         "ends the points, with points after it: 10 points are used, and the 33 lines after it were not read\n",
+         ""},
+        // K 1 after the byte is not read: the channel's K 1 3 stays.
+        {"a byte 0xFF in a comment of control", "F 2 X\nab\xff cd\nK 1 4 50000\n", nullptr, "", 0,
+         "vemto-batch: Warning: the byte 0xFF at line 6, column 3 of \"control\" ends the reading of the file: the "
+         "rest of the file was not read\n",
+         "Warning: the byte 0xFF at line 6, column 3 of \"control\""},
+        {"a byte 0xFF in timei", timei, "timei", "D 0 10" + zeros + "x\xff\nD 300 20" + zeros, 0,
+         "vemto-batch: Warning: the byte 0xFF at line 2, column 2 of \"timei\" ends the reading of the file: the "
+         "rest of the file was not read\n",
+         ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -448,7 +448,8 @@ TEST(SedimentLoopCase, ProgressLinesNameTheStepsMassDefect) {
 // (253 in the shell) and names the file on stderr, as a result file does: the file is a link to
 // "/dev/full", which opens but takes no byte. The end of a sediment run ("con2res.new"), the
 // dredging's "bag_res" (F 386), the roughness from "geodata" (letter K: "bedrough.new", and the
-// reader's log "boogie.bed") and the bed levels from "geodata" (letter V: "boogie.bed").
+// reader's log "boogie.bed"), the bed levels from "geodata" (letter V: "boogie.bed"), the step
+// records of "bootime" (F 1 H) and the dune series "dune" (F 370).
 TEST(SedimentLoopCase, WriterThatCannotWriteItsFileEndsWithMinus3) {
     struct Case {
         const char* file;
@@ -461,6 +462,8 @@ TEST(SedimentLoopCase, WriterThatCannotWriteItsFileEndsWithMinus3) {
         {"bag_res", sediment + "F 386 1\n", ""},
         {"bedrough.new", "F 2 UK\n", ""},
         {"boogie.bed", "F 2 UV\n", ""},
+        {"bootime", sediment + "F 1 H\n", ""},
+        {"dune", sediment + "F 370 1 2 10 5 2\n", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);

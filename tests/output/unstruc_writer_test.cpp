@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <string>
 #include <tuple>
@@ -196,16 +197,31 @@ void fullDisk(const test::ScratchDir& dir, const std::string& name) {
 }
 
 TEST(WriteUnstruc, FilesThatCannotBeWritten) {
-    // The grid file itself: reported, never announced as written, no companion files.
+    // The grid file itself: never announced as written, no companion files, and the run's
+    // LastWriteFailure names it and the reason. The log says "can not open" only for a file that
+    // could not be created; one cut short is the caller's to report.
     {
         BuiltChannel a;
         fullDisk(a.dir, "unstruc");
         a.m.run.StatusText.set("before");
+        const std::string logBefore = a.dir.read("boogie");
         EXPECT_EQ(WriteUnstruc(a.m), -4);
         EXPECT_EQ(a.m.run.StatusText.get(), "before");
-        EXPECT_TRUE(endsWith(a.dir.read("boogie"), "Error: can not open 'unstruc' file\n"));
+        EXPECT_EQ(a.dir.read("boogie"), logBefore);
+        EXPECT_EQ(a.m.run.LastWriteFailure.file, "unstruc");
+        EXPECT_TRUE(a.m.run.LastWriteFailure.opened);
+        EXPECT_EQ(a.m.run.LastWriteFailure.error, ENOSPC);
         EXPECT_FALSE(a.dir.exists("koomin.bed"));
         EXPECT_EQ(WriteUnstrucCmd(a.m), "");
+    }
+    {
+        BuiltChannel a;
+        std::filesystem::create_directory(a.dir.path() / "unstruc");
+        EXPECT_EQ(WriteUnstruc(a.m), -4);
+        EXPECT_TRUE(endsWith(a.dir.read("boogie"), "Error: can not open 'unstruc' file\n"));
+        EXPECT_EQ(a.m.run.LastWriteFailure.file, "unstruc");
+        EXPECT_FALSE(a.m.run.LastWriteFailure.opened);
+        EXPECT_EQ(a.m.run.LastWriteFailure.error, EISDIR);
     }
     // "unstruc.dry" and "unstruc.dbg" that cannot be created: the status says so.
     for (const char* name : {"unstruc.dry", "unstruc.dbg"}) {
@@ -225,6 +241,7 @@ TEST(WriteUnstruc, FilesThatCannotBeWritten) {
         EXPECT_EQ(WriteUnstruc(a.m), 1);
         EXPECT_EQ(a.dir.read("unstruc"), test::unstrucOf(a.m, 3));
         EXPECT_EQ(a.m.run.StatusText.get(), "have not written 'koordina.t' file");
+        EXPECT_EQ(a.m.run.LastWriteFailure.file, "koordina.t");
         EXPECT_TRUE(a.dir.exists("koomin.bed"));
         EXPECT_FALSE(a.dir.exists("koordina.si1"));
         // The menu command does not take the failure for columns without cells.

@@ -81,7 +81,7 @@ TEST(ResidualFile, OtherOptionsAppendNothing) {
     }
 }
 
-TEST(ResidualFile, RowThatCannotBeWrittenIsSkippedSilently) {
+TEST(ResidualFile, RowThatCannotBeOpenedIsSkippedSilently) {
     ScratchDir dir;
     Model m;
     ASSERT_EQ(readControlText(m, dir, "F 293 1\n").code, std::nullopt);
@@ -90,6 +90,28 @@ TEST(ResidualFile, RowThatCannotBeWrittenIsSkippedSilently) {
     const std::string logBefore = dir.read("boogie");
     EXPECT_EQ(endCodeOf(m, [](Model& mm) { appendResidualRow(mm, {1, 2, 3, 4, 5, 6}); }), std::nullopt);
     EXPECT_EQ(dir.read("boogie"), logBefore);
+}
+
+// A "wirpen" that opens but takes no byte (a link to "/dev/full", as a full disk): the header of
+// F 293 and a row each end the run with -3, naming the file and the reason.
+TEST(ResidualFile, HeaderOrRowNotWrittenInFullEndsTheRunWithMinusThree) {
+    const std::string reason = "Error: could not write the whole file 'wirpen': No space left on device\n";
+    {
+        ScratchDir dir;
+        std::filesystem::create_symlink("/dev/full", dir.path() / "wirpen");
+        Model m;
+        const auto out = readControlText(m, dir, "F 293 1\nF 280 2\n");
+        EXPECT_EQ(out.code, -3);
+        EXPECT_EQ(out.log, reason);
+    }
+    ScratchDir dir;
+    Model m;
+    ASSERT_EQ(readControlText(m, dir, "F 293 1\n").code, std::nullopt);
+    std::filesystem::remove(dir.path() / "wirpen");
+    std::filesystem::create_symlink("/dev/full", dir.path() / "wirpen");
+    m.run.Iter = 4;
+    EXPECT_EQ(endCodeOf(m, [](Model& mm) { appendResidualRow(mm, {1, 2, 3, 4, 5, 6}); }), -3);
+    EXPECT_TRUE(dir.read("boogie").ends_with(reason)) << dir.read("boogie");
 }
 
 }  // namespace
