@@ -44,7 +44,7 @@ namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
 constexpr const char* kUsage =
-    "Usage: vemto-batch [--help | --version]\n"
+    "Usage: vemto-batch [-h | --help | --version]\n"
     "Runs the case in the current directory: reads \"control\", writes the run log \"boogie\" and\n"
     "carries out the task letters of the data set F 2. Prints one line per outer iteration of a\n"
     "water-flow run and a summary at the end; ends with the exit code of the run (0 on success;\n"
@@ -503,6 +503,9 @@ int main(int argc, char** argv) {
     std::signal(SIGXFSZ, SIG_IGN);
     chooseWaitPolicy(argv);
     if (argc > 1) {
+        // One argument at most, --help (-h) or --version; otherwise the first word the program does
+        // not take is named: an unknown one, or the second of two known ones.
+        const auto known = [](std::string_view a) { return a == "--help" || a == "-h" || a == "--version"; };
         const std::string_view a = argv[1];
         if (argc == 2 && (a == "--help" || a == "-h")) {
             std::fputs(kUsage, stdout);
@@ -512,7 +515,13 @@ int main(int argc, char** argv) {
             std::printf("vemto-batch (VEMTO %s)\n", VEMTO_VERSION);
             return 0;
         }
-        std::fprintf(stderr, "vemto-batch: unknown argument \"%s\"\n%s", argv[1], kUsage);
+        int word = 1;
+        while (word < argc && known(argv[word])) ++word;
+        if (word < argc)
+            std::fprintf(stderr, "vemto-batch: unknown argument \"%s\"\n%s", argv[word], kUsage);
+        else
+            std::fprintf(stderr, "vemto-batch: one argument at most: \"%s\" follows \"%s\"\n%s", argv[2], argv[1],
+                         kUsage);
         return 2;
     }
     // The program itself failing around the worker (the worker thread cannot be started, no

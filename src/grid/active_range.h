@@ -16,9 +16,11 @@ struct ColumnRange {
 
 // The water columns over which the flow's per-column work runs (the bed roughness that F 90 2..6
 // gives the lowest cells, the Froude limit of F 93). In a sediment run (F 37) the bed cells of
-// the sediment range FirstBedCell..LastBedCell, once the sediment loop has set it for its pass (the
-// blocks of "G 25" or of F 188, else the whole grid); in a flow run, where nothing sets that range,
-// every water column 1..NoBedCells. Clipped to the columns of the grid.
+// the sediment range FirstBedCell..LastBedCell, once the sediment loop has set it: during the flow
+// part of a step the range of its pass (the blocks of "G 25", else the whole grid but a slide
+// block), since the blocks of F 188 are set only for the sediment part after it; in a flow run,
+// where nothing sets that range, every water column 1..NoBedCells. Clipped to the columns of the
+// grid.
 ColumnRange ActiveWaterColumns(const Model& m);
 
 }  // namespace vemto

@@ -160,7 +160,13 @@ void F77(DataSetReader& r) {
 }
 
 // F 78: the mode of the bed-slope transport and its factor, both to be given: "F 78 1" alone
-// ends the reading with "Error for F 78 in control".
+// ends the reading with "Error for F 78 in control". The mode selects where the transport acts.
+// The lateral exchange between the lowest cells, made in every sediment iteration: with several
+// sizes under F 37 1 and 2 for modes 1 and 3 alike (the two give the same result), under F 37 3
+// for mode 1 only; with one size under F 37 2 for mode 3 and under F 37 3 for mode 1. The
+// deflection of the lowest cells' velocities by the bed slope: with one size for mode 1 (and with
+// F 84 10). Mode 10 only scales that deflection of F 84 10 by the mean grain diameter of the top
+// bed layer; other modes do nothing.
 void F78(DataSetReader& r) {
     auto& p = r.p;
     r.scan("%d %lf", &p.SlopeTransportMode, &p.SlopeTransportFactor);
@@ -216,8 +222,9 @@ void F89(DataSetReader& r) { readWithin(r, r.p.LevelFactor89, 0.001, 1.0, ""); }
 // F 90: the bed roughness. 1 takes the roughness of each column's bottom cell from "bedrough"; 2
 // to 6 give the bed roughness that the sediment computation sets to the lowest cell of each water
 // column, at every flow computation after the first. In a sediment run (F 37) that is done over
-// the water columns of the sediment range (the blocks of the pass of G 25, or of F 188); where no
-// sediment range is set (a run without sediment) over every water column of the grid.
+// the water columns of the flow pass: the blocks of the pass of G 25, without G 25 every block
+// (but a slide block); F 188 does not limit it, since it limits only the sediment part of a step.
+// In a run without sediment over every water column of the grid.
 void F90(DataSetReader& r) { readWithin(r, r.p.BedRoughnessMode, 0, 10, ""); }
 
 void F91(DataSetReader& r) {
@@ -230,9 +237,10 @@ void F92(DataSetReader& r) { readAtLeast(r, r.p.ShallowWallOption, 0, ""); }
 
 // F 93: the Froude limit. After each pressure-correction solve, every water column whose mean
 // speed u is supercritical (u^2 > 9.81 x depth) takes the column means of the pressure and of the
-// variable just solved. In a sediment run (F 37) over the water columns of the sediment range (the
-// blocks of the pass of G 25, or of F 188); where no sediment range is set (a run without
-// sediment) over every water column of the grid.
+// variable just solved. In a sediment run (F 37) over the water columns of the flow pass: the
+// blocks of the pass of G 25, without G 25 every block (but a slide block); F 188 does not limit
+// it, since it limits only the sediment part of a step. In a run without sediment over every
+// water column of the grid.
 void F93(DataSetReader& r) {
     auto& p = r.p;
     readWithin(r, p.FroudeLimit, 0.0, 1000.0, "");

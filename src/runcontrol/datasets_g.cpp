@@ -179,6 +179,14 @@ void G22(DataSetReader& r) {
         refuseInput(r, "\n");
 }
 
+// G 24: the scalars of the ParaView and Tecplot files, 3-D and plan view: "G 24 n L level size
+// ...", n entries (0 to 299) of a variable letter L (the map view's letters: D depth-averaged
+// velocity, y depth, v water level, z bed level, u horizontal speed, p pressure, k, e, c the
+// sediment concentration of the size, ...), a level (0 to G 1's third value) and a size (0 to the
+// sizes). "G 24 2 D 0 0 y 0 0" writes the depth-averaged velocity and the depth. The plan-view
+// ParaView file takes the cell letters at the level of P 3 (third value), whatever the entry's
+// level. Without G 24 the 3-D ParaView file holds only the velocity vectors, and the plan-view
+// file one scalar for P 4's letter: for its default, g, "Error", 0 everywhere.
 void G24(DataSetReader& r) {
     auto& p = r.p;
     int n = 0;

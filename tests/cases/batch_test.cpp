@@ -88,10 +88,15 @@ TEST(Batch, AnswersHelpAndVersionAndRefusesOtherArguments) {
         const char* stderrStart;
     };
     const Case cases[] = {
-        {"--help", 0, "Usage: vemto-batch [--help | --version]\n", ""},
+        {"--help", 0, "Usage: vemto-batch [-h | --help | --version]\n", ""},
+        {"-h", 0, "Usage: vemto-batch [-h | --help | --version]\n", ""},
         {"--version", 0, "vemto-batch (VEMTO ", ""},
         {"--run", 2, "", "vemto-batch: unknown argument \"--run\"\nUsage: vemto-batch"},
-        {"--help extra", 2, "", "vemto-batch: unknown argument \"--help\"\nUsage: vemto-batch"},
+        {"-v", 2, "", "vemto-batch: unknown argument \"-v\"\nUsage: vemto-batch"},
+        // A second word is refused by name, whether the first is known or not.
+        {"--help extra", 2, "", "vemto-batch: unknown argument \"extra\"\nUsage: vemto-batch"},
+        {"--run --help", 2, "", "vemto-batch: unknown argument \"--run\"\nUsage: vemto-batch"},
+        {"--version -h", 2, "", "vemto-batch: one argument at most: \"-h\" follows \"--version\"\nUsage: vemto-batch"},
     };
     for (const auto& c : cases) {
         const std::string cmd = "cd '" + dir.path().string() + "' && '" VEMTO_BATCH_EXE "' " + c.args +
@@ -102,6 +107,8 @@ TEST(Batch, AnswersHelpAndVersionAndRefusesOtherArguments) {
         EXPECT_TRUE(dir.read(".err").starts_with(c.stderrStart)) << c.args << dir.read(".err");
         if (c.stderrStart[0] == '\0') {
             EXPECT_EQ(dir.read(".err"), "") << c.args;
+        } else {
+            EXPECT_EQ(dir.read(".out"), "") << c.args;  // the usage of a refusal goes to stderr only
         }
         EXPECT_FALSE(dir.exists("boogie")) << c.args;  // nothing runs
     }

@@ -75,6 +75,70 @@ TEST(ChannelBatch, ResidualReportHasOneHeaderLine) {
     EXPECT_EQ(log.find("\nIter: "), at + header.size() - 1) << log;
 }
 
+// The data sections of a legacy VTK file: "SCALARS name" or "VECTORS name" with the numbers that
+// follow the section's header lines, up to the next empty line.
+struct VtkSection {
+    std::string kind, name;
+    std::vector<std::string> values;
+};
+
+std::vector<VtkSection> vtkSections(const std::string& text) {
+    std::vector<VtkSection> sections;
+    std::istringstream lines(text);
+    std::string line;
+    bool inSection = false;
+    while (std::getline(lines, line)) {
+        std::istringstream words(line);
+        std::string first;
+        words >> first;
+        if (first == "SCALARS" || first == "VECTORS") {
+            sections.push_back({first, "", {}});
+            words >> sections.back().name;
+            inSection = true;
+        } else if (first.empty()) {
+            inSection = false;
+        } else if (inSection && first != "LOOKUP_TABLE") {
+            sections.back().values.push_back(first);
+            for (std::string w; words >> w;) sections.back().values.push_back(w);
+        }
+    }
+    return sections;
+}
+
+std::vector<std::string> sectionNames(const std::vector<VtkSection>& sections) {
+    std::vector<std::string> names;
+    for (const VtkSection& s : sections) names.push_back(s.kind + " " + s.name);
+    return names;
+}
+
+// The two ParaView files as the guide describes them: without G 24 the 3-D file holds only the
+// velocity vectors and the plan view one scalar for P 4's default letter, "Error", 0 everywhere;
+// the guide's G 24 example adds the depth-averaged velocity and the depth to both.
+TEST(ChannelBatch, ParaViewFilesHoldTheVelocitiesAndTheScalarsOfG24) {
+    const std::string files = "F 329 1 1 0 0 0 1 1\nK 1 20 50000\n";
+    {
+        ScratchDir dir;
+        const auto r = test::runCaseBatch(dir, {.extra = files});
+        ASSERT_EQ(r.exitCode, 0) << r.stderrText;
+        const auto solid = vtkSections(dir.read("ParaView3U.vtk"));
+        EXPECT_EQ(sectionNames(solid), std::vector<std::string>{"VECTORS Velocity"});
+        const auto plan = vtkSections(dir.read("pav2_00000.vtk"));
+        ASSERT_EQ(sectionNames(plan), (std::vector<std::string>{"SCALARS Error", "VECTORS Velocities"}));
+        EXPECT_EQ(plan[0].values.size(), 22u * 12u);  // (20 + 2) x (10 + 2) plan points
+        for (const std::string& v : plan[0].values) EXPECT_EQ(v, "0.0");
+    }
+    ScratchDir dir;
+    const auto r = test::runCaseBatch(dir, {.extra = files + "G 24 2 D 0 0 y 0 0\n"});
+    ASSERT_EQ(r.exitCode, 0) << r.stderrText;
+    const auto solid = vtkSections(dir.read("ParaView3U.vtk"));
+    EXPECT_EQ(sectionNames(solid), (std::vector<std::string>{"VECTORS Velocity", "SCALARS Depth-averaged_velocity",
+                                                             "SCALARS Depth"}));
+    const auto plan = vtkSections(dir.read("pav2_00000.vtk"));
+    ASSERT_EQ(sectionNames(plan), (std::vector<std::string>{"SCALARS Depth-averaged_velocity", "SCALARS Depth",
+                                                            "VECTORS Velocities"}));
+    for (const std::string& v : plan[1].values) EXPECT_DOUBLE_EQ(std::stod(v), 1.0);  // the channel is 1 m deep
+}
+
 // Without a pressure correction (F 171 = 4) the continuity residual is taken anew in every inner
 // iteration from the face fluxes of the new velocities: each report line shows a residual of its
 // own, never the 0 that nothing would have set, and the continuity totals of the last iteration

@@ -10,6 +10,7 @@
 
 #include "solvers/failure_code.h"
 #include "support/case_run.h"
+#include "support/scoped_env.h"
 #include "support/test_support.h"
 
 namespace vemto {
@@ -35,6 +36,9 @@ TEST(StillWater, WithoutInflowOrF200TheRunStopsWithTheHint) {
                       "This error often occur when inflow discharges are not set.\n\n"},
         {"F 206 4\n", "Error residual not set\nThis error often occurs when the inflow discharge is not set\n\n"},
     };
+    // F 206 is capped at the runtime's thread count (OMP_NUM_THREADS, else the processors): four
+    // threads are made available, so that F 206 4 takes the partitions whatever the caller set.
+    const test::ScopedEnv threads("OMP_NUM_THREADS", "4");
     for (const Case& c : cases) {
         ScratchDir dir;
         const auto r = test::runCaseBatch(

@@ -12,6 +12,7 @@
 #include "output/export_variables.h"
 #include "output/paraview_files.h"
 #include "output/tecplot_files.h"
+#include "support/scoped_env.h"
 
 namespace vemto::test {
 namespace {
@@ -108,25 +109,6 @@ TEST(ParaViewExport, PlanFileReadByVtk) {
     EXPECT_DOUBLE_EQ(r->arrays.at("Velocities").min, 0.0);
     EXPECT_DOUBLE_EQ(r->arrays.at("Velocities").max, 1.0);
 }
-
-// Sets an environment variable for the life of the object (the test's child processes see it).
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const std::string& value) : name_(name) {
-        if (const char* old = std::getenv(name)) old_ = old;
-        ::setenv(name, value.c_str(), 1);
-    }
-    ~ScopedEnv() {
-        if (old_) ::setenv(name_, old_->c_str(), 1);
-        else ::unsetenv(name_);
-    }
-    ScopedEnv(const ScopedEnv&) = delete;
-    ScopedEnv& operator=(const ScopedEnv&) = delete;
-
-private:
-    const char* name_;
-    std::optional<std::string> old_;
-};
 
 // The export check's fallback when python3-vtk9 cannot be installed: a python3 without VTK is
 // passed over, and ParaView's pvpython, found on PATH, reads the file with the VTK classes of
