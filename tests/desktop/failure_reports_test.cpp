@@ -254,6 +254,32 @@ TEST(FailureReports, ADivergedRunSaysSoInTheStatus) {
     }
 }
 
+// An export asked for while Compute > Waterflow runs that cannot be written (a folder by the name
+// of "tecplot2.dat") gives the box it gives with no run going, with its line in "boogie"; the run
+// goes on to its end and the program after it.
+TEST(FailureReports, AnExportThatCannotBeWrittenDuringARunEndsNothing) {
+    test::ScratchDir dir;
+    test::CaseSetup setup;
+    setup.prepare = [](const test::ScratchDir& d) {
+        d.write("control", withTasks(d.read("control"), "U"));
+        fs::create_directory(d.path() / "tecplot2.dat");
+    };
+    setup.extra = "K 1 40 50000\n";
+    test::makeCase(dir, setup);
+    const auto r = test::runRender(dir.path(), {"command 32785", "command 32958", "wait-idle 240", "state s.txt"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const std::string report = "Error: cannot write the file 'tecplot2.dat': Is a directory";
+    ASSERT_TRUE(dir.exists("s.txt"));
+    EXPECT_EQ(messageBoxes(dir.read("s.txt")), std::vector<std::string>{report});
+    EXPECT_EQ(r.out, "warning \"" + report + "\"\n");
+    const std::string log = dir.read("boogie");
+    EXPECT_NE(log.find(report + "\n"), std::string::npos) << log;
+    // The run went on to its end: 40 iterations and its result.
+    EXPECT_NE(log.find("Iter: 40"), std::string::npos) << log;
+    EXPECT_TRUE(dir.exists("result"));
+    EXPECT_TRUE(fs::is_directory(dir.path() / "tecplot2.dat"));
+}
+
 // The channel gives none of the roughness data sets: the roughness editor shows the warning and an
 // empty picture, although the arrays exist.
 TEST(FailureReports, RoughnessEditorWithoutItsDataSetsWarnsAndDrawsNothing) {
