@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/dialog_forms.h"
+#include "app/display_commands.h"
 #include "app/editor_commands.h"
 #include "app/editor_state.h"
 #include "app/run_reports.h"
@@ -294,15 +295,18 @@ TEST(EditorFiles, AGridThatDidNotReadInFullRefusesTheCommandsThatNeedIt) {
     };
     // A failed read at start-up also leaves ReadingInput at 1, which keeps the views blank; only a
     // whole read clears it.
+    m.run.StartupStarted = 1;
     m.run.ReadingInput = 1;
     EXPECT_EQ(readUnstrucInWindow(m, code(-99)), -1);
     EXPECT_EQ(m.grid.IncompleteFrom, "unstruc");
     EXPECT_EQ(readUnstrucInWindow(m, code(1)), 1);
     EXPECT_EQ(m.grid.IncompleteFrom, "unstruc");
     EXPECT_EQ(m.run.ReadingInput.load(), 1);
+    EXPECT_EQ(displayCommand(m, v, 32771), CommandEffect::Ignored);  // View > Map
     EXPECT_EQ(readUnstrucInWindow(m, code(0)), 0);
     EXPECT_EQ(m.grid.IncompleteFrom, "");
     EXPECT_EQ(m.run.ReadingInput.load(), 0);
+    EXPECT_EQ(displayCommand(m, v, 32771), CommandEffect::Redraw);
     EXPECT_EQ(readUnstrucInWindow(m, code(-58)), -58);
     EXPECT_EQ(m.grid.IncompleteFrom, "unstruc");
 
