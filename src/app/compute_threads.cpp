@@ -13,6 +13,7 @@
 #include "app/run_reports.h"
 #include "program/initial_run.h"
 #include "model/model.h"
+#include "runcontrol/text_file.h"
 
 namespace vemto {
 
@@ -23,6 +24,9 @@ void exitProcess(int code) {
 }
 
 namespace {
+
+// The exit code of a file that cannot be opened or written in full.
+constexpr int kWriteFailureEnd = -3;
 
 // A thread starts with the vector-register state of the thread that creates it. The interface
 // thread runs library code with 256-bit vector instructions and can leave the upper halves of the
@@ -47,11 +51,13 @@ WorkerServices systemWorkerServices() {
                     b();
                 }).detach();
             },
-            [](int code) { exitProcess(code); }};
+            [](int code) { exitProcess(code); }, {}};
 }
 
 void runWorkerBody(Model& m, const WorkerServices& s, const std::function<void()>& body) {
     std::unique_lock lock(m.run.Lock);
+    const std::uintmax_t mark = logMark(m);
+    takeWriteFailure();  // a failure of an earlier action on this thread is not this run's
     const auto report = [&](const char* what) {
         char b[200];
         std::snprintf(b, sizeof b, "Error: the run stopped on an unexpected error: %s", what);
@@ -61,6 +67,16 @@ void runWorkerBody(Model& m, const WorkerServices& s, const std::function<void()
     try {
         body();
     } catch (const ProcessEnd& e) {
+        if (e.code == kWriteFailureEnd && s.reportWriteFailure) {
+            // The run stops where it was; what it computed stays in the model.
+            m.run.FlowRunning = 0;
+            std::string failure = writeFailureReport(m);
+            if (failure.empty()) failure = failureReason(m, mark);
+            setStatus(m, failure);
+            lock.unlock();
+            s.reportWriteFailure(failure);
+            return;
+        }
         lock.unlock();
         s.exitProcess(e.code);
     } catch (const std::bad_alloc&) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 
 namespace vemto {
 
@@ -20,6 +21,9 @@ struct WorkerServices {
     std::function<void(std::function<void()>)> startThread;
     // Ends the process with the code (exitProcess in the program).
     std::function<void(int)> exitProcess;
+    // Shows the report of a computation that ended because a file could not be written (exit
+    // code -3), while the program goes on; unset, such an end ends the process as any other does.
+    std::function<void(const std::string&)> reportWriteFailure;
 };
 
 // The program's services: std::thread(...).detach() and exitProcess.
@@ -27,7 +31,10 @@ WorkerServices systemWorkerServices();
 
 // Runs a computation's body on the calling (worker) thread: holds the model lock while it runs,
 // ends the process through the services when the body ends the process, and reports any other
-// exception in the status text and the log.
+// exception in the status text and the log. A file that could not be written (an end with -3)
+// ends only the computation when the services can report it: the report names the file and the
+// system's reason (writeFailureReport, else the failure's line in "boogie"), is the status text,
+// and the window, the model and the editor's work stay.
 void runWorkerBody(Model& m, const WorkerServices& s, const std::function<void()>& body);
 
 // Compute > Waterflow. The starter claims ComputeBusy (0 -> 1) before the thread starts, so two

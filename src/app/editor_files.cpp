@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <exception>
 #include <new>
 #include <optional>
@@ -105,7 +106,8 @@ FileOutcome readResult(Model& m) {
     return out;
 }
 
-// "alldata" read whole replaces the grid; a read that fails part way leaves it incomplete.
+// "alldata" read whole replaces the grid; a read that fails part way leaves it incomplete. No file
+// to read is no error: the model stays as it was, and the user is told.
 FileOutcome readAlldata(Model& m) {
     int& read = m.input.AlldataRead;
     const int before = read;
@@ -116,16 +118,22 @@ FileOutcome readAlldata(Model& m) {
         m.grid.IncompleteFrom = "alldata";
         throw;
     }
-    if (read == 1) m.grid.IncompleteFrom.clear();
-    else read = before;  // no file: nothing was read
-    return {true, {}, {}, false, 0};
+    if (read == 1) {
+        m.grid.IncompleteFrom.clear();
+        m.run.ReadingInput = 0;  // the views draw again after a failed read at start-up
+        return {true, {}, {}, false, 0};
+    }
+    read = before;  // no file: nothing was read
+    return {true, {notReadWarning(m, "alldata")}, {}, false, 0};
 }
 
 // "Read compres/con2res": the concentrations and, where there is one, "fracres", which is
 // optional here (as for the letter O). The status says what was read.
 FileOutcome readResultTables(Model& m) {
+    const std::uintmax_t mark = logMark(m);
     const ResultTablesRead t = ReadResultTables(m);
-    if (t.code == 88) return {true, {}, {}, false, 0};  // the reader's status names the fault
+    // A column outside the grid: nothing of "fracres" was stored; the log's line names the column.
+    if (t.code == 88) return {true, {}, {failureReason(m, mark)}, false, 0};
     const auto quoted = [](const std::vector<std::string>& names) {
         std::string list;
         for (std::size_t k = 0; k < names.size(); ++k)
@@ -173,10 +181,18 @@ FileOutcome grid3D(Model& m) {
         out.warnings.push_back(trimmed(m.run.StatusText.get()));
         return out;
     }
-    ComputeGridCellAreas(m);
-    InterpolateBoundary(m);
-    metric(m);
+    // A grid that cannot be measured (a grid point dragged across its neighbours gives a cell of
+    // zero volume) ends the command, not the program: the box names the cell and why, and the
+    // editor's grid points stay for the user to mend.
+    const std::uintmax_t mark = logMark(m);
     out.redraw = true;
+    try {
+        ComputeGridCellAreas(m);
+        InterpolateBoundary(m);
+        metric(m);
+    } catch (const ProcessEnd&) {
+        out.failures.push_back(failureReason(m, mark));
+    }
     return out;
 }
 
@@ -226,13 +242,17 @@ FileOutcome geodataPoints(Model& m, ViewState& v) {
         shown = 1;
     } else {
         m.input.NoGeodataPoints = 0;
+        takeWriteFailure();  // a failure of an earlier action is not this reader's
         const double r = ReadGeodata(m);
+        const FailedWrite log = takeWriteFailure();
         if (r < 0) {
             // Without points there is nothing to show: the points stay hidden.
             shown = 0;
-            out.warnings.emplace_back(r == -1   ? "Could not open 'boogie.bed' file"
-                                      : r == -3 ? "Error in geodatk file"
-                                                : "Could not open 'geodata' file");
+            std::string why;
+            if (r == -1 && log.error != 0) why = std::string(": ") + std::strerror(log.error);
+            out.warnings.push_back(r == -1   ? "Could not open 'boogie.bed' file" + why
+                                   : r == -3 ? "Error in geodatk file"
+                                             : "Could not open 'geodata' file");
             return out;
         }
         shown = 1;
@@ -247,7 +267,9 @@ FileOutcome writeGeodata(Model& m, const ViewState& v) {
         out.warnings.emplace_back("Have not read 'geodata' file");
         return out;
     }
-    std::FILE* f = openCaseFile(m.run.file("geodata.new"), "w");
+    // Written under a temporary name: a file that cannot be written in full leaves the earlier
+    // "geodata.new" whole, and the command reports the file and the reason.
+    TextFile f(m.run.file("geodata.new"));
     if (!f) {
         out.warnings.emplace_back("Could not open 'geodata' file");
         return out;
@@ -255,24 +277,23 @@ FileOutcome writeGeodata(Model& m, const ViewState& v) {
     const InputState& in = m.input;
     const Parameters& p = m.par;
     if (in.GeodataWindowSet == 1)
-        std::fprintf(f, "S %lf %lf %lf %lf\n", in.GeodataHeader[0], in.GeodataHeader[1], in.GeodataHeader[2],
-                     in.GeodataHeader[3]);
+        f.printf("S %lf %lf %lf %lf\n", in.GeodataHeader[0], in.GeodataHeader[1], in.GeodataHeader[2], in.GeodataHeader[3]);
     const long n = std::min<long>(in.NoGeodataPoints, static_cast<long>(in.GeodataX.size()));
     const auto at = [](const std::vector<double>& a, long k) { return a[static_cast<std::size_t>(k)]; };
     if (p.GeodataWriteSet == 1) {
         for (long k = 0; k < n; ++k)
-            std::fprintf(f, "E %lf %lf %lf\n", at(in.GeodataX, k) * p.GeodataWriteParam1,
-                         at(in.GeodataY, k) * p.GeodataWriteParam2, at(in.GeodataZ, k));
+            f.printf("E %lf %lf %lf\n", at(in.GeodataX, k) * p.GeodataWriteParam1, at(in.GeodataY, k) * p.GeodataWriteParam2,
+                     at(in.GeodataZ, k));
     } else {
         const long step = std::max(p.GeodataWriteInterval, 1);
         for (long k = 0; k < n; k += step) {
             if (static_cast<std::size_t>(k) < in.GeodataRemoved.size() && in.GeodataRemoved[static_cast<std::size_t>(k)] != 0)
                 continue;
-            std::fprintf(f, "E %lf %lf %lf\n", at(in.GeodataX, k), at(in.GeodataY, k), at(in.GeodataZ, k));
+            f.printf("E %lf %lf %lf\n", at(in.GeodataX, k), at(in.GeodataY, k), at(in.GeodataZ, k));
         }
     }
-    std::fprintf(f, "Z 0.0 0.0 0.0 \n");
-    if (std::fclose(f) != 0) out.warnings.emplace_back("Could not write 'geodata.new' file");
+    f.printf("Z 0.0 0.0 0.0 \n");
+    if (!f.close()) out.warnings.emplace_back("Could not write 'geodata.new' file: " + f.reason());
     return out;
 }
 
@@ -443,7 +464,8 @@ FileOutcome carryOut(Model& m, ViewState& v, int id) {
         FileOutcome out;
         if (inFileMenu(id)) {
             out.redraw = true;
-            out.warnings.push_back(failureReason(m, mark));
+            // The readers of the result tables give the numbers of a failure on the lines below it.
+            out.warnings.push_back(id == kReadCompres ? failureWithDetails(m, mark) : failureReason(m, mark));
         } else {
             out.exits = true;
             out.exitCode = e.code;

@@ -99,6 +99,15 @@ std::string failureReason(const Model& m, std::uintmax_t mark) {
     return trimmedLine(m.run.StatusText.get());
 }
 
+std::string failureWithDetails(const Model& m, std::uintmax_t mark) {
+    const std::vector<std::string> lines = loggedLines(m, mark);
+    const auto first = std::find_if(lines.begin(), lines.end(), reportsError);
+    if (first == lines.end()) return failureReason(m, mark);
+    std::string text = *first;
+    for (auto l = first + 1; l != lines.end(); ++l) text += (l == first + 1 ? ": " : "; ") + *l;
+    return text;
+}
+
 std::string flowStopStatus(const Model& m, std::uintmax_t mark) {
     if (m.it.FlowDiverged == 0) return {};
     const std::string logged = loggedSince(m, mark);
@@ -156,6 +165,20 @@ std::string writeFailureReport(Model& m) {
     return report;
 }
 
+std::string writeReported(Model& m, const std::function<void()>& write) {
+    const std::uintmax_t mark = logMark(m);
+    takeWriteFailure();  // a failure of an earlier action is not this writer's
+    std::string box;
+    try {
+        write();
+    } catch (const ProcessEnd&) {
+        box = failureReason(m, mark);
+    }
+    // The file that could not be written, with the system's reason.
+    if (std::string report = writeFailureReport(m); !report.empty()) box = std::move(report);
+    return box;
+}
+
 std::string logRefusal(Model& m, const NoGridRefusal& r) {
     m.run.log.append(m.run.file("boogie"), r.message + "\n\n");
     setStatus(m, r.status);
@@ -176,8 +199,13 @@ int readUnstrucInWindow(Model& m, int (*read)(Model&)) {
     } catch (const ProcessEnd&) {
         code = -1;
     }
-    if (code < 0) m.grid.IncompleteFrom = unstrucFileName(m);
-    else if (code == 0) m.grid.IncompleteFrom.clear();
+    if (code < 0) {
+        m.grid.IncompleteFrom = unstrucFileName(m);
+    } else if (code == 0) {
+        m.grid.IncompleteFrom.clear();
+        // The views draw again: a failed read at start-up left them blocked.
+        m.run.ReadingInput = 0;
+    }
     return code;
 }
 

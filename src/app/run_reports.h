@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,6 +23,10 @@ std::uintmax_t logMark(const Model& m);
 // reports an error ("rror", "cannot", "diverged"), else the last line logged since the mark, else
 // the status text; blanks around it dropped, at most 199 characters.
 std::string failureReason(const Model& m, std::uintmax_t mark);
+
+// The failure's line of failureReason followed by the lines logged after it (the numbers that a
+// reader gives below its error line), "<line>: <next>; <next>".
+std::string failureWithDetails(const Model& m, std::uintmax_t mark);
 
 // The status that a water-flow run that stopped without a solution ends with ("Solution diverged  ",
 // "Error in continuity  ", "Stopped for debug info    "), found from what the run logged since the
@@ -56,6 +61,12 @@ std::string notReadWarning(const Model& m, const std::string& name);
 // failed. Takes the failure.
 std::string writeFailureReport(Model& m);
 
+// Carries out a writer of the interface (an export) whose failure does not end the program: the
+// report of the file it could not write (writeFailureReport, also in "boogie"), else the reason of
+// an end of the process it raised (failureReason); empty when it wrote everything. Runs on the
+// calling thread: a computation's worker for an export asked for during a run.
+std::string writeReported(Model& m, const std::function<void()>& write);
+
 // The names of the grid file and of the flow result file that the letters U and R read.
 std::string unstrucFileName(const Model& m);
 std::string resultFileName(const Model& m);
@@ -64,7 +75,8 @@ std::string resultFileName(const Model& m);
 // only the reading, with -1. "result" then takes the status " Error reading result file "; the
 // letter U sets its own status for a negative code. The reason stays in "boogie". A negative code
 // of the grid reader marks the grid incomplete (Grid::IncompleteFrom names the grid file); a
-// whole read (0) clears the mark, and a missing file (1) leaves the grid and the mark as they were.
+// whole read (0) clears the mark and ReadingInput (which a failed read at start-up leaves at 1, to
+// keep the views blank), and a missing file (1) leaves the grid and the mark as they were.
 int readUnstrucInWindow(Model& m, int (*read)(Model&));
 int readResultInWindow(Model& m, int (*read)(Model&));
 

@@ -47,6 +47,12 @@ void Shell::start() {
         mm.run.Lock.yieldToInterface();
         ui_.wake();
     };
+    // An export asked for during a computation that cannot be written gives the box it gives
+    // with no computation going, and the run goes on.
+    m_.run.ExportDuringRun = [this](Model& mm, const std::function<void()>& write) {
+        if (std::string box = writeReported(mm, write); !box.empty())
+            ui_.onInterfaceThread([this, box = std::move(box)] { warn(box); });
+    };
     workers_.startThread([this] {
         std::uintmax_t mark = 0;
         std::vector<std::string> notices;
@@ -130,7 +136,8 @@ WorkerServices Shell::computeServices(std::uintmax_t mark) {
                     ui_.wake();
                 });
             },
-            [this, mark](int code) { ui_.onInterfaceThread([this, code, mark] { endWithMessage(code, mark); }); }};
+            [this, mark](int code) { ui_.onInterfaceThread([this, code, mark] { endWithMessage(code, mark); }); },
+            [this](const std::string& report) { ui_.onInterfaceThread([this, report] { showMessage(report); }); }};
 }
 
 void Shell::withModel(std::function<void()> fn) {

@@ -130,8 +130,9 @@ private:
     // Model work on the interface thread (UiServices::withModel): a routine that ends the process
     // shows why before the process ends.
     void withModel(std::function<void()> fn);
-    // The services of a computation's worker: its end wakes the interface, and an end of the
-    // process shows the failure logged since the mark first.
+    // The services of a computation's worker: its end wakes the interface, an end of the process
+    // shows the failure logged since the mark first, and a computation that a failed write ended
+    // shows its report in a box while the program goes on.
     WorkerServices computeServices(std::uintmax_t mark);
     // Compute > Waterflow, Sediments, Waterquality (task letter W, S, C): refused with the
     // start-up's message on a model without cells, else started.

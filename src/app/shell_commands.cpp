@@ -180,8 +180,9 @@ struct ShellHandlers {
         setStatus(s.m_, " Go ");
     }
 
-    // Exports: left to the computation while one runs, else written at once under the model lock;
-    // a writer that cannot write reports it and the program goes on.
+    // Exports: left to the computation while one runs (which writes it through ExportDuringRun),
+    // else written at once under the model lock; a writer that cannot write reports it and the
+    // program goes on.
     static void exportFile(Shell& s, int id) {
         const int request = valueOf(kExportRequest, id);
         if (s.m_.run.ComputeBusy.load() != 0) {
@@ -192,17 +193,8 @@ struct ShellHandlers {
             Model& m = s.m_;
             if (!m.grid.IncompleteFrom.empty())
                 return s.showMessage(logRefusal(m, incompleteGridRefusal(commandName(id), m.grid.IncompleteFrom)));
-            const std::uintmax_t mark = logMark(m);
-            takeWriteFailure();  // a failure of an earlier action is not this export's
-            std::string box;
-            try {
-                ExportCommand(m, request);
-            } catch (const ProcessEnd&) {
-                box = failureReason(m, mark);
-            }
-            // The file the export could not write, with the system's reason.
-            if (const std::string report = writeFailureReport(m); !report.empty()) box = report;
-            if (!box.empty()) s.warn(box);
+            if (const std::string box = writeReported(m, [&m, request] { ExportCommand(m, request); }); !box.empty())
+                s.warn(box);
         });
     }
 

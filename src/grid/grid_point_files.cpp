@@ -1,20 +1,13 @@
-#include "runcontrol/text_file.h"
 #include "grid/grid_point_files.h"
 
-#include <cstdio>
 #include <initializer_list>
-#include <memory>
 
 #include "model/model.h"
+#include "runcontrol/text_file.h"
 
 namespace vemto {
 
 namespace {
-
-// An output file, closed when it goes out of scope or by reset().
-using File = std::unique_ptr<std::FILE, int (*)(std::FILE*)>;
-
-File openFile(const Model& m, const char* name) { return File(openCaseFile(m.run.file(name).c_str(), "wb"), &std::fclose); }
 
 // x, y, bed level and water level of a grid point.
 struct Values {
@@ -40,8 +33,8 @@ private:
     int nk_;
 };
 
-void line(std::FILE* f, long a, long b, const Values& v) {
-    std::fprintf(f, "%d %d %lf %lf %lf %lf\n", static_cast<int>(a), static_cast<int>(b), v.x, v.y, v.bed, v.water);
+void line(TextFile& f, long a, long b, const Values& v) {
+    f.printf("%d %d %lf %lf %lf %lf\n", static_cast<int>(a), static_cast<int>(b), v.x, v.y, v.bed, v.water);
 }
 
 Values mean(std::initializer_list<Values> vs) {
@@ -66,17 +59,19 @@ int WriteKoosurf(Model& m) {
     // The block's grid points that lie in the structured maps.
     const long IF = blk.BlockIFirst, IL = blk.BlockILast, JF = blk.BlockJFirst, JL = blk.BlockJLast;
 
-    File one = openFile(m, "koosurf.1");
+    // Each file takes its name only when it was written in full: a file that cannot be written
+    // leaves the earlier one whole.
+    TextFile one(m.run.file("koosurf.1"), "wb");
     if (!one) return 0;
-    File fin = openFile(m, "koosurf.fin");
+    TextFile fin(m.run.file("koosurf.fin"), "wb");
     if (!fin) return 0;
-    File cor = openFile(m, "koosurf.cor");
+    TextFile cor(m.run.file("koosurf.cor"), "wb");
     if (!cor) return 0;
 
     for (long i = IF - 1; i <= IL; ++i)
         for (long j = JF - 1; j <= JL; ++j)
-            if (pts.has(i, j)) line(one.get(), i, j, pts.at(i, j));
-    one.reset();
+            if (pts.has(i, j)) line(one, i, j, pts.at(i, j));
+    if (!one.close()) return 0;
 
     long ci = 0;
     for (long i = IF - 1; i <= IL; i += 2) {
@@ -84,29 +79,29 @@ int WriteKoosurf(Model& m) {
         long cj = 0;
         for (long j = JF - 1; j <= JL; j += 2) {
             ++cj;
-            if (pts.has(i, j)) line(cor.get(), ci, cj, pts.at(i, j));
+            if (pts.has(i, j)) line(cor, ci, cj, pts.at(i, j));
         }
     }
-    cor.reset();
+    if (!cor.close()) return 0;
 
     for (long i = IF - 1; i <= IL; ++i)
         for (long j = JF - 1; j <= JL; ++j) {
             if (!pts.has(i, j)) continue;
             const Values p = pts.at(i, j);
-            line(fin.get(), 2 * i - 1, 2 * j - 1, p);
-            if (i < IL) line(fin.get(), 2 * i, 2 * j - 1, mean({p, pts.at(i + 1, j)}));
-            if (j < JL) line(fin.get(), 2 * i - 1, 2 * j, mean({p, pts.at(i, j + 1)}));
+            line(fin, 2 * i - 1, 2 * j - 1, p);
+            if (i < IL) line(fin, 2 * i, 2 * j - 1, mean({p, pts.at(i + 1, j)}));
+            if (j < JL) line(fin, 2 * i - 1, 2 * j, mean({p, pts.at(i, j + 1)}));
             if (i < IL && j < JL)
-                line(fin.get(), 2 * i, 2 * j, mean({p, pts.at(i, j + 1), pts.at(i + 1, j), pts.at(i + 1, j + 1)}));
+                line(fin, 2 * i, 2 * j, mean({p, pts.at(i, j + 1), pts.at(i + 1, j), pts.at(i + 1, j + 1)}));
         }
-    fin.reset();
+    if (!fin.close()) return 0;
 
-    File two = openFile(m, "koosurf.2");
+    TextFile two(m.run.file("koosurf.2"), "wb");
     if (!two) return 0;
     for (long j = JF - 1; j <= JL; ++j)
         for (long i = IF - 1; i <= IL; ++i)
-            if (pts.has(i, j)) line(two.get(), i, j, pts.at(i, j));
-    return 1;
+            if (pts.has(i, j)) line(two, i, j, pts.at(i, j));
+    return two.close() ? 1 : 0;
 }
 
 }  // namespace vemto

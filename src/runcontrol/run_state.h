@@ -120,6 +120,12 @@ struct RunState {
     // 1 once a "bedres" result file has been read.
     int BedresInflowFlag = 0;
 
+    // The desktop program's way of carrying out an export that the interface asked for while a
+    // computation runs (ExportRequest): it runs `write` on the computation's thread and shows a
+    // file that could not be written in a box, and the run goes on. Unset (vemto-batch), the export
+    // is written as it is, and a failure ends the process as every failed write does.
+    std::function<void(Model&, const std::function<void()>& write)> ExportDuringRun;
+
     // Called with the text of every warning that logWarning appends to the log (vemto-batch
     // prints it on stderr); unset, the warning goes to the log only.
     std::function<void(std::string_view)> WarningReport;

@@ -304,8 +304,8 @@ void DrawMap(Canvas& c, Model& m, ViewState& v) {
         c.selectPen(pens.classes[1]);
         drawInterpolPoints(c, m, v, frame);
     }
-    // Whether the levels describe values of the map: a model without them (no cells) gets no title
-    // of the levels' start values.
+    // Whether the levels describe values of the map: a model without them (no cells) gets neither
+    // a title nor a legend of the levels' start values.
     bool values = true;
     if (v.contour.ContourPlot == 1) values = DrawColourSquares(c, m, v, pens, frame);
     if (var == 'Z') return;  // whether squares or lines were asked for
@@ -318,7 +318,7 @@ void DrawMap(Canvas& c, Model& m, ViewState& v) {
     if (d.LineColourMode == 0) c.setTextColor(kNavy);
     const std::string title = values ? mapTitle(m, v) : std::string();
     if (!title.empty()) c.textOut(10, -20, title);
-    if (d.LegendMode != 0) drawLegend(c, v.contour, pens.w);
+    if (d.LegendMode != 0 && values) drawLegend(c, v.contour, pens.w);
     if (d.ShowResidualPlot == 1) drawResidualLines(c, m);
     if (d.LegendMode == 1 && (m.par.FreeSurfaceOption != 0 || m.par.TransientSediment != 0)) {
         char t[64];

@@ -32,6 +32,8 @@ std::string format200(const char* fmt, A... args) {
 }  // namespace
 
 std::string rangeLine(const Model& m, const ViewState& v) {
+    // A model without cells has no values to give a range of.
+    if (m.grid.NoCells < 1) return {};
     const ContourSettings& cs = v.contour;
     const int top = std::clamp(cs.NoContourLevels - 1, 0, static_cast<int>(cs.ContourValues.size()) - 1);
     const double mn = cs.ContourValues[0], mx = cs.ContourValues[top];

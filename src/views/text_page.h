@@ -13,7 +13,8 @@ struct ViewState;
 
 void DrawTextPage(Canvas& c, const Model& m, const ViewState& v);
 
-// The range line of the map's variable (empty for letters without one), as the text page shows it.
+// The range line of the map's variable (empty for letters without one and for a model without
+// cells), as the text page shows it.
 std::string rangeLine(const Model& m, const ViewState& v);
 
 }  // namespace vemto

@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <filesystem>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -19,6 +20,7 @@
 #include "flow/flow_fixture.h"
 #include "program/initial_run.h"
 #include "model/model.h"
+#include "runcontrol/text_file.h"
 #include "support/scripted_ui.h"
 #include "support/test_support.h"
 #include "views/recording_canvas.h"
@@ -224,6 +226,46 @@ TEST(ComputeThreads, F37EndsAWaterflowRunWithMinus7) {
     EXPECT_EQ(dir.read("boogie"), "Error in control file: Remove the F 37 data set when computing the water flow only\n");
 }
 
+// A computation whose result cannot be written (a folder by the name) ends alone: the report names
+// the file and the system's reason, is the status text and a line of "boogie", the busy flags go
+// back to 0, and the process goes on. Without a way to report it (the start-up's services) the end
+// is the process's, with -3.
+TEST(ComputeThreads, AComputationThatCannotWriteItsResultEndsAloneWithTheReport) {
+    TaskEntryPoints tasks = recordingTasks();
+    const auto writeResult = [](Model& m) {
+        m.run.FlowRunning = 1;
+        TextFile f(m.run.file("result"));
+        f.printf("1\n");
+        closeOrEnd(m, f, "result", -3);
+    };
+    tasks.WaterSolve = writeResult;
+    tasks.morphology_tsc = writeResult;
+    const std::string report = "Error: cannot write the file 'result': Is a directory";
+    for (auto start : {StartWaterflowThread, StartSedimentThread}) {
+        test::ScratchDir dir;
+        std::filesystem::create_directory(dir.path() / "result");
+        Model m;
+        m.run.dir = dir.path();
+        test::RecordedWorkers w;
+        ASSERT_TRUE(start(m, tasks, w.services()));
+        w.runAll();
+        EXPECT_TRUE(w.exits.empty());
+        EXPECT_EQ(w.writeFailures, std::vector<std::string>{report});
+        EXPECT_EQ(m.run.StatusText.get(), report);
+        EXPECT_NE(dir.read("boogie").find(report + "\n"), std::string::npos) << dir.read("boogie");
+        EXPECT_EQ(m.run.ComputeBusy.load(), 0);
+        EXPECT_EQ(m.run.SedimentBusy.load(), 0);
+        EXPECT_EQ(m.run.FlowRunning.load(), 0);
+        EXPECT_TRUE(std::filesystem::is_directory(dir.path() / "result"));
+
+        WorkerServices plain = w.services();
+        plain.reportWriteFailure = nullptr;
+        ASSERT_TRUE(start(m, tasks, plain));
+        w.runAll();
+        EXPECT_EQ(w.exits, std::vector<int>{-3});
+    }
+}
+
 double cpuSeconds() {
     rusage u{};
     getrusage(RUSAGE_SELF, &u);
@@ -274,7 +316,7 @@ TEST(PauseProtocol, HeldWorkerSleepsUntilGo) {
     ViewState v;
     test::ScriptedUi ui;
     std::thread worker;
-    WorkerServices s{[&](std::function<void()> body) { worker = std::thread(std::move(body)); }, [](int) {}};
+    WorkerServices s{[&](std::function<void()> body) { worker = std::thread(std::move(body)); }, [](int) {}, {}};
     Shell shell(m, v, ui, s, tasks);
     m.run.interactive = true;
     m.grid.NoCells = 1;  // Compute > Waterflow is refused on a model without cells

@@ -1,12 +1,18 @@
 #include "app/editor_files.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 
+#include <csignal>
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "app/dialog_forms.h"
+#include "app/display_commands.h"
 #include "app/editor_commands.h"
 #include "app/editor_state.h"
 #include "app/run_reports.h"
@@ -15,6 +21,7 @@
 #include "runcontrol/control_reader.h"
 #include "runcontrol/text_file.h"
 #include "support/allocation_limit.h"
+#include "support/case_run.h"
 #include "support/scripted_ui.h"
 #include "support/test_support.h"
 #include "views/editor_variables.h"
@@ -286,12 +293,20 @@ TEST(EditorFiles, AGridThatDidNotReadInFullRefusesTheCommandsThatNeedIt) {
             return next;
         };
     };
+    // A failed read at start-up also leaves ReadingInput at 1, which keeps the views blank; only a
+    // whole read clears it.
+    m.run.StartupStarted = 1;
+    m.run.ReadingInput = 1;
     EXPECT_EQ(readUnstrucInWindow(m, code(-99)), -1);
     EXPECT_EQ(m.grid.IncompleteFrom, "unstruc");
     EXPECT_EQ(readUnstrucInWindow(m, code(1)), 1);
     EXPECT_EQ(m.grid.IncompleteFrom, "unstruc");
+    EXPECT_EQ(m.run.ReadingInput.load(), 1);
+    EXPECT_EQ(displayCommand(m, v, 32771), CommandEffect::Ignored);  // View > Map
     EXPECT_EQ(readUnstrucInWindow(m, code(0)), 0);
     EXPECT_EQ(m.grid.IncompleteFrom, "");
+    EXPECT_EQ(m.run.ReadingInput.load(), 0);
+    EXPECT_EQ(displayCommand(m, v, 32771), CommandEffect::Redraw);
     EXPECT_EQ(readUnstrucInWindow(m, code(-58)), -58);
     EXPECT_EQ(m.grid.IncompleteFrom, "unstruc");
 
@@ -335,6 +350,37 @@ TEST(EditorFiles, ReadersThatFindNoFileWarn) {
     EXPECT_TRUE(out.failures.empty());
 }
 
+// "Read alldata file" without an "alldata" to read (none, a folder, a pipe) is no error, but a
+// warning names the file and why; the model stays as it was.
+TEST(EditorFiles, ReadAlldataWithoutTheFileWarns) {
+    struct Case {
+        const char* name;
+        std::function<void(const std::filesystem::path&)> make;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"none", [](const std::filesystem::path&) {}, "No such file or directory"},
+        {"a folder", [](const std::filesystem::path& f) { std::filesystem::create_directory(f); }, "not a regular file"},
+        {"a pipe", [](const std::filesystem::path& f) { ::mkfifo(f.c_str(), 0644); }, "not a regular file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::ScratchDir dir;
+        Model m;
+        ViewState v;
+        m.run.dir = dir.path();
+        dir.write("control", "no values given\n");
+        ASSERT_EQ(test::endCodeOf(m, kread), std::nullopt);
+        c.make(dir.path() / "alldata");
+        const FileOutcome out = fileCommand(m, v, 33117);
+        EXPECT_EQ(out.warnings, std::vector<std::string>{std::string("Warning: the file 'alldata' was not read: ") + c.why});
+        EXPECT_TRUE(out.failures.empty());
+        EXPECT_FALSE(out.exits);
+        EXPECT_EQ(m.input.AlldataRead, 0);
+        EXPECT_EQ(m.grid.NoCells, 0);
+    }
+}
+
 // "Read compres/con2res" in a sediment run reads "con2res"; a missing "fracres" is optional there
 // and the status says what was read and what was not there.
 TEST(EditorFiles, ReadCompresSaysWhatItReadWithoutFracres) {
@@ -355,6 +401,141 @@ TEST(EditorFiles, ReadCompresSaysWhatItReadWithoutFracres) {
     std::filesystem::remove(dir.path() / "con2res");
     fileCommand(m, v, 32827);
     EXPECT_EQ(m.run.StatusText.get(), " Have read no file; not there: 'con2res' and 'fracres' ");
+
+    // A "con2res" of another grid: the box gives the counts that "boogie" has.
+    dir.write("con2res", "5 1\n");
+    out = fileCommand(m, v, 32827);
+    EXPECT_FALSE(out.exits);
+    EXPECT_EQ(out.warnings, std::vector<std::string>{"Error reading con2res file: con2res: No. cells = 5, no. sizes = 1; "
+                                                     "Unstruc/control file: No. cells = 2, no. sizes = 1"});
+    EXPECT_EQ(m.sed.Cconc(1, 2), 0.0625);
+}
+
+// The channel read by the start-up (letter U) for the commands that work on its grid.
+std::unique_ptr<test::CaseRun> channelGrid() {
+    test::CaseSetup setup;
+    setup.prepare = [](const test::ScratchDir& d) {
+        d.write("control", test::replaceAll(d.read("control"), "F 2 UW", "F 2 U"));
+    };
+    auto run = test::runCase(setup);
+    EXPECT_EQ(run->endCode, std::nullopt);
+    return run;
+}
+
+// "&3D Grid" after a grid point was dragged across its neighbours: the grid cannot be measured
+// (a cell of zero volume), and the command ends with a box that names the cell, not the program;
+// the editor's grid points stay as the user left them. Dragged back, the grid is made again.
+TEST(EditorFiles, ThreeDGridOnAFoldedGridEndsTheCommandNotTheProgram) {
+    auto run = channelGrid();
+    Model& m = *run->m;
+    ViewState v;
+    Grid& g = m.grid;
+    const double x = g.GridX(6, 6);
+    g.GridX(6, 6) = g.GridX(8, 6) + 1.0;
+    FileOutcome out = fileCommand(m, v, 32792);
+    EXPECT_FALSE(out.exits);
+    ASSERT_EQ(out.failures.size(), 1u);
+    EXPECT_EQ(out.failures[0].find("In metric, Error for cell "), 0u) << out.failures[0];
+    EXPECT_NE(out.failures[0].find("zero volume"), std::string::npos) << out.failures[0];
+    EXPECT_EQ(g.GridX(6, 6), g.GridX(8, 6) + 1.0);
+    g.GridX(6, 6) = x;
+    out = fileCommand(m, v, 32792);
+    EXPECT_FALSE(out.exits);
+    EXPECT_TRUE(out.failures.empty());
+    EXPECT_GT(m.grid.NoCells, 0);
+}
+
+// A file-size limit for this process (ulimit -f) while it lives; the limit's signal is ignored,
+// so that a write beyond the limit fails as it does in the program.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        ::getrlimit(RLIMIT_FSIZE, &before_);
+        signal_ = std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{bytes, before_.rlim_max};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() {
+        ::setrlimit(RLIMIT_FSIZE, &before_);
+        std::signal(SIGXFSZ, signal_);
+    }
+
+private:
+    rlimit before_{};
+    void (*signal_)(int) = SIG_DFL;
+};
+
+// The names of a folder that begin with a dot (the writer's temporaries).
+std::vector<std::string> hiddenNames(const std::filesystem::path& dir) {
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(dir))
+        if (e.path().filename().string().rfind('.', 0) == 0) names.push_back(e.path().filename().string());
+    return names;
+}
+
+// "Write koosurf.1/2 files" and "Write geodata file" that cannot write in full (a file-size limit):
+// the box names the file and the system's reason, "boogie" has the line, the earlier files stay
+// whole and no temporary is left.
+TEST(EditorFiles, KoosurfAndGeodataWritersThatCannotWriteInFullKeepTheEarlierFiles) {
+    auto run = channelGrid();
+    Model& m = *run->m;
+    ViewState v;
+    test::ScratchDir dir;  // a folder with a small "boogie", so that the log stays within the limit
+    m.run.dir = dir.path();
+    for (const char* name : {"koosurf.1", "koosurf.fin", "koosurf.cor", "koosurf.2", "geodata.new"})
+        dir.write(name, std::string("earlier ") + name + "\n");
+    loadPoints(m, 2000);
+    v.display.ShowGeodata = 1;
+    const std::pair<int, const char*> writers[] = {{33106, "koosurf.1"}, {32832, "geodata.new"}};
+    for (const auto& [id, name] : writers) {
+        SCOPED_TRACE(name);
+        FileOutcome out;
+        {
+            FileSizeLimit limit(8192);  // the channel's "koosurf.1" has about 16 kB, 2000 points 80 kB
+            out = fileCommand(m, v, id);
+        }
+        const std::string report = std::string("Error: cannot write the file '") + name + "': File too large";
+        EXPECT_EQ(out.warnings, std::vector<std::string>{report});
+        EXPECT_FALSE(out.exits);
+        EXPECT_NE(dir.read("boogie").find(report + "\n"), std::string::npos);
+    }
+    for (const char* name : {"koosurf.1", "koosurf.fin", "koosurf.cor", "koosurf.2", "geodata.new"})
+        EXPECT_EQ(dir.read(name), std::string("earlier ") + name + "\n");
+    EXPECT_TRUE(hiddenNames(dir.path()).empty());
+
+    // Without the limit both write their files whole.
+    for (const auto& [id, name] : writers) EXPECT_TRUE(fileCommand(m, v, id).warnings.empty()) << name;
+    for (const char* name : {"koosurf.1", "koosurf.fin", "koosurf.cor", "koosurf.2"})
+        EXPECT_NE(dir.read(name), std::string("earlier ") + name + "\n") << name;
+    EXPECT_GT(dir.read("koosurf.1").size(), 8192u);
+    const std::string points = dir.read("geodata.new");
+    EXPECT_EQ(points.substr(points.size() - 15), "Z 0.0 0.0 0.0 \n");
+}
+
+// "Geodata points" whose log "boogie.bed" cannot be made says why.
+TEST(EditorFiles, GeodataPointsNameTheReasonOfALogThatCannotBeMade) {
+    test::ScratchDir dir;
+    Model m;
+    ViewState v;
+    m.run.dir = dir.path();
+    dir.write("geodata", "E 0 0 1\nE 1 0 2\nZ\n");
+    std::filesystem::create_directory(dir.path() / "boogie.bed");
+    const FileOutcome out = fileCommand(m, v, 32856);
+    EXPECT_EQ(out.warnings, std::vector<std::string>{"Could not open 'boogie.bed' file: Is a directory"});
+    EXPECT_EQ(v.display.ShowGeodata, 0);
+}
+
+// "Read compres/con2res" with a "fracres" line that names a column outside the grid: a box with
+// the line of "boogie" that names the column.
+TEST(EditorFiles, ReadCompresWithAFracresColumnOutsideTheGridShowsABox) {
+    auto run = channelGrid();
+    Model& m = *run->m;
+    ViewState v;
+    run->dir.write("fracres", "99 99 0 1 0 1\n");
+    const FileOutcome out = fileCommand(m, v, 32827);
+    EXPECT_FALSE(out.exits);
+    ASSERT_EQ(out.failures.size(), 1u) << m.run.StatusText.get();
+    EXPECT_EQ(out.failures[0].find("Error in fracres file: column i=99,j=99 lies outside the grid"), 0u) << out.failures[0];
 }
 
 // The library's messages come back: a block import that was refused shows what it logged; a

@@ -254,6 +254,66 @@ TEST(FailureReports, ADivergedRunSaysSoInTheStatus) {
     }
 }
 
+// An export asked for while Compute > Waterflow runs that cannot be written gives the box it gives
+// with no run going, with its line in "boogie", and the run goes on: a folder by the name of
+// "tecplot2.dat" (the run ends with its result), and the 3D ParaView file under a file-size limit
+// of 100 KiB (ulimit -f 100), under which the run's "result" cannot be written either: the run then
+// ends with a box of its own, not the program.
+TEST(FailureReports, AnExportThatCannotBeWrittenDuringARunEndsNothing) {
+    struct Case {
+        const char* name;
+        int command;
+        rlim_t limit;  // bytes; 0 for none
+        std::vector<std::string> boxes;
+        bool result;  // the run wrote its result
+    };
+    const Case cases[] = {
+        {"a folder by the name", 32958, 0, {"Error: cannot write the file 'tecplot2.dat': Is a directory"}, true},
+        {"a file-size limit", 32987, 100 * 1024,
+         {"Error: cannot write the file 'ParaView3U.vtk': File too large",
+          "Error: cannot write the file 'result': File too large"},
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::ScratchDir dir;
+        test::CaseSetup setup;
+        setup.prepare = [](const test::ScratchDir& d) {
+            d.write("control", withTasks(d.read("control"), "U"));
+            fs::create_directory(d.path() / "tecplot2.dat");
+        };
+        setup.extra = "K 1 40 50000\n";
+        test::makeCase(dir, setup);
+        const std::vector<std::string> steps = {"command 32785", "command " + std::to_string(c.command), "wait-idle 240",
+                                                "state s.txt"};
+        test::VemtoRun r;
+        if (c.limit == 0) {
+            r = test::runRender(dir.path(), steps);
+        } else {
+            rlimit before{};
+            ::getrlimit(RLIMIT_FSIZE, &before);
+            const rlimit limit{c.limit, before.rlim_max};
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+            r = test::runRender(dir.path(), steps);
+            ::setrlimit(RLIMIT_FSIZE, &before);
+        }
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        ASSERT_TRUE(dir.exists("s.txt"));
+        const std::string state = dir.read("s.txt");
+        EXPECT_EQ(messageBoxes(state), c.boxes);
+        std::string shown;
+        for (const std::string& b : c.boxes) shown += "warning \"" + b + "\"\n";
+        EXPECT_EQ(r.out, shown);
+        const std::string log = dir.read("boogie");
+        for (const std::string& b : c.boxes) EXPECT_NE(log.find(b + "\n"), std::string::npos) << log;
+        // The run went on after the export: every one of its 40 iterations.
+        EXPECT_NE(log.find("\nIter: 40, "), std::string::npos) << log;
+        EXPECT_EQ(dir.exists("result"), c.result);
+        EXPECT_EQ(state.substr(0, 14), "ComputeBusy 0\n");
+        EXPECT_TRUE(fs::is_directory(dir.path() / "tecplot2.dat"));
+    }
+}
+
 // The channel gives none of the roughness data sets: the roughness editor shows the warning and an
 // empty picture, although the arrays exist.
 TEST(FailureReports, RoughnessEditorWithoutItsDataSetsWarnsAndDrawsNothing) {

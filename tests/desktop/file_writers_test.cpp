@@ -126,5 +126,33 @@ TEST(FileWriters, EveryWriterOfTheFileMenuNamesTheFileAndTheReasonInAFolderItCan
     EXPECT_EQ(names(dir.path()), before);  // nothing made, no temporary left
 }
 
+// Compute > Waterflow in a folder the user cannot write ends the computation, not the program: a
+// box names the file and the system's reason (also the status and a line of "boogie"), and the
+// window and the model stay, so that the grid can still be written elsewhere or read again.
+TEST(FileWriters, AComputationInAFolderItCannotWriteEndsWithABoxAndTheProgramGoesOn) {
+    test::ScratchDir dir, out;
+    test::CaseSetup setup;
+    setup.prepare = [](const test::ScratchDir& d) {
+        d.write("control", test::replaceAll(d.read("control"), "F 2 UW", "F 2 U"));
+        d.write("boogie", "");
+    };
+    setup.extra = "K 1 5 50000\n";
+    test::makeCase(dir, setup);
+    const std::set<std::string> before = names(dir.path());
+    const auto r = runWithoutWriteAccess(dir.path(), out.path(),
+                                         {"command 32785", "wait-idle 240", "key Ctrl+T", "state " + (out.path() / "s.txt").string()});
+    if (!r) GTEST_SKIP() << "the tests run as root and there is no user \"nobody\" to run the program as";
+    ASSERT_EQ(r->exitCode, 0) << r->err;
+    const std::vector<std::string> shown = warnings(r->out);
+    ASSERT_EQ(shown.size(), 1u) << r->out;
+    EXPECT_EQ(shown[0].find("Error: cannot write the file '"), 0u) << shown[0];
+    EXPECT_NE(shown[0].find("': Permission denied"), std::string::npos) << shown[0];
+    EXPECT_NE(dir.read("boogie").find(shown[0] + "\n"), std::string::npos);
+    const std::string state = test::readFile(out.path() / "s.txt");
+    EXPECT_NE(state.find("\nStatusText \"" + shown[0] + "\"\n"), std::string::npos) << state;
+    EXPECT_EQ(state.substr(0, 14), "ComputeBusy 0\n");
+    EXPECT_EQ(names(dir.path()), before);
+}
+
 }  // namespace
 }  // namespace vemto

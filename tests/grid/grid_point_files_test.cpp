@@ -83,9 +83,10 @@ TEST(WriteKoosurf, PointsWithTheirMidpoints) {
 TEST(WriteKoosurf, StopsAtAFileThatCannotBeOpened) {
     Fixture f(1, 2, 1, 1);
     std::filesystem::create_directory(f.dir.path() / "koosurf.fin");
+    f.dir.write("koosurf.1", "earlier\n");
     EXPECT_EQ(WriteKoosurf(f.m), 0);
-    EXPECT_TRUE(f.dir.exists("koosurf.1"));
-    EXPECT_EQ(f.dir.read("koosurf.1"), "");
+    // The earlier file stays whole: no file takes its name before it is written in full.
+    EXPECT_EQ(f.dir.read("koosurf.1"), "earlier\n");
     EXPECT_FALSE(f.dir.exists("koosurf.cor"));
     EXPECT_FALSE(f.dir.exists("koosurf.2"));
     EXPECT_FALSE(f.dir.exists("boogie"));

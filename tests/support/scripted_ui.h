@@ -54,9 +54,11 @@ struct ScriptedUi : UiServices {
 struct RecordedWorkers {
     std::vector<std::function<void()>> bodies;
     std::vector<int> exits;
+    std::vector<std::string> writeFailures;  // the reports of computations that a failed write ended
     WorkerServices services() {
         return {[this](std::function<void()> body) { bodies.push_back(std::move(body)); },
-                [this](int code) { exits.push_back(code); }};
+                [this](int code) { exits.push_back(code); },
+                [this](const std::string& report) { writeFailures.push_back(report); }};
     }
     void runAll() {
         auto all = std::move(bodies);

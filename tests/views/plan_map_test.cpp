@@ -174,6 +174,11 @@ TEST(PlanMap, TitleLegendResidualAndTimeLinesFollowTheirSwitches) {
     v.contour.ContourPlot = 1;
     EXPECT_EQ(texts(drawMap(m, v)).size(), 1u);
     v.contour.ContourPlot = 0;
+    // Nor a legend of them.
+    v.display.LegendMode = 1;
+    EXPECT_FALSE(has(drawMap(m, v), "\"Legend\""));
+    EXPECT_FALSE(has(drawMap(m, v), "90000000"));
+    v.display.LegendMode = 0;
     drawMap(m, v);  // the lines' start values again
 
     v.display.LineColourMode = 1;  // the title keeps the text colour in use
@@ -211,6 +216,9 @@ TEST(PlanMap, EarlyEndsAndThePlotLevelOfBedLetters) {
     ViewState v;
     v.display.LegendMode = 2;
     v.display.PlotLevel = 4;
+    // The user's levels: the legend, drawn at the end of a map, describes them although no column
+    // gives a value.
+    v.contour.NoContourValues = 7;
     // Bed letters without the column map end after the frame; U and V after the arrows.
     for (char var : {'b', 'f', 'j', 'a', 'h', 'U', 'V', 'n'}) {
         v.display.PlotVariable = var;

@@ -52,6 +52,7 @@ TEST(TextPage, FixedLinesPositionsAndColours) {
 
 TEST(TextPage, RangeLinePerLetter) {
     Model m;
+    m.grid.NoCells = 1;
     std::strcpy(m.par.WQComponentName[1].data(), "Oxygen");
     m.par.GrainSizePercentile = 0.5;
     ViewState v;
@@ -88,6 +89,21 @@ TEST(TextPage, RangeLinePerLetter) {
         if (*t.line) {
             EXPECT_NE(text.find("text 10 230 0 255 255 \"" + std::string(t.line) + "\""), std::string::npos) << t.letter;
         }
+    }
+}
+
+// A model without cells has no values: the page gives no min and max of the levels that the last
+// map left (the start values of an empty range).
+TEST(TextPage, NoRangeLineWithoutCells) {
+    Model m;
+    ViewState v;
+    v.contour.NoContourLevels = 7;
+    v.contour.ContourValues[0] = 9e7;
+    v.contour.ContourValues[6] = -9e7;
+    for (const char letter : {'u', 'v', 'z', 'c'}) {
+        v.display.PlotVariable = letter;
+        EXPECT_EQ(rangeLine(m, v), "") << letter;
+        EXPECT_EQ(page(m, v).find("min="), std::string::npos) << letter;
     }
 }
 

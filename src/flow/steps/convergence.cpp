@@ -115,18 +115,23 @@ void report(Model& m, int inner) {
     StatisticsLine(m);
 }
 
-// The export that the interface asked for during the run. A request that arrives while the
-// export runs is kept for the next test.
+// The export that the interface asked for during the run, through the interface's
+// ExportDuringRun when it gives one (a file that cannot be written is shown and the run goes on).
+// A request that arrives while the export runs is kept for the next test.
 void serveExportRequest(Model& m) {
     int request = m.run.ExportRequest.load();
-    switch (request) {
-    case 1: m.it.hooks.WriteResult(m, 0); break;
-    case 2: m.it.hooks.WriteTecplot2D(m, 0, 1); break;
-    case 3: m.it.hooks.WriteTecplot3D(m, 0); break;
-    case 4: m.it.hooks.WriteParaView3D(m, 0); break;
-    case 5: m.it.hooks.WriteParaView2D(m, 0, 1); break;
-    default: break;
-    }
+    const auto write = [&m, request] {
+        switch (request) {
+        case 1: m.it.hooks.WriteResult(m, 0); break;
+        case 2: m.it.hooks.WriteTecplot2D(m, 0, 1); break;
+        case 3: m.it.hooks.WriteTecplot3D(m, 0); break;
+        case 4: m.it.hooks.WriteParaView3D(m, 0); break;
+        case 5: m.it.hooks.WriteParaView2D(m, 0, 1); break;
+        default: break;
+        }
+    };
+    if (request > 0 && request <= 5 && m.run.ExportDuringRun) m.run.ExportDuringRun(m, write);
+    else write();
     if (request > 0) m.run.ExportRequest.compare_exchange_strong(request, 0);
 }
 
