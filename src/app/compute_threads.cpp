@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <filesystem>
+#include <string>
 #include <new>
 #include <thread>
 
@@ -88,6 +90,15 @@ void runWorkerBody(Model& m, const WorkerServices& s, const std::function<void()
     }
 }
 
+std::string anotherRunText(const Model& m) {
+    std::error_code ec;
+    std::filesystem::path dir = std::filesystem::absolute(m.run.dir, ec);
+    dir = (ec ? m.run.dir : dir).lexically_normal();
+    if (dir.has_relative_path() && !dir.has_filename()) dir = dir.parent_path();
+    return "Error: another run is using the case folder '" + dir.string() +
+           "' (vemto-batch, or a desktop program while it computes): nothing was started";
+}
+
 namespace {
 
 // Claims a busy flag for a starter: true when it was 0 and now holds the value.
@@ -98,6 +109,16 @@ bool claim(std::atomic<int>& flag, int value) {
 
 bool readTimeSeries(Model& m, const TaskEntryPoints& t) { return m.par.TimeStep <= 1e-8 || t.ReadTimei(m) <= 0; }
 
+// True when another run (vemto-batch, another desktop program) holds the case folder: the
+// computation does not start, touches no file and says why in the status and a box.
+bool folderTaken(Model& m, const WorkerServices& s, const CaseFolderLock& folder) {
+    if (!folder.inUse()) return false;
+    const std::string text = anotherRunText(m);
+    setStatus(m, text);
+    if (s.reportWriteFailure) s.reportWriteFailure(text);
+    return true;
+}
+
 }  // namespace
 
 bool StartWaterflowThread(Model& m, const TaskEntryPoints& t, const WorkerServices& s) {
@@ -105,6 +126,8 @@ bool StartWaterflowThread(Model& m, const TaskEntryPoints& t, const WorkerServic
     s.startThread([&m, &t, s] {
         runWorkerBody(m, s, [&] {
             FlagDuring busy(m.run.ComputeBusy, 1);
+            const CaseFolderLock folder(m.run.dir);
+            if (folderTaken(m, s, folder)) return;
             if (!readTimeSeries(m, t)) return;
             if (m.par.TransientSediment != 0) {
                 logText(m, "Error in control file: Remove the F 37 data set when computing the water flow only\n");
@@ -133,6 +156,8 @@ bool StartSedimentThread(Model& m, const TaskEntryPoints& t, const WorkerService
     s.startThread([&m, &t, s] {
         runWorkerBody(m, s, [&] {
             FlagDuring busy(m.run.ComputeBusy, 2);
+            const CaseFolderLock folder(m.run.dir);
+            if (folderTaken(m, s, folder)) return;
             if (!readTimeSeries(m, t)) return;
             FlagDuring sediment(m.run.SedimentBusy, 1);
             const std::uintmax_t mark = logMark(m);
@@ -154,6 +179,8 @@ bool StartWaterqualityThread(Model& m, const TaskEntryPoints& t, const WorkerSer
             // The claim kept a second command out until now; the worker routine takes the flag
             // itself (test-and-set), reads "timei" in a transient run and runs the components.
             m.run.WaterQualityBusy = 0;
+            const CaseFolderLock folder(m.run.dir);
+            if (folderTaken(m, s, folder)) return;
             t.WaterqualityThread(m);
         });
     });

@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <string>
+#include <string>
 
 namespace vemto {
 
@@ -29,6 +30,9 @@ struct WorkerServices {
 // The program's services: std::thread(...).detach() and exitProcess.
 WorkerServices systemWorkerServices();
 
+// The status text and box of a computation that another run keeps out of the case folder.
+std::string anotherRunText(const Model& m);
+
 // Runs a computation's body on the calling (worker) thread: holds the model lock while it runs,
 // ends the process through the services when the body ends the process, and reports any other
 // exception in the status text and the log. A file that could not be written (an end with -3)
@@ -37,6 +41,8 @@ WorkerServices systemWorkerServices();
 // and the window, the model and the editor's work stay.
 void runWorkerBody(Model& m, const WorkerServices& s, const std::function<void()>& body);
 
+// Each computation holds the case folder (CaseFolderLock) while it runs; when another run holds it,
+// the computation does not start and says so (status and reportWriteFailure).
 // Compute > Waterflow. The starter claims ComputeBusy (0 -> 1) before the thread starts, so two
 // quick commands cannot both start a run, and refuses while a water-quality run works on the shared
 // equation arrays. The worker reads "timei" in a transient run (an error ends it with ComputeBusy

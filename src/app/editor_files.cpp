@@ -249,7 +249,7 @@ FileOutcome geodataPoints(Model& m, ViewState& v) {
             // Without points there is nothing to show: the points stay hidden.
             shown = 0;
             std::string why;
-            if (r == -1 && log.error != 0) why = std::string(": ") + std::strerror(log.error);
+            if (r == -1 && log.error != 0) why = ": " + writeErrorText(log.error);
             out.warnings.push_back(r == -1   ? "Could not open 'boogie.bed' file" + why
                                    : r == -3 ? "Error in geodatk file"
                                              : "Could not open 'geodata' file");

@@ -159,7 +159,7 @@ std::string writeFailureReport(Model& m) {
     if (f.file.empty()) return {};
     std::string name = f.file.lexically_relative(m.run.dir).string();
     if (name.empty() || name.rfind("..", 0) == 0) name = f.file.string();
-    const std::string why = f.error != 0 ? std::strerror(f.error) : "the system gave no reason";
+    const std::string why = f.error != 0 ? writeErrorText(f.error) : "the system gave no reason";
     const std::string report = "Error: cannot write the file '" + name + "': " + why;
     m.run.log.append(m.run.file("boogie"), report + "\n");
     return report;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/compute_threads.h"
 #include "grid/water_columns.h"
 #include "model/model.h"
 #include "output/tecplot_files.h"
@@ -56,6 +57,17 @@ void Shell::start() {
     workers_.startThread([this] {
         std::uintmax_t mark = 0;
         std::vector<std::string> notices;
+        // The start-up's letters compute in the case folder too: with another run going on there
+        // nothing is read or written, and the window opens on an empty model.
+        const CaseFolderLock folder(m_.run.dir);
+        if (folder.inUse()) {
+            const std::string text = anotherRunText(m_);
+            setStatus(m_, text);
+            ui_.onInterfaceThread([this, text] { showMessage(text); });
+            startupDone_ = 1;
+            ui_.wake();
+            return;
+        }
         {
             std::unique_lock lock(m_.run.Lock);
             startupTasks_.runStartup(m_, outcome_);

@@ -266,6 +266,48 @@ TEST(ComputeThreads, AComputationThatCannotWriteItsResultEndsAloneWithTheReport)
     }
 }
 
+// A computation in a case folder that another run holds (here its lock, as vemto-batch holds it)
+// does not start: the status and the box say so, no file is touched and every busy flag goes back
+// to 0; once the other run has ended, the computation starts. A computation holds the folder
+// while it runs.
+TEST(ComputeThreads, AComputationInAFolderThatAnotherRunUsesDoesNotStart) {
+    const TaskEntryPoints tasks = recordingTasks();
+    for (auto start : {StartWaterflowThread, StartSedimentThread, StartWaterqualityThread}) {
+        test::ScratchDir dir;
+        dir.write("boogie", "the other run's log\n");
+        Model m;
+        m.run.dir = dir.path();
+        m.par.TimeStep = 10.0;  // a transient run would read "timei" first
+        calls.clear();
+        test::RecordedWorkers w;
+        {
+            const CaseFolderLock other(dir.path());
+            ASSERT_TRUE(other.held());
+            ASSERT_TRUE(start(m, tasks, w.services()));
+            w.runAll();
+        }
+        EXPECT_TRUE(calls.empty());
+        ASSERT_EQ(w.writeFailures.size(), 1u);
+        EXPECT_NE(w.writeFailures[0].find("Error: another run is using the case folder '"), std::string::npos)
+            << w.writeFailures[0];
+        EXPECT_EQ(m.run.StatusText.get(), w.writeFailures[0]);
+        EXPECT_EQ(dir.read("boogie"), "the other run's log\n");
+        EXPECT_EQ(m.run.ComputeBusy.load(), 0);
+        EXPECT_EQ(m.run.SedimentBusy.load(), 0);
+        EXPECT_EQ(m.run.WaterQualityBusy.load(), 0);
+
+        TaskEntryPoints holding = tasks;
+        const auto whileRunning = [](Model& mm) { record(CaseFolderLock(mm.run.dir).inUse() ? "held" : "free"); };
+        holding.WaterSolve = whileRunning;
+        holding.morphology_tsc = whileRunning;
+        holding.WaterqualityThread = whileRunning;
+        holding.ReadTimei = [](Model&) { return 0; };
+        ASSERT_TRUE(start(m, holding, w.services()));
+        w.runAll();
+        EXPECT_EQ(calls, std::vector<std::string>{"held"});
+    }
+}
+
 double cpuSeconds() {
     rusage u{};
     getrusage(RUSAGE_SELF, &u);

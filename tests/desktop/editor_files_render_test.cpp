@@ -11,6 +11,7 @@
 
 #include "desktop/desktop_support.h"
 #include "support/case_run.h"
+#include "runcontrol/text_file.h"
 #include "support/test_support.h"
 
 namespace vemto {
@@ -202,6 +203,36 @@ TEST(EditorFilesRender, GridEditsRefusedWhileAComputationRuns) {
     EXPECT_EQ(dir.read("held.txt").substr(0, 14), "ComputeBusy 1\n");
     EXPECT_EQ(dir.read("run.txt").find("\nnomove "), std::string::npos);
     EXPECT_NE(dir.read("after.txt").find("\nnomove 1 1 1\n"), std::string::npos);
+}
+
+// The program started in a case folder that another run uses (here its lock, as vemto-batch holds
+// it) carries out no task letter there: a box says why and the other run's log stays. A state dump
+// into another folder removes none of the user's files there, whatever their names.
+TEST(EditorFilesRender, AFolderThatAnotherRunUsesIsLeftAloneAndNoUsersFileIsRemoved) {
+    test::ScratchDir dir, notes;
+    test::makeCase(dir, {});
+    dir.write("boogie", "the other run's log\n");
+    const std::string users[] = {".thesis.tex.part-2023-12", ".backup.part-99999-old", ".notes.part-123456-draft.txt"};
+    for (const auto& n : users) {
+        dir.write(n, "the user's\n");
+        notes.write(n, "the user's\n");
+    }
+    {
+        const CaseFolderLock other(dir.path());
+        ASSERT_TRUE(other.held());
+        const auto r = test::runRender(dir.path(), {"wait-idle 60", "state " + (notes.path() / "s.txt").string()});
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        EXPECT_NE(r.out.find("Error: another run is using the case folder '" + dir.path().string() + "'"),
+                  std::string::npos)
+            << r.out;
+    }
+    EXPECT_EQ(dir.read("boogie"), "the other run's log\n");
+    EXPECT_FALSE(dir.exists("result"));
+    EXPECT_TRUE(notes.exists("s.txt"));
+    for (const auto& n : users) {
+        EXPECT_EQ(dir.read(n), "the user's\n") << n;
+        EXPECT_EQ(notes.read(n), "the user's\n") << n;
+    }
 }
 
 }  // namespace
