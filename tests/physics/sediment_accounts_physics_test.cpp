@@ -2,12 +2,13 @@
 // account reports equals what entered minus what the bed and the suspension kept; the defect a
 // run reports for too few sediment iterations; the bed-slope transport of several sizes, its
 // mass and its effect; the velocity deflection of one size, which keeps the mass and the flow's
-// face fluxes.
+// face fluxes; the books of a run that computes the sediment of one block of two.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <sstream>
@@ -331,6 +332,87 @@ TEST(SedimentAccountsPhysics, VelocityDeflectionKeepsTheMassAndTheFlowsFluxes) {
                             d.share);
             }
         }
+    }
+}
+
+// The channel in two blocks joined along it, j 2..6 (south) and j 7..11 (north), its bed falling
+// 0.5 m across to the south bank. A block connection in the file makes the grid build join the
+// open sides the blocks share.
+void twoBlockChannel(const test::ScratchDir& d) {
+    std::istringstream in(d.read("unstruc"));
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    // Header: two blocks and one connection (grid point (1, 6) of the one on that of the other).
+    auto head = words(lines[0]);
+    head[3] = "2";
+    head[4] = "1";
+    std::string out;
+    for (const std::string& w : head) out += w + " ";
+    out += "\n";
+    auto south = words(lines[1]), north = south;
+    south[3] = "6";
+    north[2] = "7";
+    for (const auto* b : {&south, &north}) {
+        for (const std::string& w : *b) out += w + " ";
+        out += "\n";
+    }
+    out += "1 1 6 6\n";
+    // The grid-point rows, i = 1..21 and j = 1..11 in the file, listed per block: j 1..6, then 6..11.
+    std::vector<std::string> rows;
+    std::size_t n = 2;
+    for (; n < lines.size() && words(lines[n]).size() != 5; ++n) out += lines[n] + "\n";
+    for (; n < lines.size() && words(lines[n]).size() == 5; ++n) {
+        const auto t = words(lines[n]);
+        const double y = std::stod(t[4]), bed = std::stod(t[1]) - 0.05 * (10.0 - y);
+        rows.push_back(format("%s %lf %s %s %s ", t[0].c_str(), bed, t[2].c_str(), t[3].c_str(), t[4].c_str()));
+    }
+    ASSERT_EQ(rows.size(), 21u * 11u);
+    for (int j0 : {1, 6})
+        for (int i = 1; i <= 21; ++i)
+            for (int j = j0; j <= j0 + 5; ++j) out += rows[static_cast<std::size_t>((i - 1) * 11 + j - 1)] + "\n";
+    for (; n < lines.size(); ++n) out += lines[n] + "\n";
+    d.write("unstruc", out);
+}
+
+// Sediment computed in one block of two (F 188 n): the books of the run are kept over that block,
+// from its start masses to its bed change, with only its part of the inlet's inflow and with what
+// crosses the joint into the block not computed booked as outflow "to block m". Two sands over
+// three frozen-flow steps keep the run's mass within 0.01 % for either block, as over the whole
+// grid.
+TEST(SedimentAccountsPhysics, SedimentOfOneBlockKeepsItsBooks) {
+    test::CaseSetup flow;
+    flow.prepare = twoBlockChannel;
+    auto first = test::runCase(flow);
+    ASSERT_TRUE(first->converged()) << first->log();
+    {
+        // The blocks are joined: faces between the cells of block 1 and of block 2.
+        const vemto::Grid& g = first->m->grid;
+        const int last1 = g.Blocks[1].BlockLastCell;
+        int joint = 0;
+        for (int f = 1; f <= g.NoSurfaces; ++f)
+            if (g.Fcell1[f] > 0 && g.Fcell2[f] > 0 && (g.Fcell1[f] <= last1) != (g.Fcell2[f] <= last1)) ++joint;
+        EXPECT_GT(joint, 0);
+        std::printf("joint faces: %d, cells %d..%d and %d..%d\n", joint, g.Blocks[1].BlockFirstCell, last1,
+                    g.Blocks[2].BlockFirstCell, g.Blocks[2].BlockLastCell);
+    }
+    for (const char* choice : {"", "F 188 1\n", "F 188 2\n"}) {
+        SCOPED_TRACE(choice);
+        test::CaseSetup s;
+        s.prepare = twoBlockChannel;
+        s.earlier = first.get();
+        s.files = {"result"};
+        s.extra = std::string("G 1 23 13 11 2\nF 2 URS\nF 1 E\nF 33 10 5\nF 68 2\nF 37 2\nS 1 0.0004 0.05\n"
+                              "S 2 0.0002 0.025\nN 0 1 0.5\nN 0 2 0.5\nF 106 0.02\nM 1 1 0.0003\nM 1 2 0.0003\n"
+                              "F 4 0.5 50 0.01\nK 1 3 50000\n") + choice;
+        auto r = test::runCase(s);
+        ASSERT_FALSE(r->endCode.has_value()) << r->log();
+        const SedimentMassDefect d = RunMassDefect(*r->m);
+        EXPECT_LT(std::fabs(d.share), 0.01) << d.kg << " kg";
+        if (*choice) {
+            const std::string other = choice[6] == '1' ? "Outflow to block 2: " : "Outflow to block 1: ";
+            EXPECT_NE(r->log().find(other), std::string::npos) << r->log();
+        }
+        std::printf("%s: run defect %.6f kg (%.5f %%)\n", *choice ? std::string(choice, std::strlen(choice) - 1).c_str() : "whole grid", d.kg, d.share);
     }
 }
 
