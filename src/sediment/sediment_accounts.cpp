@@ -2,25 +2,27 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "model/model.h"
 #include "grid/blocks.h"
 #include "runcontrol/run_log.h"
 #include "runcontrol/text_file.h"
+#include "sediment/sediment_range.h"
 
 namespace vemto {
 
 namespace {
 
-// The mass of size s in the bed layers of the range: layers 0 and 1 with the solid fraction of
-// F 26 below F 37 = 3, every layer with its own packing with F 37 = 3.
-double bedMass(const Model& m, int s) {
+// The mass of size s in the bed layers of bed cells first..last: layers 0 and 1 with the solid
+// fraction of F 26 below F 37 = 3, every layer with its own packing with F 37 = 3.
+double bedMass(const Model& m, int s, int first, int last) {
     const Parameters& p = m.par;
     const Grid& g = m.grid;
     const auto& D = m.bed.BSedDistrib;
     double sum = 0.0;
-    for (int b = m.sed.FirstBedCell; b <= m.sed.LastBedCell; ++b) {
+    for (int b = first; b <= last; ++b) {
         if (p.TransientSediment < 3) {
             sum += g.Barea[b] * p.BedSolidFraction * 1000.0 * p.SedDensity *
                    (D(0, 0, b) * D(0, s, b) + D(1, 0, b) * D(1, s, b));
@@ -62,6 +64,87 @@ double plannedVolume(const Model& m) {
     return V;
 }
 
+// The block that holds cell c; 0 when none does.
+int blockOfCell(const Grid& g, int c) {
+    for (int n = 1; n <= lastBlock(g); ++n)
+        if (c >= block(g, n).BlockFirstCell && c <= block(g, n).BlockLastCell) return n;
+    return 0;
+}
+
+// The surface of side t (any of the six codes) of cell c.
+int ownSurface(const Grid& g, int t, int c) {
+    switch (t) {
+        case SideSouth: return g.Csurfs[c];
+        case SideEast: return g.Csurfe[c];
+        case SideNorth: return g.Csurfn[c];
+        case SideWest: return g.Csurfw[c];
+        case SideBottom: return g.Csurfb[c];
+        case SideTop: return g.Csurft[c];
+        default: return 0;
+    }
+}
+
+// The horizontal coefficient of the sediment equations on side t (south, east, north, west) of
+// cell c, the weight with which c sees its neighbour there; 0 for other sides.
+double sideCoefficient(const EquationSystem& e, int t, int c) {
+    switch (t) {
+        case SideSouth: return e.Cas[c];
+        case SideEast: return e.Cae[c];
+        case SideNorth: return e.Can[c];
+        case SideWest: return e.Caw[c];
+        default: return 0.0;
+    }
+}
+
+// The sediment of the step that crossed from the computed cells (the range of the sediment part,
+// F 188) into the cells of a block outside it, booked as outflow and kept per block: through a
+// face between computed cell P and outside cell Q, the equations carry a_QP c_P - a_PQ c_Q (the
+// coefficient with which Q sees P times P's concentration, less the one with which P sees Q
+// times Q's), the convection and diffusion of the face, as the equation of P takes them. Blocks
+// joined side by side have a surface of each block between the same two cells: only the one that
+// is P's own side counts.
+void outflowToOtherBlocks(Model& m) {
+    const Grid& g = m.grid;
+    const int first = g.CellRangeFirst, last = g.CellRangeLast;
+    if (first <= 1 && last >= g.NoCells) return;  // the whole grid is computed
+    const EquationSystem& e = m.eq;
+    SedimentState& sed = m.sed;
+    const double scale = m.par.TimeStep * m.par.SedDensity;
+    const auto inside = [first, last](int c) { return c >= first && c <= last; };
+    for (int f = 1; f <= g.NoSurfaces; ++f) {
+        const int c1 = g.Fcell1[f], c2 = g.Fcell2[f];
+        if (c1 <= 0 || c2 <= 0 || inside(c1) == inside(c2)) continue;
+        const bool firstInside = inside(c1);
+        const int P = firstInside ? c1 : c2, Q = firstInside ? c2 : c1;
+        const int tP = firstInside ? g.Ftype1[f] : g.Ftype2[f], tQ = firstInside ? g.Ftype2[f] : g.Ftype1[f];
+        if (ownSurface(g, tP, P) != f) continue;
+        const double aPQ = sideCoefficient(e, tP, P), aQP = sideCoefficient(e, tQ, Q);
+        const int n = blockOfCell(g, Q);
+        if (sed.OutflowToBlock.size() <= static_cast<std::size_t>(n))
+            sed.OutflowToBlock.resize(static_cast<std::size_t>(n) + 1, 0.0);
+        for (int s = 1; s <= sizeCount(m); ++s) {
+            const double mass = (aQP * sed.Cconc(s, P) - aPQ * sed.Cconc(s, Q)) * scale;
+            sed.ContOutflow += mass;
+            sed.ContOutflowSize[s] += mass;
+            sed.OutflowToBlock[static_cast<std::size_t>(n)] += mass;
+        }
+    }
+}
+
+// The lines of the outflow into the blocks that F 188 leaves out, one per block that sediment
+// crossed into: the mass as the step's report writes it (%lf), or as the end report does (%lg).
+std::string toOtherBlocks(const Model& m, bool endReport) {
+    std::string t;
+    const std::vector<double>& v = m.sed.OutflowToBlock;
+    for (std::size_t n = 1; n < v.size(); ++n) {
+        if (v[n] == 0.0) continue;
+        const int b = static_cast<int>(n);
+        t += endReport ? format("Outflow to block %d: %lg kg\n", b, v[n])
+                       : format("Outflow to block %d: %lf kg\n", b, v[n]);
+    }
+    return t;
+}
+
 }  // namespace
 
 double columnBedArea(const Model& m, int i, int j) {
@@ -73,7 +156,8 @@ double columnBedArea(const Model& m, int i, int j) {
 }
 
 void BedMassStart(Model& m) {
-    for (int s = 1; s <= sizeCount(m); ++s) m.sed.BedMassStart[s] = bedMass(m, s);
+    const SedimentPartRange r = sedimentPartRange(m);
+    for (int s = 1; s <= sizeCount(m); ++s) m.sed.BedMassStart[s] = bedMass(m, s, r.firstBedCell, r.lastBedCell);
 }
 
 SedimentMassDefect RunMassDefect(const Model& m) {
@@ -103,7 +187,9 @@ void SedimentOutflow(Model& m) {
     const Parameters& p = m.par;
     const Grid& g = m.grid;
     SedimentState& sed = m.sed;
-    // Calls f(face, cell) for every face of the outflow groups beside a cell.
+    outflowToOtherBlocks(m);
+    // Calls f(face, cell) for every face of the outflow groups beside a computed cell (a cell of
+    // a block that F 188 leaves out keeps its concentration, and nothing leaves through it).
     const auto eachOutletFace = [&m, &g](auto&& f) {
         for (int gr = 1; gr <= 9; ++gr) {
             const DischargeGroup& d = m.bc.DischargeGroups[static_cast<std::size_t>(gr)];
@@ -111,7 +197,7 @@ void SedimentOutflow(Model& m) {
             for (int n = 0; n < d.DgNoFaces; ++n) {
                 const int face = d.DgFaces[static_cast<std::size_t>(n)];
                 const int k = g.Fcell1[face] != 0 ? g.Fcell1[face] : g.Fcell2[face];
-                if (k >= 1 && k <= g.NoCells) f(face, k);
+                if (k >= g.CellRangeFirst && k <= g.CellRangeLast && k >= 1 && k <= g.NoCells) f(face, k);
             }
         }
     };
@@ -128,8 +214,12 @@ void SedimentOutflow(Model& m) {
         const int c1 = g.Fcell1[f], c2 = g.Fcell2[f];
         if (c1 <= 0 || c2 <= 0) continue;
         const double F = m.flow.Fflux[f];  // from Fcell1 to Fcell2
-        if (area[static_cast<std::size_t>(c1)] > 0.0) inflow[static_cast<std::size_t>(c1)] -= F;
-        if (area[static_cast<std::size_t>(c2)] > 0.0) inflow[static_cast<std::size_t>(c2)] += F;
+        // A cell's own sides only: blocks joined side by side have a surface of each block
+        // between the same two cells, and the cell's continuity takes its own.
+        if (area[static_cast<std::size_t>(c1)] > 0.0 && ownSurface(g, g.Ftype1[f], c1) == f)
+            inflow[static_cast<std::size_t>(c1)] -= F;
+        if (area[static_cast<std::size_t>(c2)] > 0.0 && ownSurface(g, g.Ftype2[f], c2) == f)
+            inflow[static_cast<std::size_t>(c2)] += F;
     }
     eachOutletFace([&](int f, int k) {
         const auto K = static_cast<std::size_t>(k);
@@ -154,7 +244,7 @@ void SedimentBookkeeping(Model& m) {
         for (int b = sed.FirstBedCell; b <= sed.LastBedCell; ++b)
             sed.ContBedchange += bed.Bmove[b] * p.BedSolidFraction * 1000.0 * p.SedDensity * g.Barea[b];
     for (int s = 1; s <= n; ++s) {
-        sed.BedLayerChange[s] = bedMass(m, s) - sed.BedMassStart[s];
+        sed.BedLayerChange[s] = bedMass(m, s, sed.FirstBedCell, sed.LastBedCell) - sed.BedMassStart[s];
         sed.SuspMass[s] = suspendedMass(m, s);
     }
     // 3.
@@ -183,6 +273,7 @@ void ContinuityReport(Model& m, double V) {
     m.run.RoutineText.set(" Continuity check            ");
     std::string t = format("Continuity: Bedchange %lf kg, Inflow %lf kg, Outflow %lf kg, Volume bed change %lf m3\n",
                            sed.ContBedchange, sed.SedInflowTotal, sed.ContOutflow, V);
+    t += toOtherBlocks(m, false);
     t += format("Defect from erosion under non-movable bed: %lf kg\n", m.bed.NonMovableDefect);
     t += format("Bed outflow move defect: %lf kg\n", m.bed.BedOutflowMoveDefect);
     t += format("Susp. volume change defect: %lg kg\n", m.bed.SuspVolumeChangeDefect);
@@ -249,6 +340,7 @@ void MorphologyEndReport(Model& m) {
     t += format("Time: %lf seconds\n", m.run.SimTime);
     t += format("Continuity: Bedchange %lg kg, Inflow %lg kg, Outflow %lg kg\n", sed.ContBedchange, sed.SedInflowTotal,
                 sed.ContOutflow);
+    t += toOtherBlocks(m, true);
     t += format("BedMoveDefAbs+Move: %lg %lg (kg)\n", m.bed.BedMoveDefectAbs, m.bed.BedMoveDefect);
     t += format("Bed outflow move defect: %lf (kg)\n", m.bed.BedOutflowMoveDefect);
     t += format("Susp. volume change defect: %lg (kg)\n", m.bed.SuspVolumeChangeDefect);

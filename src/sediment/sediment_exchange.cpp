@@ -340,15 +340,37 @@ bool pickupMethod(Model& m, bool layered) {
     return true;
 }
 
-// Velocity deflection by the bed slope, acting through the face coefficients only.
-void deflectVelocities(Model& m) {
+// Velocity deflection by the bed slope, acting through the face coefficients of the sediment
+// equation only. The near-bed velocities are turned across the slope; what that changes in the
+// face fluxes (the fluxes of the deflected velocities less those of the undeflected ones, both
+// computed the same way) is added to the flow's fluxes, and the horizontal coefficients are made
+// from the sum. The flow keeps its own face fluxes: a frozen flow keeps them for the next steps and
+// writes them to "result", and the outflow of the step is booked from them. The deflected fluxes
+// do not satisfy continuity, so the net outflow they add to each cell is returned in
+// `netOutflow` (per cell, kg/s of water): the central coefficient takes it, which keeps the
+// transport conservative.
+void deflectVelocities(Model& m, std::vector<double>& netOutflow) {
     const Parameters& p = m.par;
     Grid& g = m.grid;
     FlowState& fl = m.flow;
+    const int first = g.SurfRangeFirst, last = g.SurfRangeLast;
+    const long lo = fl.Fflux.lo(), hi = std::min<long>(fl.Fflux.hi(), g.NoSurfaces);
+    const auto fluxes = [&fl, lo, hi] {
+        std::vector<double> v;
+        v.reserve(static_cast<std::size_t>(std::max(hi - lo + 1, 0L)));
+        for (long f = lo; f <= hi; ++f) v.push_back(fl.Fflux[f]);
+        return v;
+    };
+    const auto at = [lo](const std::vector<double>& v, long f) { return v[static_cast<std::size_t>(f - lo)]; };
+    const std::vector<double> flow = fluxes();
+    forEachWetColumn(m, [&](int, int c) {
+        fl.CuOld[c] = fl.Cu[c];
+        fl.CvOld[c] = fl.Cv[c];
+    });
+    ComputeFaceFluxes(m, first, last);
+    const std::vector<double> undeflected = fluxes();
     forEachWetColumn(m, [&](int b, int c) {
         const double u = fl.Cu[c], v = fl.Cv[c];
-        fl.CuOld[c] = u;
-        fl.CvOld[c] = v;
         double r = 300.0 * std::max(fl.Ckinen[c], 0.0) /
                    (std::fabs(p.ShieldsCrit) * 9810.0 * (p.SedDensity - 1.0) * p.SedDiameter[1]);
         if (p.SlopeTransportMode == 10) {
@@ -364,12 +386,24 @@ void deflectVelocities(Model& m) {
         fl.Cu[c] = u + v * k;
         fl.Cv[c] = v - u * k;
     });
-    ComputeFaceFluxes(m, g.SurfRangeFirst, g.SurfRangeLast);
-    ComputeScalarFaceCoeffs(m, g.SurfRangeFirst, g.SurfRangeLast);
+    ComputeFaceFluxes(m, first, last);
+    for (long f = lo; f <= hi; ++f) fl.Fflux[f] = at(flow, f) + (fl.Fflux[f] - at(undeflected, f));
+    ComputeScalarFaceCoeffs(m, first, last);
+    // The net outflow the deflection adds, over the faces whose coefficients were made from it.
+    netOutflow.assign(static_cast<std::size_t>(g.NoCells) + 1, 0.0);
+    for (int f = std::max<int>(first, static_cast<int>(lo)); f <= std::min<long>(last, hi); ++f) {
+        if (g.Ftype1[f] == SideTop || g.Ftype2[f] == SideTop) continue;
+        const int c1 = g.Fcell1[f], c2 = g.Fcell2[f];
+        if (c1 <= 0 || c2 <= 0) continue;
+        const double dF = fl.Fflux[f] - at(flow, f);  // from c1 to c2
+        netOutflow[static_cast<std::size_t>(c1)] += dF;
+        netOutflow[static_cast<std::size_t>(c2)] -= dF;
+    }
     forEachWetColumn(m, [&](int, int c) {
         fl.Cu[c] = fl.CuOld[c];
         fl.Cv[c] = fl.CvOld[c];
     });
+    for (long f = lo; f <= hi; ++f) fl.Fflux[f] = at(flow, f);
 }
 
 void flocculation(Model& m) {
@@ -431,16 +465,19 @@ bool SedimentExchange(Model& m) {
     else ComputeSedimentCoeffs(m, g.SurfRangeFirst, g.SurfRangeLast);
     if (m.it.FlowDiverged == 1) return false;
     // 6.
-    if ((p.SlopeTransportMode == 1 && p.NoSizes == 1) || p.SedFormulaNo == 10) deflectVelocities(m);
-    // 7: transient term.
+    std::vector<double> deflectionOutflow;
+    if ((p.SlopeTransportMode == 1 && p.NoSizes == 1) || p.SedFormulaNo == 10) deflectVelocities(m, deflectionOutflow);
+    // 7: transient term (with the velocity deflection also the net outflow it adds to the cell).
     for (int c = first; c <= last; ++c) {
         const double a = g.Cvolume[c] * 1000.0 / p.TimeStep;
+        const double out = deflectionOutflow.empty() ? 0.0 : deflectionOutflow[static_cast<std::size_t>(c)];
         if (single) {
-            e.Cap[c] = a + e.Cae[c] + e.Caw[c] + e.Can[c] + e.Cas[c] + e.Cat[c] + e.Cab[c];
+            e.Cap[c] = a + e.Cae[c] + e.Caw[c] + e.Can[c] + e.Cas[c] + e.Cat[c] + e.Cab[c] + out;
             e.Csource[c] = a * sed.Cconc_old(1, c);
         } else {
             for (int s = 1; s <= p.NoSizes; ++s) {
-                e.CapSize(s, c) = a + e.Cae[c] + e.Caw[c] + e.Can[c] + e.Cas[c] + e.CabSize(s, c) + e.CatSize(s, c);
+                e.CapSize(s, c) =
+                    a + e.Cae[c] + e.Caw[c] + e.Can[c] + e.Cas[c] + e.CabSize(s, c) + e.CatSize(s, c) + out;
                 e.Csources(s, c) = a * sed.Cconc_old(s, c);
             }
         }

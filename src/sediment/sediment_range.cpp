@@ -68,6 +68,53 @@ bool SetSedimentRange(Model& m, int pass) {
     return true;
 }
 
+namespace {
+
+// Whether F 188 puts block n into the sediment part.
+bool inSedimentPart(const Grid& g, int choice, int n) {
+    return choice > 0 ? n == choice : block(g, n).BlockNestLevel >= 1;
+}
+
+}  // namespace
+
+SedimentPartRange sedimentPartRange(const Model& m) {
+    const Grid& g = m.grid;
+    const int choice = m.par.OptionF188;
+    SedimentPartRange r{1, g.NoCells, 1, g.NoSurfaces, 1, g.NoBedCells};
+    if (choice == 0) return r;
+    int first = 0, last = 0;
+    for (int n = 1; n <= lastBlock(g); ++n)
+        if (inSedimentPart(g, choice, n)) {
+            if (first == 0) first = n;
+            last = n;
+        }
+    if (first == 0) return r;  // refused at start
+    const BlockRecord& a = block(g, first);
+    const BlockRecord& z = block(g, last);
+    return {a.BlockFirstCell, z.BlockLastCell, a.BlockFirstSurface, z.BlockLastSurface, a.BlockFirstBedCell,
+            z.BlockLastBedCell};
+}
+
+void SetSedimentPartRange(Model& m) {
+    Grid& g = m.grid;
+    const int choice = m.par.OptionF188;
+    if (choice == 0) return SetWholeGridSedimentRange(m);
+    bool any = false;
+    for (int n = 1; n <= lastBlock(g); ++n) {
+        const bool on = inSedimentPart(g, choice, n);
+        record(g, n).BlockBedActive = on ? 1 : 0;
+        any = any || on;
+    }
+    if (!any) return;  // refused at start
+    const SedimentPartRange r = sedimentPartRange(m);
+    g.CellRangeFirst = r.firstCell;
+    g.CellRangeLast = r.lastCell;
+    g.SurfRangeFirst = r.firstSurface;
+    g.SurfRangeLast = r.lastSurface;
+    m.sed.FirstBedCell = r.firstBedCell;
+    m.sed.LastBedCell = r.lastBedCell;
+}
+
 int sedimentPassCount(const Model& m) {
     const Parameters& p = m.par;
     int passes = 1;

@@ -18,4 +18,15 @@ void SetWholeGridSedimentRange(Model& m);
 // The number of computation passes: the largest pass of "G 25", 1 without it.
 int sedimentPassCount(const Model& m);
 
+// The ranges of the sediment part of a step by F 188: block n (n > 0), the nested blocks (-1:
+// from the first of them to the last), else the whole grid. The start masses and the books of the
+// run are kept over the same cells and bed cells.
+struct SedimentPartRange {
+    int firstCell = 0, lastCell = 0, firstSurface = 0, lastSurface = 0, firstBedCell = 0, lastBedCell = 0;
+};
+SedimentPartRange sedimentPartRange(const Model& m);
+// Sets those ranges, with the beds of those blocks active (the whole grid: as
+// SetWholeGridSedimentRange).
+void SetSedimentPartRange(Model& m);
+
 }  // namespace vemto

@@ -139,11 +139,13 @@ void recirculation(Model& m, const Target& t, std::array<double, kGroups + 1>& c
 }
 
 // Adds the inflow rate `rate` (kg/s) of concentration c at cell `cell` to the equation, the bed
-// cell's discharge and the budget.
+// cell's discharge and the budget. The budget takes only what enters the computed cells (the
+// range of the sediment part, F 188): a cell outside it is not solved, so nothing enters there.
 void addInflow(Model& m, const Target& t, int cell, double rate, double c) {
     t.cap[cell] += rate;
     t.source[cell] += rate * c;
     if (const int b = lowestColumnCell(m.grid, cell); b > 0 && t.k == 1) m.bed.BInflowDischarge[b] += rate;
+    if (cell < m.grid.CellRangeFirst || cell > m.grid.CellRangeLast) return;
     const double mass = rate * c * m.par.TimeStep * m.par.SedDensity;
     m.sed.SedInflowTotal += mass;
     m.sed.SedInflowSize[at(t.k)] += mass;

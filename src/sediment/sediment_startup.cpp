@@ -196,6 +196,7 @@ void startAccounts(Model& m) {
     if (m.input.AlldataRead == 0) m.run.SimTime = 0.0;
     m.bed.BedMoveDefectAbs = m.bed.BedMoveDefect = sed.ContBedchange = sed.SedInflowTotal = sed.ContOutflow = 0.0;
     m.bed.SuspVolumeChangeDefect = 0.0;
+    sed.OutflowToBlock.clear();
     sed.SavedCf = m.eq.Cf;
     SetWholeGridSedimentRange(m);
     if (m.par.TransientSediment != 0) stampTimer(m, 0);
@@ -234,13 +235,15 @@ void activeLayerAndSuspension(Model& m) {
     const int sizes = std::clamp(p.NoSizes, 0, kMaxSedimentSizes);
     sed.SumVolConc.assign(static_cast<std::size_t>(sizes) + 1, 0.0);
     m.bed.BedchangeSize.assign(static_cast<std::size_t>(sizes) + 1, 0.0);
+    // The suspended mass at the start over the cells of the sediment part (F 188), as the books.
+    const SedimentPartRange part = sedimentPartRange(m);
     for (int s = 1; s <= sizes; ++s) {
         sed.SedInflowSize[s] = sed.ContOutflowSize[s] = sed.SuspMass[s] = 0.0;
         m.bed.NonMovableDefect = 0.0;
         double vol = 1e-30, mass = 0.0;
         if (sed.Cconc.allocated()) {
             for (int c = 1; c <= g.NoCells; ++c) vol += g.Cvolume[c] * sed.Cconc(s, c);
-            for (int c = g.CellRangeFirst; c <= g.CellRangeLast; ++c)
+            for (int c = part.firstCell; c <= part.lastCell; ++c)
                 mass += sed.Cconc(s, c) * p.SedDensity * 1000.0 * g.Cvolume[c];
         }
         sed.SumVolConc[static_cast<std::size_t>(s)] = vol;

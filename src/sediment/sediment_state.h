@@ -49,6 +49,9 @@ struct SedimentState {
     std::array<double, kMaxSedimentSizes + 1> SuspMassStart{};    // suspended at the start
     std::array<double, kMaxSedimentSizes + 1> BedMassStart{};     // in the bed layers at the start
     std::array<double, kMaxSedimentSizes + 1> BedLayerChange{};   // in the bed layers now - start
+    // Per block [block]: the part of ContOutflow that crossed from the computed cells into block n,
+    // which F 188 leaves out of the computation (negative when more came back from it).
+    std::vector<double> OutflowToBlock;
     // Suspended volume of every size in all cells, the last values of a "bootime" record.
     std::array<double, kMaxSedimentSizes + 1> SuspVolume{};
     // --- end of the mass accounts ---

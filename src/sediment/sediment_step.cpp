@@ -63,34 +63,6 @@ void flowPass(Model& m) {
     }
 }
 
-// The ranges of the sediment part by F 188: the whole grid, block n (n > 0) or the nested blocks
-// (-1), with the beds of those blocks active.
-void sedimentPartRange(Model& m) {
-    Grid& g = m.grid;
-    SedimentState& sed = m.sed;
-    const int choice = m.par.OptionF188;
-    if (choice == 0) return SetWholeGridSedimentRange(m);
-    int first = 0, lastNested = 0;
-    for (int n = 1; n <= lastBlock(g); ++n) {
-        BlockRecord& r = record(g, n);
-        const bool on = choice > 0 ? n == choice : r.BlockNestLevel >= 1;
-        r.BlockBedActive = on ? 1 : 0;
-        if (on) {
-            if (first == 0) first = n;
-            lastNested = n;
-        }
-    }
-    if (first == 0) return;  // refused at start
-    const BlockRecord& a = block(g, first);
-    const BlockRecord& z = block(g, lastNested);
-    g.CellRangeFirst = a.BlockFirstCell;
-    g.CellRangeLast = z.BlockLastCell;
-    g.SurfRangeFirst = a.BlockFirstSurface;
-    g.SurfRangeLast = z.BlockLastSurface;
-    sed.FirstBedCell = a.BlockFirstBedCell;
-    sed.LastBedCell = z.BlockLastBedCell;
-}
-
 // The discharges of the groups at SimTime: the groups' own without "timei" rows, else the rows
 // interpolated in time (one row: its values; groups 3 to 9 without faces keep theirs).
 void refreshDischarges(Model& m) {
@@ -208,7 +180,7 @@ bool flow(Model& m) {
 // of the loop given back. False when the run is to return.
 bool suspendedSediment(Model& m) {
     m.run.RoutineText.set(" Sediments            ");
-    sedimentPartRange(m);
+    SetSedimentPartRange(m);
     if (!SedimentExchange(m)) return false;
     m.eq.Cf = m.sed.SavedCf;
     return true;

@@ -276,10 +276,10 @@ TEST(SedimentLoopCase, ClosedBasinKeepsItsMass) {
 }
 
 // The velocity deflection of F 78 1 turns the velocities by the cross-slope component
-// (v nx - u ny) before the face fluxes of the sediment equation are computed; those fluxes stay.
-// With a flow along x on frozen flow (F 68 2): a bed sloping along the flow deflects nothing, so
-// the fluxes are those of the undeflected velocities, and a bed sloping across the flow changes
-// them. Without F 78 the fluxes stay as they were set.
+// (v nx - u ny) for the horizontal coefficients of the sediment equation only; the flow keeps its
+// face fluxes. With a flow along x on frozen flow (F 68 2): a bed sloping along the flow deflects
+// nothing, and a bed sloping across the flow changes the coefficients; in every case the face
+// fluxes are those the flow had.
 // The bed vector of the deflection case and the face fluxes of its undeflected velocities.
 double slopeX = 0.0, slopeY = 0.0;
 std::vector<double> undeflectedFluxes;
@@ -315,6 +315,9 @@ TEST(SedimentLoopCase, VelocityDeflectionTakesTheCrossSlopeComponent) {
         {"slope along the flow", 0.1, 0.0, "F 78 1 0.6\n", false},
         {"slope across the flow", 0.0, 0.1, "F 78 1 0.6\n", true},
     };
+    // The north and south coefficients of every cell after the run along the flow, which the
+    // deflection leaves as they are.
+    std::vector<double> along;
     for (const Slope& sl : slopes) {
         SCOPED_TRACE(sl.name);
         slopeX = sl.nx;
@@ -335,10 +338,24 @@ TEST(SedimentLoopCase, VelocityDeflectionTakesTheCrossSlopeComponent) {
             largest = std::max(largest, std::fabs(before[static_cast<std::size_t>(f)]));
         }
         EXPECT_GT(largest, 0.0);
-        if (sl.deflected)
-            EXPECT_GT(change, 1e-3 * largest);
-        else
-            EXPECT_EQ(change, 0.0);
+        EXPECT_EQ(change, 0.0);
+        if (!*sl.control) continue;
+        std::vector<double> coefficients;
+        for (int c = 1; c <= m.grid.NoCells; ++c) {
+            coefficients.push_back(m.eq.Can[c]);
+            coefficients.push_back(m.eq.Cas[c]);
+        }
+        if (!sl.deflected) {
+            along = coefficients;
+            continue;
+        }
+        ASSERT_EQ(coefficients.size(), along.size());
+        double turned = 0.0, size = 0.0;
+        for (std::size_t k = 0; k < along.size(); ++k) {
+            turned = std::max(turned, std::fabs(coefficients[k] - along[k]));
+            size = std::max(size, std::fabs(along[k]));
+        }
+        EXPECT_GT(turned, 1e-3 * size);
     }
 }
 

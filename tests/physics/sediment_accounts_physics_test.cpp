@@ -1,12 +1,14 @@
 // The books of whole sediment runs against their own physics: every step, the outflow the
 // account reports equals what entered minus what the bed and the suspension kept; the defect a
 // run reports for too few sediment iterations; the bed-slope transport of several sizes, its
-// mass and its effect.
+// mass and its effect; the velocity deflection of one size, which keeps the mass and the flow's
+// face fluxes; the books of a run that computes the sediment of one block of two.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <sstream>
@@ -242,6 +244,176 @@ TEST(SedimentAccountsPhysics, BedSlopeTransportOfTwoSizesMovesSedimentDownTheSlo
     EXPECT_NE(without, with);
     EXPECT_LT(m1, m0 - 0.01 * std::fabs(m0));
     std::printf("bed-change moment about the axis: %g without, %g with F 78 1\n", m0, m1);
+}
+
+// The words of a line.
+std::vector<std::string> words(const std::string& line) {
+    std::istringstream fields(line);
+    std::vector<std::string> t;
+    for (std::string f; fields >> f;) t.push_back(f);
+    return t;
+}
+
+// The channel made 120 m x 12 m with 8 m3/s: every x and y of the grid points and of the
+// discharge groups' area points times 1.2, the bed falling 0.6 m across, from the north bank to
+// the south bank (y = 0); `lift` raises bed and water (for fixed levels, which G 3 gives from 0 up).
+void deflectionChannel(const test::ScratchDir& d, double lift) {
+    std::istringstream in(test::replaceAll(d.read("unstruc"), "10000.000000", "8000.000000"));
+    std::string out;
+    for (std::string line; std::getline(in, line); out += line + "\n") {
+        const auto t = words(line);
+        if (t.size() == 5) {
+            const double x = 1.2 * std::stod(t[3]), y = 1.2 * std::stod(t[4]);
+            const double bed = std::stod(t[1]) - 0.6 / 12.0 * (12.0 - y) + lift, level = std::stod(t[2]) + lift;
+            line = format("%s %lf %lf %lf %lf ", t[0].c_str(), bed, level, x, y);
+        } else if (t.size() == 2) {
+            line = format("%lf %lf", 1.2 * std::stod(t[0]), 1.2 * std::stod(t[1]));
+        }
+    }
+    d.write("unstruc", out);
+}
+
+// Fixed levels for the lifted channel: its bed runs from 8.4 m (south bank) to 9 m, the water
+// stands at 10 m.
+const std::string kDeflectionLevels = "F 64 1\nG 3 0 8.4 8.5 8.6 8.7 8.8 8.9 9 9.25 9.5 9.75 10\n";
+
+// The face-flux lines of a "result" text.
+std::string fluxSection(const std::string& result) {
+    std::istringstream in(result);
+    std::string out;
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind("F ", 0) == 0) out += line + "\n";
+    return out;
+}
+
+// The velocity deflection of one sand along a sloping bed (F 78 1 with one size, and F 84 10) acts
+// through the coefficients of the sediment equations only: three frozen-flow steps of one sand
+// keep the run's mass within 0.01 % under each bed-exchange method of F 37, on an ordinary and on
+// a fixed-level grid, and "result" carries the flow's face fluxes, byte for byte those of the run
+// without the deflection; with F 78 1 the bed changes differently from the run without it.
+TEST(SedimentAccountsPhysics, VelocityDeflectionKeepsTheMassAndTheFlowsFluxes) {
+    struct Grid {
+        const char* name;
+        double lift;
+        std::string levels;
+    };
+    for (const Grid& grid : {Grid{"ordinary grid", 0.0, ""}, Grid{"fixed levels", 10.0, kDeflectionLevels}}) {
+        SCOPED_TRACE(grid.name);
+        const auto prepare = [lift = grid.lift](const test::ScratchDir& d) { deflectionChannel(d, lift); };
+        test::CaseSetup flow;
+        flow.prepare = prepare;
+        flow.extra = grid.levels;
+        auto first = test::runCase(flow);
+        ASSERT_TRUE(first->converged()) << first->log();
+        const auto run = [&](const std::string& extra) {
+            test::CaseSetup s;
+            s.prepare = prepare;
+            s.earlier = first.get();
+            s.files = {"result"};
+            s.extra = grid.levels +
+                      "F 2 URS\nF 1 E\nF 33 10 5\nF 68 2\nS 1 0.00025 0.03\nN 0 1 1.0\nF 106 0.02\n"
+                      "M 1 1 0.0003\nF 4 0.5 50 0.01\nK 1 3 50000\n" + extra;
+            auto r = test::runCase(s);
+            EXPECT_FALSE(r->endCode.has_value()) << r->log();
+            return r;
+        };
+        for (const char* method : {"F 37 1\n", "F 37 2\n", "F 37 3\n"}) {
+            auto plain = run(method);
+            for (const char* deflection : {"F 78 1 0.6\n", "F 84 10\n"}) {
+                SCOPED_TRACE(std::string(method) + deflection);
+                auto r = run(std::string(method) + deflection);
+                const SedimentMassDefect d = RunMassDefect(*r->m);
+                EXPECT_LT(std::fabs(d.share), 0.01) << d.kg << " kg";
+                EXPECT_EQ(fluxSection(r->dir.read("result")), fluxSection(plain->dir.read("result")));
+                if (deflection[2] == '7') {
+                    EXPECT_NE(r->dir.read("bedres.t"), plain->dir.read("bedres.t"));
+                }
+                std::printf("%s, F 37 %c, %.7s: run defect %.6f kg (%.5f %%)\n", grid.name, method[5], deflection, d.kg,
+                            d.share);
+            }
+        }
+    }
+}
+
+// The channel in two blocks joined along it, j 2..6 (south) and j 7..11 (north), its bed falling
+// 0.5 m across to the south bank. A block connection in the file makes the grid build join the
+// open sides the blocks share.
+void twoBlockChannel(const test::ScratchDir& d) {
+    std::istringstream in(d.read("unstruc"));
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    // Header: two blocks and one connection (grid point (1, 6) of the one on that of the other).
+    auto head = words(lines[0]);
+    head[3] = "2";
+    head[4] = "1";
+    std::string out;
+    for (const std::string& w : head) out += w + " ";
+    out += "\n";
+    auto south = words(lines[1]), north = south;
+    south[3] = "6";
+    north[2] = "7";
+    for (const auto* b : {&south, &north}) {
+        for (const std::string& w : *b) out += w + " ";
+        out += "\n";
+    }
+    out += "1 1 6 6\n";
+    // The grid-point rows, i = 1..21 and j = 1..11 in the file, listed per block: j 1..6, then 6..11.
+    std::vector<std::string> rows;
+    std::size_t n = 2;
+    for (; n < lines.size() && words(lines[n]).size() != 5; ++n) out += lines[n] + "\n";
+    for (; n < lines.size() && words(lines[n]).size() == 5; ++n) {
+        const auto t = words(lines[n]);
+        const double y = std::stod(t[4]), bed = std::stod(t[1]) - 0.05 * (10.0 - y);
+        rows.push_back(format("%s %lf %s %s %s ", t[0].c_str(), bed, t[2].c_str(), t[3].c_str(), t[4].c_str()));
+    }
+    ASSERT_EQ(rows.size(), 21u * 11u);
+    for (int j0 : {1, 6})
+        for (int i = 1; i <= 21; ++i)
+            for (int j = j0; j <= j0 + 5; ++j) out += rows[static_cast<std::size_t>((i - 1) * 11 + j - 1)] + "\n";
+    for (; n < lines.size(); ++n) out += lines[n] + "\n";
+    d.write("unstruc", out);
+}
+
+// Sediment computed in one block of two (F 188 n): the books of the run are kept over that block,
+// from its start masses to its bed change, with only its part of the inlet's inflow and with what
+// crosses the joint into the block not computed booked as outflow "to block m". Two sands over
+// three frozen-flow steps keep the run's mass within 0.01 % for either block, as over the whole
+// grid.
+TEST(SedimentAccountsPhysics, SedimentOfOneBlockKeepsItsBooks) {
+    test::CaseSetup flow;
+    flow.prepare = twoBlockChannel;
+    auto first = test::runCase(flow);
+    ASSERT_TRUE(first->converged()) << first->log();
+    {
+        // The blocks are joined: faces between the cells of block 1 and of block 2.
+        const vemto::Grid& g = first->m->grid;
+        const int last1 = g.Blocks[1].BlockLastCell;
+        int joint = 0;
+        for (int f = 1; f <= g.NoSurfaces; ++f)
+            if (g.Fcell1[f] > 0 && g.Fcell2[f] > 0 && (g.Fcell1[f] <= last1) != (g.Fcell2[f] <= last1)) ++joint;
+        EXPECT_GT(joint, 0);
+        std::printf("joint faces: %d, cells %d..%d and %d..%d\n", joint, g.Blocks[1].BlockFirstCell, last1,
+                    g.Blocks[2].BlockFirstCell, g.Blocks[2].BlockLastCell);
+    }
+    for (const char* choice : {"", "F 188 1\n", "F 188 2\n"}) {
+        SCOPED_TRACE(choice);
+        test::CaseSetup s;
+        s.prepare = twoBlockChannel;
+        s.earlier = first.get();
+        s.files = {"result"};
+        s.extra = std::string("G 1 23 13 11 2\nF 2 URS\nF 1 E\nF 33 10 5\nF 68 2\nF 37 2\nS 1 0.0004 0.05\n"
+                              "S 2 0.0002 0.025\nN 0 1 0.5\nN 0 2 0.5\nF 106 0.02\nM 1 1 0.0003\nM 1 2 0.0003\n"
+                              "F 4 0.5 50 0.01\nK 1 3 50000\n") + choice;
+        auto r = test::runCase(s);
+        ASSERT_FALSE(r->endCode.has_value()) << r->log();
+        const SedimentMassDefect d = RunMassDefect(*r->m);
+        EXPECT_LT(std::fabs(d.share), 0.01) << d.kg << " kg";
+        if (*choice) {
+            const std::string other = choice[6] == '1' ? "Outflow to block 2: " : "Outflow to block 1: ";
+            EXPECT_NE(r->log().find(other), std::string::npos) << r->log();
+        }
+        std::printf("%s: run defect %.6f kg (%.5f %%)\n", *choice ? std::string(choice, std::strlen(choice) - 1).c_str() : "whole grid", d.kg, d.share);
+    }
 }
 
 }  // namespace
