@@ -82,29 +82,30 @@ void joinOpenSides(Model& m, int n) {
     }
 }
 
-void reportCopyLevelFull(Model& m, int cells) {
+// A copy level that does not fit the arrays ends the run with -1 after its message: a level left
+// half made would be computed on as if it were whole.
+[[noreturn]] void copyLevelFull(Model& m, int cells) {
     const Grid& g = m.grid;
     logOrStatus(m, format("Error: Unstructured arrays are too small. Increase with the F 65 data set.\n"
                           " \t\t\t\tNoPoints, NoSurfaces, NoCells = %d %d %d\n",
                           g.NoPoints, g.NoSurfaces, cells));
+    endProcess(m, -1);
 }
 
-// The capacity test of the copy levels after each cell: true, after the message, when full.
-bool copyLevelFull(Model& m) {
+// The capacity test of the copy levels after each cell.
+void checkCopyLevelRoom(Model& m) {
     const Grid& g = m.grid;
     const Parameters& p = m.par;
-    if (g.NoPoints < p.MaxPoints - 1 && g.NoSurfaces < p.MaxFlater - 1 && g.NoCells < p.MaxCeller - 1) return false;
-    reportCopyLevelFull(m, g.NoCells);
-    return true;
+    if (g.NoPoints < p.MaxPoints - 1 && g.NoSurfaces < p.MaxFlater - 1 && g.NoCells < p.MaxCeller - 1) return;
+    copyLevelFull(m, g.NoCells);
 }
 
-// Whether the number after `last` is a cell of the arrays. The build of the cells stops at
+// The number after `last` must be a cell of the arrays. The build of the cells stops at
 // MaxCeller - 1, before it reaches a number past that, so this only ends a level that the build
 // would end too, but before any number is written past the cell arrays.
-bool nextCellFits(Model& m, int last) {
-    if (last + 1 < m.par.MaxCeller && last + 1 <= m.grid.Ckind.hi()) return true;
-    reportCopyLevelFull(m, last);
-    return false;
+void checkNextCell(Model& m, int last) {
+    if (last + 1 < m.par.MaxCeller && last + 1 <= m.grid.Ckind.hi()) return;
+    copyLevelFull(m, last);
 }
 
 // Neighbours of a level cell from GridCellIndex level 1, the west and south surfaces from the
@@ -118,12 +119,12 @@ void levelNeighbours(Grid& g, const BlockRecord& b, int i, int j) {
     if (j > b.BlockJFirst && south > 0) g.NewCellSurface[SideSouth] = g.Csurfn[south];
 }
 
-// Builds the cell numbered at (i, j) from the buffer and counts it. False when the arrays are
-// full afterwards.
-bool addLevelCell(Model& m, int c) {
+// Builds the cell numbered at (i, j) from the buffer and counts it; the run ends when the arrays
+// are full afterwards.
+void addLevelCell(Model& m, int c) {
     AddCell(m, c);
     m.grid.NoCells = c;
-    return !copyLevelFull(m);
+    checkCopyLevelRoom(m);
 }
 
 // ---- Column levels of the multi-level driver ----
@@ -474,7 +475,7 @@ void Build2DLevel(Model& m) {
         for (int j = blk.BlockJFirst; j <= blk.BlockJLast; ++j)
             for (int i = blk.BlockIFirst; i <= blk.BlockILast; ++i) {
                 if (lowestCell(g, i, j) <= 0) continue;
-                if (!nextCellFits(m, next)) return;
+                checkNextCell(m, next);
                 g.GridCellIndex(i, j, 1) = ++next;
                 g.Ckind[next] = 1;
             }
@@ -492,7 +493,7 @@ void Build2DLevel(Model& m) {
                     g.NewCellZ[k + 4] = g.Pz[over];
                 }
                 levelNeighbours(g, blk, i, j);
-                if (!addLevelCell(m, c)) return;
+                addLevelCell(m, c);
             }
     }
     closeLevelRecord(g, n);
@@ -513,7 +514,7 @@ void BuildShallowWaterBlock(Model& m) {
     int next = g.NoCells;
     for (int j = first.BlockJFirst; j <= first.BlockJLast; ++j)
         for (int i = first.BlockIFirst; i <= first.BlockILast; ++i) {
-            if (!nextCellFits(m, next)) return;
+            checkNextCell(m, next);
             ++next;
             g.GridZ(i, j, 0) = next;
             g.GridCellIndex(i, j, 1) = next;
@@ -530,7 +531,7 @@ void BuildShallowWaterBlock(Model& m) {
                 g.NewCellZ[k + 4] = g.GridZ(pi, pj, nk);
             }
             levelNeighbours(g, first, i, j);
-            if (!addLevelCell(m, g.GridCellIndex(i, j, 1))) return;
+            addLevelCell(m, g.GridCellIndex(i, j, 1));
         }
     closeLevelRecord(g, n);
     joinOpenSides(m, n);

@@ -14,6 +14,8 @@ void MakeNestedBlock(Model& m);
 void Build2DLevel(Model& m);
 // Appends one cell per plan cell of block 1 (F 311 = 1).
 void BuildShallowWaterBlock(Model& m);
+// Both end the process with exit code -1, after their message, when the point, surface or cell
+// arrays are full: a level left half made would be computed on as if it were whole.
 // Appends the two-dimensional column level and the coarse column levels 3..NoLevels of the
 // multi-level driver, with their parent and child links. Ends the process with exit code -1,
 // after its message, when the cell or surface arrays are full.

@@ -390,4 +390,14 @@ Array1<int>& surfaceMap(Grid& g, int side);
 Array1<int>& cornerMap(Grid& g, int corner);
 Array1<int>& surfacePointMap(Grid& g, int slot);
 
+// The height of side surface s (m): the mean of its two vertical edges, from the levels Pz of its
+// corners. The builders lay out a surface across i (east and west sides) with its top corners in
+// slots 1 and 4 and its bottom corners in slots 2 and 3, and a surface across j (north and south
+// sides) with its bottom corners in slots 1 and 2 and its top corners in slots 3 and 4; acrossI
+// chooses the layout. The other layout's sum is the tilt along the surface, not a height.
+inline double sideSurfaceHeight(const Grid& g, int s, bool acrossI) {
+    const double z1 = g.Pz[g.Fpoint1[s]], z2 = g.Pz[g.Fpoint2[s]], z3 = g.Pz[g.Fpoint3[s]], z4 = g.Pz[g.Fpoint4[s]];
+    return acrossI ? 0.5 * (z1 + z4 - z3 - z2) : 0.5 * (z3 + z4 - z1 - z2);
+}
+
 }  // namespace vemto

@@ -1,5 +1,7 @@
 #include "grid/unstruc_sections.h"
 
+#include <algorithm>
+
 #include "model/model.h"
 
 namespace vemto {
@@ -63,6 +65,8 @@ void readSurfaces(UnstrucReader& u, Grid& g) {
 int readBlocks(UnstrucReader& u, Model& m) {
     Grid& g = m.grid;
     const int ni = m.par.NoGridLinesI, nj = m.par.NoGridLinesJ;
+    int code = 0;
+    int reachI = 0, reachJ = 0;  // the last i and j lines of the blocks
     for (int b = 1; b <= g.NoBlocks; ++b) {
         BlockRecord& r = g.Blocks[static_cast<std::size_t>(b)];
         r = BlockRecord{};
@@ -75,8 +79,13 @@ int readBlocks(UnstrucReader& u, Model& m) {
         r.BlockBoxDepth = u.real(described("value 18 of block %d", b));
         r.BlockBoxTop = u.real(described("value 19 of block %d", b));
         if (r.BlockILast > 2) r.BlockBedActive = 1;
-        if (r.BlockJLast >= nj) return -54;
-        if (r.BlockILast >= ni) return -55;
+        reachI = std::max(reachI, r.BlockILast);
+        reachJ = std::max(reachJ, r.BlockJLast);
+        // A grid made for larger G 1 values: the first block beyond them gives the code (j is
+        // tested first); the blocks after it are read only for the lines the message names.
+        if (code == 0 && r.BlockJLast >= nj) code = -54;
+        if (code == 0 && r.BlockILast >= ni) code = -55;
+        if (code < 0) continue;
         // The block's grid points run from the first line minus 1 to the last line.
         if (r.BlockIFirst < 1 || r.BlockJFirst < 1 || r.BlockIFirst > r.BlockILast + 1L ||
             r.BlockJFirst > r.BlockJLast + 1L)
@@ -93,7 +102,12 @@ int readBlocks(UnstrucReader& u, Model& m) {
                 u.fail(format("block %d has the %s %d to %d, but the file has %d", b, what[k], first, last, count));
         }
     }
-    return 0;
+    if (code < 0) {
+        logf(m, "Error: the grid of the '%s' file reaches grid line %d in i and %d in j, but G 1 gives %d %d\n",
+             u.name().c_str(), reachI, reachJ, ni, nj);
+        logf(m, "The two first integers on G 1 data set should be at least %ld %ld\n", reachI + 1L, reachJ + 1L);
+    }
+    return code;
 }
 
 void readConnections(UnstrucReader& u, Grid& g) {

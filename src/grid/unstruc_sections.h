@@ -59,6 +59,7 @@ public:
     }
 
     FormattedReader& in() { return r_; }
+    const std::string& name() const { return name_; }
 
 private:
     Model& m_;
@@ -88,7 +89,8 @@ void readPoints(UnstrucReader& u, Grid& g);
 void readCellMaps(UnstrucReader& u, Grid& g, int c);
 // Surfaces 1..NoSurfaces: corner points 2, 3, 4, 1, then the cells on the two sides.
 void readSurfaces(UnstrucReader& u, Grid& g);
-// Blocks 1..NoBlocks. Returns 0, or -54 / -55 for a block beyond the last j / i line of G 1.
+// Blocks 1..NoBlocks. Returns 0, or -54 / -55 for a block beyond the last j / i line of G 1; then
+// the log names the lines the blocks reach, the G 1 values and the smallest that would fit.
 int readBlocks(UnstrucReader& u, Model& m);
 void readConnections(UnstrucReader& u, Grid& g);
 // Discharge groups 1..9; the area points from version 1 on. With lastLevelCheck the highest level

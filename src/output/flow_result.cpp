@@ -345,7 +345,8 @@ int readres(Model& m) {
         auto in = openInput(m, name);
         if (!in) {
             setStatus(m, "cannot open file " + name + " ");
-            logf(m, "Warning: have not been able to open the file '%s' for reading ", name.c_str());
+            // The run goes on from rest: the user is told, on a line of its own.
+            logWarning(m, format("Warning: have not been able to open the file '%s' for reading \n", name.c_str()));
             return 1;
         }
         m.run.RoutineText.set(" Readres-reading results ");

@@ -314,7 +314,13 @@ void F111(DataSetReader& r) { readWithin(r, r.p.SedFormulaDll, 0, 1, ""); }
 
 void F112(DataSetReader& r) { readWithin(r, r.p.WaterLevelFromKoordina, 0, 100, ""); }
 
-// F 113: the option is kept twice, so that the flow drivers can restore it after a run.
+// F 113: the option is kept twice, so that the flow drivers can restore it after a run. 2 closes
+// (flux 0) every side surface between two water columns that is lower than F 86. The height is
+// the surface's own, along its vertical edges, for surfaces across i and across j alike: the
+// corner sum |z1 + z4 - z3 - z2| / 2 (z1 .. z4 the levels of the surface's corners 1 to 4) is the
+// height of a surface across i only; on a surface across j it is its tilt, 0 m on a level bed,
+// and would close every such surface. Surfaces between a cell and the one above it have no such
+// height and are not closed.
 void F113(DataSetReader& r) {
     auto& p = r.p;
     readWithin(r, p.FluxInterpOption, 0, 100, "");

@@ -72,6 +72,29 @@ TEST(BadStarts, EachSaysWhyOnStderrWithItsCode) {
         {"no task", [](const ScratchDir& d) { channel(d, kChannelHead); }, 0,
          {"vemto-batch: Warning: no task was given: F 2 is missing or has no task letter\n"},
          "In kread", "no task was given"},
+        {"unstruc made for a larger G 1", [](const ScratchDir& d) {
+             channel(d, "T Channel\nG 1 15 9 11 1\nF 16 0.05\nF 2 UW\nK 1 3 50000\n");
+         },
+         2,
+         {"vemto-batch: the run ended with exit code 2\n",
+          "Error: the grid of the 'unstruc' file reaches grid line 21 in i and 11 in j, but G 1 gives 15 9\n",
+          "The two first integers on G 1 data set should be at least 22 12\n", " Error on 2nd integer, G 1 data set"},
+         "The two first integers on G 1 data set should be at least 22 12\n"},
+        {"the G 1 that the message asks for", [](const ScratchDir& d) {
+             channel(d, "T Channel\nG 1 22 12 11 1\nF 16 0.05\nF 2 UW\nK 1 3 50000\n");
+         },
+         0, {}, "Iter: 3,", "Error"},
+        {"two-dimensional level out of room", [](const ScratchDir& d) {
+             channel(d, kChannelHead + "F 2 UW\nF 68 1\nF 65 1900 8000 4000 10 10\nK 1 300 50000\n");
+         },
+         -1,
+         {"vemto-batch: the run ended with exit code -1\n",
+          "Error: Unstructured arrays are too small. Increase with the F 65 data set.\n",
+          "NoPoints, NoSurfaces, NoCells = 2310 5870 1899\n"},
+         "NoPoints, NoSurfaces, NoCells = 2310 5870 1899\n", "Iter: 1,"},
+        {"R before the first result", [](const ScratchDir& d) { channel(d, kChannelHead + "F 2 URW\nK 1 3 50000\n"); }, 0,
+         {"vemto-batch: Warning: have not been able to open the file 'result' for reading \n"},
+         "Warning: have not been able to open the file 'result' for reading \n"},
         {"boogie is a folder", [](const ScratchDir& d) {
              channel(d, kChannelHead + "F 2 UW\n");
              std::filesystem::create_directory(d.path() / "boogie");

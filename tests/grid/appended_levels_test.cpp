@@ -100,6 +100,36 @@ TEST(ShallowWaterBlock, EveryPlanCellOfBlockOneFromBedAndWaterLevels) {
     EXPECT_DOUBLE_EQ(g.Pz[g.Cpoint1[f + 2]], -1.0);
 }
 
+// A copy level that does not fit the arrays ends the run with -1 after its message: a level left
+// half made would be computed on as if it were whole. The three-dimensional grid fits; two more
+// cells do, the six of the level do not.
+TEST(CopyLevels, EndTheRunWhenTheArraysAreFull) {
+    const struct {
+        const char* name;
+        std::function<void(Parameters&)> set;
+    } cases[] = {
+        {"two-dimensional level (F 68 1)", [](Parameters& p) { p.Hydrostatic = 1; }},
+        {"shallow-water block (F 311 1)", [](Parameters& p) { p.ShallowWater2D = 1; }},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        test::LevelCase room(8, 8, 3, 2, k.set);
+        ASSERT_EQ(room.build(), 1);
+        const int cells = room.m.grid.FileNoCells;
+        ASSERT_EQ(room.m.grid.NoCells, cells + 6);
+        test::LevelCase t(8, 8, 3, 2, [&](Parameters& p) {
+            k.set(p);
+            p.MaxCeller = cells + 3;
+        });
+        EXPECT_EQ(t.run([](Model& m) { Unstructure(m); }), -1);
+        EXPECT_NE(t.dir.read("boogie").find("Error: Unstructured arrays are too small. Increase with the F 65 data set.\n"
+                                            " \t\t\t\tNoPoints, NoSurfaces, NoCells = "),
+                  std::string::npos)
+            << t.dir.read("boogie");
+        EXPECT_LE(t.m.grid.NoCells, cells + 2);
+    }
+}
+
 TEST(ColumnLevels, TwoDimensionalAndCoarseLevelsWithTheirLinks) {
     test::LevelCase t(8, 8, 5, 4, [](Parameters& p) { p.NoLevels = 3; });
     ASSERT_EQ(t.build(), 1);

@@ -116,7 +116,9 @@ TEST(ReadUnstructure, ValuesAtTheLargestInt) {
          unstrucError("block 1 has the points 2147483647 to 2147483647, but the file has 264")},
         {"", "", "2147483647 11 2 4 0 1 7 1 0 1 1 150 1 545 1 264 0 0.000000 0.000000", -1, 0,
          unstrucError("block 1 has the i lines 2147483647 to 11 and the j lines 2 to 4, which are no block of the grid")},
-        {"", "", "2 2147483647 2 4 0 1 7 1 0 1 1 150 1 545 1 264 0 0.000000 0.000000", std::nullopt, -55, ""},
+        {"", "", "2 2147483647 2 4 0 1 7 1 0 1 1 150 1 545 1 264 0 0.000000 0.000000", std::nullopt, -55,
+         "Error: the grid of the 'unstruc' file reaches grid line 2147483647 in i and 4 in j, but G 1 gives 14 7\n"
+         "The two first integers on G 1 data set should be at least 2147483648 5\n"},
         {"", "", "2 11 2 -2147483648 0 1 7 1 0 1 1 150 1 545 1 264 0 0.000000 0.000000", -1, 0,
          unstrucError("block 1 has the i lines 2 to 11 and the j lines 2 to -2147483648, which are no block of the grid")},
     };
@@ -141,23 +143,36 @@ TEST(ReadUnstructure, MoreComputeBlocksThanTheFileHas) {
     EXPECT_EQ(s.added().find("G 25"), std::string::npos);
 }
 
+// A grid made for larger G 1 values: the first block beyond them gives the code (j is tested
+// first), and the log names the lines that the blocks reach, over all blocks, the G 1 values and
+// the smallest G 1 values that take the grid.
 TEST(ReadUnstructure, BlocksBeyondTheGridLinesOfG1) {
+    const std::string fits = "2 11 2 4 0 1 7 1 0 1 1 150 1 545 1 264 0 0.000000 0.000000";
     struct Case {
-        const char* block;
+        std::string blocks;
         int code;
+        int reachI, reachJ;
     };
     const Case cases[] = {
-        {"2 11 2 7 0 1 7 1 0 1 1 150 1 545 1 264 0 0.000000 0.000000", -54},
-        {"2 14 2 4 0 1 7 1 0 1 1 150 1 545 1 264 0 0.000000 0.000000", -55},
-        {"2 14 2 7 0 1 7 1 0 1 1 150 1 545 1 264 0 0.000000 0.000000", -54},  // j is tested first
+        {"2 11 2 7 0 1 7 1 0 1 1 150 1 545 1 264 0 0.000000 0.000000", -54, 11, 7},
+        {"2 14 2 4 0 1 7 1 0 1 1 150 1 545 1 264 0 0.000000 0.000000", -55, 14, 4},
+        {"2 14 2 7 0 1 7 1 0 1 1 150 1 545 1 264 0 0.000000 0.000000", -54, 14, 7},  // j is tested first
+        {fits + "\n2 13 2 9 0 1 7 1 0 1 1 150 1 545 1 264 0 0.000000 0.000000", -54, 13, 9},
+        {"2 11 2 7 0 1 7 1 0 1 1 150 1 545 1 264 0 0.000000 0.000000\n"
+         "2 16 2 5 0 1 7 1 0 1 1 150 1 545 1 264 0 0.000000 0.000000",
+         -54, 16, 7},
     };
     for (const auto& c : cases) {
         Fixture f;
         ChannelFile file;
-        file.block = c.block;
-        EXPECT_EQ(f.run(file.text()), std::nullopt) << c.block;
-        EXPECT_EQ(f.returned, c.code) << c.block;
-        EXPECT_EQ(f.added(), "");
+        file.block = c.blocks;
+        if (c.blocks.find('\n') != std::string::npos) file.header = "4 150 545 2 0 0 0 264";
+        EXPECT_EQ(f.run(file.text()), std::nullopt) << c.blocks;
+        EXPECT_EQ(f.returned, c.code) << c.blocks;
+        EXPECT_EQ(f.added(), format("Error: the grid of the 'unstruc' file reaches grid line %d in i and %d in j, but "
+                                    "G 1 gives 14 7\nThe two first integers on G 1 data set should be at least %d %d\n",
+                                    c.reachI, c.reachJ, c.reachI + 1, c.reachJ + 1))
+            << c.blocks;
     }
 }
 

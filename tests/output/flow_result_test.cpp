@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <functional>
 #include <set>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "flow/flow_fixture.h"
@@ -212,15 +214,20 @@ TEST(FlowResult, UnwritableFilesEndTheRun) {
     EXPECT_EQ(r.log(), "Error: cannot open file 'result' for writing: Is a directory\n");
 }
 
+// A missing "result" leaves the fields at rest; the warning ends its line in the log, so the next
+// message starts on a line of its own, and goes to the warning report (stderr of vemto-batch).
 TEST(FlowResult, MissingTextResultIsAWarning) {
     ResultCase r;
+    std::string warnings;
+    r.m.run.WarningReport = [&](std::string_view w) { warnings += w; };
     const auto before = r.fields();
     EXPECT_EQ(r.read(), 1);
     EXPECT_EQ(r.fields(), before);
     EXPECT_EQ(r.m.it.FlowStarted, 0);
     EXPECT_EQ(r.m.run.StatusText.get(), "cannot open file result ");
-    EXPECT_EQ(r.log(), "Have not used 'bedres' file\n"
-                       "Warning: have not been able to open the file 'result' for reading ");
+    const std::string warning = "Warning: have not been able to open the file 'result' for reading \n";
+    EXPECT_EQ(r.log(), "Have not used 'bedres' file\n" + warning);
+    EXPECT_EQ(warnings, warning);
 }
 
 // Files the reader refuses: the reason in the log and the status text, every field unchanged.

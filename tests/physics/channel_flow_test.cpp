@@ -95,6 +95,21 @@ TEST_F(ChannelFlow, RestartFromTheResultFile) {
     EXPECT_LE(dp, 1e-2);
 }
 
+// F 113 = 2 closes only the side faces lower than F 86 (0.001 m): every face of the channel, across
+// i and across j, is higher and stays open, and the run converges to the flow of the standard
+// interpolation, every cross-section carrying the inflow.
+TEST_F(ChannelFlow, ThinFaceClosureConvergesToTheStandardFlow) {
+    const auto run = runCase({.extra = "F 113 2\n"});
+    ASSERT_FALSE(run->endCode) << run->dir.read("boogie");
+    EXPECT_NE(run->dir.read("boogie").find("Solution converged\n"), std::string::npos);
+    EXPECT_EQ(run->m->it.FlowDiverged, 0);
+    const auto [du, dp] = fieldDifference(*serial_->m, *run->m);
+    EXPECT_LE(du, 1e-2);
+    EXPECT_LE(dp, 1e-2);
+    for (const auto& [i, q] : test::channelSections(*run->m).discharge)
+        EXPECT_NEAR(q, kQ, 1e-3 * kQ) << "section at i = " << i;
+}
+
 // A result file of another grid stops the start-up run before the computation: vemto-batch ends
 // with a non-zero code and says why.
 TEST_F(ChannelFlow, ResultOfAnotherGridStopsTheRun) {

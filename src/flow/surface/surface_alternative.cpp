@@ -150,7 +150,9 @@ void conveyanceLevels(Model& m) {
 
 // F 128 = 2 on one face side of the column with top cell c towards the column with top cell other:
 // the face height, area and discharge; when supercritical, the pressure floor of the upstream
-// column.
+// column. The height of each side surface is measured along its own vertical edges, in the corner
+// layout of an east face or of a north face: the east face's sum taken over a north face gives its
+// tilt, 0 on a level bed, and every north face would count as supercritical.
 void supercriticalFace(Model& m, int c, int other, const Array1<int>& sideSurface, bool east, double bed, double zRef,
                        double pRef) {
     Grid& g = m.grid;
@@ -159,8 +161,7 @@ void supercriticalFace(Model& m, int c, int other, const Array1<int>& sideSurfac
     for (int x = c, guard = 0; x > 0 && x <= g.NoCells && guard < g.NoCells; x = g.Ccellb[x], ++guard) {
         const int s = sideSurface[x];
         if (s <= 0 || s > g.NoSurfaces) continue;
-        const double z1 = g.Pz[g.Fpoint1[s]], z2 = g.Pz[g.Fpoint2[s]], z3 = g.Pz[g.Fpoint3[s]], z4 = g.Pz[g.Fpoint4[s]];
-        h += east ? 0.5 * (z1 + z4 - z3 - z2) : 0.5 * (z3 + z4 - z1 - z2);
+        h += sideSurfaceHeight(g, s, east);
         A += g.Farea[s];
         Q += f.Fflux[s];
     }

@@ -76,6 +76,18 @@ FluxVariant chooseVariant(const Parameters& p) {
     return v;
 }
 
+// F 113 = 2: a side surface between two water columns whose height is below F 86 carries
+// nothing. The height is the surface's own, along its vertical edges, for a surface across i
+// (east and west side codes) and one across j (north and south); a surface between a cell and
+// the one above it has no such height and stays open.
+bool closedAsThin(const Grid& g, int s, int t1, int t2, double minDepth) {
+    auto is = [&](int a, int b) { return t1 == a || t1 == b || t2 == a || t2 == b; };
+    if (is(SideBottom, SideTop)) return false;
+    const bool acrossI = is(SideEast, SideWest);
+    if (!acrossI && !is(SideNorth, SideSouth)) return false;
+    return minDepth > std::fabs(sideSurfaceHeight(g, s, acrossI));
+}
+
 double limited(double P, double V) {
     const double bound = 0.2 * std::fabs(V);
     return std::fabs(P) > bound ? std::copysign(bound, P) : P;
@@ -110,16 +122,12 @@ void faceLoop(Model& m, const FluxVariant& v, int first, int last) {
         }
         const double V = uf * g.FareaX[s] + vf * g.FareaY[s] + wf * g.FareaZ[s];
 
-        if (v.number == 2) {
-            const double h = std::fabs((g.Pz[g.Fpoint1[s]] + g.Pz[g.Fpoint4[s]] - g.Pz[g.Fpoint3[s]] -
-                                        g.Pz[g.Fpoint2[s]]) / 2.0);
-            if (p.MinDepth > h) {
-                flux[s] = 0.0;
-                continue;
-            }
+        const int t1 = g.Ftype1[s], t2 = g.Ftype2[s];
+        if (v.number == 2 && closedAsThin(g, s, t1, t2, p.MinDepth)) {
+            flux[s] = 0.0;
+            continue;
         }
 
-        const int t1 = g.Ftype1[s], t2 = g.Ftype2[s];
         double P = 0.0;
         const bool vertical = t1 == SideBottom || t2 == SideBottom;
         bool correct = !(verticalSwitch && vertical);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -34,10 +35,7 @@ constexpr double kU = 0.3, kV = -0.2, kW = 0.05;
 // A channel with uniform velocity and a pressure field; CinvAp is non-zero so that every
 // correction that is formed shows.
 std::unique_ptr<FlowCase> uniformFlow(const Variant& v, const std::function<double(const Grid&, int)>& pressure) {
-    auto f = std::make_unique<FlowCase>(6, 5, 4, [&](Parameters& p) {
-        v.set(p);
-        p.MinDepth = 0.0;  // F 113 = 2 would close the horizontal faces, whose height is 0
-    });
+    auto f = std::make_unique<FlowCase>(6, 5, 4, [&](Parameters& p) { v.set(p); });
     Model& m = f->m;
     f->fill(m.flow.Cu, [](int) { return kU; });
     f->fill(m.flow.Cv, [](int) { return kV; });
@@ -152,21 +150,49 @@ TEST(FaceFluxes, LimitedVariantsKeepTheCorrectionWithinAFifthOfTheVelocityFlux) 
     }
 }
 
-// F 113 = 2 closes the surfaces lower than F 86; F 113 outside 1..8 without the baroclinic form
-// runs no face loop, and the fluxes keep what they held.
-TEST(FaceFluxes, ShallowSurfacesAndNoFaceLoop) {
-    for (int variant : {2, 9}) {
-        FlowCase f(3, 3, 4, [variant](Parameters& p) {
-            p.FluxInterpOption = variant;
-            p.MinDepth = 0.3;  // above the 0.25 m of the side surfaces
+// F 113 = 2 closes the side surfaces lower than F 86, those across i and those across j alike,
+// each measured along its own vertical edges (the cells are 0.25 m high); the surfaces between a
+// cell and the one above it have no such height and keep their flux.
+TEST(FaceFluxes, ThinSideSurfacesAreClosed) {
+    const struct {
+        double minDepth;
+        bool sidesClosed;
+    } cases[] = {{0.3, true}, {0.2, false}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.minDepth);
+        FlowCase f(3, 3, 4, [&k](Parameters& p) {
+            p.FluxInterpOption = 2;
+            p.MinDepth = k.minDepth;
         });
         Model& m = f.m;
         const Grid& g = m.grid;
-        f.fill(m.flow.Cu, [](int) { return 0.3; });
-        for (int s = 1; s <= g.NoSurfaces; ++s) m.flow.Fflux[s] = 7.0;
+        f.fill(m.flow.Cu, [](int) { return kU; });
+        f.fill(m.flow.Cv, [](int) { return kV; });
+        f.fill(m.flow.Cw, [](int) { return kW; });
         ComputeFaceFluxes(m, 1, g.NoSurfaces);
-        for (int s = 1; s <= g.NoSurfaces; ++s) EXPECT_EQ(m.flow.Fflux[s], variant == 2 ? 0.0 : 7.0) << s;
+        std::map<int, int> inner;  // interior surfaces by the side code seen from Fcell1
+        for (int s = 1; s <= g.NoSurfaces; ++s) {
+            if (g.Fcell1[s] == 0 || g.Fcell2[s] == 0) continue;
+            ++inner[g.Ftype1[s]];
+            const bool side = g.Ftype1[s] != SideTop;
+            const double want = side && k.sidesClosed ? 0.0 : velocityFlux(g, s);
+            ASSERT_NEAR(m.flow.Fflux[s], want, 1e-9) << "surface " << s << ", side code " << g.Ftype1[s];
+        }
+        EXPECT_EQ(inner[SideEast], 2 * 3 * 4);
+        EXPECT_EQ(inner[SideNorth], 3 * 2 * 4);
+        EXPECT_EQ(inner[SideTop], 3 * 3 * 3);
     }
+}
+
+// F 113 outside 1..8 without the baroclinic form runs no face loop: the fluxes keep what they held.
+TEST(FaceFluxes, NoFaceLoopKeepsTheFluxes) {
+    FlowCase f(3, 3, 4, [](Parameters& p) { p.FluxInterpOption = 9; });
+    Model& m = f.m;
+    const Grid& g = m.grid;
+    f.fill(m.flow.Cu, [](int) { return 0.3; });
+    for (int s = 1; s <= g.NoSurfaces; ++s) m.flow.Fflux[s] = 7.0;
+    ComputeFaceFluxes(m, 1, g.NoSurfaces);
+    for (int s = 1; s <= g.NoSurfaces; ++s) EXPECT_EQ(m.flow.Fflux[s], 7.0) << s;
 }
 
 // F 203 = 4: the surfaces between thin cells stacked in a column are limited by their aspect
