@@ -165,8 +165,9 @@ void F77(DataSetReader& r) {
 // sizes under F 37 1 and 2 for modes 1 and 3 alike (the two give the same result), under F 37 3
 // for mode 1 only; with one size under F 37 2 for mode 3 and under F 37 3 for mode 1. The
 // deflection of the lowest cells' velocities by the bed slope: with one size for mode 1 (and with
-// F 84 10). Mode 10 only scales that deflection of F 84 10 by the mean grain diameter of the top
-// bed layer; other modes do nothing.
+// F 84 10); it acts on the sediment's transport alone, the flow's face fluxes (and so "result")
+// stay as the flow made them. Mode 10 only scales that deflection of F 84 10 by the mean grain
+// diameter of the top bed layer; other modes do nothing.
 void F78(DataSetReader& r) {
     auto& p = r.p;
     r.scan("%d %lf", &p.SlopeTransportMode, &p.SlopeTransportFactor);
