@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -59,8 +60,8 @@ void Shell::start() {
         std::vector<std::string> notices;
         // The start-up's letters compute in the case folder too: with another run going on there
         // nothing is read or written, and the window opens on an empty model.
-        const CaseFolderLock folder(m_.run.dir);
-        if (folder.inUse()) {
+        std::optional<CaseFolderLock> folder(std::in_place, m_.run.dir);
+        if (folder->inUse()) {
             const std::string text = anotherRunText(m_);
             setStatus(m_, text);
             ui_.onInterfaceThread([this, text] { showMessage(text); });
@@ -91,6 +92,9 @@ void Shell::start() {
                 if (!finished) showMessage(reason);
             });
         }
+        // Let go of the folder before the start-up counts as done: a computation started then
+        // takes it anew.
+        folder.reset();
         startupDone_ = 1;
         ui_.wake();
     });
