@@ -77,7 +77,9 @@ TEST(ComputeThreads, WaterflowDriverChoice) {
     };
     const TaskEntryPoints tasks = recordingTasks();
     for (const Case& t : cases) {
+        test::ScratchDir dir;  // a case folder of its own: computations take their folder
         Model m;
+        m.run.dir = dir.path();
         m.par.FastSolverFlag = t.f170;
         m.par.NoLevels = t.f152;
         m.par.Hydrostatic = t.f68;
@@ -96,7 +98,9 @@ TEST(ComputeThreads, WaterflowDriverChoice) {
 TEST(ComputeThreads, TimeSeriesErrorLeavesTheRunUnstartedAndIdle) {
     TaskEntryPoints tasks = recordingTasks();
     tasks.ReadTimei = [](Model&) { return 1; };
+    test::ScratchDir dir;  // a case folder of its own: computations take their folder
     Model m;
+    m.run.dir = dir.path();
     m.par.TimeStep = 10;
     test::RecordedWorkers w;
     calls.clear();
@@ -113,7 +117,9 @@ TEST(ComputeThreads, TimeSeriesErrorLeavesTheRunUnstartedAndIdle) {
 
 TEST(ComputeThreads, StartersExcludeEachOther) {
     const TaskEntryPoints tasks = recordingTasks();
+    test::ScratchDir dir;  // a case folder of its own: computations take their folder
     Model m;
+    m.run.dir = dir.path();
     test::RecordedWorkers w;
     // Two quick Waterflow commands: the second finds ComputeBusy claimed before any thread ran.
     EXPECT_TRUE(StartWaterflowThread(m, tasks, w.services()));
@@ -354,7 +360,9 @@ TEST(PauseProtocol, HeldWorkerSleepsUntilGo) {
         pausePoint(m, 3, "PauseFlag = 3");
         record("released");
     };
+    test::ScratchDir dir;  // a case folder of its own: computations take their folder
     Model m;
+    m.run.dir = dir.path();
     ViewState v;
     test::ScriptedUi ui;
     std::thread worker;
@@ -392,7 +400,9 @@ TEST(PauseProtocol, HeldWorkerSleepsUntilGo) {
 
 // A computation lets the interface have the model between two steps when it asks, and only then.
 TEST(ModelLock, HolderLetsGoBetweenStepsWhenAsked) {
+    test::ScratchDir dir;  // a case folder of its own: computations take their folder
     Model m;
+    m.run.dir = dir.path();
     std::atomic<bool> stop{false};
     std::atomic<int> steps{0};
     std::thread worker([&] {
@@ -420,7 +430,9 @@ TEST(ModelLock, HolderLetsGoBetweenStepsWhenAsked) {
 }
 
 TEST(PauseProtocol, PausePointOnTheInterfaceThreadReturnsAtOnce) {
+    test::ScratchDir dir;  // a case folder of its own: computations take their folder
     Model m;
+    m.run.dir = dir.path();
     m.run.interactive = true;
     m.run.InterfaceThread = std::this_thread::get_id();
     m.run.PauseFlag = 3;
@@ -429,7 +441,9 @@ TEST(PauseProtocol, PausePointOnTheInterfaceThreadReturnsAtOnce) {
 }
 
 TEST(PauseProtocol, StepCommandsAndExports) {
+    test::ScratchDir dir;  // a case folder of its own: computations take their folder
     Model m;
+    m.run.dir = dir.path();
     ViewState v;
     test::ScriptedUi ui;
     test::RecordedWorkers w;
@@ -464,7 +478,9 @@ TEST(PauseProtocol, StepCommandsAndExports) {
 }
 
 TEST(Shell, CommandsWithoutHandlerAndTheExitCommands) {
+    test::ScratchDir dir;  // a case folder of its own: computations take their folder
     Model m;
+    m.run.dir = dir.path();
     ViewState v;
     test::ScriptedUi ui;
     test::RecordedWorkers w;
