@@ -243,7 +243,7 @@ double ExportGridPointValue(const Model& m, char letter, int i, int j) {
 namespace {
 
 // What a column name prints besides its text.
-enum class NameArgs { None, Level, Size, LevelSize, SizeLevel, PercentExport, PercentLayer, PercentLevel, Layer };
+enum class NameArgs { None, Level, Size, LevelSize, SizeLevel, SizeLayer, PercentExport, PercentLayer, PercentLevel, Layer };
 
 struct NameForm {
     const char* text = nullptr;  // nullptr: the writer has no name for the letter ("Error")
@@ -257,63 +257,68 @@ struct NameRow {
 
 using enum NameArgs;
 
-// The Tecplot forms carry the quote characters as %c, as the "VARIABLES=" line prints them.
+// The Tecplot forms carry the quote characters as %c, as the "VARIABLES=" line prints them. The
+// ParaView names of the letters taken from a cell carry the entry's level ("Pressure_0"), in the
+// 3-D file as in the plan view, so that two entries of one letter at two levels are two arrays of
+// their own; "q" also carries the component it is taken from (the entry's size) and "f" the bed
+// layer it is taken from, plus 1, as "L" and "a" do.
 constexpr NameRow kNames[] = {
     {'A', {{",%cReynolds number%c"}, {"Reynolds_number"}, {",%cReynolds number%c"}, {"Reynolds_number"}}},
     {'B', {{",%cBed slope %c"}, {"Bed_slope"}, {",%cBed slope %c"}, {}}},
     {'C', {{",%cSecondary current angle %c"}, {"Secondary_current_angle"}, {",%cSecondary current angle %c"}, {}}},
     {'D', {{",%cDepth-averaged velocity%c"}, {"Depth-averaged_velocity"}, {",%cDepth-averaged velocity%c"},
            {"Depth-averaged_velocity"}}},
-    {'E', {{",%cResidual epsilon %d %c", Level}, {"Residual_epsilon"}, {",%cResidual epsilon %d %c", Level},
+    {'E', {{",%cResidual epsilon %d %c", Level}, {"Residual_epsilon_%d", Level}, {",%cResidual epsilon %d %c", Level},
            {"Residual_epsilon_%d", Level}}},
     {'F', {{",%cFroude number%c"}, {"Froude_number"}, {",%cFroude number%c"}, {"Froude_number"}}},
     {'G', {{}, {"Groundwater_level_[m]"}, {}, {"Groundwater_level_[m]"}}},
-    {'H', {{",%cResidual horizontal velocity %d %c", Level}, {"Residual_horizontal velocity"},
+    {'H', {{",%cResidual horizontal velocity %d %c", Level}, {"Residual_horizontal_velocity_%d", Level},
            {",%cResidual horizontal velocity %d %c", Level}, {"Residual_horizontal_velocity_%d", Level}}},
     {'I', {{",%cEddy-viscosity-vert %d %c", Level}, {}, {",%cEddy-viscosity-vert%d %c", Level}, {}}},
     {'J', {{}, {}, {}, {"Max_kinetic_energy"}}},
-    {'K', {{",%cResidual k %d %c", Level}, {"Residual_k"}, {",%cResidual k %d %c", Level}, {"Residual_k_%d", Level}}},
+    {'K', {{",%cResidual k %d %c", Level}, {"Residual_k_%d", Level}, {",%cResidual k %d %c", Level}, {"Residual_k_%d", Level}}},
     {'L', {{",%cTop sediment layer thickness%c"}, {"Top_sediment_layer_thickness"},
            {",%cSediment layer %d thickness%c", Level}, {"Sediment_layer_thickness_level_%d", Layer}}},
     {'M', {{}, {"Sediment_slide_elevation_changes_[m]"}, {}, {"Sediment_slide_elevation_changes_[m]"}}},
     {'N', {{}, {}, {",%cBed solid fraction layer %d %c", Level}, {"Bed_sediment_fraction_layer_%d", Level}}},
     {'O', {{",%cPotential bed concentration %c"}, {"Potential bed concentration"},
            {",%cPotential bed concentration %c"}, {"Potential_sediment_concentration_%d", Size}}},
-    {'P', {{",%cPorosity %d %c", Level}, {"Porosity"}, {",%cPorosity %d %c", Level}, {"Porosity_%d", Level}}},
-    {'R', {{",%cResidual pressure %d %c", Level}, {"Residual_pressure"}, {",%cResidual pressure %d %c", Level},
+    {'P', {{",%cPorosity %d %c", Level}, {"Porosity_%d", Level}, {",%cPorosity %d %c", Level}, {"Porosity_%d", Level}}},
+    {'R', {{",%cResidual pressure %d %c", Level}, {"Residual_pressure_%d", Level}, {",%cResidual pressure %d %c", Level},
            {"Residual_pressure_%d", Level}}},
     {'U', {{}, {"Bed_movement_in_time_step_[m]"}, {}, {"Bed_movement_in_time_step_[m]"}}},
-    {'V', {{",%cHoriz. velocity%c"}, {"Horiz_velocity"}, {",%cHoriz. velocity%c"}, {"Horiz_velocity"}}},
-    {'u', {{",%cHoriz. velocity%c"}, {"Horiz_velocity"}, {",%cHoriz. velocity%c"}, {"Horiz_velocity"}}},
-    {'W', {{",%cResidual vertical velocity %d %c", Level}, {"Residual_vertical velocity"},
+    {'V', {{",%cHoriz. velocity%c"}, {"Horiz_velocity_%d", Level}, {",%cHoriz. velocity%c"}, {"Horiz_velocity_%d", Level}}},
+    {'u', {{",%cHoriz. velocity%c"}, {"Horiz_velocity_%d", Level}, {",%cHoriz. velocity%c"}, {"Horiz_velocity_%d", Level}}},
+    {'W', {{",%cResidual vertical velocity %d %c", Level}, {"Residual_vertical_velocity_%d", Level},
            {",%cResidual vertical velocity %d %c", Level}, {"Residual_vertical_velocity_%d", Level}}},
     {'a', {{",%cD%2d layer %d%c", PercentExport}, {"D%2d_level%d", PercentLayer}, {",%cD%2d level %d%c", PercentLevel},
            {"D%2d_level_%d", PercentLayer}}},
     {'b', {{",%cBed form height%c"}, {"Bed_form_height"}, {",%cBed form height%c"}, {"Bed_form_height"}}},
-    {'c', {{",%cSediment conc. lev %d size %d%c", LevelSize}, {"Sediment_conc_size_%d", Size},
+    {'c', {{",%cSediment conc. lev %d size %d%c", LevelSize}, {"Sediment_conc_lev_%d_size_%d", LevelSize},
            {",%cSediment conc. lev %d size %d%c", LevelSize}, {"Sediment_conc_lev_%d_size_%d", LevelSize}}},
-    {'d', {{",%cEddy-viscosity-horiz %d %c", Level}, {"Eddy-viscosity"}, {",%cEddy-viscosity-horiz %d %c", Level},
+    {'d', {{",%cEddy-viscosity-horiz %d %c", Level}, {"Eddy-viscosity_%d", Level}, {",%cEddy-viscosity-horiz %d %c", Level},
            {"Eddy-viscosity_%d", Level}}},
-    {'e', {{",%cEpsilon%c"}, {"Epsilon"}, {",%cEpsilon%c"}, {"Epsilon"}}},
-    {'f', {{",%cBed sediment fraction, size %d%c", Size}, {"Bed_sediment_fraction_size_%d", Size},
-           {",%cBed sediment fraction, size %d, level %d%c", SizeLevel}, {"Bed_sediment_fraction_size_%d", Size}}},
+    {'e', {{",%cEpsilon%c"}, {"Epsilon_%d", Level}, {",%cEpsilon%c"}, {"Epsilon_%d", Level}}},
+    {'f', {{",%cBed sediment fraction, size %d%c", Size}, {"Bed_sediment_fraction_size_%d_level_%d", SizeLayer},
+           {",%cBed sediment fraction, size %d, level %d%c", SizeLevel},
+           {"Bed_sediment_fraction_size_%d_level_%d", SizeLayer}}},
     {'g', {{",%cWater_level%c"}, {}, {}, {}}},
     {'h', {{",%cRoughness/Depth%c"}, {"Roughness/Depth"}, {",%cRoughness/Depth%c"}, {"Roughness/Depth"}}},
     {'i', {{",%cNo_cells vertical direction%c"}, {"No_cells_vertical_direction"},
            {",%cNo. cells vertical direction%c"}, {"No_cells_vertical_direction"}}},
-    {'k', {{",%cTurbulent k %d %c", Level}, {"Turbulent_k"}, {",%cTurbulent k %d %c", Level}, {"Turbulent_k_%d", Level}}},
+    {'k', {{",%cTurbulent k %d %c", Level}, {"Turbulent_k_%d", Level}, {",%cTurbulent k %d %c", Level}, {"Turbulent_k_%d", Level}}},
     {'l', {{",%cBed sediment thickness%c"}, {"Bed_sediment_thickness"}, {",%cBed sediment thickness%c"},
            {"Bed_sediment_thickness"}}},
     {'m', {{",%cBed_shear%c"}, {"Bed_shear"}, {",%cBed shear%c"}, {"Bed_shear"}}},
     {'o', {{}, {}, {",%cMaximum size fraction %c"}, {}}},
-    {'p', {{",%cPressure_%d %c", Level}, {"Pressure"}, {",%cPressure %d %c", Level}, {"Pressure_%d", Level}}},
-    {'q', {{",%cWater Quality %d %c", Level}, {"Water_Quality_%d ", Size}, {",%cWater Quality %d %c", Level},
-           {"Water_Quality_%d ", Level}}},
+    {'p', {{",%cPressure_%d %c", Level}, {"Pressure_%d", Level}, {",%cPressure %d %c", Level}, {"Pressure_%d", Level}}},
+    {'q', {{",%cWater Quality %d %c", Level}, {"Water_Quality_%d_level_%d", SizeLevel},
+           {",%cWater Quality %d %c", Level}, {"Water_Quality_%d_level_%d", SizeLevel}}},
     {'r', {{",%cRoughness%c"}, {"Roughness"}, {",%cRoughness%c"}, {"Roughness"}}},
     {'s', {{",%cBed movement%c"}, {"Bed_movement"}, {",%cBed movement%c"}, {"Bed_movement"}}},
     {'t', {{",%cSediment thickness%c"}, {"Sediment_thickness"}, {",%cSediment thickness%c"}, {"Sediment_thickness"}}},
     {'v', {{",%cWater level%c"}, {"Water_level"}, {",%cWater level%c"}, {"Water_level"}}},
-    {'w', {{",%cUz %d %c", Level}, {"Uz"}, {",%cUz %d %c", Level}, {"Uz_%d", Level}}},
+    {'w', {{",%cUz %d %c", Level}, {"Uz_%d", Level}, {",%cUz %d %c", Level}, {"Uz_%d", Level}}},
     {'x', {{",%cTemperature gradient%c"}, {"Temperature_gradient"}, {",%cTemperature gradient%c"},
            {"Temperature_gradient"}}},
     {'y', {{",%cDepth%c"}, {"Depth"}, {",%cDepth%c"}, {"Depth"}}},
@@ -343,6 +348,8 @@ std::string paraviewName(const NameForm& n, int lev, int size, int pct, int laye
     case Level: name = format(n.text, lev); break;
     case Size: name = format(n.text, size); break;
     case LevelSize: name = format(n.text, lev, size); break;
+    case SizeLevel: name = format(n.text, size, lev); break;
+    case SizeLayer: name = format(n.text, size, layer + 1); break;
     case PercentLayer: name = format(n.text, pct, layer + 1); break;
     case Layer: name = format(n.text, layer + 1); break;
     default: name = n.text; break;

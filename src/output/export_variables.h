@@ -33,8 +33,9 @@ double ExportGridPointValue(const Model& m, char letter, int i, int j);
 
 // The column name of entry e for writer w: for the Tecplot writers the text appended to the
 // "VARIABLES=" line (",\"name\""), for the ParaView writers the name after "SCALARS ", with "_" in
-// place of each blank so that VTK's reader takes it as one word. `layer` is the bed layer the
-// writer uses for the entry.
+// place of each blank so that VTK's reader takes it as one word; the ParaView name of a letter
+// taken from a cell carries the entry's level. `layer` is the bed layer the writer uses for the
+// entry.
 std::string ExportColumnName(const Model& m, ExportWriter w, const PlanVariable& e, int layer);
 
 }  // namespace vemto

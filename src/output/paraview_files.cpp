@@ -1,7 +1,9 @@
 #include "grid/blocks.h"
 #include "output/paraview_files.h"
 
+#include <algorithm>
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "output/export_grid.h"
@@ -13,6 +15,16 @@ namespace vemto {
 namespace {
 
 const char* titleText(const Model& m) { return m.par.Title.data() + 1; }
+
+// The name of the scalar of list entry `entry` (from 1): its column name, unless an earlier
+// scalar of the file has that name (the letters without a ParaView name are all "Error", V and u
+// are both "Horiz_velocity_<level>", an entry may be given twice); then the entry's place is
+// appended, "_entry_<n>". ParaView shows only one of two arrays of one name.
+std::string scalarName(std::vector<std::string>& taken, std::string name, int entry) {
+    if (std::find(taken.begin(), taken.end(), name) != taken.end()) name += format("_entry_%d", entry);
+    taken.push_back(name);
+    return name;
+}
 
 std::string paraView3DName(const Model& m) {
     const int mpi = m.par.MpiNumber;
@@ -60,11 +72,13 @@ void WriteParaView3D(Model& m, int) {
         file.printf("%lf %lf %lf\n", u / (n + 1e-20), v / (n + 1e-20), w / (n + 1e-20));
     }
 
+    std::vector<std::string> names;
     for (int e = 0; e < p.NoPlanVariables; ++e) {
         const PlanVariable& entry = p.PlanVariables[static_cast<std::size_t>(e)];
         const int layer = std::max(entry.Level - 1, 0);
         m.out.ExportBedLayer = layer;
-        file.printf("\nSCALARS %s float\n", ExportColumnName(m, ExportWriter::ParaView3D, entry, layer).c_str());
+        const std::string scalar = scalarName(names, ExportColumnName(m, ExportWriter::ParaView3D, entry, layer), e + 1);
+        file.printf("\nSCALARS %s float\n", scalar.c_str());
         file.printf("LOOKUP_TABLE default\n");
         for (int pt = 1; pt <= g.NoPoints; ++pt) {
             if (IsGridPointLetter(entry.Letter)) {
@@ -167,11 +181,15 @@ void WriteParaView2D(Model& m, int numbered, int block) {
 
     std::vector<PlanVariable> list(p.PlanVariables.begin(), p.PlanVariables.begin() + p.NoPlanVariables);
     if (list.empty()) list.push_back(PlanVariable{p.PlanVariables[0].Level, p.PlotSize, p.PlotVariable});
-    for (const PlanVariable& v : list) {
+    std::vector<std::string> names;
+    for (std::size_t e = 0; e < list.size(); ++e) {
+        const PlanVariable& v = list[e];
         const PlanMode mode = planMode(m, b, v.Letter);
         const int layer = std::max(v.Level - 1, 0);
         m.out.ExportBedLayer = layer;
-        file.printf("\nSCALARS %s float\n", ExportColumnName(m, ExportWriter::ParaView2D, v, layer).c_str());
+        const std::string scalar =
+            scalarName(names, ExportColumnName(m, ExportWriter::ParaView2D, v, layer), static_cast<int>(e) + 1);
+        file.printf("\nSCALARS %s float\n", scalar.c_str());
         file.printf("LOOKUP_TABLE default\n");
         rows(
             [&](int, int, const PlanIndex& pi, const PlanIndex& pj) {

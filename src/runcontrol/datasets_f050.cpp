@@ -166,7 +166,10 @@ void F77(DataSetReader& r) {
 // for mode 1 only; with one size under F 37 2 for mode 3 and under F 37 3 for mode 1. The
 // deflection of the lowest cells' velocities by the bed slope: with one size for mode 1 (and with
 // F 84 10); it acts on the sediment's transport alone, the flow's face fluxes (and so "result")
-// stay as the flow made them. Mode 10 only scales that deflection of F 84 10 by the mean grain
+// stay as the flow made them. It turns the lowest cell's velocity (u, v) across the bed slope, to
+// (u + v f, v - u f) with f = factor x sqrt(1 - nz^2) / sqrt(r) x (v nx - u ny) / (|(u, v)|
+// |(nx, ny)|), (nx, ny, nz) the bed's unit normal and r = 300 k over the critical shear stress of
+// size 1: a velocity along the slope's fall line is not turned. Mode 10 only scales that deflection of F 84 10 by the mean grain
 // diameter of the top bed layer; other modes do nothing.
 void F78(DataSetReader& r) {
     auto& p = r.p;
@@ -228,6 +231,10 @@ void F89(DataSetReader& r) { readWithin(r, r.p.LevelFactor89, 0.001, 1.0, ""); }
 // In a run without sediment over every water column of the grid.
 void F90(DataSetReader& r) { readWithin(r, r.p.BedRoughnessMode, 0, 10, ""); }
 
+// F 91: the reference column (i, j) of the free-surface updates. When it holds no water cell at
+// an update, "boogie" says "Error 1 in Surface update, reference cell i j is dry"; vemto-batch
+// ends with -5, the desktop program holds the run ("PauseFlag = 11") and, once it goes on, skips
+// that surface update: no level moves.
 void F91(DataSetReader& r) {
     auto& p = r.p;
     r.scan("%d %d", &p.iPres, &p.jPres);
@@ -316,12 +323,9 @@ void F111(DataSetReader& r) { readWithin(r, r.p.SedFormulaDll, 0, 1, ""); }
 void F112(DataSetReader& r) { readWithin(r, r.p.WaterLevelFromKoordina, 0, 100, ""); }
 
 // F 113: the option is kept twice, so that the flow drivers can restore it after a run. 2 closes
-// (flux 0) every side surface between two water columns that is lower than F 86. The height is
-// the surface's own, along its vertical edges, for surfaces across i and across j alike: the
-// corner sum |z1 + z4 - z3 - z2| / 2 (z1 .. z4 the levels of the surface's corners 1 to 4) is the
-// height of a surface across i only; on a surface across j it is its tilt, 0 m on a level bed,
-// and would close every such surface. Surfaces between a cell and the one above it have no such
-// height and are not closed.
+// (flux 0) every side surface between two water columns that is lower than F 86, across i and
+// across j alike; its height is the mean length of its two vertical edges. Surfaces between a
+// cell and the one above it have no such height and are not closed.
 void F113(DataSetReader& r) {
     auto& p = r.p;
     readWithin(r, p.FluxInterpOption, 0, 100, "");

@@ -40,10 +40,8 @@ void F126(DataSetReader& r) { readAtLeast(r, r.p.NestOption, 0, ""); }
 // pressures of the water column upstream of every supercritical face between two columns (east
 // and north faces; Froude number of the face's discharge over its area and height above 1) to a
 // floor from the reference level, the velocity heads and the face speed; 1 sets the pressures of
-// the sediment range to 0 after the flow part of a sediment step. The height of a north face is
-// measured along its own vertical edges as that of an east face is: the east faces' corner sum
-// (z1 + z4 - z3 - z2) / 2 (z1 .. z4 the levels of the surface's corners 1 to 4) gives 0 m on a
-// level north face, which would make every north face with flow supercritical.
+// the sediment range to 0 after the flow part of a sediment step. The height of a face, east or
+// north, is the sum over its surfaces of the mean length of their two vertical edges.
 void F128(DataSetReader& r) { readOne(r, r.p.SurfPressureMode, ""); }
 
 void F129(DataSetReader& r) { readAtLeast(r, r.p.OptionF129, 0, ""); }

@@ -110,6 +110,9 @@ void F235(DataSetReader& r) {
                "not used in combination with the F 206 data set\n\n");
 }
 
+// F 236: the slide run (first value above 0). The result files show the lowest cell of every
+// water column of the slide blocks at rest; those velocities are set to 0 only while the results
+// are written and are put back afterwards, so writing results never changes the flow.
 void F236(DataSetReader& r) {
     auto& p = r.p;
     readAll(r, "%d %lf %lf %lf", "\n", &p.SlideSwitch, &p.SlideParam, &p.SlideCohesion, &p.SlideFriction);

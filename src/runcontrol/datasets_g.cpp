@@ -185,8 +185,11 @@ void G22(DataSetReader& r) {
 // sediment concentration of the size, ...), a level (0 to G 1's third value) and a size (0 to the
 // sizes). "G 24 2 D 0 0 y 0 0" writes the depth-averaged velocity and the depth. The plan-view
 // ParaView file takes the cell letters at the level of P 3 (third value), whatever the entry's
-// level. Without G 24 the 3-D ParaView file holds only the velocity vectors, and the plan-view
-// file one scalar for P 4's letter: for its default, g, "Error", 0 everywhere.
+// level. The ParaView files name the scalar of a letter taken from a cell with the entry's level
+// ("Pressure_0", "Horiz_velocity_2"), and a name that an earlier scalar of the same file has with
+// the entry's place in the list ("Horiz_velocity_2_entry_3"). Without G 24 the 3-D ParaView file
+// holds only the velocity vectors, and the plan-view file one scalar for P 4's letter: for its
+// default, g, "Error", 0 everywhere.
 void G24(DataSetReader& r) {
     auto& p = r.p;
     int n = 0;

@@ -18,7 +18,7 @@ PATH="$exe_dir:$PATH" bash -euo pipefail example.sh > out.txt || fail "the comma
 # The grid run, then the flow run, each with its summary.
 [ "$(grep -c '^---- vemto-batch summary ----$' out.txt)" = 2 ] || fail "expected two runs"
 grep -q "^Files written: boogie, koomin.bed, koordina.si1, koordina.t, unstruc$" out.txt || fail "the grid run"
-grep -q "^Converged after [0-9]* outer iterations$" out.txt || fail "the flow did not converge"
+grep -q "^Converged after 1467 outer iterations$" out.txt || fail "the flow did not converge after the 1467 outer iterations the guide states"
 grep -q "^  inflow 3000.000 l/s, outflow 3000.000 l/s, difference 0.000 l/s$" out.txt || fail "inflow and outflow"
 [ "$(grep -c 'exit code 0$' out.txt)" = 2 ] || fail "an exit code other than 0"
 grep -q "^Files written: bedres.t, boogie, result$" out.txt || fail "the flow run's files"

@@ -6,7 +6,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "output/export_fixture.h"
 #include "output/export_variables.h"
@@ -68,8 +70,8 @@ TEST(ParaViewExport, ThreeDimensionalFileReadByVtk) {
     EXPECT_GT(r->minSize, 0.0) << "a hexahedron of negative or zero volume";
     EXPECT_NEAR(r->size, ch.waterVolume(), 1e-9 * ch.waterVolume());
     // Every scalar of the list under its name, blanks written as "_".
-    for (const char* name : {"Turbulent_k", "Bed_level", "Residual_horizontal_velocity", "Residual_vertical_velocity",
-                             "Potential_bed_concentration", "Water_Quality_1_", "D_5_level1", "Horiz_velocity"}) {
+    for (const char* name : {"Turbulent_k_1", "Bed_level", "Residual_horizontal_velocity_1", "Residual_vertical_velocity_1",
+                             "Potential_bed_concentration", "Water_Quality_1_level_1", "D_5_level1", "Horiz_velocity_1"}) {
         ASSERT_TRUE(r->arrays.count(name)) << name << "\n" << r->output;
         EXPECT_EQ(r->arrays.at(name).components, 1) << name;
         EXPECT_EQ(r->arrays.at(name).tuples, ch.m.grid.NoPoints) << name;
@@ -80,8 +82,8 @@ TEST(ParaViewExport, ThreeDimensionalFileReadByVtk) {
     // Each point is the mean of the cells around it, none of them past the last cell.
     EXPECT_DOUBLE_EQ(u.min, 1.0);
     EXPECT_DOUBLE_EQ(u.max, 1.0);
-    EXPECT_DOUBLE_EQ(r->arrays.at("Turbulent_k").max, 2.0);
-    EXPECT_NEAR(r->arrays.at("Horiz_velocity").min, std::sqrt(1.25), 1e-5);
+    EXPECT_DOUBLE_EQ(r->arrays.at("Turbulent_k_1").max, 2.0);
+    EXPECT_NEAR(r->arrays.at("Horiz_velocity_1").min, std::sqrt(1.25), 1e-5);
     // Bed level from the structured grid at the point's own indices: grid lines 1..4.
     EXPECT_DOUBLE_EQ(r->arrays.at("Bed_level").min, -depthAt(4));
     EXPECT_DOUBLE_EQ(r->arrays.at("Bed_level").max, -depthAt(1));
@@ -142,6 +144,42 @@ TEST(ParaViewExport, CheckFallsBackToParaViewPython) {
     std::filesystem::remove(ch.dir.path() / "calls");
     EXPECT_FALSE(readWithVtk(file, {withoutVtk, "pvpython-not-installed"}));
     EXPECT_EQ(ch.dir.read("calls"), "python3-without-vtk\n");
+}
+
+// ParaView shows one array of a name: every entry of the list is an array of its own in both
+// files. One letter at two levels carries the level; V and u at one level, an entry given twice
+// and the letters without a ParaView name ("Error") carry their place in the list.
+TEST(ParaViewExport, EveryEntryIsAnArrayOfItsOwnName) {
+    Channel ch;
+    ch.add('u', 2, 0);
+    ch.add('u', 5, 0);
+    ch.add('V', 2, 0);
+    ch.add('p', 2, 0);
+    ch.add('p', 2, 0);
+    ch.add('I', 1, 0);  // no ParaView name in either file
+    ch.add('g', 1, 0);  // no ParaView name in either file
+    ch.add('k', 3, 0);
+    const std::vector<std::string> names = {"Horiz_velocity_2", "Horiz_velocity_5", "Horiz_velocity_2_entry_3",
+                                            "Pressure_2", "Pressure_2_entry_5", "Error", "Error_entry_7",
+                                            "Turbulent_k_3"};
+    WriteParaView3D(ch.m, 0);
+    WriteParaView2D(ch.m, 0, 1);
+    for (const char* file : {"ParaView3U.vtk", "ParaView2_n1.vtk"}) {
+        SCOPED_TRACE(file);
+        std::vector<std::string> written;  // the SCALARS lines in file order
+        std::istringstream text(ch.dir.read(file));
+        for (std::string line; std::getline(text, line);)
+            if (line.rfind("SCALARS ", 0) == 0) written.push_back(line.substr(8, line.rfind(' ') - 8));
+        EXPECT_EQ(written, names);
+        READ_WITH_VTK(r, ch.dir.path() / file);
+        EXPECT_EQ(r->arrays.size(), names.size() + 1) << r->output;  // and the velocity vectors
+        for (const std::string& name : names) {
+            ASSERT_TRUE(r->arrays.count(name)) << name << "\n" << r->output;
+            EXPECT_EQ(r->arrays.at(name).tuples, r->points) << name;
+        }
+        EXPECT_NEAR(r->arrays.at("Horiz_velocity_5").max, std::sqrt(1.25), 1e-5);
+        EXPECT_DOUBLE_EQ(r->arrays.at("Turbulent_k_3").max, 2.0);
+    }
 }
 
 TEST(ParaViewExport, EmptyListWritesTheMapVariable) {
