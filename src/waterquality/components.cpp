@@ -35,16 +35,6 @@ void forComponentCells(Model& m, F&& f) {
             for (int c = 1; c <= m.grid.NoCells; ++c) f(b, c);
 }
 
-// Empties "timeo" for the time-series writer; a file that cannot be made ends the process.
-void emptyTimeo(Model& m) {
-    std::FILE* f = openCaseFile(m.run.file("timeo"), "w");
-    if (!f) {
-        setStatus(m, "cannot open file 'timeo' ");
-        failWith(m, "cannot open file 'timeo' \n", -3);
-    }
-    std::fclose(f);
-}
-
 // Points Cf at component b for two solver calls and back where it pointed.
 void solveComponent(Model& m, int b) {
     EquationSystem& e = m.eq;
@@ -84,7 +74,7 @@ void SolveComponents(Model& m) {
     // A transient run starts from zero concentrations.
     if (transient) forComponentCells(m, [&](int b, int c) { m.wq.Ccomponent(b, c) = 0.0; });
     if (g.NoNestItems > 0) ComputeNestedSource(m);
-    if (transient && m.bc.NoTimeoRecords > 0) emptyTimeo(m);
+    if (transient && m.bc.NoTimeoRecords > 0) CreateTimeo(m);
 
     int passes = 1;
     if (!(p.TimeStep < 1e-8)) {
