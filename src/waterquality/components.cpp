@@ -81,9 +81,11 @@ void SolveComponents(Model& m) {
         passes = p.iterGlobalMax;
         if (passes <= 0) return;
     }
-    // A stop writes "compres".
-    static const TimeLoop loop{'C', "Written from components when stopped by the user",
-                               [](Model& x) { x.it.hooks.WriteCompres(x); }};
+    // A stop writes "compres"; one that cannot be written ends the run -3 naming it, as the
+    // results of a stopped water-flow run do.
+    static const TimeLoop loop{'C', "Written from components when stopped by the user", [](Model& x) {
+                                   if (x.it.hooks.WriteCompres(x) == 1) endOnWriteFailure(x, -3);
+                               }};
     for (int n = 0; n < passes; ++n) {
         if (transient) {
             if (m.wq.CcomponentOld.allocated())

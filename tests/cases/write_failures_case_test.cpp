@@ -161,5 +161,20 @@ TEST(WriteFailures, AFileThatCannotBeWrittenEndsTheRunWithMinusThreeNamingItAndT
     }
 }
 
+// A component run stopped by Ctrl-C writes "compres" as its result: one that cannot be written
+// (a link to /dev/full) ends the run with -3 naming it, as the results of a stopped water-flow run
+// do, instead of the signal's code.
+TEST(WriteFailures, AStoppedComponentRunWhoseCompresCannotBeWrittenEndsWithMinusThree) {
+    ScratchDir dir;
+    test::makeCase(dir, {.extra = "F 2 UC\nF 50 1\nF 33 10 2\nK 1 100000000 50000\n"});
+    fs::create_symlink("/dev/full", dir.path() / "compres");
+    const test::WatchedBatch r = test::runBatchWatched(dir.path(), "Water quality pass ", SIGINT);
+    ASSERT_TRUE(r.signalled) << r.stdoutText << r.stderrText;
+    EXPECT_EQ(r.exitCode, -3) << r.stderrText;
+    const std::string line = "Error: could not write the whole file 'compres': No space left on device\n";
+    EXPECT_NE(dir.read("boogie").find(line), std::string::npos) << dir.read("boogie");
+    EXPECT_NE(r.stderrText.find("  " + line), std::string::npos) << r.stderrText;
+}
+
 }  // namespace
 }  // namespace vemto
