@@ -83,12 +83,12 @@ void WriteAlldata(Model& m) {
         setStatus(m, "have not written the alldata file");
         return;
     }
+    // A state file that cannot be created or written in full ends the run, as a result file does:
+    // a restart from it would find nothing or a cut grid.
     TextFile f(m.run.file(name));
-    if (f) writeAlldataFile(f, m);
-    if (!f.close()) {
-        logf(m, "Error: can not open '%s' file\n", name.c_str());
-        setStatus(m, format("have not written '%s' file", name.c_str()));
-    }
+    if (!f) endOnUnopenedFile(m, f, name, name, -3);
+    writeAlldataFile(f, m);
+    closeOrEnd(m, f, name, -3);
 }
 
 }  // namespace vemto

@@ -6,6 +6,9 @@ namespace vemto {
 
 struct Model;
 
+// Writes the next free file of the series "alldata.0", "alldata.1", ... (never one that exists).
+// A file that cannot be created or written in full ends the process with -3, "boogie" naming the
+// file and the system's reason.
 void WriteAlldata(Model& m);
 
 }  // namespace vemto

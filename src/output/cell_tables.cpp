@@ -29,10 +29,12 @@ void forBedCellsOfRange(const Grid& g, F&& f) {
 // The fembo point file: every cell's centre, flow values and total concentration.
 void writeFembo(Model& m, const std::string& name, int code) {
     TextFile f(m.run.file(name));
-    // The message names the file as the program always has.
+    // The status names the file as the program always has; "boogie" gets the file's own name and
+    // the system's reason.
     auto fail = [&] {
+        recordWriteFailure(m, f, name);
         setStatus(m, "cannot open file 'FemboPtk.dat' ");
-        endProcess(m, code);
+        endOnWriteFailure(m, code);
     };
     if (!f) fail();
     const Grid& g = m.grid;

@@ -8,7 +8,7 @@ namespace vemto {
 struct Model;
 
 // "FemboPkt.dat" (numbered "fembo_NNNNN.dat" with interim results); ends the process with -3
-// when it cannot be written.
+// when it cannot be written, "boogie" naming the file and the system's reason.
 int WriteFemboPoints(Model& m);
 int WriteBeddataSim(Model& m);
 int WriteDosket(Model& m);

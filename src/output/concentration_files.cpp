@@ -102,7 +102,7 @@ void WriteFracres(Model& m, int) {
     TextFile f(m.run.file(name));
     if (!f) {
         reportCannotOpen(m, f, name);
-        endProcess(m, -3);
+        endOnWriteFailure(m, -3);
     }
     const int ns = p.NoSizes;
     auto layer = [&](int l, int b) {
@@ -130,7 +130,7 @@ void WriteFracres(Model& m, int) {
     }
     if (!f.close()) {
         reportCannotOpen(m, f, name);
-        endProcess(m, -3);
+        endOnWriteFailure(m, -3);
     }
 }
 

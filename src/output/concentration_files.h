@@ -11,7 +11,8 @@ int WriteCon2res(Model& m);
 // "compres" (numbered with P 9): 0 written, 1 when it cannot be written, -1 without components.
 int WriteCompres(Model& m);
 // "fracres.new" (numbered "fracres_NNNNN.new" with interim results); ends the process with -3
-// when it cannot be written. The argument is not used.
+// when it cannot be written, "boogie" naming the file and the system's reason. The argument is
+// not used.
 void WriteFracres(Model& m, int variant);
 // The menu command "Write compres/con2res.new": "compres" when there are water-quality
 // components, else "con2res.new"; returns that writer's result.

@@ -103,8 +103,9 @@ double FourPointMean(const PlanIndex& i, const PlanIndex& j, F&& value) {
 // --- Files ---
 
 // An export file opened for writing in the run's directory. When it cannot be opened the status
-// text becomes "cannot open file '<name>' " and the process ends with exit code -3; close() does
-// the same for a file that could not be written in full.
+// text becomes "cannot open file '<name>' ", "boogie" gets the line of the file and the system's
+// reason, and the process ends with exit code -3; close() does the same for a file that could not
+// be written in full.
 class ExportFile : public TextFile {
 public:
     ExportFile(Model& m, std::string name);

@@ -111,9 +111,12 @@ std::string profileName(Model& m, bool numbered, const char* prefix, int width, 
     return numbered ? FirstFreeSeriesName(m, prefix, width, suffix) : std::string(plain);
 }
 
-[[noreturn]] void cannotWrite(Model& m, const std::string& name) {
+// A profile file that could not be opened or written in full: the status text, the line of the
+// file and the system's reason in "boogie", and the end of the process with -3.
+[[noreturn]] void cannotWrite(Model& m, const TextFile& f, const std::string& name) {
+    recordWriteFailure(m, f, name);
     setStatus(m, format("cannot open file '%s' ", name.c_str()));
-    endProcess(m, -3);
+    endOnWriteFailure(m, -3);
 }
 
 // Reads the points of "interpol" when they are not read yet. False when there is no "interpol"
@@ -275,7 +278,7 @@ void writeProfile(const Model& m, TextFile& f, int point, const std::optional<St
 void writeLineDischarge(Model& m, const std::vector<std::optional<Stencil>>& stencils) {
     const std::string name = profileName(m, InterimResultsOn(m), "interres14.", 3, "", "interres14");
     TextFile f(m.run.file(name));
-    if (!f) cannotWrite(m, name);
+    if (!f) cannotWrite(m, f, name);
     const OutputState& o = m.out;
     const int last = o.NoInterpolPoints;
     if (last >= 1) {
@@ -305,7 +308,7 @@ void writeLineDischarge(Model& m, const std::vector<std::optional<Stencil>>& ste
             f.printf("%lf\n", 2.0 * std::fabs(sum));
         }
     }
-    if (!f.close()) cannotWrite(m, name);
+    if (!f.close()) cannotWrite(m, f, name);
 }
 
 // A vertical section along the points as a legacy VTK structured grid of (levels) x (points) x 2
@@ -314,7 +317,7 @@ void writeSection(Model& m, const std::vector<std::optional<Stencil>>& stencils,
     const std::string name = concentrations ? profileName(m, InterimResultsOn(m), "pav2cc_", 5, ".vtk", "ParaView2cc.vtk")
                                             : profileName(m, InterimResultsOn(m), "pav2c_", 5, ".vtk", "ParaView2c.vtk");
     TextFile f(m.run.file(name));
-    if (!f) cannotWrite(m, name);
+    if (!f) cannotWrite(m, f, name);
     const Grid& g = m.grid;
     const FlowState& fl = m.flow;
     const OutputState& o = m.out;
@@ -388,7 +391,7 @@ void writeSection(Model& m, const std::vector<std::optional<Stencil>>& stencils,
             });
         }
     }
-    if (!f.close()) cannotWrite(m, name);
+    if (!f.close()) cannotWrite(m, f, name);
 }
 
 }  // namespace
@@ -408,11 +411,11 @@ void WriteInterres(Model& m, int numbered) {
     const std::string name = profileName(m, InterimResultsOn(m) || numbered > 0, "interres.", 3, "", "interres");
     {
         TextFile f(m.run.file(name));
-        if (!f) cannotWrite(m, name);
+        if (!f) cannotWrite(m, f, name);
         if (p.InterresOption == 101 || p.OutputSwitches[10] == 16)
             f.printf("Variables: z-coordinate, velocity-x, velocity-y, velocity-z, k, epsilon, sediment sizes, bed cell height\n");
         for (int k = 0; k < points; ++k) writeProfile(m, f, k, stencils[static_cast<std::size_t>(k)]);
-        if (!f.close()) cannotWrite(m, name);
+        if (!f.close()) cannotWrite(m, f, name);
     }
 
     if (p.ResultFileCode == 14) writeLineDischarge(m, stencils);

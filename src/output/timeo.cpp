@@ -93,14 +93,19 @@ void writeGroupMeans(const Model& m, TextFile& f) {
     }
 }
 
+// "timeo" could not be opened or written in full: the status text "cannot open file 'timeo' ",
+// the line of the file and the system's reason in "boogie", and the end of the process with -3.
+[[noreturn]] void endOnTimeoFailure(Model& m, const TextFile& f) {
+    recordWriteFailure(m, f, "timeo");
+    setStatus(m, "cannot open file 'timeo' ");
+    endOnWriteFailure(m, -3);
+}
+
 }  // namespace
 
 void WriteTimeo(Model& m) {
     TextFile f(m.run.file("timeo"), "a");
-    if (!f) {
-        setStatus(m, "cannot open file 'timeo' ");
-        endProcess(m, -3);
-    }
+    if (!f) endOnTimeoFailure(m, f);
     const Grid& g = m.grid;
     const FlowState& fl = m.flow;
     f.printf("%10.4e ", m.run.SimTime);
@@ -149,10 +154,7 @@ void WriteTimeo(Model& m) {
         }
     }
     f.printf("\n");
-    if (!f.close()) {
-        setStatus(m, "cannot open file 'timeo' ");
-        endProcess(m, -3);
-    }
+    if (!f.close()) endOnTimeoFailure(m, f);
 }
 
 }  // namespace vemto

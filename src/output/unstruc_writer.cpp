@@ -274,9 +274,12 @@ void WriteUnstrucNumbered(Model& m) {
              name.c_str());
         return;
     }
+    // A grid of the series that cannot be created or written in full ends the run: the stage it
+    // keeps would be missing or cut.
     TextFile f(m.run.file(name));
-    if (f) writeUnstrucFile(f, m, 1);
-    if (!f.close()) logf(m, "Error: can not open '%s' file\n", name.c_str());
+    if (!f) endOnUnopenedFile(m, f, name, name, -3);
+    writeUnstrucFile(f, m, 1);
+    closeOrEnd(m, f, name, -3);
 }
 
 std::string WriteUnstrucCmd(Model& m) {

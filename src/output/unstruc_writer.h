@@ -18,7 +18,9 @@ class TextFile;
 int WriteUnstruc(Model& m);
 
 // Writes the grid of the current stage of a sediment run into the next free "unstruc.<n>"
-// (version 1, with every record) when the iteration is a multiple of the first F 101 value.
+// (version 1, with every record) when the iteration is a multiple of the first F 101 value. A
+// file that cannot be created or written in full ends the process with -3, "boogie" naming the
+// file and the system's reason.
 void WriteUnstrucNumbered(Model& m);
 
 // The menu command "Write unstruc file". Returns the message the desktop program shows in its

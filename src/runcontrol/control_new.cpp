@@ -196,8 +196,9 @@ void WriteControlNew(Model& m) {
     }
     // A file that could not be created or written in full (a full disk) is no parameter file.
     if (!f.close()) {
+        recordWriteFailure(m, f, "control.new");
         setStatus(m, "cannot open file 'control' ");
-        endProcess(m, -4);
+        endOnWriteFailure(m, -4);
     }
 }
 

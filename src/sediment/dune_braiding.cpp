@@ -149,8 +149,8 @@ void WriteBraidedThalweg(Model& m) {
     const auto mean = [&](double v) { return sections > 0 ? v / sections : 0.0; };
     braided.printf("%lf %lf %lf %lf %lf %lf\n", m.run.SimTime, mean(count[2]), mean(count[1]), mean(count[3]), mean(count[0]),
                    Lt / (Lv + 1e-20));
-    braided.close();
-    if (thalweg) thalweg->close();
+    closeOrEnd(m, braided, "braided", -3);
+    if (thalweg) closeOrEnd(m, *thalweg, "thalweg", -3);
 }
 
 }  // namespace vemto

@@ -109,7 +109,7 @@ void appendOutconc(Model& m, const char* format, auto... values) {
         endProcess(m, -1);
     }
     file.printf(format, values...);
-    file.close();
+    closeOrEnd(m, file, "outconc", -3);
 }
 
 // Step 2: group 1 takes the mean concentration at the faces of outflow group 2, and "outconc"

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "flow/drivers/time_loop.h"
 #include "grid/blocks.h"
 #include "grid/water_columns.h"
 #include "hooks/aggr_hook.h"
@@ -28,12 +29,14 @@ double cornerMean(const Model& m, int field, int i, int j) {
                    g.GridPointFields(field, i - 1, j - 1) + g.GridPointFields(field, i, j - 1));
 }
 
-// Creates an empty file of the run's folder; false when it cannot.
+// Creates a file of the run's folder with `text`; false when it cannot be opened. One that was
+// opened but could not be written in full ends the process with -3, naming it and the reason.
 bool createFile(Model& m, const char* name, const char* text = "") {
     TextFile f(m.run.file(name));
     if (!f) return false;
     if (*text) f.printf("%s", text);
-    return f.close();
+    closeOrEnd(m, f, name, -3);
+    return true;
 }
 
 void failStart(Model& m, const std::string& text, int code) { failWith(m, text, code); }
@@ -268,7 +271,7 @@ void checkSedimentInput(Model& m) {
                  "In VEMTO 2 you have to specify a value on the F 37 data set \n"
                  "in the control file to compute sediment transport\n\n",
                  -9);
-    if (m.bc.NoTimeoRecords > 0 && !createFile(m, "timeo")) failWith(m, "cannot open file 'timeo' \n", -3);
+    if (m.bc.NoTimeoRecords > 0) CreateTimeo(m);
     if (p.TimeStep < 1e-8)
         failWith(m,
                  "Error in control file. To do a transient sediment computation you have\n"

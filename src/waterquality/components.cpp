@@ -35,16 +35,6 @@ void forComponentCells(Model& m, F&& f) {
             for (int c = 1; c <= m.grid.NoCells; ++c) f(b, c);
 }
 
-// Empties "timeo" for the time-series writer; a file that cannot be made ends the process.
-void emptyTimeo(Model& m) {
-    std::FILE* f = openCaseFile(m.run.file("timeo"), "w");
-    if (!f) {
-        setStatus(m, "cannot open file 'timeo' ");
-        failWith(m, "cannot open file 'timeo' \n", -3);
-    }
-    std::fclose(f);
-}
-
 // Points Cf at component b for two solver calls and back where it pointed.
 void solveComponent(Model& m, int b) {
     EquationSystem& e = m.eq;
@@ -84,16 +74,18 @@ void SolveComponents(Model& m) {
     // A transient run starts from zero concentrations.
     if (transient) forComponentCells(m, [&](int b, int c) { m.wq.Ccomponent(b, c) = 0.0; });
     if (g.NoNestItems > 0) ComputeNestedSource(m);
-    if (transient && m.bc.NoTimeoRecords > 0) emptyTimeo(m);
+    if (transient && m.bc.NoTimeoRecords > 0) CreateTimeo(m);
 
     int passes = 1;
     if (!(p.TimeStep < 1e-8)) {
         passes = p.iterGlobalMax;
         if (passes <= 0) return;
     }
-    // A stop writes "compres".
-    static const TimeLoop loop{'C', "Written from components when stopped by the user",
-                               [](Model& x) { x.it.hooks.WriteCompres(x); }};
+    // A stop writes "compres"; one that cannot be written ends the run -3 naming it, as the
+    // results of a stopped water-flow run do.
+    static const TimeLoop loop{'C', "Written from components when stopped by the user", [](Model& x) {
+                                   if (x.it.hooks.WriteCompres(x) == 1) endOnWriteFailure(x, -3);
+                               }};
     for (int n = 0; n < passes; ++n) {
         if (transient) {
             if (m.wq.CcomponentOld.allocated())

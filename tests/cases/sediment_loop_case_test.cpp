@@ -75,7 +75,7 @@ TEST(SedimentLoopStart, ChecksInOrderWithTheirCodesAndTexts) {
              d.write("timei", "D 0 10 10 0 0 0 0 0 0 0\nD 1000 10 10 0 0 0 0 0 0 0\nO 0 0\n");
              std::filesystem::create_directory(d.path() / "timeo");
          },
-         -3, "cannot open file 'timeo' \n"},
+         -3, "Error: cannot open file 'timeo' for writing: Is a directory\n"},
         // "fracres" for every column of the grid lines: layer 1 (thickness, fraction), then layer 0.
         {"fracres top layer thicker than the active layer", "F 2 UOS\n", fracres(0.001, 9.999), -45,
          "Error in reading fracres file. Top layer larger then coarsest\ngrain size at i,j=2 2\n"},

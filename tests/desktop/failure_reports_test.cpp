@@ -19,6 +19,7 @@
 
 #include "desktop/desktop_support.h"
 #include "support/case_run.h"
+#include "support/sediment_runs.h"
 #include "support/test_support.h"
 #include "views/editor_roughness_picture.h"
 
@@ -311,6 +312,31 @@ TEST(FailureReports, AnExportThatCannotBeWrittenDuringARunEndsNothing) {
         EXPECT_EQ(dir.exists("result"), c.result);
         EXPECT_EQ(state.substr(0, 14), "ComputeBusy 0\n");
         EXPECT_TRUE(fs::is_directory(dir.path() / "tecplot2.dat"));
+    }
+}
+
+// Compute > Sediments whose state file "alldata.0" (F 389) or numbered grid "unstruc.0" (F 101)
+// cannot be written ends the computation with a box that names the file and the reason, also in
+// "boogie"; the program goes on.
+TEST(FailureReports, ASedimentRunWhoseNumberedFileCannotBeWrittenEndsWithABox) {
+    const std::pair<const char*, const char*> files[] = {{"alldata.0", "F 389 2\n"}, {"unstruc.0", "F 101 1 0 0 0\n"}};
+    for (const auto& [name, dataSet] : files) {
+        SCOPED_TRACE(name);
+        test::ScratchDir dir;
+        test::CaseSetup setup;
+        setup.prepare = [name](const test::ScratchDir& d) {
+            d.write("control", withTasks(d.read("control"), "U"));
+            fs::create_directory(d.path() / name);
+        };
+        setup.extra = test::replaceAll(test::kSediment, "F 2 US\n", "") + "K 1 3 50000\n" + dataSet;
+        test::makeCase(dir, setup);
+        const test::VemtoRun r = test::runRender(dir.path(), {"command 32786", "wait-idle 240", "state s.txt"});
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        const std::string state = dir.read("s.txt");
+        const std::string box = std::string("Error: cannot write the file '") + name + "': Is a directory";
+        EXPECT_EQ(messageBoxes(state), std::vector<std::string>{box});
+        EXPECT_NE(dir.read("boogie").find(box + "\n"), std::string::npos) << dir.read("boogie");
+        EXPECT_EQ(state.substr(0, 14), "ComputeBusy 0\n");
     }
 }
 

@@ -11,6 +11,7 @@
 #include "output/built_channel.h"
 #include "runcontrol/run_log.h"
 #include "support/grid_files_text.h"
+#include "support/test_support.h"
 
 namespace vemto {
 namespace {
@@ -121,16 +122,21 @@ TEST(WriteAlldata, OnlyTheGridsOwnRecordsAndTheNextFreeNumber) {
     EXPECT_EQ(a.dir.read("alldata.0"), "kept");
 }
 
-TEST(WriteAlldata, AFileThatCannotBeWrittenIsReported) {
+// A state file that cannot be written ends the run with -3, naming the file and the system's
+// reason, whether the open or a write failed.
+TEST(WriteAlldata, AFileThatCannotBeWrittenEndsTheRunNamingItAndTheReason) {
     for (bool full : {true, false}) {
+        SCOPED_TRACE(full ? "a link to /dev/full" : "a folder");
         StateChannel a;
         if (full) std::filesystem::create_symlink("/dev/full", a.dir.path() / "alldata.0");
         else std::filesystem::create_directory(a.dir.path() / "alldata.0");
         // A folder is no file of the series: its name is taken, and cannot be created.
         const std::string before = a.dir.read("boogie");
-        WriteAlldata(a.m);
-        EXPECT_EQ(a.dir.read("boogie").substr(before.size()), "Error: can not open 'alldata.0' file\n") << full;
-        EXPECT_EQ(a.m.run.StatusText.get(), "have not written 'alldata.0' file");
+        EXPECT_EQ(test::endCodeOf(a.m, [](Model& x) { WriteAlldata(x); }), -3);
+        EXPECT_EQ(a.dir.read("boogie").substr(before.size()),
+                  full ? "Error: could not write the whole file 'alldata.0': No space left on device\n"
+                       : "Error: cannot open file 'alldata.0' for writing: Is a directory\n");
+        EXPECT_EQ(a.m.run.StatusText.get(), full ? "cannot write file 'alldata.0' " : "cannot open file 'alldata.0' ");
     }
 }
 

@@ -12,6 +12,7 @@
 #include "output/built_channel.h"
 #include "runcontrol/run_log.h"
 #include "support/grid_files_text.h"
+#include "support/test_support.h"
 
 namespace vemto {
 namespace {
@@ -283,13 +284,22 @@ TEST(WriteUnstrucNumbered, TheNextFreeNumberAtTheMultiplesOfTheFirstF101Value) {
     EXPECT_EQ(a.dir.read("unstruc.0"), "");  // never overwritten
 }
 
-TEST(WriteUnstrucNumbered, AFileThatCannotBeWritten) {
-    BuiltChannel a;
-    std::filesystem::create_directory(a.dir.path() / "unstruc.0");
-    a.m.par.OutputPeriods[1] = 1;
-    a.m.run.Iter = 3;
-    WriteUnstrucNumbered(a.m);
-    EXPECT_TRUE(endsWith(a.dir.read("boogie"), "Error: can not open 'unstruc.0' file\n"));
+// A grid of the series that cannot be created (a folder by its name) or written in full (a link
+// to /dev/full) ends the run with -3, naming the file and the system's reason.
+TEST(WriteUnstrucNumbered, AFileThatCannotBeWrittenEndsTheRun) {
+    for (bool full : {false, true}) {
+        SCOPED_TRACE(full ? "a link to /dev/full" : "a folder");
+        BuiltChannel a;
+        if (full) std::filesystem::create_symlink("/dev/full", a.dir.path() / "unstruc.0");
+        else std::filesystem::create_directory(a.dir.path() / "unstruc.0");
+        a.m.par.OutputPeriods[1] = 1;
+        a.m.run.Iter = 3;
+        EXPECT_EQ(test::endCodeOf(a.m, [](Model& x) { WriteUnstrucNumbered(x); }), -3);
+        EXPECT_TRUE(endsWith(a.dir.read("boogie"),
+                             full ? "Error: could not write the whole file 'unstruc.0': No space left on device\n"
+                                  : "Error: cannot open file 'unstruc.0' for writing: Is a directory\n"))
+            << a.dir.read("boogie");
+    }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <sstream>
 
 #include "flow/flow_fixture.h"
@@ -93,6 +94,21 @@ TEST(WriteBraidedThalweg, ChannelsAndSinuosity) {
     f.m.par.BraidedParams.value1 = 9;
     ASSERT_FALSE(test::endCodeOf(f.m, WriteBraidedThalweg));
     EXPECT_EQ(lastLine(f.dir.read("braided")), (std::vector<double>{0, 0, 0, 0, 0, 0}));
+}
+
+// A "braided" or "thalweg" row that cannot be written (a link to /dev/full) ends the run with -3,
+// naming the file and the system's reason.
+TEST(WriteBraidedThalweg, ARowNotWrittenInFullEndsTheRun) {
+    for (const char* name : {"braided", "thalweg"}) {
+        SCOPED_TRACE(name);
+        FlowCase f(3, 14, 1);
+        f.m.par.BraidedParams = BraidedParamSet{2, 0.001, 0.1, 4};
+        f.m.par.ThalwegOutput = 1;
+        std::filesystem::create_symlink("/dev/full", f.dir.path() / name);
+        EXPECT_EQ(test::endCodeOf(f.m, WriteBraidedThalweg), -3);
+        EXPECT_EQ(f.dir.read("boogie"),
+                  std::string("Error: could not write the whole file '") + name + "': No space left on device\n");
+    }
 }
 
 }  // namespace

@@ -161,6 +161,16 @@ TEST(AddConcSources, UnopenableOutconcEndsTheRun) {
     EXPECT_EQ(f.dir.read("boogie"), "Error in opening outconc file\n\n");
 }
 
+// An "outconc" whose line cannot be written (a link to /dev/full) ends the run with -3, naming the
+// file and the system's reason.
+TEST(AddConcSources, OutconcNotWrittenInFullEndsTheRun) {
+    Inflow f(1, [](Parameters& p) { p.OutconcMode = 2; });
+    f.m.run.Iter = 100;
+    std::filesystem::create_symlink("/dev/full", f.dir.path() / "outconc");
+    EXPECT_EQ(test::endCodeOf(f.m, [](Model& m) { AddConcSourcesOneSize(m); }), -3);
+    EXPECT_EQ(f.dir.read("boogie"), "Error: could not write the whole file 'outconc': No space left on device\n");
+}
+
 // The inspace polynomial: a concentration of exactly 1 is taken (times the G 31 factor, 1.0 for
 // a size G 31 does not set); 1.0000001 ends the run with -1 and both lines.
 TEST(AddConcSources, InspaceConcentrationLimit) {

@@ -55,7 +55,8 @@ TEST(SolveComponents, TransientStartAndTimeo) {
     std::filesystem::create_directory(b.dir.path() / "timeo");
     EXPECT_EQ(test::endCodeOf(b.m, SolveComponents), -3);
     const std::string log = b.dir.read("boogie");
-    EXPECT_EQ(log.substr(log.size() - 26), "cannot open file 'timeo' \n");
+    const std::string line = "Error: cannot open file 'timeo' for writing: Is a directory\n";
+    EXPECT_EQ(log.substr(log.size() - line.size()), line);
     EXPECT_EQ(b.m.run.StatusText.get(), "cannot open file 'timeo' ");
 }
 

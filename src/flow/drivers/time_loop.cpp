@@ -1,8 +1,12 @@
 #include "flow/drivers/time_loop.h"
 
+#include <cerrno>
+#include <cstdio>
+
 #include "model/model.h"
 #include "runcontrol/run_kind.h"
 #include "runcontrol/run_log.h"
+#include "runcontrol/text_file.h"
 
 namespace vemto {
 
@@ -72,6 +76,16 @@ bool ResultsFromIterDue(const Parameters& p, int n, bool negativePeriods) {
 bool TimeoRecordDue(const Model& m, int n) {
     return m.bc.NoTimeoRecords > 0 && m.run.SimTime >= m.bc.TimeoRecords[1].TimeoStart &&
            (multipleOf(n, m.par.TimeoPeriod) || n == 2);
+}
+
+void CreateTimeo(Model& m) {
+    std::FILE* f = openCaseFile(m.run.file("timeo"), "w");
+    int error = f ? 0 : errno;
+    if (f && std::fclose(f) != 0) error = errno;
+    if (error == 0) return;
+    m.run.LastWriteFailure = WriteFailure{"timeo", f != nullptr, error};
+    setStatus(m, "cannot open file 'timeo' ");
+    endOnWriteFailure(m, -3);
 }
 
 // A run that ends at its last outer step without converging (a steady run at K 1) or at the end

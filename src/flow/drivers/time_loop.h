@@ -57,6 +57,11 @@ bool ResultsFromIterDue(const Parameters& p, int n, bool negativePeriods = true)
 // start of the first one, and n is a multiple of the period of F 53 or is 2.
 bool TimeoRecordDue(const Model& m, int n);
 
+// "timeo" created anew and empty at the start of a run that writes it. When it cannot be created
+// (a folder or a device by the name) or closed, the status text becomes "cannot open file
+// 'timeo' ", "boogie" names the file and the system's reason, and the process ends with -3.
+void CreateTimeo(Model& m);
+
 // The end of a run at its last outer step without convergence (steady) or at the end of its time
 // steps (transient): the log line that says so and the result files, outside the passes of a
 // multi-level run and the steps of the sediment loop.

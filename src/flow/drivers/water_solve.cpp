@@ -104,14 +104,7 @@ void ResetSlideState(Model& m, double before) {
 }
 
 void EmptyTimeo(Model& m) {
-    if (m.bc.NoTimeoRecords > 0 && m.par.TransientSediment == 0) {
-        std::FILE* f = openCaseFile(m.run.file("timeo").c_str(), "w");
-        if (!f) {
-            setStatus(m, "cannot open file 'timeo' ");
-            failWith(m, "Error: cannot create the file timeo\n", -3);
-        }
-        std::fclose(f);
-    }
+    if (m.bc.NoTimeoRecords > 0 && m.par.TransientSediment == 0) CreateTimeo(m);
 }
 
 void ReinitialiseAfterSurfaceChange(Model& m) {

@@ -18,6 +18,7 @@
 #include "flow/terms/inflow.h"
 #include "flow/steps/convergence.h"
 #include "flow/drivers/outer_iteration.h"
+#include "flow/drivers/time_loop.h"
 #include "flow/steps/pressure_coefficients.h"
 #include "flow/steps/pressure_limits.h"
 #include "flow/steps/pressure_step.h"
@@ -71,14 +72,7 @@ void startRun(Model& m) {
     m.it.FlowStarted = 1;
     if (!sedimentLoop && p.FreeSurfaceOption >= 2 && p.FreeSurfaceOption <= 10 && g.NoBedCells == 0)
         RebuildColumnsAndInterpolate(m);
-    if (m.bc.NoTimeoRecords > 0 && !sedimentLoop) {
-        std::FILE* f = openCaseFile(m.run.file("timeo").c_str(), "w");
-        if (!f) {
-            setStatus(m, "cannot open file 'timeo' ");
-            endProcess(m, -3);
-        }
-        std::fclose(f);
-    }
+    if (m.bc.NoTimeoRecords > 0 && !sedimentLoop) CreateTimeo(m);
 }
 
 // Inner iteration: the ranges of the run; with nested-grid coupling they end at the last block that

@@ -22,13 +22,14 @@ TEST(WaterSolve, LetterQRefusesTheRun) {
               std::string::npos);
 }
 
-// A "timeo" that cannot be created ends the run with -3, with a message and the status text.
+// A "timeo" that cannot be created ends the run with -3, with the file and the system's reason in
+// "boogie" and the status text.
 TEST(WaterSolve, TimeoThatCannotBeCreated) {
     FlowCase f(2, 1, 1);
     f.m.bc.NoTimeoRecords = 1;
     std::filesystem::create_directory(f.dir.path() / "timeo");
     EXPECT_EQ(endCodeOf(f.m, WaterSolve), -3);
-    EXPECT_NE(f.dir.read("boogie").find("Error: cannot create the file timeo\n"), std::string::npos);
+    EXPECT_NE(f.dir.read("boogie").find("Error: cannot open file 'timeo' for writing: Is a directory\n"), std::string::npos);
     EXPECT_EQ(f.m.run.StatusText.get(), "cannot open file 'timeo' ");
 }
 

@@ -1,0 +1,180 @@
+// Writes that fail in whole runs of vemto-batch: the state files "alldata.<n>" of the letter J and
+// of the sediment loop, the numbered grids "unstruc.<n>" of the sediment loop, the files of the
+// F 329 switches of the letter M, "timeo" and "braided". Each row makes the file impossible to
+// write (a link to /dev/full, a folder, a pipe or another device by its name, or a file-size
+// limit that "boogie" stays within), and the run ends with -3, "boogie" and stderr naming the
+// file and the system's reason, with no temporary left behind.
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "support/case_run.h"
+#include "support/sediment_runs.h"
+#include "support/test_support.h"
+
+namespace vemto {
+namespace {
+
+using test::ScratchDir;
+namespace fs = std::filesystem;
+
+struct Ending {
+    int signal = 0;  // the signal that ended the program, 0 when it exited
+    int code = 0;    // the exit code as a signed byte
+    std::string err;
+};
+
+// vemto-batch in `dir` in a child process, without standard input, stdout to /dev/null and
+// stderr kept; a file-size limit of `limit` bytes (0: none) is set in the child first, and the
+// limit's signal is ignored as the program ignores it, so the write fails instead.
+Ending runBatchWithLimit(const fs::path& dir, rlim_t limit) {
+    const std::string err = (dir.parent_path() / (dir.filename().string() + ".stderr")).string();
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        if (::chdir(dir.c_str()) != 0) ::_exit(126);
+        const int in = ::open("/dev/null", O_RDONLY), out = ::open("/dev/null", O_WRONLY);
+        const int errFd = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        ::dup2(in, 0);
+        ::dup2(out, 1);
+        ::dup2(errFd, 2);
+        if (limit > 0) {
+            std::signal(SIGXFSZ, SIG_IGN);
+            const rlimit l{limit, limit};
+            if (::setrlimit(RLIMIT_FSIZE, &l) != 0) ::_exit(124);
+        }
+        ::execl(VEMTO_BATCH_EXE, VEMTO_BATCH_EXE, static_cast<char*>(nullptr));
+        ::_exit(125);
+    }
+    Ending e;
+    int status = 0;
+    if (pid < 0 || ::waitpid(pid, &status, 0) != pid) {
+        e.signal = -1;
+        return e;
+    }
+    if (WIFSIGNALED(status)) e.signal = WTERMSIG(status);
+    else e.code = static_cast<signed char>(WEXITSTATUS(status));
+    e.err = test::readFile(err);
+    fs::remove(err);
+    return e;
+}
+
+// The F 329 line that switches on output `k` alone (the result file too is off).
+std::string switchOnly(int k) {
+    std::string line = "F 329";
+    for (int i = 0; i < k; ++i) line += " 0";
+    return line + " 1\n";
+}
+
+std::function<void(const ScratchDir&)> linkTo(const char* target, const char* name) {
+    return [target, name](const ScratchDir& d) { fs::create_symlink(target, d.path() / name); };
+}
+std::function<void(const ScratchDir&)> folder(const char* name) {
+    return [name](const ScratchDir& d) { fs::create_directory(d.path() / name); };
+}
+
+// A transient water-flow run of three steps whose "timei" asks for "timeo" records.
+const std::string kTimeoRun = "F 2 UW\nF 33 10 5\nK 1 3 50000\n";
+const char* const kTimei = "D 0 10 10 0 0 0 0 0 0 0\nD 1000 10 10 0 0 0 0 0 0 0\nO 0 0\n";
+
+TEST(WriteFailures, AFileThatCannotBeWrittenEndsTheRunWithMinusThreeNamingItAndTheReason) {
+    struct Row {
+        const char* what;
+        std::string control;  // appended to the channel's "control"
+        std::function<void(const ScratchDir&)> prepare;
+        rlim_t limit;  // bytes; 0 for none
+        std::string line;
+    };
+    const std::string sediment = test::kSediment + "K 1 3 50000\n";
+    const auto withTimei = [](std::function<void(const ScratchDir&)> make) {
+        return [make](const ScratchDir& d) {
+            d.write("timei", kTimei);
+            make(d);
+        };
+    };
+    const Row rows[] = {
+        // The channel's "alldata.0" has about 60 kB, its "boogie" less than 2 kB.
+        {"alldata of the letter J under a file-size limit", "F 2 UJ\n", {}, 16384,
+         "Error: could not write the whole file 'alldata.0': File too large\n"},
+        {"alldata of the letter J a folder", "F 2 UJ\n", folder("alldata.0"), 0,
+         "Error: cannot open file 'alldata.0' for writing: Is a directory\n"},
+        {"alldata of the sediment loop (F 389) a folder", sediment + "F 389 2\n", folder("alldata.0"), 0,
+         "Error: cannot open file 'alldata.0' for writing: Is a directory\n"},
+        {"unstruc.0 of the sediment loop (F 101) a link to /dev/full", sediment + "F 101 1 0 0 0\n",
+         linkTo("/dev/full", "unstruc.0"), 0,
+         "Error: could not write the whole file 'unstruc.0': No space left on device\n"},
+        {"tecplot2.dat of F 329 switch 2", "F 2 UM\n" + switchOnly(2), linkTo("/dev/full", "tecplot2.dat"), 0,
+         "Error: could not write the whole file 'tecplot2.dat': No space left on device\n"},
+        {"tecplfe.dat of F 329 switch 4", "F 2 UM\n" + switchOnly(4), linkTo("/dev/full", "tecplfe.dat"), 0,
+         "Error: could not write the whole file 'tecplfe.dat': No space left on device\n"},
+        {"ParaView3U.vtk of F 329 switch 5", "F 2 UM\n" + switchOnly(5), linkTo("/dev/full", "ParaView3U.vtk"), 0,
+         "Error: could not write the whole file 'ParaView3U.vtk': No space left on device\n"},
+        {"ParaView3U.vtk of F 329 switch 5 under a file-size limit", "F 2 UM\n" + switchOnly(5), {}, 16384,
+         "Error: could not write the whole file 'ParaView3U.vtk': File too large\n"},
+        // The whole-grid plan view of the dispatcher is always numbered.
+        {"pav2_00000.vtk of F 329 switch 6", "F 2 UM\n" + switchOnly(6), linkTo("/dev/full", "pav2_00000.vtk"), 0,
+         "Error: could not write the whole file 'pav2_00000.vtk': No space left on device\n"},
+        {"FemboPkt.dat of F 329 switch 8", "F 2 UM\n" + switchOnly(8), linkTo("/dev/full", "FemboPkt.dat"), 0,
+         "Error: could not write the whole file 'FemboPkt.dat': No space left on device\n"},
+        {"fracres.new of F 329 switch 15", "F 2 UM\n" + switchOnly(15), linkTo("/dev/full", "fracres.new"), 0,
+         "Error: could not write the whole file 'fracres.new': No space left on device\n"},
+        {"tecplfe.dat of F 329 switch 4 a folder", "F 2 UM\n" + switchOnly(4), folder("tecplfe.dat"), 0,
+         "Error: cannot open file 'tecplfe.dat' for writing: Is a directory\n"},
+        {"timeo a link to /dev/full", kTimeoRun, withTimei(linkTo("/dev/full", "timeo")), 0,
+         "Error: could not write the whole file 'timeo': No space left on device\n"},
+        {"timeo a folder", kTimeoRun, withTimei(folder("timeo")), 0,
+         "Error: cannot open file 'timeo' for writing: Is a directory\n"},
+        {"timeo a pipe", kTimeoRun,
+         withTimei([](const ScratchDir& d) { ASSERT_EQ(::mkfifo((d.path() / "timeo").c_str(), 0644), 0); }), 0,
+         "Error: cannot open file 'timeo' for writing: No such device or address\n"},
+        {"timeo a link to /dev/urandom", kTimeoRun, withTimei(linkTo("/dev/urandom", "timeo")), 0,
+         "Error: 'timeo' is a device; only /dev/null, /dev/zero, /dev/full and a terminal are written by the name of "
+         "a file\n"},
+        {"timeo of the sediment loop a folder", sediment, withTimei(folder("timeo")), 0,
+         "Error: cannot open file 'timeo' for writing: Is a directory\n"},
+        {"braided of F 368 a link to /dev/full", sediment + "F 368 1 1 1 1\n", linkTo("/dev/full", "braided"), 0,
+         "Error: could not write the whole file 'braided': No space left on device\n"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        ScratchDir dir;
+        test::CaseSetup setup;
+        setup.extra = row.control;
+        setup.prepare = row.prepare;
+        test::makeCase(dir, setup);
+        const Ending e = runBatchWithLimit(dir.path(), row.limit);
+        EXPECT_EQ(e.signal, 0);
+        EXPECT_EQ(e.code, -3) << e.err;
+        EXPECT_NE(dir.read("boogie").find(row.line), std::string::npos) << dir.read("boogie");
+        EXPECT_NE(e.err.find("  " + row.line), std::string::npos) << e.err;
+        for (const auto& entry : fs::directory_iterator(dir.path()))
+            EXPECT_EQ(entry.path().filename().string().find(".part-"), std::string::npos) << entry.path();
+    }
+}
+
+// A component run stopped by Ctrl-C writes "compres" as its result: one that cannot be written
+// (a link to /dev/full) ends the run with -3 naming it, as the results of a stopped water-flow run
+// do, instead of the signal's code.
+TEST(WriteFailures, AStoppedComponentRunWhoseCompresCannotBeWrittenEndsWithMinusThree) {
+    ScratchDir dir;
+    test::makeCase(dir, {.extra = "F 2 UC\nF 50 1\nF 33 10 2\nK 1 100000000 50000\n"});
+    fs::create_symlink("/dev/full", dir.path() / "compres");
+    const test::WatchedBatch r = test::runBatchWatched(dir.path(), "Water quality pass ", SIGINT);
+    ASSERT_TRUE(r.signalled) << r.stdoutText << r.stderrText;
+    EXPECT_EQ(r.exitCode, -3) << r.stderrText;
+    const std::string line = "Error: could not write the whole file 'compres': No space left on device\n";
+    EXPECT_NE(dir.read("boogie").find(line), std::string::npos) << dir.read("boogie");
+    EXPECT_NE(r.stderrText.find("  " + line), std::string::npos) << r.stderrText;
+}
+
+}  // namespace
+}  // namespace vemto
