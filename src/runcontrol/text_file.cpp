@@ -454,9 +454,10 @@ TextFile::TextFile(const std::filesystem::path& path, const char* mode) : path_(
 
 TextFile::~TextFile() {
     if (!file_) return;
-    std::fclose(file_);
-    // Never completed: the target keeps what it held.
+    // Never completed: the target keeps what it held. The temporary loses its name while it is
+    // still locked.
     if (!temporary_.empty()) ::unlink(temporary_.c_str());
+    std::fclose(file_);
 }
 
 void TextFile::fail() {
