@@ -110,8 +110,14 @@ bool claim(std::atomic<int>& flag, int value) {
 bool readTimeSeries(Model& m, const TaskEntryPoints& t) { return m.par.TimeStep <= 1e-8 || t.ReadTimei(m) <= 0; }
 
 // True when another run (vemto-batch, another desktop program) holds the case folder: the
-// computation does not start, touches no file and says why in the status and a box.
+// computation does not start, touches no file and says why in the status and a box. A folder that
+// cannot be locked is no reason to stop: the computation goes on and says so on stderr and in
+// "boogie".
 bool folderTaken(Model& m, const WorkerServices& s, const CaseFolderLock& folder) {
+    if (!folder.warning().empty()) {
+        std::fprintf(stderr, "vemto: %s", folder.warning().c_str());
+        logText(m, folder.warning());
+    }
     if (!folder.inUse()) return false;
     const std::string text = anotherRunText(m);
     setStatus(m, text);

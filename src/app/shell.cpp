@@ -69,6 +69,11 @@ void Shell::start() {
             ui_.wake();
             return;
         }
+        // A folder that cannot be locked: the start-up goes on, and says so on stderr and in "boogie".
+        if (const std::string& w = folder->warning(); !w.empty()) {
+            std::fprintf(stderr, "vemto: %s", w.c_str());
+            m_.run.FolderLockWarning = w;
+        }
         {
             std::unique_lock lock(m_.run.Lock);
             startupTasks_.runStartup(m_, outcome_);

@@ -396,9 +396,16 @@ int run() {
                      fs::current_path(ec).c_str());
         return -3;
     }
+    // A folder that cannot be locked (one the user may write but not read): the run goes on and
+    // says so here and in "boogie".
+    if (!folder.warning().empty()) {
+        std::fprintf(stderr, "vemto-batch: %s", folder.warning().c_str());
+        std::fflush(stderr);
+    }
     const auto before = caseFiles();
     const auto start = Clock::now();
     vemto::Model m;
+    m.run.FolderLockWarning = folder.warning();
     const StopRequestOf stopRequest(m.run.StopSignal);
     std::signal(SIGINT, askToStop);
     std::signal(SIGTERM, askToStop);

@@ -1,6 +1,7 @@
 #include "runcontrol/control_reader.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "runcontrol/after_reading.h"
 #include "runcontrol/boundary_files.h"
@@ -263,6 +264,7 @@ void kread(Model& m) {
     m.run.RoutineText.set(" In kread         ");
     logText(m, "VEMTO 2 2016 output file.\n");
     logText(m, "In kread \n\n");
+    if (!m.run.FolderLockWarning.empty()) logText(m, std::exchange(m.run.FolderLockWarning, std::string()));
     m.run.ResidualHeaderLogged = false;
     // 4. Every parameter to its default; the discharge groups to theirs, the block records cleared.
     m.par = Parameters{};

@@ -109,6 +109,9 @@ struct RunState {
     // True once the log holds the header line of the residual report ("Iter: ..., Resid: ...");
     // the control reader starts a new log without it.
     bool ResidualHeaderLogged = false;
+    // The warning of a case folder that could not be locked (CaseFolderLock::warning), which the
+    // control reader puts into the new log after its head; empty when there is none.
+    std::string FolderLockWarning;
     // The last result file that could not be opened or written in full (recordWriteFailure).
     WriteFailure LastWriteFailure;
 

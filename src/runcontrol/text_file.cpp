@@ -10,9 +10,7 @@
 #include <cerrno>
 #include <cstdarg>
 #include <cstring>
-#include <mutex>
 #include <random>
-#include <set>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -20,6 +18,8 @@
 #include "model/model.h"
 
 namespace vemto {
+
+TemporaryProbe temporaryProbe;
 
 namespace {
 
@@ -78,17 +78,18 @@ AsItIs openAsItIs(const std::filesystem::path& path, int flags, bool pipes) {
     struct stat st {};
     if (::lstat(path.c_str(), &st) != 0) return {};
     const bool pipe = pipes && S_ISFIFO(st.st_mode);
-    if (!pipe && !S_ISCHR(st.st_mode) && !S_ISLNK(st.st_mode)) return {};
-    // What the name leads to: a device that is no output is refused before it is opened.
+    if (!pipe && !S_ISCHR(st.st_mode) && !S_ISBLK(st.st_mode) && !S_ISLNK(st.st_mode)) return {};
+    // What the name leads to: a device that is no output (any block device, a character device
+    // other than a memory device or a terminal) is refused before it is opened.
     struct stat to {};
-    if (::stat(path.c_str(), &to) == 0 && S_ISCHR(to.st_mode) && !memoryDevice(to.st_rdev) &&
-        !terminalNumber(to.st_rdev))
+    if (::stat(path.c_str(), &to) == 0 &&
+        (S_ISBLK(to.st_mode) || (S_ISCHR(to.st_mode) && !memoryDevice(to.st_rdev) && !terminalNumber(to.st_rdev))))
         return {-1, kDeviceNotWritten};
     const int fd = ::open(path.c_str(), flags | O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC | (pipe ? O_NOFOLLOW : 0));
     if (fd < 0) return {-1, pipe ? errno : 0};
     if (::fstat(fd, &st) == 0) {
         if (writableDevice(fd, st) || (pipe && S_ISFIFO(st.st_mode))) return {fd, 0};
-        if (S_ISCHR(st.st_mode)) {
+        if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode)) {
             ::close(fd);
             return {-1, kDeviceNotWritten};
         }
@@ -117,17 +118,6 @@ int refusal(const std::filesystem::path& path) {
     if (::lstat(path.c_str(), &st) != 0 || S_ISLNK(st.st_mode)) return 0;
     if (S_ISDIR(st.st_mode)) return EISDIR;
     return ::access(path.c_str(), W_OK) != 0 ? errno : 0;
-}
-
-// The names of this process's temporaries that are not yet renamed or removed, known before the
-// file exists, so that a clean-up in another thread never takes one for a leftover while it is being
-// created and locked.
-std::mutex temporariesMutex;
-std::set<std::string> openTemporaries;
-
-void forgetTemporary(const std::filesystem::path& temporary) {
-    std::lock_guard lock(temporariesMutex);
-    openTemporaries.erase(temporary.filename().native());
 }
 
 // Eight hexadecimal digits that another run does not choose alike.
@@ -178,10 +168,6 @@ bool temporaryName(const std::string& name) {
 // that no writer holds (the writer keeps an exclusive lock on it until it takes its name, and a
 // lock holds between processes of any process-id space and between two opens in one process).
 void removeIfLeftover(int folder, const std::string& name) {
-    {
-        std::lock_guard lock(temporariesMutex);
-        if (openTemporaries.count(name) != 0) return;
-    }
     const int fd = ::openat(folder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) return;
     struct stat st {}, now {};
@@ -192,32 +178,91 @@ void removeIfLeftover(int folder, const std::string& name) {
     ::close(fd);
 }
 
+// The error numbers of a file system (or kernel) that cannot make an unnamed file in a folder.
+bool noUnnamedFiles(int error) { return error == EOPNOTSUPP || error == EISDIR || error == EINVAL; }
+
+// A new file of the name `other` (not of the writer's form, so no clean-up ever takes it), opened
+// for writing with `flags` added; -1 with errno when none can be made.
+int createOtherNamed(const std::filesystem::path& other, int flags) {
+    return ::open(other.c_str(), flags | O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW, 0666);
+}
+
+// Gives the locked file `fd` the name `name`, never in place of anything that has it (EEXIST): an
+// unnamed file is linked in, a file of the name `other` is renamed. -1 with errno when it cannot.
+int giveName(int fd, const std::filesystem::path& other, const std::filesystem::path& name) {
+    if (other.empty()) {
+        const std::string self = "/proc/self/fd/" + std::to_string(fd);
+        return ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW);
+    }
+    if (::renameat2(AT_FDCWD, other.c_str(), AT_FDCWD, name.c_str(), RENAME_NOREPLACE) == 0) return 0;
+    if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) return -1;
+    // A file system that cannot rename without replacing: the name is looked at first.
+    struct stat st {};
+    if (::lstat(name.c_str(), &st) == 0) {
+        errno = EEXIST;
+        return -1;
+    }
+    return ::rename(other.c_str(), name.c_str());
+}
+
 // Creates a new temporary beside `target`, named ".<target>.part-<process id>-<serial>-<random>",
-// opened for writing (with `flags` added) and locked until it has taken its name; -1 with errno
-// when none can be made. A temporary left by a killed run may carry the very name (process ids
-// repeat in a container): then another random part is chosen.
+// opened for writing (with `flags` added) and locked until it has taken its target's name; -1
+// with errno when none can be made. It is locked before it has its name, so that no clean-up
+// ever finds it unlocked: made unnamed in the folder (O_TMPFILE) and linked in, or, where the
+// file system cannot, made under its name with ".new" added and renamed. A temporary left by a
+// killed run may carry the very name (process ids repeat in a container): then another random
+// part is chosen.
 int createTemporary(const std::filesystem::path& target, int flags, std::filesystem::path& temporary) {
     static std::atomic<unsigned> serial{0};
     const std::string stem = "." + target.filename().string() + ".part-" + std::to_string(::getpid()) + "-";
+    const auto nameOf = [&](int attempt) {
+        std::filesystem::path name = target;
+        name.replace_filename(stem + std::to_string(serial.fetch_add(1)) + "-" +
+                              (attempt == 0 ? processSuffix() : randomSuffix()));
+        return name;
+    };
+    const std::filesystem::path folder = target.has_parent_path() ? target.parent_path() : ".";
+    std::filesystem::path other;  // empty while the file is unnamed
+    int fd = -1;
+    if (temporaryProbe.unnamedFiles) {
+        fd = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC | flags, 0666);
+        if (fd < 0 && !noUnnamedFiles(errno)) return -1;
+    }
+    // Drops a file that never took its name.
+    const auto drop = [&] {
+        const int e = errno;
+        if (!other.empty()) ::unlink(other.c_str());
+        ::close(fd);
+        fd = -1;
+        errno = e;
+    };
     constexpr int kAttempts = 8;
     for (int attempt = 0; attempt < kAttempts; ++attempt) {
-        temporary = target;
-        temporary.replace_filename(stem + std::to_string(serial.fetch_add(1)) + "-" +
-                                   (attempt == 0 ? processSuffix() : randomSuffix()));
-        {
-            std::lock_guard lock(temporariesMutex);
-            openTemporaries.insert(temporary.filename().native());
+        temporary = nameOf(attempt);
+        if (fd < 0) {
+            other = temporary;
+            other += ".new";
+            fd = createOtherNamed(other, flags);
+            if (fd < 0) {
+                other.clear();
+                if (errno == EEXIST) continue;
+                return -1;
+            }
         }
-        const int fd = ::open(temporary.c_str(), flags | O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW,
-                              0666);
-        if (fd >= 0) {
-            ::flock(fd, LOCK_EX | LOCK_NB);
+        ::flock(fd, LOCK_EX | LOCK_NB);
+        if (giveName(fd, other, temporary) == 0) {
+            if (temporaryProbe.named) temporaryProbe.named(temporary);
             return fd;
         }
-        const int e = errno;
-        forgetTemporary(temporary);
-        errno = e;
-        if (e != EEXIST) break;
+        if (errno == EEXIST) continue;
+        // An unnamed file that cannot be linked in (no /proc) is made again under another name.
+        const bool unnamed = other.empty();
+        drop();
+        if (!unnamed) return -1;
+    }
+    if (fd >= 0) {
+        errno = EEXIST;
+        drop();
     }
     return -1;
 }
@@ -236,7 +281,8 @@ int copyOfItsOwn(const std::filesystem::path& path, const struct stat& shared) {
     }
     std::filesystem::path temporary;
     const int to = createTemporary(path, O_APPEND, temporary);
-    bool copied = to >= 0;
+    // The copy keeps the permission bits of the file it copies (a private file stays private).
+    bool copied = to >= 0 && ::fchmod(to, st.st_mode & 0777) == 0;
     char buffer[65536];
     for (ssize_t n; copied && (n = ::read(from, buffer, sizeof buffer)) != 0;)
         copied = n > 0 && ::write(to, buffer, static_cast<std::size_t>(n)) == n;
@@ -251,7 +297,6 @@ int copyOfItsOwn(const std::filesystem::path& path, const struct stat& shared) {
             ::unlink(temporary.c_str());
             ::close(to);
         }
-        forgetTemporary(temporary);
     }
     errno = e;
     return copied ? to : -1;
@@ -337,7 +382,15 @@ void removeLeftoverTemporaries(const std::filesystem::path& folder) {
 CaseFolderLock::CaseFolderLock(const std::filesystem::path& folder) {
     const std::filesystem::path dir = folder.empty() ? "." : folder;
     fd_ = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd_ < 0) return;
+    if (fd_ < 0) {
+        const int e = errno;
+        std::error_code ec;
+        std::filesystem::path shown = std::filesystem::absolute(dir, ec).lexically_normal();
+        if (!shown.has_filename() && shown.has_relative_path()) shown = shown.parent_path();  // "/case/." is "/case"
+        warning_ = "Warning: cannot lock the case folder " + (ec ? dir : shown).string() + ": " + std::strerror(e) +
+                   "; this run cannot tell whether another run uses it\n";
+        return;
+    }
     if (::flock(fd_, LOCK_EX | LOCK_NB) == 0) {
         held_ = true;
         removeLeftoverTemporaries(dir);
@@ -388,10 +441,7 @@ TextFile::TextFile(const std::filesystem::path& path, const char* mode) : path_(
     file_ = fd < 0 ? nullptr : streamOf(fd, mode);
     if (!file_) {
         const int e = errno;
-        if (fd >= 0) {
-            ::unlink(temporary.c_str());
-            forgetTemporary(temporary);
-        }
+        if (fd >= 0) ::unlink(temporary.c_str());
         errno = e;
         fail();
         noteWriteFailure(path, error_);
@@ -404,12 +454,10 @@ TextFile::TextFile(const std::filesystem::path& path, const char* mode) : path_(
 
 TextFile::~TextFile() {
     if (!file_) return;
+    // Never completed: the target keeps what it held. The temporary loses its name while it is
+    // still locked.
+    if (!temporary_.empty()) ::unlink(temporary_.c_str());
     std::fclose(file_);
-    // Never completed: the target keeps what it held.
-    if (!temporary_.empty()) {
-        ::unlink(temporary_.c_str());
-        forgetTemporary(temporary_);
-    }
 }
 
 void TextFile::fail() {
@@ -450,7 +498,6 @@ bool TextFile::close() {
         ::unlink(temporary_.c_str());
     }
     if (held >= 0) ::close(held);
-    forgetTemporary(temporary_);
     temporary_.clear();
     if (failed_) noteWriteFailure(path_, error_);
     return !failed_;

@@ -57,10 +57,21 @@ FailedWrite takeWriteFailure();
 // user's ".notes.part-3-of-7", a link) stays.
 void removeLeftoverTemporaries(const std::filesystem::path& folder);
 
+// Where the tests look into the making of a temporary: `named`, when set, is called the moment a
+// temporary first has its name in the folder, and `unnamedFiles` false makes temporaries as on a
+// file system that cannot make an unnamed file (O_TMPFILE). Set only while no writer works.
+struct TemporaryProbe {
+    void (*named)(const std::filesystem::path& temporary) = nullptr;
+    bool unnamedFiles = true;
+};
+extern TemporaryProbe temporaryProbe;
+
 // One run at a time in a case folder: an exclusive lock on the folder, held while the object
 // lives. When the lock is taken the folder's leftover temporaries are removed. inUse() is true
 // when another run (of this or another process) holds it; on a file system that cannot lock,
-// neither held() nor inUse() is true and the run goes on.
+// neither held() nor inUse() is true and the run goes on. A folder that cannot be opened to lock
+// it (one the user may write and enter but not read) is not locked either and the run goes on,
+// but warning() says so.
 class CaseFolderLock {
 public:
     explicit CaseFolderLock(const std::filesystem::path& folder);
@@ -69,11 +80,15 @@ public:
     CaseFolderLock& operator=(const CaseFolderLock&) = delete;
     bool held() const { return held_; }
     bool inUse() const { return inUse_; }
+    // "Warning: cannot lock the case folder <folder>: <reason>; this run cannot tell whether
+    // another run uses it\n" when the folder could not be opened to lock it, else empty.
+    const std::string& warning() const { return warning_; }
 
 private:
     int fd_ = -1;
     bool held_ = false;
     bool inUse_ = false;
+    std::string warning_;
 };
 
 class TextFile {

@@ -11,13 +11,16 @@
 #include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -25,9 +28,11 @@
 #include <string>
 #include <thread>
 
+#include "app/compute_threads.h"
 #include "app/shell.h"
 #include "hooks/extension_library.h"
 #include "hooks/freesurf_hook.h"
+#include "program/initial_run.h"
 #include "runcontrol/text_file.h"
 #include "support/case_run.h"
 #include "support/hostile_cases.h"
@@ -570,6 +575,74 @@ TEST(FileDoors, ALogOfTwoNamesInAFolderTheUserCannotChangeIsRefusedWithItsReason
         << e.err;
     EXPECT_EQ(e.err.find("the last line of an old run"), std::string::npos) << e.err;
     EXPECT_EQ(outside.read("other name"), "Error: the last line of an old run\n");
+}
+
+// A block device by the name of an output, a node of the folder or behind a link, ends the run with
+// -3 and the device's line before it is opened, as a character device does; node and link stay.
+TEST(FileDoors, ABlockDeviceByAnOutputsNameEndsTheRunWithMinusThree) {
+    for (const bool linked : {false, true}) {
+        SCOPED_TRACE(linked ? "a link to a block device" : "a block-device node");
+        ScratchDir dir, devices;
+        test::makeCase(dir, {});
+        dir.write("control", kChannel + "F 2 UWX\n");
+        const fs::path node = linked ? devices.path() / "disk" : dir.path() / "result";
+        // A loop device number no disk of the machine has: should an open reach it, it would find nothing.
+        if (::mknod(node.c_str(), S_IFBLK | 0600, ::makedev(7, 250)) != 0)
+            GTEST_SKIP() << "no device node can be made here: " << std::strerror(errno);
+        if (linked) fs::create_symlink(node, dir.path() / "result");
+        const Ending e = runProgram(dir.path());
+        ASSERT_FALSE(e.hung);
+        EXPECT_EQ(e.code, -3) << e.err;
+        EXPECT_NE(e.err.find("Error: 'result' is a device; only /dev/null, /dev/zero, /dev/full and a terminal are "
+                             "written by the name of a file\n"),
+                  std::string::npos)
+            << e.err;
+        EXPECT_TRUE(fs::is_block_file(fs::symlink_status(node)));
+        EXPECT_EQ(fs::is_symlink(dir.path() / "result"), linked);
+    }
+}
+
+// In a case folder the user may write and enter but not read (another user's, mode 0733) the
+// folder cannot be locked: vemto-batch and a computation of the desktop program go on, and say
+// so on stderr and in "boogie".
+TEST(FileDoors, AFolderThatCannotBeLockedIsRunWithAWarning) {
+    if (::geteuid() != 0) GTEST_SKIP() << "runs the program as another user";
+    ScratchDir dir, outside;
+    test::makeCase(dir, {});
+    dir.write("control", kChannel + "F 2 UWX\n");
+    ASSERT_EQ(::chmod(dir.path().c_str(), 0733), 0);
+    const auto asNobody = [] {
+        if (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(124);
+    };
+    const std::string warning = "Warning: cannot lock the case folder " + fs::canonical(dir.path()).string() +
+                                ": Permission denied; this run cannot tell whether another run uses it\n";
+    const Ending e = runProgram(dir.path(), VEMTO_BATCH_EXE, asNobody);
+    ASSERT_FALSE(e.hung);
+    EXPECT_EQ(e.code, 0) << e.err;
+    EXPECT_NE(e.err.find("vemto-batch: " + warning), std::string::npos) << e.err;
+    EXPECT_NE(dir.read("boogie").find("In kread \n\n" + warning), std::string::npos) << dir.read("boogie");
+    EXPECT_GT(dir.read("result").size(), 1000u);
+
+    // Compute > Waterflow of the desktop program (its driver stands in for the computation).
+    const std::string err = (outside.path() / "stderr").string();
+    const Ending desktop = runChild([&] {
+        const int errFd = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        ::dup2(errFd, 2);
+        asNobody();
+        Model m;
+        m.run.dir = dir.path();
+        TaskEntryPoints tasks = systemTasks();
+        tasks.WaterSolve = [](Model& mm) { logText(mm, "the computation ran\n"); };
+        const WorkerServices services{[](std::function<void()> body) { body(); }, [](int code) { ::_exit(100 + code); },
+                                      [](const std::string&) { ::_exit(99); }};
+        ::_exit(StartWaterflowThread(m, tasks, services) ? 0 : 98);
+    });
+    ASSERT_FALSE(desktop.hung);
+    EXPECT_EQ(desktop.signal, 0);
+    EXPECT_EQ(desktop.code, 0);
+    EXPECT_EQ(test::readFile(err), "vemto: " + warning);
+    const std::string log = dir.read("boogie");
+    EXPECT_EQ(log.substr(log.size() - std::min(log.size(), warning.size() + 20)), warning + "the computation ran\n");
 }
 
 }  // namespace

@@ -6,7 +6,9 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <grp.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -15,6 +17,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -355,6 +358,155 @@ TEST(TextFile, ANewFileOnlyWhereNothingHasTheName) {
     ASSERT_EQ(::mkfifo((dir.path() / "pipe").c_str(), 0644), 0);
     EXPECT_EQ(openCaseFile(dir.path() / "pipe", "wx"), nullptr);
     EXPECT_EQ(openCaseFile(dir.path() / "control", "r"), nullptr);
+}
+
+// A block device, by the name or behind a link, is no output: every door refuses it before it is
+// opened (kDeviceNotWritten), and the node and the link stay as they were.
+TEST(TextFile, ABlockDeviceIsRefusedUnopened) {
+    ScratchDir dir;
+    // A loop device number no disk of the machine has: should an open reach it, it would find nothing.
+    if (::mknod((dir.path() / "disk").c_str(), S_IFBLK | 0600, ::makedev(7, 250)) != 0)
+        GTEST_SKIP() << "no device node can be made here: " << std::strerror(errno);
+    fs::create_symlink(dir.path() / "disk", dir.path() / "result");
+    for (const char* name : {"disk", "result"}) {
+        for (const char* mode : {"w", "wb", "a", "ab"}) {
+            SCOPED_TRACE(std::string(name) + " " + mode);
+            if (mode[0] == 'w') {
+                TextFile t(dir.path() / name, mode);
+                EXPECT_FALSE(t.wasOpened());
+                EXPECT_EQ(t.error(), kDeviceNotWritten);
+            }
+            errno = 0;
+            EXPECT_EQ(openCaseFile(dir.path() / name, mode), nullptr);
+            EXPECT_EQ(errno, kDeviceNotWritten);
+        }
+    }
+    EXPECT_TRUE(fs::is_block_file(fs::symlink_status(dir.path() / "disk")));
+    EXPECT_TRUE(fs::is_symlink(dir.path() / "result"));
+    EXPECT_EQ(entries(dir), 2u);
+}
+
+// The copy that takes the name of a file of two names when it is appended to keeps the file's
+// permission bits, whatever the umask: a private file stays private, a shared one shared.
+TEST(TextFile, TheCopyOfAFileOfTwoNamesKeepsItsPermissions) {
+    const mode_t umaskBefore = ::umask(022);
+    for (const mode_t mode : {0600, 0640, 0666, 0700}) {
+        SCOPED_TRACE(mode);
+        ScratchDir dir, outside;
+        outside.write("private", "private text\n");
+        ASSERT_EQ(::chmod((outside.path() / "private").c_str(), mode), 0);
+        fs::create_hard_link(outside.path() / "private", dir.path() / "boogie");
+        std::FILE* f = openCaseFile(dir.path() / "boogie", "a");
+        ASSERT_NE(f, nullptr);
+        std::fputs("appended\n", f);
+        ASSERT_EQ(std::fclose(f), 0);
+        struct stat copy {}, original {};
+        ASSERT_EQ(::lstat((dir.path() / "boogie").c_str(), &copy), 0);
+        ASSERT_EQ(::lstat((outside.path() / "private").c_str(), &original), 0);
+        EXPECT_EQ(copy.st_mode & 07777, mode);
+        EXPECT_EQ(original.st_mode & 07777, mode);
+        EXPECT_EQ(copy.st_nlink, 1u);
+        EXPECT_EQ(dir.read("boogie"), "private text\nappended\n");
+        EXPECT_EQ(outside.read("private"), "private text\n");
+    }
+    ::umask(umaskBefore);
+}
+
+// What the probe saw when a temporary first had its name.
+struct FirstSight {
+    int calls = 0;
+    bool keptByTheCleanUp = false;
+    bool locked = false;
+    std::size_t names = 0;  // the names in the folder then
+};
+FirstSight firstSight;
+
+// Runs the folder's clean-up the moment a temporary has its name, and looks whether it is locked.
+void cleanUpAtFirstSight(const fs::path& temporary) {
+    ++firstSight.calls;
+    removeLeftoverTemporaries(temporary.parent_path());
+    firstSight.keptByTheCleanUp = fs::exists(fs::symlink_status(temporary));
+    const int fd = ::open(temporary.c_str(), O_RDONLY | O_CLOEXEC);
+    firstSight.locked = fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    if (fd >= 0) ::close(fd);
+    firstSight.names = 0;
+    for ([[maybe_unused]] const auto& e : fs::directory_iterator(temporary.parent_path())) ++firstSight.names;
+}
+
+// A temporary is locked before it first has its name in the folder: made unnamed and linked in,
+// or, on a file system that cannot make an unnamed file, made under another name and renamed. A
+// clean-up at that very moment (another run taking the folder) takes it for no leftover, for a new
+// file and for the copy that an append makes of a file of two names, and no other name stays.
+TEST(TextFile, ATemporaryIsLockedBeforeItFirstHasItsName) {
+    struct ProbeReset {
+        ~ProbeReset() { temporaryProbe = TemporaryProbe{}; }
+    } reset;
+    for (const bool unnamedFiles : {true, false}) {
+        SCOPED_TRACE(unnamedFiles ? "unnamed files" : "no unnamed files");
+        temporaryProbe = TemporaryProbe{cleanUpAtFirstSight, unnamedFiles};
+        ScratchDir dir, outside;
+        dir.write("result", "earlier\n");
+        firstSight = {};
+        TextFile f(dir.path() / "result");
+        ASSERT_TRUE(f.isOpen()) << f.reason();
+        f.printf("new\n");
+        ASSERT_TRUE(f.close()) << f.reason();
+        EXPECT_EQ(firstSight.calls, 1);
+        EXPECT_TRUE(firstSight.keptByTheCleanUp);
+        EXPECT_TRUE(firstSight.locked);
+        EXPECT_EQ(firstSight.names, 2u);  // "result" and the temporary
+        EXPECT_EQ(dir.read("result"), "new\n");
+
+        outside.write("shared", "earlier\n");
+        fs::create_hard_link(outside.path() / "shared", dir.path() / "boogie");
+        firstSight = {};
+        std::FILE* a = openCaseFile(dir.path() / "boogie", "a");
+        ASSERT_NE(a, nullptr);
+        std::fputs("appended\n", a);
+        ASSERT_EQ(std::fclose(a), 0);
+        EXPECT_EQ(firstSight.calls, 1);
+        EXPECT_TRUE(firstSight.keptByTheCleanUp);
+        EXPECT_TRUE(firstSight.locked);
+        EXPECT_EQ(firstSight.names, 3u);
+        EXPECT_EQ(dir.read("boogie"), "earlier\nappended\n");
+        EXPECT_EQ(outside.read("shared"), "earlier\n");
+        EXPECT_EQ(entries(dir), 2u);
+    }
+}
+
+// A folder the user may write and enter but not read (another user's, mode 0733) cannot be opened
+// to lock it: the lock is neither held nor in use, and its warning names the folder and the reason.
+TEST(TextFile, AFolderThatCannotBeOpenedToLockItGivesAWarning) {
+    if (::geteuid() != 0) GTEST_SKIP() << "makes a folder of another user and drops to that user";
+    ScratchDir dir;
+    ASSERT_EQ(::chmod(dir.path().c_str(), 0733), 0);
+    int out[2];
+    ASSERT_EQ(::pipe(out), 0);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(out[0]);
+        if (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(124);
+        const CaseFolderLock lock(dir.path());
+        const std::string seen = std::string(lock.held() ? "held " : "") + (lock.inUse() ? "in use " : "") + lock.warning();
+        const bool whole = ::write(out[1], seen.data(), seen.size()) == static_cast<ssize_t>(seen.size());
+        ::_exit(whole ? 0 : 125);
+    }
+    ASSERT_GT(pid, 0);
+    ::close(out[1]);
+    std::string seen;
+    char buffer[512];
+    for (ssize_t n; (n = ::read(out[0], buffer, sizeof buffer)) > 0;) seen.append(buffer, static_cast<std::size_t>(n));
+    ::close(out[0]);
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(seen, "Warning: cannot lock the case folder " + dir.path().string() +
+                        ": Permission denied; this run cannot tell whether another run uses it\n");
+    // Where the folder can be read, the lock is taken and there is no warning.
+    const CaseFolderLock lock(dir.path());
+    EXPECT_TRUE(lock.held());
+    EXPECT_TRUE(lock.warning().empty());
 }
 
 }  // namespace
