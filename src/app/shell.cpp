@@ -148,8 +148,7 @@ void Shell::execute(int id) {
 
 void Shell::warn(std::string_view text) {
     setStatus(m_, text);
-    // The box shows the whole text; the status keeps what it has room for.
-    DialogForm f = warningForm(text);
+    DialogForm f = warningForm(m_);
     ui_.runDialog(f);
 }
 
