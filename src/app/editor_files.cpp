@@ -1,6 +1,8 @@
 // The file and grid commands of the desktop program.
 #include "app/editor_files.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -32,6 +34,7 @@
 #include "output/stl_export.h"
 #include "output/unstruc_writer.h"
 #include "runcontrol/control_new.h"
+#include "runcontrol/formatted_reader.h"
 #include "runcontrol/geodata.h"
 #include "runcontrol/input_file.h"
 #include "runcontrol/text_file.h"
@@ -69,6 +72,9 @@ enum : int {
 
 // The rows "Add block" reads at most from a partition's point file.
 constexpr int kKoordinaRowLimit = 100000;
+
+// The exit code of a file that cannot be opened or written in full.
+constexpr int kWriteFailureEnd = -3;
 
 // Drops the blanks and line ends around a log line for the warning box.
 std::string trimmed(const std::string& s) {
@@ -183,7 +189,9 @@ FileOutcome grid3D(Model& m) {
     }
     // A grid that cannot be measured (a grid point dragged across its neighbours gives a cell of
     // zero volume) ends the command, not the program: the box names the cell and why, and the
-    // editor's grid points stay for the user to mend.
+    // editor's grid points stay for the user to mend. The cells and surfaces are then those of a
+    // build that did not finish: the grid is marked not whole, so that no computation, grid
+    // writer or export takes it, until a 3D Grid succeeds or a grid file is read in full.
     const std::uintmax_t mark = logMark(m);
     out.redraw = true;
     try {
@@ -191,14 +199,57 @@ FileOutcome grid3D(Model& m) {
         InterpolateBoundary(m);
         metric(m);
     } catch (const ProcessEnd&) {
+        m.grid.IncompleteFrom = kFailedGridBuild;
         out.failures.push_back(failureReason(m, mark));
+        return out;
     }
+    if (m.grid.IncompleteFrom == kFailedGridBuild) m.grid.IncompleteFrom.clear();
     return out;
 }
 
+// The reason why no geodata file can be read, as the reading door gives it for the file that
+// ReadGeodata tries first ("geodata", or the partition's "geodata.mpi%d"); empty when one can be
+// opened ("geodata", or else "geodatk").
+std::string geodataMissing(const Model& m) {
+    const std::string first = m.par.MpiNumber > 0 ? format("geodata.mpi%d", m.par.MpiNumber) : std::string("geodata");
+    std::string why;
+    if (const int fd = openRegularFile(m.run.file(first), why); fd >= 0) {
+        ::close(fd);
+        return {};
+    }
+    if (m.par.MpiNumber == 0) {
+        std::string other;
+        if (const int fd = openRegularFile(m.run.file("geodatk"), other); fd >= 0) {
+            ::close(fd);
+            return {};
+        }
+    }
+    return why.empty() ? std::string("it could not be opened") : why;
+}
+
+// The box of a geodata file that cannot be read, with the reason.
+std::string geodataMissingWarning(const std::string& why) {
+    return why.empty() ? std::string("Could not open 'geodata' file") : "Could not open 'geodata' file: " + why;
+}
+
+// "Bed levels" in the program: without a geodata file the box of "Geodata points" and nothing
+// changes; a bed log "boogie.bed" that cannot be written gives the box that names it and the reason,
+// and the program goes on with the editor's work (the batch letter V ends then).
 FileOutcome bedLevels(Model& m) {
     FileOutcome out;
-    bedinter(m);
+    if (m.input.NoGeodataPoints == 0) {
+        if (const std::string why = geodataMissing(m); !why.empty()) {
+            out.warnings.push_back(geodataMissingWarning(why));
+            return out;
+        }
+    }
+    const std::uintmax_t mark = logMark(m);
+    try {
+        bedinter(m);
+    } catch (const ProcessEnd& e) {
+        if (e.code != kWriteFailureEnd) throw;
+        out.failures.push_back(failureReason(m, mark));
+    }
     const auto& z = m.grid.GridZ;
     out.redraw = z.contains(2, 2, 1) && static_cast<long long>(z(2, 2, 1)) != 0;
     return out;
@@ -252,7 +303,7 @@ FileOutcome geodataPoints(Model& m, ViewState& v) {
             if (r == -1 && log.error != 0) why = ": " + writeErrorText(log.error);
             out.warnings.push_back(r == -1   ? "Could not open 'boogie.bed' file" + why
                                    : r == -3 ? "Error in geodatk file"
-                                             : "Could not open 'geodata' file");
+                                             : geodataMissingWarning(geodataMissing(m)));
             return out;
         }
         shown = 1;
@@ -482,7 +533,10 @@ FileOutcome carryOut(Model& m, ViewState& v, int id) {
 }  // namespace
 
 FileOutcome fileCommand(Model& m, ViewState& v, int id) {
-    if (!m.grid.IncompleteFrom.empty() && needsWholeGrid(id)) {
+    // After a 3D Grid that failed, the grid points are the editor's, whole: the bed levels may be
+    // made from them and the 3D Grid built again.
+    const bool onGridPoints = id == kGrid3D || id == kBedLevels;
+    if (!m.grid.IncompleteFrom.empty() && needsWholeGrid(id) && !(onGridPoints && m.grid.IncompleteFrom == kFailedGridBuild)) {
         return {false, {}, {logRefusal(m, incompleteGridRefusal(commandName(id), m.grid.IncompleteFrom))}, false, 0};
     }
     if (!isWriter(id)) return carryOut(m, v, id);

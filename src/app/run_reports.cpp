@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <exception>
@@ -46,12 +47,23 @@ std::string loggedSince(const Model& m, std::uintmax_t mark) {
     return std::string(text.substr(static_cast<std::size_t>(from)));
 }
 
-std::vector<std::string> loggedLines(const Model& m, std::uintmax_t mark) {
+// The lines logged since the mark, blanks around each dropped; with `keepBlank` a blank line stays
+// as an empty entry (it ends a message of several lines).
+std::vector<std::string> loggedLines(const Model& m, std::uintmax_t mark, bool keepBlank = false) {
     std::vector<std::string> lines;
     std::istringstream in(loggedSince(m, mark));
     for (std::string l; std::getline(in, l);)
-        if (std::string t = trimmedLine(l); !t.empty()) lines.push_back(std::move(t));
+        if (std::string t = trimmedLine(l); keepBlank || !t.empty()) lines.push_back(std::move(t));
     return lines;
+}
+
+// True when `next`, the line logged right after `text`, carries on its sentence: a message of
+// "boogie" goes on over lines that start with a small letter until a sentence ends.
+bool carriesOn(const std::string& text, const std::string& next) {
+    if (text.empty() || next.empty()) return false;
+    const char last = text.back();
+    if (last == '.' || last == '!' || last == '?') return false;
+    return std::islower(static_cast<unsigned char>(next.front())) != 0;
 }
 
 bool reportsError(const std::string& l) {
@@ -92,10 +104,16 @@ std::uintmax_t logMark(const Model& m) {
 }
 
 std::string failureReason(const Model& m, std::uintmax_t mark) {
-    const std::vector<std::string> lines = loggedLines(m, mark);
-    for (const std::string& l : lines)
-        if (reportsError(l)) return l;
-    if (!lines.empty()) return lines.back();
+    const std::vector<std::string> lines = loggedLines(m, mark, true);
+    for (std::size_t k = 0; k < lines.size(); ++k) {
+        if (!reportsError(lines[k])) continue;
+        // The whole message, also where "boogie" gives it over several lines.
+        std::string text = lines[k];
+        for (std::size_t n = k + 1; n < lines.size() && carriesOn(text, lines[n]); ++n) text += " " + lines[n];
+        return text;
+    }
+    for (auto l = lines.rbegin(); l != lines.rend(); ++l)
+        if (!l->empty()) return *l;
     return trimmedLine(m.run.StatusText.get());
 }
 
@@ -137,6 +155,13 @@ NoGridRefusal noGridRefusal(char letter) {
 
 NoGridRefusal incompleteGridRefusal(std::string_view what, const std::string& file) {
     char b[400];
+    if (file == kFailedGridBuild) {
+        std::snprintf(b, sizeof b,
+                      "Error: %.*s needs a whole grid, but the last 3D Grid failed and left its cells unfinished: mend "
+                      "the grid points and generate the grid again (Generate > 3D Grid)",
+                      static_cast<int>(what.size()), what.data());
+        return {b, " Grid not whole: the last 3D Grid failed  "};
+    }
     std::snprintf(b, sizeof b,
                   "Error: %.*s needs a whole grid, but the grid file '%s' did not read in full: mend it and read it "
                   "again (File > Read %s file)",

@@ -19,9 +19,11 @@ struct Model;
 // The size of "boogie" now (0 when there is none): the mark from which a failure's lines are read.
 std::uintmax_t logMark(const Model& m);
 
-// Why an action failed, in one line for a message box: the first line logged since the mark that
-// reports an error ("rror", "cannot", "diverged"), else the last line logged since the mark, else
-// the status text; blanks around it dropped, at most 199 characters.
+// Why an action failed, for a message box: the first line logged since the mark that reports an
+// error ("rror", "cannot", "diverged") with the lines that carry on its sentence (the message's
+// next lines that start with a small letter, until a sentence or a paragraph ends), joined by a
+// blank; else the last line logged since the mark, else the status text; blanks around each line
+// dropped, each line at most 199 characters.
 std::string failureReason(const Model& m, std::uintmax_t mark);
 
 // The failure's line of failureReason followed by the lines logged after it (the numbers that a
@@ -46,9 +48,15 @@ std::string logRefusal(Model& m, const NoGridRefusal& r);
 // The task letter with what it computes: "task letter W (water flow)".
 std::string letterTask(char letter);
 
+// Grid::IncompleteFrom after a "3D Grid" of the desktop program that could not measure its cells
+// (a cell of zero volume): the cells and surfaces are those of a build that did not finish, while
+// the grid points are the editor's.
+inline constexpr const char* kFailedGridBuild = "3D Grid";
+
 // A command that needs the whole grid while the grid holds what a failed read of the grid file
-// `file` left (Grid::IncompleteFrom): the log line and the status of its refusal. `what` names
-// the command ("task letter W (water flow)", "3D Grid").
+// `file` left, or what a failed 3D Grid left (kFailedGridBuild) (Grid::IncompleteFrom): the log
+// line and the status of its refusal. `what` names the command ("task letter W (water flow)",
+// "3D Grid").
 NoGridRefusal incompleteGridRefusal(std::string_view what, const std::string& file);
 
 // The warning of an input file that a reader did not find (missing, a folder, a pipe, a file that

@@ -38,7 +38,6 @@ Shell::Shell(Model& m, ViewState& v, UiServices& ui, WorkerServices workers, con
 
 void Shell::start() {
     m_.run.interactive = true;
-    ensureControlFile(m_);
     v_ = ViewState{};
     std::string verifyRefusal;
     v_.verify = ReadVerifyFile(m_.run.file("verify"), verifyRefusal);
@@ -55,20 +54,30 @@ void Shell::start() {
         if (std::string box = writeReported(mm, write); !box.empty())
             ui_.onInterfaceThread([this, box = std::move(box)] { warn(box); });
     };
-    workers_.startThread([this] {
+    runStartup({});
+}
+
+void Shell::runStartup(std::function<void()> then) {
+    startupDone_ = 0;
+    workers_.startThread([this, then = std::move(then)] {
         std::uintmax_t mark = 0;
         std::vector<std::string> notices;
         // The start-up's letters compute in the case folder too: with another run going on there
-        // nothing is read or written, and the window opens on an empty model.
+        // nothing is read or written (not even a missing "control" is made), and the window opens
+        // on an empty model.
         std::optional<CaseFolderLock> folder(std::in_place, m_.run.dir);
         if (folder->inUse()) {
             const std::string text = anotherRunText(m_);
             setStatus(m_, text);
+            startupRefused_ = 1;
             ui_.onInterfaceThread([this, text] { showMessage(text); });
             startupDone_ = 1;
             ui_.wake();
             return;
         }
+        startupRefused_ = 0;
+        outcome_ = StartupOutcome{};
+        ensureControlFile(m_);
         // A folder that cannot be locked: the start-up goes on, and says so on stderr and in "boogie".
         if (const std::string& w = folder->warning(); !w.empty()) {
             std::fprintf(stderr, "vemto: %s", w.c_str());
@@ -100,9 +109,25 @@ void Shell::start() {
         // Let go of the folder before the start-up counts as done: a computation started then
         // takes it anew.
         folder.reset();
+        if (then && !outcome_.processEnded && outcome_.end == StartupEnd::Finished) {
+            // The command that asked for the start-up follows it at once: the program is never
+            // seen idle in between.
+            ui_.onInterfaceThread([this, then] {
+                startupDone_ = 1;
+                then();
+                ui_.wake();
+            });
+            return;
+        }
         startupDone_ = 1;
         ui_.wake();
     });
+}
+
+void Shell::startupFor(int id) {
+    // One start-up at a time: a command while it runs is refused as while a computation runs.
+    if (refuseWhileComputing()) return;
+    runStartup(id == 0 ? std::function<void()>{} : std::function<void()>([this, id] { execute(id); }));
 }
 
 bool Shell::applyControlOnce() {
@@ -120,6 +145,7 @@ void Shell::execute(int id) {
     if (it == table.end()) return;
     if (commandObserver) commandObserver(id);
     const ShellCommand& c = it->second;
+    if (c.needsCase && startupRefused()) return startupFor(id);
     if (c.refusedWhileComputing && refuseWhileComputing()) return;
     if (c.underModelLock) withModel([this, &c] { c.handler(*this, c.id); });
     else c.handler(*this, c.id);
@@ -184,6 +210,7 @@ void Shell::compute(char letter, bool (*start)(Model&, const TaskEntryPoints&, c
 
 void Shell::mouseDown(int x, int y, int clientWidth, int clientHeight) {
     // A click that edits the model takes the model lock and is refused while a computation runs.
+    if (pressEditsModel(v_) && startupRefused()) return startupFor(0);
     if (pressEditsModel(v_) && refuseWhileComputing()) return;
     withModel([this, x, y, clientWidth, clientHeight] {
         showMouseOutcome(editorMouseDown(m_, v_, x, y, clientWidth, clientHeight));
@@ -191,6 +218,7 @@ void Shell::mouseDown(int x, int y, int clientWidth, int clientHeight) {
 }
 
 void Shell::mouseUp(int x, int y) {
+    if (releaseEditsModel(v_) && startupRefused()) return;  // its press asked for the start-up
     if (releaseEditsModel(v_) && refuseWhileComputing()) return;
     withModel([this, x, y] { showMouseOutcome(editorMouseUp(m_, v_, x, y)); });
 }

@@ -68,6 +68,9 @@ struct ShellCommand {
     bool refusedWhileComputing = false;
     bool underModelLock = false;
     void (*handler)(Shell& s, int id) = nullptr;
+    // The command works on the case (its "control", grid, fields or files): after a start-up that
+    // another run kept out of the case folder, it first carries out the start-up.
+    bool needsCase = true;
 };
 
 // The commands of the desktop program by number. A command without an entry has no handler and
@@ -82,11 +85,17 @@ class Shell {
 public:
     Shell(Model& m, ViewState& v, UiServices& ui, WorkerServices workers, const TaskEntryPoints& tasks = systemTasks());
 
-    // The program's start: "control" made when missing, the view's defaults and "verify", then
-    // the start-up worker on its own thread (holding the model lock while it runs).
+    // The program's start: the view's defaults and "verify", then the start-up worker on its own
+    // thread, which holds the case folder and, while it runs, the model lock: it makes "control"
+    // when missing, reads it and carries out the task letters. When another run holds the case
+    // folder the worker writes nothing there, and a box says why.
     void start();
     // True once the start-up worker has returned (or ended the process).
     bool startupDone() const { return startupDone_.load() != 0; }
+    // True while the start-up has been kept out of the case folder by another run: "control" is
+    // not read and the model is empty. A command that needs the case then carries out the start-up
+    // first (the box again while the folder is held) and, once it has finished, the command.
+    bool startupRefused() const { return startupRefused_.load() != 0; }
     const StartupOutcome& startupOutcome() const { return outcome_; }
     // Applies the control file's view values once "control" has been read (StartupStarted 1);
     // called by the interface's timer and before each command. True once applied.
@@ -125,6 +134,12 @@ public:
 
 private:
     friend struct ShellHandlers;
+    // The start-up worker on its own thread; `then`, when set, runs on the interface thread after
+    // a start-up that carried out every letter.
+    void runStartup(std::function<void()> then);
+    // A command (0: a click of the editor, not repeated) that needs the case after a refused
+    // start-up: the start-up, then the command.
+    void startupFor(int id);
     void exitDialog();
     void showMouseOutcome(const MouseOutcome& out);
     // Model work on the interface thread (UiServices::withModel): a routine that ends the process
@@ -149,6 +164,7 @@ private:
     DesktopTasks startupTasks_;
     MenuBarState menu_;
     std::atomic<int> startupDone_{0};
+    std::atomic<int> startupRefused_{0};
     StartupOutcome outcome_;
     bool controlApplied_ = false;
 };

@@ -292,6 +292,19 @@ std::map<int, ShellCommand> ShellHandlers::table() {
     add(1, Free, Unlocked, immediateExit);
     // New and Open of a document the program never loads, and the empty handlers.
     for (const int id : {57600, 57601, 32831, 57665, 2, 32989}) add(id, Free, Unlocked, nothing);
+
+    // The commands that only change what is shown, run the pause protocol, print, show a dialog
+    // of the view or end the program need no case; every other one works on the case's model or
+    // files.
+    for (auto& [id, c] : t)
+        c.needsCase = c.refusedWhileComputing || c.underModelLock ||
+                      !(c.handler == display || c.handler == roughnessEditor || c.handler == roughnessSet ||
+                        c.handler == deleteGeodataMode || c.handler == surfacePoint || c.handler == pause ||
+                        c.handler == oneInnerLoop || c.handler == oneOuterLoop || c.handler == go ||
+                        c.handler == print || c.handler == printPreview || c.handler == printSetup ||
+                        c.handler == copyToClipboard || c.handler == about || c.handler == sedimentParameters ||
+                        c.handler == contourLineValues || c.handler == exitDialog || c.handler == immediateExit ||
+                        c.handler == nothing);
     return t;
 }
 

@@ -191,9 +191,11 @@ struct Grid {
     double ScannedMaxDepth = 0.0;
     // Format version of the "unstruc" file read (0 the oldest layout, else 1 to 4).
     int UnstrucVersion = 0;
-    // The grid file whose read failed part way in the desktop program ("unstruc", "alldata"): the
-    // grid holds what that read left, which no computation, grid build or export may use. Empty
-    // while the grid is whole; a complete read of a grid file empties it.
+    // The grid file whose read failed part way in the desktop program ("unstruc", "alldata"), or
+    // "3D Grid" after a grid build of its grid editor that could not measure its cells: the grid
+    // holds what that read or build left, which no computation, grid writer or export may use.
+    // Empty while the grid is whole; a complete read of a grid file, or a 3D Grid that succeeds,
+    // empties it.
     std::string IncompleteFrom;
 
     // Block table: records 0..99 (record 0 unused); the appended levels may add more.

@@ -514,13 +514,15 @@ TEST(Shell, StartupInAnEmptyFolderCreatesControl) {
     test::RecordedWorkers w;
     Shell shell(m, v, ui, w.services());
     shell.start();
-    EXPECT_EQ(dir.read("control"), "no values given\n");
     // Until the worker has read "control" the mode commands wait; "&Text" does not.
     shell.execute(32771);
     EXPECT_EQ(v.display.DisplayMode, 0);
     shell.execute(32851);
     EXPECT_EQ(v.display.DisplayMode, 3);
+    // The worker makes "control" once it holds the case folder.
+    EXPECT_FALSE(dir.exists("control"));
     w.runAll();
+    EXPECT_EQ(dir.read("control"), "no values given\n");
     EXPECT_TRUE(shell.startupDone());
     EXPECT_EQ(m.run.StartupStarted.load(), 1);
     shell.execute(32771);

@@ -98,7 +98,7 @@ TEST(EditorFiles, GeodataPointsReadToggleAndMissingFile) {
     ViewState v;
     m.run.dir = dir.path();
     FileOutcome out = fileCommand(m, v, 32856);
-    EXPECT_EQ(out.warnings, std::vector<std::string>{"Could not open 'geodata' file"});
+    EXPECT_EQ(out.warnings, std::vector<std::string>{"Could not open 'geodata' file: No such file or directory"});
     EXPECT_EQ(v.display.ShowGeodata, 0);
     EXPECT_TRUE(out.redraw);
 
@@ -424,7 +424,10 @@ std::unique_ptr<test::CaseRun> channelGrid() {
 
 // "&3D Grid" after a grid point was dragged across its neighbours: the grid cannot be measured
 // (a cell of zero volume), and the command ends with a box that names the cell, not the program;
-// the editor's grid points stay as the user left them. Dragged back, the grid is made again.
+// the editor's grid points stay as the user left them. The cells are those of a build that did not
+// finish: Compute, the grid writers and the exports refuse them with a box (also in "boogie")
+// and write nothing, while Bed levels and 3D Grid work on the grid points. Dragged back, the grid
+// is made again and is whole.
 TEST(EditorFiles, ThreeDGridOnAFoldedGridEndsTheCommandNotTheProgram) {
     auto run = channelGrid();
     Model& m = *run->m;
@@ -438,11 +441,54 @@ TEST(EditorFiles, ThreeDGridOnAFoldedGridEndsTheCommandNotTheProgram) {
     EXPECT_EQ(out.failures[0].find("In metric, Error for cell "), 0u) << out.failures[0];
     EXPECT_NE(out.failures[0].find("zero volume"), std::string::npos) << out.failures[0];
     EXPECT_EQ(g.GridX(6, 6), g.GridX(8, 6) + 1.0);
+    EXPECT_EQ(g.IncompleteFrom, "3D Grid");
+
+    const auto refusal = [](const std::string& what) {
+        return "Error: " + what +
+               " needs a whole grid, but the last 3D Grid failed and left its cells unfinished: mend the grid points "
+               "and generate the grid again (Generate > 3D Grid)";
+    };
+    const std::pair<int, const char*> writers[] = {{32775, "Write unstruc file"}, {33116, "Write alldata file"},
+                                                   {32826, "Write result file"},  {33031, "Write geometry STL files"},
+                                                   {33106, "Write koosurf.1/2 files"}};
+    for (const auto& [id, name] : writers) {
+        SCOPED_TRACE(name);
+        out = fileCommand(m, v, id);
+        EXPECT_EQ(out.failures, std::vector<std::string>{refusal(name)});
+        EXPECT_EQ(m.run.StatusText.get(), " Grid not whole: the last 3D Grid failed  ");
+        EXPECT_NE(run->log().find(refusal(name) + "\n"), std::string::npos);
+    }
+    for (const char* file : {"alldata.0", "result", "koosurf.1"}) EXPECT_FALSE(run->dir.exists(file)) << file;
+    const std::uintmax_t unstrucSize = std::filesystem::file_size(run->dir.path() / "unstruc");
+    out = fileCommand(m, v, 32775);
+    EXPECT_EQ(std::filesystem::file_size(run->dir.path() / "unstruc"), unstrucSize);
+
+    // Compute > Waterflow and an export through the shell: a box, no computation started.
+    test::ScriptedUi ui;
+    test::RecordedWorkers w;
+    Shell shell(m, v, ui, w.services());
+    for (const auto& [id, what] : {std::pair{32785, "task letter W (water flow)"}, {32987, "Write 3D ParaView vtk"}}) {
+        SCOPED_TRACE(what);
+        ui.warnings.clear();
+        shell.execute(id);
+        EXPECT_EQ(ui.warnings, std::vector<std::string>{refusal(what)});
+        EXPECT_TRUE(w.bodies.empty());
+    }
+    EXPECT_FALSE(run->dir.exists("ParaView3U.vtk"));
+
+    // Bed levels works on the grid points (here without a geodata file: its box).
+    out = fileCommand(m, v, 32944);
+    EXPECT_TRUE(out.failures.empty());
+    ASSERT_EQ(out.warnings.size(), 1u);
+    EXPECT_EQ(out.warnings[0].rfind("Could not open 'geodata' file", 0), 0u) << out.warnings[0];
+
     g.GridX(6, 6) = x;
     out = fileCommand(m, v, 32792);
     EXPECT_FALSE(out.exits);
     EXPECT_TRUE(out.failures.empty());
     EXPECT_GT(m.grid.NoCells, 0);
+    EXPECT_EQ(g.IncompleteFrom, "");
+    EXPECT_TRUE(fileCommand(m, v, 32775).failures.empty());
 }
 
 // A file-size limit for this process (ulimit -f) while it lives; the limit's signal is ignored,
@@ -523,6 +569,55 @@ TEST(EditorFiles, GeodataPointsNameTheReasonOfALogThatCannotBeMade) {
     const FileOutcome out = fileCommand(m, v, 32856);
     EXPECT_EQ(out.warnings, std::vector<std::string>{"Could not open 'boogie.bed' file: Is a directory"});
     EXPECT_EQ(v.display.ShowGeodata, 0);
+}
+
+// "Bed levels" that cannot read its points or write its log "boogie.bed" ends the command with
+// the box of the failure and the program goes on: without a geodata file the box of "Geodata
+// points" and nothing changes (no "boogie.bed" either); a "boogie.bed" that cannot be opened for
+// writing, the box that names it and the reason. The bed levels stay as they were.
+TEST(EditorFiles, BedLevelsThatCannotReadOrWriteEndTheCommandNotTheProgram) {
+    struct Case {
+        const char* name;
+        std::function<void(const test::ScratchDir&)> prepare;
+        const char* warning;  // the box of a warning, or
+        const char* failure;  // the box of a failure
+    };
+    const Case cases[] = {
+        {"no geodata file", [](const test::ScratchDir&) {}, "Could not open 'geodata' file: No such file or directory", ""},
+        {"geodata a folder",
+         [](const test::ScratchDir& d) { std::filesystem::create_directory(d.path() / "geodata"); },
+         "Could not open 'geodata' file: not a regular file", ""},
+        {"boogie.bed a folder",
+         [](const test::ScratchDir& d) {
+             d.write("geodata", "E 0 0 1\nE 1 1 1\nZ\n");
+             std::filesystem::create_directory(d.path() / "boogie.bed");
+         },
+         "", "Error: cannot open file 'boogie.bed' for writing: Is a directory"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::ScratchDir dir;
+        Model m;
+        ViewState v;
+        m.run.dir = dir.path();
+        c.prepare(dir);
+        m.grid.GridZ.allocate(0, 3, 0, 3, 0, 2);
+        m.grid.GridZ(2, 2, 1) = -7.0;
+        m.grid.NoBlocks = 1;
+        m.grid.Blocks[1].BlockIFirst = m.grid.Blocks[1].BlockJFirst = 2;
+        m.grid.Blocks[1].BlockILast = m.grid.Blocks[1].BlockJLast = 3;
+        m.grid.Blocks[1].BlockKFirst = 1;
+        m.grid.GridX.allocate(0, 3, 0, 3);
+        m.grid.GridY.allocate(0, 3, 0, 3);
+        const FileOutcome out = fileCommand(m, v, 32944);
+        EXPECT_FALSE(out.exits);
+        EXPECT_EQ(out.warnings, *c.warning ? std::vector<std::string>{c.warning} : std::vector<std::string>{});
+        EXPECT_EQ(out.failures, *c.failure ? std::vector<std::string>{c.failure} : std::vector<std::string>{});
+        EXPECT_EQ(m.grid.GridZ(2, 2, 1), -7.0);
+        if (*c.warning) {
+            EXPECT_FALSE(dir.exists("boogie.bed"));
+        }
+    }
 }
 
 // "Read compres/con2res" with a "fracres" line that names a column outside the grid: a box with

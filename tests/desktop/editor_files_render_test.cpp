@@ -206,8 +206,9 @@ TEST(EditorFilesRender, GridEditsRefusedWhileAComputationRuns) {
 }
 
 // The program started in a case folder that another run uses (here its lock, as vemto-batch holds
-// it) carries out no task letter there: a box says why and the other run's log stays. A state dump
-// into another folder removes none of the user's files there, whatever their names.
+// it) carries out no task letter there: a box says why and the other run's log stays. Compute >
+// Waterflow and File > Read unstruc file then give the same box and write nothing either. A state
+// dump into another folder removes none of the user's files there, whatever their names.
 TEST(EditorFilesRender, AFolderThatAnotherRunUsesIsLeftAloneAndNoUsersFileIsRemoved) {
     test::ScratchDir dir, notes;
     test::makeCase(dir, {});
@@ -220,11 +221,13 @@ TEST(EditorFilesRender, AFolderThatAnotherRunUsesIsLeftAloneAndNoUsersFileIsRemo
     {
         const CaseFolderLock other(dir.path());
         ASSERT_TRUE(other.held());
-        const auto r = test::runRender(dir.path(), {"wait-idle 60", "state " + (notes.path() / "s.txt").string()});
+        const auto r = test::runRender(dir.path(), {"wait-idle 60", "command 32785", "wait-idle 60", "command 32774",
+                                                    "wait-idle 60", "state " + (notes.path() / "s.txt").string()});
         ASSERT_EQ(r.exitCode, 0) << r.err;
-        EXPECT_NE(r.out.find("Error: another run is using the case folder '" + dir.path().string() + "'"),
-                  std::string::npos)
-            << r.out;
+        const std::string box = "warning \"Error: another run is using the case folder '" + dir.path().string() + "'";
+        std::size_t boxes = 0;
+        for (std::size_t at = r.out.find(box); at != std::string::npos; at = r.out.find(box, at + 1)) ++boxes;
+        EXPECT_EQ(boxes, 3u) << r.out;
     }
     EXPECT_EQ(dir.read("boogie"), "the other run's log\n");
     EXPECT_FALSE(dir.exists("result"));

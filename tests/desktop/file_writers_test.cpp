@@ -154,5 +154,29 @@ TEST(FileWriters, AComputationInAFolderItCannotWriteEndsWithABoxAndTheProgramGoe
     EXPECT_EQ(names(dir.path()), before);
 }
 
+// Generate > Bed levels in a folder the user cannot write: its log "boogie.bed" cannot be made, a
+// box names it and the reason, and the program goes on with the grid editor's work (a NoMove
+// point set just before) in the model.
+TEST(FileWriters, BedLevelsWithoutItsLogGivesABoxAndKeepsTheEditorsWork) {
+    test::ScratchDir dir, out;
+    test::CaseSetup setup;
+    setup.prepare = [](const test::ScratchDir& d) {
+        d.write("control", test::replaceAll(d.read("control"), "F 2 UW", "F 2 U"));
+        d.write("geodata", "E 0 0 1\nE 100 10 1\nE 50 5 0.5\nZ\n");
+        d.write("boogie", "");
+    };
+    test::makeCase(dir, setup);
+    const std::set<std::string> before = names(dir.path());
+    const auto r = runWithoutWriteAccess(dir.path(), out.path(),
+                                         {"size 800x600", "command 32851", "command 32773", "command 32776", "press 1 599",
+                                          "release 1 599", "command 32944", "model " + (out.path() / "after.txt").string()});
+    if (!r) GTEST_SKIP() << "the tests run as root and there is no user \"nobody\" to run the program as";
+    ASSERT_EQ(r->exitCode, 0) << r->err;
+    EXPECT_EQ(warnings(r->out), std::vector<std::string>{"Error: cannot open file 'boogie.bed' for writing: Permission denied"})
+        << r->out;
+    EXPECT_NE(test::readFile(out.path() / "after.txt").find("\nnomove 1 1 1\n"), std::string::npos);
+    EXPECT_EQ(names(dir.path()), before);
+}
+
 }  // namespace
 }  // namespace vemto
