@@ -278,6 +278,18 @@ void SedimentBookkeeping(Model& m) {
     // 6-7.
     if (p.OptionLetterF1 == 'E' || p.OptionLetterF1 == 'D') ContinuityReport(m, V);
     if (p.OptionLetterF1 == 'H') BootimeRecord(m);
+    // Books that hold no number are no finished step: the concentrations or the bed of the size
+    // went out of the numbers, and every later figure would say "-nan kg".
+    for (int s = 1; s <= n; ++s) {
+        const double defect = sed.SedInflowSize[s] - sed.ContOutflowSize[s] - sed.BedLayerChange[s] -
+                              (sed.SuspMass[s] - sed.SuspMassStart[s]);
+        if (!std::isfinite(defect))
+            failWith(m,
+                     format("Error: the sediment mass defect of size %d after time step %d is not a number (%lg kg): "
+                            "the sediment computation gave values that are not numbers\n",
+                            s, m.run.Iter, defect),
+                     -30);
+    }
 }
 
 void ContinuityReport(Model& m, double V) {
