@@ -327,6 +327,11 @@ void printSedimentDefect(const vemto::Model& m) {
         !m.sed.Cconc.allocated())
         return;
     const vemto::SedimentMassDefect d = vemto::RunMassDefect(m);
+    if (!std::isfinite(d.kg)) {
+        std::printf("Sediment mass defect: not a number; the sediment computation gave values that are not numbers"
+                    " (\"boogie\" names the size and the step)\n");
+        return;
+    }
     std::printf("Sediment mass defect (in - out - change of bed - change of suspension): %.6g kg, %.2f %%\n", d.kg,
                 d.share);
     if (std::fabs(d.share) > 1.0)

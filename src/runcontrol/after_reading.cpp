@@ -31,6 +31,21 @@ void checkBedFractionsGiven(Model& m) {
                  1);
 }
 
+// A sediment computation of several sizes takes the grain diameter and fall velocity of every
+// size from its S data set; a size without one would be computed with a diameter of 0, which
+// the mixture's rules (mean diameters, packing of the layers) cannot take. As with the bed
+// fractions above, one size is left as it is.
+void checkSizesGiven(Model& m) {
+    const Parameters& p = m.par;
+    if (p.TransientSediment <= 0 || p.NoSizes <= 1) return;
+    for (int s = 1; s <= std::min(p.NoSizes, kMaxSizeEntries - 1); ++s)
+        if (!p.SizeDataSetRead[static_cast<std::size_t>(s)])
+            failWith(m,
+                     format("Error in control file: %s declares %d sediment sizes but size %d has no S data set\n",
+                            p.NoSizesSource == 79 ? "F 79" : "G 1", p.NoSizes, s),
+                     1);
+}
+
 void checkCombinations(Model& m) {
     const Parameters& p = m.par;
     if (p.AllOutflowCellCorr != 0 && p.NoThreads > 0)
@@ -181,6 +196,7 @@ void completeAfterReading(Model& m) {
     applyThreadCount(p.NoThreads);  // without F 206 the parallel regions run on one thread
     logf(m, "Number of threads: %d (F 206)\n", p.NoThreads);
     checkBedFractionsGiven(m);
+    checkSizesGiven(m);
     checkCombinations(m);
     makeStructuredArrays(m);
     checkSedimentOptions(m);

@@ -183,6 +183,7 @@ void F79(DataSetReader& r) {
     r.scan("%d %d", &p.NoExtraBedFields, &p.NoSizes);
     if (r.count != 2 || p.NoExtraBedFields < 0 || p.NoExtraBedFields > 10 || p.NoSizes < 0 || p.NoSizes > 50)
         refuse(r);
+    p.NoSizesSource = 79;
 }
 
 void F80(DataSetReader& r) {

@@ -14,6 +14,7 @@ int storedSizes(const DataSetReader& r) { return std::clamp(r.p.NoSizes, 0, 50);
 void G1(DataSetReader& r) {
     auto& p = r.p;
     if (r.scan("%d %d %d %d", &p.NoGridLinesI, &p.NoGridLinesJ, &p.NoGridLinesK, &p.NoSizes) != 4) return;
+    p.NoSizesSource = 1;
     if (p.NoGridLinesI < 4 || p.NoGridLinesJ < 4 || p.NoGridLinesK < 2 || p.NoSizes < 0 || p.NoSizes > 50)
         refuseInput(r);
 }

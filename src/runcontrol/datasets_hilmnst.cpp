@@ -23,7 +23,8 @@ void T(DataSetReader& r) {
 }
 
 // S n: grain diameter and fall velocity of size n (1 to NoSizes + 1). The sizes go from the
-// coarsest to the finest unless F 260 allows any order.
+// coarsest to the finest unless F 260 allows any order. A sediment run (F 37) of several sizes
+// needs one for every size: the checks after reading refuse a size without one.
 void S(DataSetReader& r) {
     const int n = r.number;
     if (n < 1 || n > r.p.NoSizes + 1 || n >= kMaxSizeEntries)
@@ -40,6 +41,7 @@ void S(DataSetReader& r) {
                    n));
     r.p.SedDiameter[static_cast<std::size_t>(n)] = diameter;
     r.p.FallVelocity[static_cast<std::size_t>(n)] = fall;
+    r.p.SizeDataSetRead[static_cast<std::size_t>(n)] = true;
 }
 
 // N d s: the bed fraction of size s in distribution d. Only distribution 0 is used; the others

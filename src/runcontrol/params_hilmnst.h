@@ -49,6 +49,7 @@ struct ParamsHILMNST {
     // S: grain diameter and fall velocity per size 1 .. NoSizes + 1.
     std::array<double, kMaxSizeEntries> SedDiameter{};
     std::array<double, kMaxSizeEntries> FallVelocity{};
+    std::array<bool, kMaxSizeEntries> SizeDataSetRead{};  // an S data set was read for the size
 
     // N: bed fractions per distribution and size; row 0 is the one the computations use. Without
     // N data sets the whole bed is of size 1.

@@ -8,6 +8,7 @@ namespace vemto {
 
 struct ParamsShared {
     int NoSizes = 1;                         // number of sediment sizes: G 1 (4th value), F 79 (2nd)
+    int NoSizesSource = 1;                   // which of G 1 (1) and F 79 (79) set NoSizes last
     int WallLawType = 0;                     // F 15; F 120 sets 1000
     double LogInflowRoughness = 0.0;         // F 202; F 16 copies its roughness here
     int SlopeForceOption = 0;                // F 181; F 36 sets 1

@@ -96,6 +96,17 @@ double sideCoefficient(const EquationSystem& e, int t, int c) {
     }
 }
 
+// Books `mass` (kg) of size s that left the computed cells into cell `outside` of a block the
+// sediment part leaves out, as outflow to that block.
+void bookOutflowToBlock(Model& m, int s, int outside, double mass) {
+    SedimentState& sed = m.sed;
+    const auto n = static_cast<std::size_t>(blockOfCell(m.grid, outside));
+    if (sed.OutflowToBlock.size() <= n) sed.OutflowToBlock.resize(n + 1, 0.0);
+    sed.ContOutflow += mass;
+    sed.ContOutflowSize[s] += mass;
+    sed.OutflowToBlock[n] += mass;
+}
+
 // The sediment of the step that crossed from the computed cells (the range of the sediment part,
 // F 188) into the cells of a block outside it, booked as outflow and kept per block: through a
 // face between computed cell P and outside cell Q, the equations carry a_QP c_P - a_PQ c_Q (the
@@ -119,15 +130,8 @@ void outflowToOtherBlocks(Model& m) {
         const int tP = firstInside ? g.Ftype1[f] : g.Ftype2[f], tQ = firstInside ? g.Ftype2[f] : g.Ftype1[f];
         if (ownSurface(g, tP, P) != f) continue;
         const double aPQ = sideCoefficient(e, tP, P), aQP = sideCoefficient(e, tQ, Q);
-        const int n = blockOfCell(g, Q);
-        if (sed.OutflowToBlock.size() <= static_cast<std::size_t>(n))
-            sed.OutflowToBlock.resize(static_cast<std::size_t>(n) + 1, 0.0);
-        for (int s = 1; s <= sizeCount(m); ++s) {
-            const double mass = (aQP * sed.Cconc(s, P) - aPQ * sed.Cconc(s, Q)) * scale;
-            sed.ContOutflow += mass;
-            sed.ContOutflowSize[s] += mass;
-            sed.OutflowToBlock[static_cast<std::size_t>(n)] += mass;
-        }
+        for (int s = 1; s <= sizeCount(m); ++s)
+            bookOutflowToBlock(m, s, Q, (aQP * sed.Cconc(s, P) - aPQ * sed.Cconc(s, Q)) * scale);
     }
 }
 
@@ -146,6 +150,15 @@ std::string toOtherBlocks(const Model& m, bool endReport) {
 }
 
 }  // namespace
+
+void BedSlopeOutflowToBlocks(Model& m, int s, const double* exchange) {
+    const Grid& g = m.grid;
+    const double scale = m.par.TimeStep * m.par.SedDensity;
+    for (int c = 1; c <= g.NoCells; ++c) {
+        if (c >= g.CellRangeFirst && c <= g.CellRangeLast) continue;
+        if (exchange[c] != 0.0) bookOutflowToBlock(m, s, c, exchange[c] * scale);
+    }
+}
 
 double columnBedArea(const Model& m, int i, int j) {
     const Grid& g = m.grid;
@@ -265,6 +278,18 @@ void SedimentBookkeeping(Model& m) {
     // 6-7.
     if (p.OptionLetterF1 == 'E' || p.OptionLetterF1 == 'D') ContinuityReport(m, V);
     if (p.OptionLetterF1 == 'H') BootimeRecord(m);
+    // Books that hold no number are no finished step: the concentrations or the bed of the size
+    // went out of the numbers, and every later figure would say "-nan kg".
+    for (int s = 1; s <= n; ++s) {
+        const double defect = sed.SedInflowSize[s] - sed.ContOutflowSize[s] - sed.BedLayerChange[s] -
+                              (sed.SuspMass[s] - sed.SuspMassStart[s]);
+        if (!std::isfinite(defect))
+            failWith(m,
+                     format("Error: the sediment mass defect of size %d after time step %d is not a number (%lg kg): "
+                            "the sediment computation gave values that are not numbers\n",
+                            s, m.run.Iter, defect),
+                     -30);
+    }
 }
 
 void ContinuityReport(Model& m, double V) {

@@ -8,6 +8,10 @@ struct Model;
 
 void BedMassStart(Model& m);
 void SedimentOutflow(Model& m);
+// Books the bed-slope exchange of size s that the step's last sediment solve gave to the cells
+// outside the computed range (`exchange`, per cell, the source it gave each cell) as outflow to
+// their blocks: those cells are not solved, so what they were given left the computed cells.
+void BedSlopeOutflowToBlocks(Model& m, int s, const double* exchange);
 // The mass defect of the run so far, all sizes together: in - out - change of the bed layers -
 // change of the suspension (kg), and its share (%) of the sediment that entered the water
 // (inflow, erosion and suspension given up). What the continuity report gives per size.

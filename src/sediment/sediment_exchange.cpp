@@ -16,6 +16,7 @@
 #include "sediment/bed_concentration.h"
 #include "sediment/bed_concentration_dll.h"
 #include "sediment/bed_slope_transport.h"
+#include "sediment/sediment_accounts.h"
 #include "sediment/sediment_chunks.h"
 #include "sediment/sediment_coeffs.h"
 #include "sediment/sediment_solver.h"
@@ -183,6 +184,17 @@ public:
         }
     }
 
+    // After the step's last solve: what the exchange gave the cells outside the computed range
+    // (the blocks that F 188 leaves out, which are not solved) left the computed cells; it is
+    // booked as outflow to those blocks.
+    void bookOutside(Model& m) const {
+        if (now_.empty()) return;
+        const Grid& g = m.grid;
+        if (g.CellRangeFirst <= 1 && g.CellRangeLast >= cells_) return;
+        for (int s = 1; s <= m.par.NoSizes; ++s)
+            BedSlopeOutflowToBlocks(m, s, given_.data() + static_cast<std::size_t>(s) * static_cast<std::size_t>(cells_ + 1));
+    }
+
 private:
     int cells_ = 0;
     std::vector<double> given_, now_;
@@ -257,6 +269,7 @@ bool methodOne(Model& m, bool single) {
             });
         }
     }
+    slope.bookOutside(m);
     return true;
 }
 
@@ -286,6 +299,7 @@ bool methodTwoSingle(Model& m) {
         if (!solveSize(m, 1, true)) return false;
     }
     if (p.BlockCoupling == 2) BlockCouplingSource(m);
+    slope.bookOutside(m);
     return true;
 }
 
@@ -337,6 +351,7 @@ bool pickupMethod(Model& m, bool layered) {
             m.eq.Cf = CellField(sed.Cconc, s);
             BlockCouplingSource(m);
         }
+    slope.bookOutside(m);
     return true;
 }
 
@@ -390,14 +405,20 @@ void deflectVelocities(Model& m, std::vector<double>& netOutflow) {
     for (long f = lo; f <= hi; ++f) fl.Fflux[f] = at(flow, f) + (fl.Fflux[f] - at(undeflected, f));
     ComputeScalarFaceCoeffs(m, first, last);
     // The net outflow the deflection adds, over the faces whose coefficients were made from it.
+    // Blocks joined side by side have a surface of each block between the same two cells, and
+    // the coefficient of a side is made once: a cell counts only the surface of its own side.
     netOutflow.assign(static_cast<std::size_t>(g.NoCells) + 1, 0.0);
+    const auto ownSide = [&g](int t, int c, int f) {
+        return t < SideSouth || t > SideWest || surfaceMap(g, t)[c] == f;
+    };
     for (int f = std::max<int>(first, static_cast<int>(lo)); f <= std::min<long>(last, hi); ++f) {
-        if (g.Ftype1[f] == SideTop || g.Ftype2[f] == SideTop) continue;
+        const int t1 = g.Ftype1[f], t2 = g.Ftype2[f];
+        if (t1 == SideTop || t2 == SideTop) continue;
         const int c1 = g.Fcell1[f], c2 = g.Fcell2[f];
         if (c1 <= 0 || c2 <= 0) continue;
         const double dF = fl.Fflux[f] - at(flow, f);  // from c1 to c2
-        netOutflow[static_cast<std::size_t>(c1)] += dF;
-        netOutflow[static_cast<std::size_t>(c2)] -= dF;
+        if (ownSide(t1, c1, f)) netOutflow[static_cast<std::size_t>(c1)] += dF;
+        if (ownSide(t2, c2, f)) netOutflow[static_cast<std::size_t>(c2)] -= dF;
     }
     forEachWetColumn(m, [&](int, int c) {
         fl.Cu[c] = fl.CuOld[c];

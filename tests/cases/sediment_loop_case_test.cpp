@@ -51,6 +51,13 @@ std::function<void(const test::ScratchDir&)> fracres(double top, double below) {
     };
 }
 
+// S data sets for sizes 2 .. n, of the diameter and fall velocity of size 1 of the sediment run.
+std::string everySize(int n) {
+    std::string t;
+    for (int s = 2; s <= n; ++s) t += format("S %d 0.0002 0.02\n", s);
+    return t;
+}
+
 TEST(SedimentLoopStart, ChecksInOrderWithTheirCodesAndTexts) {
     const auto makeDir = [](const char* name) {
         return [name](const test::ScratchDir& d) { std::filesystem::create_directory(d.path() / name); };
@@ -82,7 +89,11 @@ TEST(SedimentLoopStart, ChecksInOrderWithTheirCodesAndTexts) {
         {"fracres negative active layer", "F 2 UOS\n", fracres(-0.0001, 10.0001), -44,
          "Error, startup, negative bed layer at i,j=2 2\n"},
         {"F 188 names no block", "F 188 7\n", {}, 1, "Error in F 188: no block 7 to compute the sediments in\n"},
-        {"50 sizes", "G 1 23 13 11 50\n", {}, 1, "Error- Increase nsm in utsc and recompile\n"},
+        {"50 sizes", "G 1 23 13 11 50\n" + everySize(50), {}, 1, "Error- Increase nsm in utsc and recompile\n"},
+        // Every size of several takes its diameter and fall velocity from its S data set: a size
+        // without one is refused while "control" is read (the variants: tests/runcontrol).
+        {"a size without its S data set", "G 1 23 13 11 2\nN 0 1 0.5\nN 0 2 0.5\n", {}, 1,
+         "Error in control file: G 1 declares 2 sediment sizes but size 2 has no S data set\n"},
         {"no cohesion file", "F 385 2 0\n", {}, -20, ""},
         // F 306: the layers (all 0 m here) must match the 10 m between the bed and the fixed bed.
         {"thickness mismatch", "F 306 1\n", {}, -8,
@@ -99,6 +110,33 @@ TEST(SedimentLoopStart, ChecksInOrderWithTheirCodesAndTexts) {
         ASSERT_TRUE(r->endCode.has_value());
         EXPECT_EQ(*r->endCode, c.code);
         EXPECT_NE(r->log().find(c.logHas), std::string::npos) << r->log();
+    }
+}
+
+// What the reader takes without S data sets: sizes declared for a run that computes no sediment
+// (no F 37), a single size (as the bed fractions, one size is not checked), and an S data set for
+// the size after the last (G 1 declares 2, S 3 is read).
+TEST(SedimentLoopStart, SizesWithoutSDataSetsWhereNoSedimentIsComputed) {
+    struct Accepted {
+        const char* name;
+        std::string control;
+        bool still;
+    };
+    const std::string noS1 = test::replaceAll(test::kSediment, "S 1 0.0002 0.02\n", "");
+    const Accepted cases[] = {
+        {"sizes without F 37", "G 1 23 13 11 2\nF 2 U\nN 0 1 0.5\nN 0 2 0.5\n", false},
+        {"one size without S", noS1, true},
+        {"S for the size after the last", test::kSediment + "G 1 23 13 11 2\n" + everySize(3) + "N 0 1 0.5\nN 0 2 0.5\n",
+         true},
+    };
+    for (const Accepted& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::CaseSetup s;
+        s.still = c.still;
+        s.extra = c.control;
+        auto r = test::runCase(s);
+        EXPECT_FALSE(r->endCode.has_value()) << r->log();
+        EXPECT_EQ(r->log().find("has no S data set"), std::string::npos);
     }
 }
 
@@ -459,6 +497,33 @@ TEST(SedimentLoopCase, ProgressLinesNameTheStepsMassDefect) {
                                                       "suspension): %lf kg, %lf %%", &total, &percent), 2);
     EXPECT_NEAR(total, kg.back(), 1e-4 * std::fabs(kg.back()));
     EXPECT_NEAR(percent, share.back(), 0.0051);
+}
+
+// A second size of diameter 0 (an S data set the reader takes) sends the layered bed exchange of
+// F 37 3 out of the numbers: the first step whose books are not a number ends the run with -30
+// and a line that names the size and the step, never a finished run with a defect of "-nan kg";
+// vemto-batch says so in its summary.
+TEST(SedimentLoopCase, BooksThatAreNotNumbersEndTheRun) {
+    const std::string sizes = test::replaceAll(test::kSediment, "S 1 0.0002 0.02\n", "") +
+                              "F 1 E\nK 1 3 50000\nG 1 23 13 11 2\nS 1 0.00025 0.03\nN 0 1 0.5\nN 0 2 0.5\nF 37 3\n";
+    for (const char* control : {"S 2 0 0\n", "S 2 0 0.01\n", "S 2 0 0\nF 84 5\n"}) {
+        SCOPED_TRACE(control);
+        auto r = test::runCase({.extra = sizes + control});
+        ASSERT_TRUE(r->endCode.has_value()) << r->log();
+        EXPECT_EQ(*r->endCode, -30);
+        const std::string log = r->log();
+        EXPECT_NE(log.find(" after time step 1 is not a number (-nan kg): the sediment computation gave values that "
+                           "are not numbers\n"),
+                  std::string::npos)
+            << log;
+        EXPECT_EQ(log.find("Have written con2res file"), std::string::npos);
+    }
+    test::ScratchDir dir;
+    const auto r = test::runCaseBatch(dir, {.extra = sizes + "S 2 0 0\n"});
+    EXPECT_EQ(r.exitCode, -30) << r.stderrText;
+    EXPECT_EQ(r.stdoutText.find("nan kg"), std::string::npos) << r.stdoutText;
+    EXPECT_NE(r.stdoutText.find("Sediment mass defect: not a number"), std::string::npos) << r.stdoutText;
+    EXPECT_NE(r.stderrText.find("Error: the sediment mass defect of size "), std::string::npos) << r.stderrText;
 }
 
 // A writer of the sediment computations that cannot write its file in full ends the run with -3

@@ -2,7 +2,8 @@
 // account reports equals what entered minus what the bed and the suspension kept; the defect a
 // run reports for too few sediment iterations; the bed-slope transport of several sizes, its
 // mass and its effect; the velocity deflection of one size, which keeps the mass and the flow's
-// face fluxes; the books of a run that computes the sediment of one block of two.
+// face fluxes, on one block and on blocks joined side by side; the books of a run that computes
+// the sediment of one block of two, with the bed-slope exchange into the block not computed.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -335,29 +336,38 @@ TEST(SedimentAccountsPhysics, VelocityDeflectionKeepsTheMassAndTheFlowsFluxes) {
     }
 }
 
-// The channel in two blocks joined along it, j 2..6 (south) and j 7..11 (north), its bed falling
-// 0.5 m across to the south bank. A block connection in the file makes the grid build join the
-// open sides the blocks share.
-void twoBlockChannel(const test::ScratchDir& d) {
+// The channel in blocks joined side by side along it, its bed falling 0.5 m across to the south
+// bank. `lastJ` gives each block's last J line, from the south bank (j 2) to the north bank (11):
+// {11} is the channel in one block; {6, 11} two blocks, j 2..6 (south) and 7..11 (north). Block
+// connections in the file make the grid build join the open sides the blocks share.
+void blockChannel(const test::ScratchDir& d, const std::vector<int>& lastJ) {
     std::istringstream in(d.read("unstruc"));
     std::vector<std::string> lines;
     for (std::string line; std::getline(in, line);) lines.push_back(line);
-    // Header: two blocks and one connection (grid point (1, 6) of the one on that of the other).
+    const int blocks = static_cast<int>(lastJ.size());
+    ASSERT_EQ(lastJ.back(), 11);
+    // Header: the blocks and one connection per joint (grid point (1, j) of the one on that of
+    // the other).
     auto head = words(lines[0]);
-    head[3] = "2";
-    head[4] = "1";
+    head[3] = std::to_string(blocks);
+    head[4] = std::to_string(blocks - 1);
     std::string out;
     for (const std::string& w : head) out += w + " ";
     out += "\n";
-    auto south = words(lines[1]), north = south;
-    south[3] = "6";
-    north[2] = "7";
-    for (const auto* b : {&south, &north}) {
-        for (const std::string& w : *b) out += w + " ";
+    const auto row = words(lines[1]);
+    for (int b = 0; b < blocks; ++b) {
+        auto r = row;
+        r[2] = std::to_string(b == 0 ? 2 : lastJ[static_cast<std::size_t>(b) - 1] + 1);
+        r[3] = std::to_string(lastJ[static_cast<std::size_t>(b)]);
+        for (const std::string& w : r) out += w + " ";
         out += "\n";
     }
-    out += "1 1 6 6\n";
-    // The grid-point rows, i = 1..21 and j = 1..11 in the file, listed per block: j 1..6, then 6..11.
+    for (int b = 0; b + 1 < blocks; ++b) {
+        const int j = lastJ[static_cast<std::size_t>(b)];
+        out += format("1 1 %d %d\n", j, j);
+    }
+    // The grid-point rows, i = 1..21 and j = 1..11 in the file, listed per block: j from the line
+    // before the block's first to its last.
     std::vector<std::string> rows;
     std::size_t n = 2;
     for (; n < lines.size() && words(lines[n]).size() != 5; ++n) out += lines[n] + "\n";
@@ -367,11 +377,31 @@ void twoBlockChannel(const test::ScratchDir& d) {
         rows.push_back(format("%s %lf %s %s %s ", t[0].c_str(), bed, t[2].c_str(), t[3].c_str(), t[4].c_str()));
     }
     ASSERT_EQ(rows.size(), 21u * 11u);
-    for (int j0 : {1, 6})
+    for (int b = 0; b < blocks; ++b) {
+        const int j0 = b == 0 ? 1 : lastJ[static_cast<std::size_t>(b) - 1];
         for (int i = 1; i <= 21; ++i)
-            for (int j = j0; j <= j0 + 5; ++j) out += rows[static_cast<std::size_t>((i - 1) * 11 + j - 1)] + "\n";
+            for (int j = j0; j <= lastJ[static_cast<std::size_t>(b)]; ++j)
+                out += rows[static_cast<std::size_t>((i - 1) * 11 + j - 1)] + "\n";
+    }
     for (; n < lines.size(); ++n) out += lines[n] + "\n";
     d.write("unstruc", out);
+}
+
+void twoBlockChannel(const test::ScratchDir& d) { blockChannel(d, {6, 11}); }
+
+// The faces between the cells of different blocks.
+int jointFaces(const vemto::Grid& g) {
+    const auto blockOf = [&g](int c) {
+        for (int b = 1; b <= g.NoBlocks; ++b)
+            if (c >= g.Blocks[static_cast<std::size_t>(b)].BlockFirstCell &&
+                c <= g.Blocks[static_cast<std::size_t>(b)].BlockLastCell)
+                return b;
+        return 0;
+    };
+    int joint = 0;
+    for (int f = 1; f <= g.NoSurfaces; ++f)
+        if (g.Fcell1[f] > 0 && g.Fcell2[f] > 0 && blockOf(g.Fcell1[f]) != blockOf(g.Fcell2[f])) ++joint;
+    return joint;
 }
 
 // Sediment computed in one block of two (F 188 n): the books of the run are kept over that block,
@@ -379,11 +409,25 @@ void twoBlockChannel(const test::ScratchDir& d) {
 // crosses the joint into the block not computed booked as outflow "to block m". Two sands over
 // three frozen-flow steps keep the run's mass within 0.01 % for either block, as over the whole
 // grid.
+// The flow of the channel in two blocks, made once for every test of this file.
+const test::CaseRun& twoBlockFlow() {
+    static const std::unique_ptr<test::CaseRun> flow = [] {
+        test::CaseSetup s;
+        s.prepare = twoBlockChannel;
+        auto r = test::runCase(s);
+        EXPECT_TRUE(r->converged()) << r->log();
+        return r;
+    }();
+    return *flow;
+}
+
+// Two sands on the frozen flow of the two-block channel, with inflow at the inlet.
+const std::string kTwoBlockSands =
+    "G 1 23 13 11 2\nF 2 URS\nF 1 E\nF 33 10 5\nF 68 2\nS 1 0.0004 0.05\nS 2 0.0002 0.025\nN 0 1 0.5\n"
+    "N 0 2 0.5\nF 106 0.02\nM 1 1 0.0003\nM 1 2 0.0003\nF 4 0.5 50 0.01\nK 1 3 50000\n";
+
 TEST(SedimentAccountsPhysics, SedimentOfOneBlockKeepsItsBooks) {
-    test::CaseSetup flow;
-    flow.prepare = twoBlockChannel;
-    auto first = test::runCase(flow);
-    ASSERT_TRUE(first->converged()) << first->log();
+    const test::CaseRun* first = &twoBlockFlow();
     {
         // The blocks are joined: faces between the cells of block 1 and of block 2.
         const vemto::Grid& g = first->m->grid;
@@ -399,11 +443,9 @@ TEST(SedimentAccountsPhysics, SedimentOfOneBlockKeepsItsBooks) {
         SCOPED_TRACE(choice);
         test::CaseSetup s;
         s.prepare = twoBlockChannel;
-        s.earlier = first.get();
+        s.earlier = first;
         s.files = {"result"};
-        s.extra = std::string("G 1 23 13 11 2\nF 2 URS\nF 1 E\nF 33 10 5\nF 68 2\nF 37 2\nS 1 0.0004 0.05\n"
-                              "S 2 0.0002 0.025\nN 0 1 0.5\nN 0 2 0.5\nF 106 0.02\nM 1 1 0.0003\nM 1 2 0.0003\n"
-                              "F 4 0.5 50 0.01\nK 1 3 50000\n") + choice;
+        s.extra = kTwoBlockSands + "F 37 2\n" + choice;
         auto r = test::runCase(s);
         ASSERT_FALSE(r->endCode.has_value()) << r->log();
         const SedimentMassDefect d = RunMassDefect(*r->m);
@@ -413,6 +455,139 @@ TEST(SedimentAccountsPhysics, SedimentOfOneBlockKeepsItsBooks) {
             EXPECT_NE(r->log().find(other), std::string::npos) << r->log();
         }
         std::printf("%s: run defect %.6f kg (%.5f %%)\n", *choice ? std::string(choice, std::strlen(choice) - 1).c_str() : "whole grid", d.kg, d.share);
+    }
+}
+
+// The velocity deflection on a grid of several blocks: the channel written as one block and as
+// two and three blocks joined side by side (a surface of each block between the cells of a
+// joined pair) keeps the run's mass as the one block does, with one sand under F 78 1 and under
+// F 84 10, and with two sands under F 84 10 with and without the scaling of F 78 10 (the ratio
+// times d1 / dm, dm the mean diameter of the top layer); that scaling changes the bed, by the
+// factor it gives the deflection.
+TEST(SedimentAccountsPhysics, VelocityDeflectionKeepsTheMassOnJoinedBlocks) {
+    struct Case {
+        const char* name;
+        std::string extra;
+    };
+    const std::string oneSand = "S 1 0.0004 0.05\nN 0 1 1.0\nM 1 1 0.0003\n";
+    const std::string twoSands =
+        "G 1 23 13 11 2\nS 1 0.0004 0.05\nS 2 0.0002 0.025\nN 0 1 0.5\nN 0 2 0.5\nM 1 1 0.0003\nM 1 2 0.0003\n";
+    const Case cases[] = {
+        {"one sand, F 78 1", oneSand + "F 78 1 0.6\n"},
+        {"one sand, F 84 10", oneSand + "F 84 10\n"},
+        {"two sands, F 84 10", twoSands + "F 84 10\n"},
+        {"two sands, F 84 10 and F 78 10", twoSands + "F 84 10\nF 78 10 0.6\n"},
+    };
+    std::vector<double> oneBlock;
+    for (const std::vector<int>& lastJ : {std::vector<int>{11}, std::vector<int>{6, 11}, std::vector<int>{4, 8, 11}}) {
+        SCOPED_TRACE(format("%zu blocks", lastJ.size()));
+        const auto prepare = [lastJ](const test::ScratchDir& d) { blockChannel(d, lastJ); };
+        std::unique_ptr<test::CaseRun> own;
+        if (lastJ.size() != 2) {
+            test::CaseSetup flow;
+            flow.prepare = prepare;
+            own = test::runCase(flow);
+            ASSERT_TRUE(own->converged()) << own->log();
+        }
+        const test::CaseRun* first = own ? own.get() : &twoBlockFlow();
+        ASSERT_EQ(first->m->grid.NoBlocks, static_cast<int>(lastJ.size()));
+        EXPECT_EQ(jointFaces(first->m->grid) > 0, lastJ.size() > 1);
+        std::string unscaled;
+        for (std::size_t k = 0; k < std::size(cases); ++k) {
+            const Case& c = cases[k];
+            // Two sands under F 84 10 alone: the reference of the scaling, made on one block.
+            if (k == 2 && lastJ.size() > 1) continue;
+            SCOPED_TRACE(c.name);
+            test::CaseSetup s;
+            s.prepare = prepare;
+            s.earlier = first;
+            s.files = {"result"};
+            s.extra = "F 2 URS\nF 1 E\nF 33 10 5\nF 68 2\nF 37 2\nF 106 0.02\nF 4 0.5 50 0.01\nK 1 3 50000\n" + c.extra;
+            auto r = test::runCase(s);
+            ASSERT_FALSE(r->endCode.has_value()) << r->log();
+            const SedimentMassDefect d = RunMassDefect(*r->m);
+            if (lastJ.size() == 1) oneBlock.push_back(d.kg);
+            // Within the one-block figure: twice its size, or a gram where that is more.
+            EXPECT_LE(std::fabs(d.kg), std::max(2.0 * std::fabs(oneBlock[k]), 1e-3)) << oneBlock[k] << " kg in one block";
+            if (k == 2) unscaled = r->dir.read("bedres.t");
+            if (k == 3 && lastJ.size() == 1) {
+                EXPECT_NE(r->dir.read("bedres.t"), unscaled);
+            }
+            std::printf("%zu blocks, %s: run defect %.6f kg (%.5f %%)\n", lastJ.size(), c.name, d.kg, d.share);
+        }
+        if (lastJ.size() > 1) continue;
+        // The scaling in numbers. In the first step the top layer holds half of each sand in every
+        // column, dm = 0.3 mm: the ratio grows by d1 / dm = 4 / 3, and the deflection, which goes
+        // with 1 / sqrt(ratio), is the one of the factor 0.6 sqrt(3 / 4) without the scaling.
+        const auto firstStep = [&](const std::string& deflection) {
+            test::CaseSetup s;
+            s.prepare = prepare;
+            s.earlier = first;
+            s.files = {"result"};
+            s.extra = "F 2 URS\nF 33 10 5\nF 68 2\nF 37 2\nF 106 0.02\nF 4 0.5 50 0.01\nK 1 1 50000\n" + twoSands +
+                      "F 84 10\n" + deflection;
+            auto r = test::runCase(s);
+            EXPECT_FALSE(r->endCode.has_value()) << r->log();
+            return r;
+        };
+        const auto scaled = firstStep("F 78 10 0.6\n"), plain = firstStep("F 78 0 0.6\n"),
+                   reduced = firstStep(format("F 78 0 %.15f\n", 0.6 * std::sqrt(0.75)));
+        double toReduced = 0.0, toPlain = 0.0;
+        for (int sz = 1; sz <= 2; ++sz)
+            for (int c = 1; c <= scaled->m->grid.NoCells; ++c) {
+                const double v = scaled->m->sed.Cconc(sz, c);
+                toReduced = std::max(toReduced, std::fabs(v - reduced->m->sed.Cconc(sz, c)) / (std::fabs(v) + 1e-30));
+                toPlain = std::max(toPlain, std::fabs(v - plain->m->sed.Cconc(sz, c)) / (std::fabs(v) + 1e-30));
+            }
+        EXPECT_LT(toReduced, 1e-9);
+        EXPECT_GT(toPlain, 1e-6);
+        std::printf("F 78 10 against factor 0.6 sqrt(3/4): %g, against 0.6: %g (largest relative difference)\n",
+                    toReduced, toPlain);
+    }
+}
+
+// The bed-slope exchange of two sands (F 78 1) when the sediment is computed in one block of two
+// (F 188 n): what the exchange carries from the computed block into the one that is not computed
+// leaves the computed cells, and is booked as outflow to that block. With the computed block
+// above the other (F 188 2: the north block, the bed falling to the south bank) the run keeps its
+// mass within 0.01 % under each bed-exchange method of F 37, and more goes out to block 1 than
+// without the exchange, sediment moving down the slope; with the computed block below it
+// (F 188 1) the books close as well.
+TEST(SedimentAccountsPhysics, BedSlopeExchangeIntoABlockNotComputedIsBooked) {
+    const test::CaseRun& first = twoBlockFlow();
+    const auto run = [&first](const std::string& extra) {
+        test::CaseSetup s;
+        s.prepare = twoBlockChannel;
+        s.earlier = &first;
+        s.files = {"result"};
+        s.extra = kTwoBlockSands + extra;
+        auto r = test::runCase(s);
+        EXPECT_FALSE(r->endCode.has_value()) << r->log();
+        return r;
+    };
+    const auto toBlock = [](const Model& m, std::size_t n) {
+        return n < m.sed.OutflowToBlock.size() ? m.sed.OutflowToBlock[n] : 0.0;
+    };
+    for (const char* method : {"F 37 1\n", "F 37 2\n", "F 37 3\n"}) {
+        for (const char* choice : {"F 188 2\n", "F 188 1\n"}) {
+            const std::size_t other = choice[6] == '2' ? 1 : 2;
+            double without = 0.0;
+            for (const char* slope : {"", "F 78 1 0.6\n"}) {
+                SCOPED_TRACE(std::string(method) + choice + slope);
+                auto r = run(std::string(method) + choice + slope);
+                if (r->endCode.has_value()) continue;
+                const SedimentMassDefect d = RunMassDefect(*r->m);
+                EXPECT_LT(std::fabs(d.share), 0.01) << d.kg << " kg";
+                const double out = toBlock(*r->m, other);
+                if (!*slope) {
+                    without = out;
+                } else if (other == 1) {
+                    EXPECT_GT(out, without);
+                }
+                std::printf("F 37 %c, %.7s, %s: run defect %.6f kg (%.5f %%), outflow to block %zu %.4f kg\n", method[5],
+                            choice, *slope ? "F 78 1" : "no F 78", d.kg, d.share, other, out);
+            }
+        }
     }
 }
 

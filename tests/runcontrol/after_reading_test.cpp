@@ -108,7 +108,7 @@ struct CheckCase {
 TEST(AfterReading, CombinationChecksEndTheRunWithTheirMessageAndCode) {
     const std::string small = "G 1 6 5 4 1\n";
     const std::string mem = memoryLine(structuredBytes(6, 5, 4));
-    const std::string sediment = "G 1 6 5 4 2\nF 37 1\n";
+    const std::string sediment = "G 1 6 5 4 2\nF 37 1\nS 1 0.0004 0.05\nS 2 0.0002 0.02\n";
     const std::string memSediment = memoryLine(structuredBytes(6, 5, 4));
     const std::string needN =
         "For sediment computations (F 37) it is necessary to specify N data sets\n"
@@ -131,6 +131,19 @@ TEST(AfterReading, CombinationChecksEndTheRunWithTheirMessageAndCode) {
         {"F 37 of a partition with its fracres", sediment + "F 308 3\n", {{"fracres.mpi3", "x"}},
          echo() + memSediment + inflow, std::nullopt},
         {"F 37 with one size needs no N data set", small + "F 37 1\n", {}, echo() + mem + inflow, std::nullopt},
+        // Every size of a sediment run with several sizes has its S data set (after the bed fractions).
+        {"F 37 with two sizes and S 1 only", "G 1 6 5 4 2\nF 37 1\nS 1 0.0004 0.05\nN 0 1 0.4\nN 0 2 0.6\n", {},
+         echo() + "Error in control file: G 1 declares 2 sediment sizes but size 2 has no S data set\n", 1},
+        {"S 1 only and no N data set", "G 1 6 5 4 2\nF 37 1\nS 1 0.0004 0.05\n", {}, echo() + needN, 1},
+        {"F 37 with the sizes of F 79", "G 1 6 5 4 2\nF 79 0 3\nF 37 1\nS 1 0.0004 0.05\nS 2 0.0002 0.02\n",
+         {{"fracres", "x"}},
+         echo() + "Error in control file: F 79 declares 3 sediment sizes but size 3 has no S data set\n", 1},
+        {"G 1 after F 79", "F 79 0 3\nG 1 6 5 4 2\nF 37 1\nS 1 0.0004 0.05\nS 2 0.0002 0.02\n", {{"fracres", "x"}},
+         echo() + memSediment + inflow, std::nullopt},
+        {"a size left out between two (F 260: any order)",
+         "G 1 6 5 4 3\nF 260 1\nF 37 1\nS 1 0.0004 0.05\nS 3 0.0002 0.02\n", {{"fracres", "x"}},
+         echo() + "Error in control file: G 1 declares 3 sediment sizes but size 2 has no S data set\n", 1},
+        {"two sizes without S data sets and without F 37", "G 1 6 5 4 2\n", {{"fracres", "x"}}, echo() + mem + inflow, std::nullopt},
         // The all-outflow-cell correction with threads.
         {"F 7 E with F 206 above 0", small + "F 206 1\nF 7 E\n", {},
          echo(0, 1) +
@@ -184,7 +197,8 @@ TEST(AfterReading, CombinationChecksEndTheRunWithTheirMessageAndCode) {
 
 TEST(AfterReading, AFracresFileStandsForTheNDataSets) {
     Model m;
-    ASSERT_EQ(readWith(m, "G 1 6 5 4 2\nF 37 1\n", {{"fracres", ""}}).code, std::nullopt);
+    ASSERT_EQ(readWith(m, "G 1 6 5 4 2\nF 37 1\nS 1 0.0004 0.05\nS 2 0.0002 0.02\n", {{"fracres", ""}}).code,
+              std::nullopt);
     EXPECT_EQ(m.par.NoNDataSets, -1);
     Model withN;
     ASSERT_EQ(readWith(withN, "G 1 6 5 4 2\nN 0 1 1.0\n", {{"fracres", ""}}).code, std::nullopt);
