@@ -31,11 +31,7 @@ void writeFembo(Model& m, const std::string& name, int code) {
     TextFile f(m.run.file(name));
     // The status names the file as the program always has; "boogie" gets the file's own name and
     // the system's reason.
-    auto fail = [&] {
-        recordWriteFailure(m, f, name);
-        setStatus(m, "cannot open file 'FemboPtk.dat' ");
-        endOnWriteFailure(m, code);
-    };
+    auto fail = [&] { endOnUnopenedFile(m, f, name, "FemboPtk.dat", code); };
     if (!f) fail();
     const Grid& g = m.grid;
     const FlowState& fl = m.flow;

@@ -101,8 +101,7 @@ void WriteFracres(Model& m, int) {
         name = p.MpiNumber != 0 ? format("fracres.mpi%d.new", p.MpiNumber) : std::string("fracres.new");
     TextFile f(m.run.file(name));
     if (!f) {
-        reportCannotOpen(m, f, name);
-        endOnWriteFailure(m, -3);
+        endOnUnopenedFile(m, f, name, name, -3);
     }
     const int ns = p.NoSizes;
     auto layer = [&](int l, int b) {
@@ -129,8 +128,7 @@ void WriteFracres(Model& m, int) {
             }
     }
     if (!f.close()) {
-        reportCannotOpen(m, f, name);
-        endOnWriteFailure(m, -3);
+        endOnUnopenedFile(m, f, name, name, -3);
     }
 }
 

@@ -77,9 +77,7 @@ void ExportFile::close() {
 
 void ExportFile::fail() {
     // "boogie" names the file and the system's reason, whether the open or a write failed.
-    recordWriteFailure(m_, *this, name_);
-    setStatus(m_, format("cannot open file '%s' ", name_.c_str()));
-    endOnWriteFailure(m_, -3);
+    endOnUnopenedFile(m_, *this, name_, name_, -3);
 }
 
 }  // namespace vemto

@@ -114,9 +114,7 @@ std::string profileName(Model& m, bool numbered, const char* prefix, int width, 
 // A profile file that could not be opened or written in full: the status text, the line of the
 // file and the system's reason in "boogie", and the end of the process with -3.
 [[noreturn]] void cannotWrite(Model& m, const TextFile& f, const std::string& name) {
-    recordWriteFailure(m, f, name);
-    setStatus(m, format("cannot open file '%s' ", name.c_str()));
-    endOnWriteFailure(m, -3);
+    endOnUnopenedFile(m, f, name, name, -3);
 }
 
 // Reads the points of "interpol" when they are not read yet. False when there is no "interpol"

@@ -93,19 +93,11 @@ void writeGroupMeans(const Model& m, TextFile& f) {
     }
 }
 
-// "timeo" could not be opened or written in full: the status text "cannot open file 'timeo' ",
-// the line of the file and the system's reason in "boogie", and the end of the process with -3.
-[[noreturn]] void endOnTimeoFailure(Model& m, const TextFile& f) {
-    recordWriteFailure(m, f, "timeo");
-    setStatus(m, "cannot open file 'timeo' ");
-    endOnWriteFailure(m, -3);
-}
-
 }  // namespace
 
 void WriteTimeo(Model& m) {
     TextFile f(m.run.file("timeo"), "a");
-    if (!f) endOnTimeoFailure(m, f);
+    if (!f) endOnUnopenedFile(m, f, "timeo", "timeo", -3);
     const Grid& g = m.grid;
     const FlowState& fl = m.flow;
     f.printf("%10.4e ", m.run.SimTime);
@@ -154,7 +146,7 @@ void WriteTimeo(Model& m) {
         }
     }
     f.printf("\n");
-    if (!f.close()) endOnTimeoFailure(m, f);
+    if (!f.close()) endOnUnopenedFile(m, f, "timeo", "timeo", -3);
 }
 
 }  // namespace vemto

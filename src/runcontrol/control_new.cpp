@@ -196,9 +196,7 @@ void WriteControlNew(Model& m) {
     }
     // A file that could not be created or written in full (a full disk) is no parameter file.
     if (!f.close()) {
-        recordWriteFailure(m, f, "control.new");
-        setStatus(m, "cannot open file 'control' ");
-        endOnWriteFailure(m, -4);
+        endOnUnopenedFile(m, f, "control.new", "control", -4);
     }
 }
 

@@ -132,9 +132,11 @@ private:
     std::filesystem::path temporary_;  // the name it is written under until it is complete
 };
 
-// The report of a result file that cannot be created: the status text "cannot open file '<shown>' "
-// (the name the user knows the file by), the line "Error: cannot open file '<name>' for writing: <reason>"
-// in "boogie", and the end of the process with `code`.
+// The report of a result file that cannot be created, or, for the writers whose status text says
+// "cannot open" for both, that could not be written in full: the status text "cannot open file
+// '<shown>' " (the name the user knows the file by), the line "Error: cannot open file '<name>' for
+// writing: <reason>" (or "Error: could not write the whole file '<name>': <reason>") in "boogie",
+// and the end of the process with `code`.
 [[noreturn]] void endOnUnopenedFile(Model& m, const TextFile& file, std::string_view name, std::string_view shown,
                                     int code);
 
