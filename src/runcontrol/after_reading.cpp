@@ -33,11 +33,17 @@ void checkBedFractionsGiven(Model& m) {
 
 // A sediment computation of several sizes takes the grain diameter and fall velocity of every
 // size from its S data set; a size without one would be computed with a diameter of 0, which
-// the mixture's rules (mean diameters, packing of the layers) cannot take. As with the bed
-// fractions above, one size is left as it is.
+// the mixture's rules (mean diameters, packing of the layers) cannot take. A single size without
+// one is computed so, as inputs made for it rely on: the run goes on with a warning.
 void checkSizesGiven(Model& m) {
     const Parameters& p = m.par;
-    if (p.TransientSediment <= 0 || p.NoSizes <= 1) return;
+    if (p.TransientSediment <= 0 || p.NoSizes < 1) return;
+    if (p.NoSizes == 1) {
+        if (!p.SizeDataSetRead[1])
+            logWarning(m, "Warning: sediment size 1 has no S data set: it is computed with grain diameter 0 and fall "
+                          "velocity 0\n");
+        return;
+    }
     for (int s = 1; s <= std::min(p.NoSizes, kMaxSizeEntries - 1); ++s)
         if (!p.SizeDataSetRead[static_cast<std::size_t>(s)])
             failWith(m,

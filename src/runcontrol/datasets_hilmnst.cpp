@@ -23,8 +23,11 @@ void T(DataSetReader& r) {
 }
 
 // S n: grain diameter and fall velocity of size n (1 to NoSizes + 1). The sizes go from the
-// coarsest to the finest unless F 260 allows any order. A sediment run (F 37) of several sizes
-// needs one for every size: the checks after reading refuse a size without one.
+// coarsest to the finest unless F 260 allows any order: a size whose diameter is larger than that
+// of the nearest coarser size read (a lower n), or smaller than that of the nearest finer size read
+// (a higher n), is refused in whatever order the lines come. A size left out is no order error. A
+// sediment run (F 37) of several sizes needs one for every size: the checks after reading refuse a
+// size without one and warn when the only size has none.
 void S(DataSetReader& r) {
     const int n = r.number;
     if (n < 1 || n > r.p.NoSizes + 1 || n >= kMaxSizeEntries)
@@ -34,11 +37,21 @@ void S(DataSetReader& r) {
     r.scan("%lf %lf", &diameter, &fall);
     if (r.count != 2 || diameter < 0.0 || diameter > 1000000.0 || fall < 0.0 || fall > 1000000.0)
         r.fail(format("Input error for S in control in second or third float for i=%d\n", n));
-    if (n > 1 && diameter > r.p.SedDiameter[static_cast<std::size_t>(n - 1)] && r.p.OptionF260 == 0)
-        r.fail(
-            format("Input error for S %d in control file: The coarsest sediment sizes have to be "
-                   "given first\n",
-                   n));
+    const auto& read = r.p.SizeDataSetRead;
+    const auto& D = r.p.SedDiameter;
+    // The size named is the finer-numbered of the two that are out of order.
+    const auto outOfOrder = [&r](int size) {
+        r.fail(format("Input error for S %d in control file: The coarsest sediment sizes have to be given first\n",
+                      size));
+    };
+    if (r.p.OptionF260 == 0) {
+        int coarser = n - 1;
+        while (coarser >= 1 && !read[static_cast<std::size_t>(coarser)]) --coarser;
+        if (coarser >= 1 && diameter > D[static_cast<std::size_t>(coarser)]) outOfOrder(n);
+        int finer = n + 1;
+        while (finer < kMaxSizeEntries && !read[static_cast<std::size_t>(finer)]) ++finer;
+        if (finer < kMaxSizeEntries && D[static_cast<std::size_t>(finer)] > diameter) outOfOrder(finer);
+    }
     r.p.SedDiameter[static_cast<std::size_t>(n)] = diameter;
     r.p.FallVelocity[static_cast<std::size_t>(n)] = fall;
     r.p.SizeDataSetRead[static_cast<std::size_t>(n)] = true;

@@ -283,12 +283,21 @@ void SedimentBookkeeping(Model& m) {
     for (int s = 1; s <= n; ++s) {
         const double defect = sed.SedInflowSize[s] - sed.ContOutflowSize[s] - sed.BedLayerChange[s] -
                               (sed.SuspMass[s] - sed.SuspMassStart[s]);
-        if (!std::isfinite(defect))
+        if (!std::isfinite(defect)) {
+            // A size without its S data set is computed with grain diameter 0 and fall velocity 0,
+            // the likely cause: the message names it.
+            const std::string noS =
+                s < kMaxSizeEntries && !p.SizeDataSetRead[static_cast<std::size_t>(s)]
+                    ? format("; size %d has no S data set in control, so it was computed with grain diameter 0 and "
+                             "fall velocity 0",
+                             s)
+                    : "";
             failWith(m,
                      format("Error: the sediment mass defect of size %d after time step %d is not a number (%lg kg): "
-                            "the sediment computation gave values that are not numbers\n",
-                            s, m.run.Iter, defect),
+                            "the sediment computation gave values that are not numbers%s\n",
+                            s, m.run.Iter, defect, noS.c_str()),
                      -30);
+        }
     }
 }
 

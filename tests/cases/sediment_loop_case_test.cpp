@@ -114,20 +114,21 @@ TEST(SedimentLoopStart, ChecksInOrderWithTheirCodesAndTexts) {
 }
 
 // What the reader takes without S data sets: sizes declared for a run that computes no sediment
-// (no F 37), a single size (as the bed fractions, one size is not checked), and an S data set for
-// the size after the last (G 1 declares 2, S 3 is read).
+// (no F 37), a single size (computed with grain diameter 0 and fall velocity 0, which the reading
+// says in a warning), and an S data set for the size after the last (G 1 declares 2, S 3 is read).
 TEST(SedimentLoopStart, SizesWithoutSDataSetsWhereNoSedimentIsComputed) {
     struct Accepted {
         const char* name;
         std::string control;
         bool still;
+        bool warns;
     };
     const std::string noS1 = test::replaceAll(test::kSediment, "S 1 0.0002 0.02\n", "");
     const Accepted cases[] = {
-        {"sizes without F 37", "G 1 23 13 11 2\nF 2 U\nN 0 1 0.5\nN 0 2 0.5\n", false},
-        {"one size without S", noS1, true},
+        {"sizes without F 37", "G 1 23 13 11 2\nF 2 U\nN 0 1 0.5\nN 0 2 0.5\n", false, false},
+        {"one size without S", noS1, true, true},
         {"S for the size after the last", test::kSediment + "G 1 23 13 11 2\n" + everySize(3) + "N 0 1 0.5\nN 0 2 0.5\n",
-         true},
+         true, false},
     };
     for (const Accepted& c : cases) {
         SCOPED_TRACE(c.name);
@@ -135,8 +136,46 @@ TEST(SedimentLoopStart, SizesWithoutSDataSetsWhereNoSedimentIsComputed) {
         s.still = c.still;
         s.extra = c.control;
         auto r = test::runCase(s);
-        EXPECT_FALSE(r->endCode.has_value()) << r->log();
-        EXPECT_EQ(r->log().find("has no S data set"), std::string::npos);
+        const std::string log = r->log();
+        EXPECT_FALSE(r->endCode.has_value()) << log;
+        if (c.warns)
+            EXPECT_NE(log.find("Warning: sediment size 1 has no S data set: it is computed with grain diameter 0 and "
+                               "fall velocity 0\n"),
+                      std::string::npos)
+                << log;
+        else
+            EXPECT_EQ(log.find("has no S data set"), std::string::npos) << log;
+    }
+}
+
+// One size without its S data set, run by vemto-batch on the channel for three steps: the run
+// goes on (inputs made for it rely on it) and the reading says so in "boogie" and on stderr; under
+// F 37 3 the books go out of the numbers, and the end names the missing S data set.
+TEST(SedimentLoopCase, OneSizeWithoutItsSDataSetWarnsAndTheEndNamesIt) {
+    const std::string warning =
+        "Warning: sediment size 1 has no S data set: it is computed with grain diameter 0 and fall velocity 0\n";
+    const std::string noS1 =
+        test::replaceAll(test::replaceAll(test::kSediment, "S 1 0.0002 0.02\n", ""), "K 1 0 50000", "K 1 3 50000");
+    {
+        test::ScratchDir dir;
+        const auto r = test::runCaseBatch(dir, {.extra = noS1});
+        EXPECT_EQ(r.exitCode, 0) << r.stderrText;
+        EXPECT_NE(r.stderrText.find(warning), std::string::npos) << r.stderrText;
+        const std::string log = dir.read("boogie");
+        EXPECT_NE(log.find(warning), std::string::npos) << log;
+        EXPECT_NE(log.find("Have written con2res file"), std::string::npos) << log;
+    }
+    {
+        test::ScratchDir dir;
+        const auto r = test::runCaseBatch(dir, {.extra = noS1 + "F 37 3\n"});
+        EXPECT_EQ(r.exitCode, -30) << r.stderrText;
+        EXPECT_NE(r.stderrText.find(warning), std::string::npos) << r.stderrText;
+        EXPECT_NE(dir.read("boogie").find("Error: the sediment mass defect of size 1 after time step 1 is not a number "
+                                          "(-nan kg): the sediment computation gave values that are not numbers; size 1 "
+                                          "has no S data set in control, so it was computed with grain diameter 0 and "
+                                          "fall velocity 0\n"),
+                  std::string::npos)
+            << dir.read("boogie");
     }
 }
 

@@ -120,6 +120,8 @@ TEST(AfterReading, CombinationChecksEndTheRunWithTheirMessageAndCode) {
     const std::string f255 =
         "Error in control file: Remove the F 255 data set when using one of the F 144, F 205 or F 266 data sets\n";
     const std::string inflow = "Have not used inflow file\n";
+    const std::string noS1 =
+        "Warning: sediment size 1 has no S data set: it is computed with grain diameter 0 and fall velocity 0\n";
     const CheckCase cases[] = {
         // Bed fractions for a sediment run with several sizes (stopped with 1, not 0: no run happened).
         {"F 37 with two sizes and no N data set", sediment, {}, echo() + needN, 1},
@@ -130,7 +132,7 @@ TEST(AfterReading, CombinationChecksEndTheRunWithTheirMessageAndCode) {
         {"F 37 of a partition needs its own fracres", sediment + "F 308 3\n", {{"fracres", "x"}}, echo() + needN, 1},
         {"F 37 of a partition with its fracres", sediment + "F 308 3\n", {{"fracres.mpi3", "x"}},
          echo() + memSediment + inflow, std::nullopt},
-        {"F 37 with one size needs no N data set", small + "F 37 1\n", {}, echo() + mem + inflow, std::nullopt},
+        {"F 37 with one size needs no N data set", small + "F 37 1\n", {}, echo() + noS1 + mem + inflow, std::nullopt},
         // Every size of a sediment run with several sizes has its S data set (after the bed fractions).
         {"F 37 with two sizes and S 1 only", "G 1 6 5 4 2\nF 37 1\nS 1 0.0004 0.05\nN 0 1 0.4\nN 0 2 0.6\n", {},
          echo() + "Error in control file: G 1 declares 2 sediment sizes but size 2 has no S data set\n", 1},
@@ -143,6 +145,18 @@ TEST(AfterReading, CombinationChecksEndTheRunWithTheirMessageAndCode) {
         {"a size left out between two (F 260: any order)",
          "G 1 6 5 4 3\nF 260 1\nF 37 1\nS 1 0.0004 0.05\nS 3 0.0002 0.02\n", {{"fracres", "x"}},
          echo() + "Error in control file: G 1 declares 3 sediment sizes but size 2 has no S data set\n", 1},
+        {"a size left out between two", "G 1 6 5 4 3\nF 37 1\nS 1 0.0004 0.05\nS 3 0.0002 0.02\n", {{"fracres", "x"}},
+         echo() + "Error in control file: G 1 declares 3 sediment sizes but size 2 has no S data set\n", 1},
+        {"F 37 with two sizes and S 2 only", "G 1 6 5 4 2\nF 37 1\nS 2 0.0002 0.02\n", {{"fracres", "x"}},
+         echo() + "Error in control file: G 1 declares 2 sediment sizes but size 1 has no S data set\n", 1},
+        // One size without its S data set is computed with diameter and fall velocity 0: the run
+        // goes on with a warning, under every F 37; with its S data set or without F 37, silently.
+        {"F 37 3 with one size and no S data set", small + "F 37 3\n", {}, echo() + noS1 + mem + inflow,
+         std::nullopt},
+        {"F 37 with one size and its S data set", small + "F 37 2\nS 1 0.0004 0.05\n", {}, echo() + mem + inflow,
+         std::nullopt},
+        {"one size without S data set under F 37 0", small + "F 37 0\n", {}, echo() + mem + inflow,
+         std::nullopt},
         {"two sizes without S data sets and without F 37", "G 1 6 5 4 2\n", {{"fracres", "x"}}, echo() + mem + inflow, std::nullopt},
         // The all-outflow-cell correction with threads.
         {"F 7 E with F 206 above 0", small + "F 206 1\nF 7 E\n", {},
@@ -160,7 +174,7 @@ TEST(AfterReading, CombinationChecksEndTheRunWithTheirMessageAndCode) {
         {"F 168 with F 36 20", small + "F 168 1\nF 36 20\n", {}, echo() + mem + inflow, std::nullopt},
         // After the structured arrays: F 37 with F 64 0, and F 255 with the bed-change options.
         {"F 37 with F 64 0", small + "F 37 1\nF 64 0\n", {},
-         echo() + mem +
+         echo() + noS1 + mem +
              "Error in control file: When the F 37 data set is used, the F 64 data set must also be given\n"
              "Often F 64 11 is used in combination with F 37\n",
          -1},

@@ -227,8 +227,18 @@ TEST(DataSetsHILMNST, SizesOfS) {
          "Input error for S in control in second or third float for i=1\n"},
         {"bounds included", 3, 0, 0, "S 1 1000000 0", std::nullopt, ""},
         {"finest first", 3, 0, 0, "S 1 0.001 1 S 2 0.002 1", 1, order},
-        {"size 2 before size 1", 3, 0, 0, "S 2 0.002 1", 1, order},
         {"finest first with F 260", 3, 0, 1, "S 1 0.001 1 S 2 0.002 1", std::nullopt, ""},
+        // A size left out is no order error (a sediment run names it after reading); the order is
+        // that of the diameters of the sizes read, whatever the order of the lines.
+        {"size 2 alone", 3, 0, 0, "S 2 0.002 1", std::nullopt, ""},
+        {"sizes 1 and 3, size 2 left out", 3, 0, 0, "S 1 0.002 1 S 3 0.001 1", std::nullopt, ""},
+        {"size 2 read before a coarser size 1", 3, 0, 0, "S 2 0.001 1 S 1 0.002 1", std::nullopt, ""},
+        {"size 2 read before a finer size 1", 3, 0, 0, "S 2 0.002 1 S 1 0.001 1", 1, order},
+        {"size 3 coarser than size 1 across a size left out", 3, 0, 0, "S 1 0.001 1 S 3 0.002 1", 1,
+         "Input error for S 3 in control file: The coarsest sediment sizes have to be given first\n"},
+        {"size 3 read before a finer size 1", 3, 0, 0, "S 3 0.002 1 S 1 0.001 1", 1,
+         "Input error for S 3 in control file: The coarsest sediment sizes have to be given first\n"},
+        {"size 2 read before a finer size 1 with F 260", 3, 0, 1, "S 2 0.002 1 S 1 0.001 1", std::nullopt, ""},
     });
 }
 
