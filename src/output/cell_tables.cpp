@@ -91,7 +91,8 @@ int WriteBeddataSim(Model& m) {
     const Grid& g = m.grid;
     for (int c = 1; c <= g.NoCells; ++c)
         if (g.Ccellb[c] == 0) f.printf("%lf %lf %lf\n", g.Cxcenter[c], g.Cycenter[c], g.Czcenter[c] - g.Ckdist[c]);
-    return f.close() ? 0 : 1;
+    closeOrEnd(m, f, "beddata.sim", -3);
+    return 0;
 }
 
 int WriteDosket(Model& m) {
@@ -109,7 +110,8 @@ int WriteDosket(Model& m) {
         if (g.Ccelln[c] == 0) midpoint(p3, p4);
         if (g.Ccellw[c] == 0) midpoint(p4, p1);
     }
-    return f.close() ? 0 : 1;
+    closeOrEnd(m, f, "dosket", -3);
+    return 0;
 }
 
 int WriteHabitat(Model& m) {
@@ -148,7 +150,8 @@ int WriteHabitat(Model& m) {
         const auto n = static_cast<std::size_t>(k - 1);
         f.printf("%lf %lf %lf %lf\n", dmax * k / 20.0, depthArea[n], vmax * k / 20.0, speedArea[n]);
     }
-    return f.close() ? 0 : 1;
+    closeOrEnd(m, f, "habitat", -3);
+    return 0;
 }
 
 int WriteSlopingAreaFraction(Model& m) {
@@ -167,7 +170,8 @@ int WriteSlopingAreaFraction(Model& m) {
     TextFile f(m.run.file("boogie.spe"));
     if (!f) return 1;
     f.printf("Fraction of sloping area: %lf\n", sloping / (1e-20 + sloping + other));
-    return f.close() ? 0 : 1;
+    closeOrEnd(m, f, "boogie.spe", -3);
+    return 0;
 }
 
 int WriteSectionDischarge(Model& m) {
@@ -194,7 +198,8 @@ int WriteSectionDischarge(Model& m) {
     TextFile f(m.run.file("boogie.spe"));
     if (!f) return 1;
     f.printf("Discharge (l/s): flux: %lf, velocity*area: %lf\n", flux, 1000.0 * ua);
-    return f.close() ? 0 : 1;
+    closeOrEnd(m, f, "boogie.spe", -3);
+    return 0;
 }
 
 int WriteMiddleLineProfile(Model& m, bool appendWithTime) {
@@ -206,13 +211,15 @@ int WriteMiddleLineProfile(Model& m, bool appendWithTime) {
         f.printf("%s time: %lf seconds\n", title, m.run.SimTime);
         f.printf("X, Zsurf, Zthixo, Zgroundwater\n\n");
         writeMiddleLineColumns(m, f);
-        return f.close() ? 0 : 1;
+        closeOrEnd(m, f, name, -3);
+        return 0;
     }
     // The appended profile starts its file anew once per process, then adds one block per call.
     const bool first = m.out.SpeProfileStarted == 0;
     if (first) {
         TextFile start(m.run.file("boogie.spe"));
-        if (!start.close()) return 1;
+        if (!start) return 1;
+        closeOrEnd(m, start, "boogie.spe", -3);
     }
     TextFile f(m.run.file("boogie.spe"), "a");
     if (!f) return 1;
@@ -222,7 +229,8 @@ int WriteMiddleLineProfile(Model& m, bool appendWithTime) {
     }
     f.printf("\nTime: %lf seconds\n", m.run.SimTime);
     writeMiddleLineColumns(m, f);
-    if (!f.close()) return 1;
+    // An append that fails ends the run as a new file does; the blocks of the earlier calls stay.
+    closeOrEnd(m, f, "boogie.spe", -3);
     m.out.SpeProfileStarted = 1;
     return 0;
 }

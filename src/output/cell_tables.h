@@ -1,6 +1,9 @@
 // The per-cell tables and diagnostic files of the result dispatcher: fembo points, "beddata.sim",
 // "dosket", "habitat" and the "boogie.spe" outputs, with the small menu commands that sit with
-// the point file. Each writer returns 0 when written, 1 when its file cannot be written.
+// the point file. Each table writer returns 0 when written and 1 when its file cannot be opened
+// (the caller skips it); a table that opened but could not be written in full ends the process
+// with -3, "boogie" naming the file and the system's reason; a new file that is cut short never
+// takes the earlier file's place.
 #pragma once
 
 namespace vemto {

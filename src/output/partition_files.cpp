@@ -250,15 +250,18 @@ void WriteKoosurfMpi(Model& m) {
             return;
         }
 
+    // A part that cannot be written in full ends the run: the parts of an earlier cut would
+    // otherwise be taken for this one's. The part keeps its earlier file until it is written whole.
     for (int k = 1; k <= n; ++k) {
-        TextFile file(m.run.file(format("koosurf.mpi%d", k)));
-        if (!file) return;
+        const std::string name = format("koosurf.mpi%d", k);
+        TextFile file(m.run.file(name));
+        if (!file) endOnUnopenedFile(m, file, name, name, -3);
         const int first = entry(k - 1);
         for (int i = first - 1; i <= entry(k); ++i)
             for (int j = b1.BlockJFirst - 1; j <= b1.BlockJLast; ++j)
                 file.printf("%d %d %lf %lf %lf %lf\n", i - first + 2, j, g.GridX(i, j), g.GridY(i, j),
                             g.GridZ(i, j, 1), g.GridZ(i, j, nk));
-        if (!file.close()) return;
+        closeOrEnd(m, file, name, -3);
     }
 }
 

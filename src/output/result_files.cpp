@@ -80,7 +80,8 @@ void WriteResultFiles(Model& m) {
         for (int b = 1; b <= blocks; ++b) WriteParaView2D(m, 1, b);
     if (on[15] == 1) WriteFracres(m, 1);
     if (on[8] == 1 || code == 13) WriteFemboPoints(m);
-    // "beddata.sim" and "dosket" that cannot be opened are skipped.
+    // "beddata.sim" and "dosket" that cannot be opened are skipped; one that opened but could not
+    // be written in full ends the run with -3, as every table of the call does.
     if (on[9] == 1 || code == 22) WriteBeddataSim(m);
     WriteInterres(m, 1);
     if (on[11] == 1 || code == 17) WriteDosket(m);

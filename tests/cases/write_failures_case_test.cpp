@@ -1,9 +1,10 @@
 // Writes that fail in whole runs of vemto-batch: the state files "alldata.<n>" of the letter J and
-// of the sediment loop, the numbered grids "unstruc.<n>" of the sediment loop, the files of the
-// F 329 switches of the letter M, "timeo" and "braided". Each row makes the file impossible to
-// write (a link to /dev/full, a folder, a pipe or another device by its name, or a file-size
-// limit that "boogie" stays within), and the run ends with -3, "boogie" and stderr naming the
-// file and the system's reason, with no temporary left behind.
+// of the sediment loop, the numbered grids "unstruc.<n>" of the sediment loop, the partition files
+// "koosurf.mpi<n>" of the letter A, the files and tables of the F 329 switches of the letter M,
+// "timeo" and "braided". Each row makes the file impossible to write (a link to /dev/full, a
+// folder, a pipe or another device by its name, or a file-size limit that "boogie" stays within),
+// and the run ends with -3, "boogie" and stderr naming the file and the system's reason, with no
+// temporary left behind and an earlier file by the name as it was.
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -68,11 +69,11 @@ Ending runBatchWithLimit(const fs::path& dir, rlim_t limit) {
     return e;
 }
 
-// The F 329 line that switches on output `k` alone (the result file too is off).
-std::string switchOnly(int k) {
+// The F 329 line that switches on output `k` alone with `value` (the result file too is off).
+std::string switchOnly(int k, int value = 1) {
     std::string line = "F 329";
     for (int i = 0; i < k; ++i) line += " 0";
-    return line + " 1\n";
+    return line + " " + std::to_string(value) + "\n";
 }
 
 std::function<void(const ScratchDir&)> linkTo(const char* target, const char* name) {
@@ -93,7 +94,9 @@ TEST(WriteFailures, AFileThatCannotBeWrittenEndsTheRunWithMinusThreeNamingItAndT
         std::function<void(const ScratchDir&)> prepare;
         rlim_t limit;  // bytes; 0 for none
         std::string line;
+        const char* kept = nullptr;  // a file given earlier contents that the run must leave as they were
     };
+    const std::string partitions = "F 2 UA\nF 308 2\n";
     const std::string sediment = test::kSediment + "K 1 3 50000\n";
     const auto withTimei = [](std::function<void(const ScratchDir&)> make) {
         return [make](const ScratchDir& d) {
@@ -143,6 +146,26 @@ TEST(WriteFailures, AFileThatCannotBeWrittenEndsTheRunWithMinusThreeNamingItAndT
          "Error: cannot open file 'timeo' for writing: Is a directory\n"},
         {"braided of F 368 a link to /dev/full", sediment + "F 368 1 1 1 1\n", linkTo("/dev/full", "braided"), 0,
          "Error: could not write the whole file 'braided': No space left on device\n"},
+        // The channel's "koosurf.mpi1" of two parts has 4,639 bytes.
+        {"koosurf.mpi1 of the letter A under a file-size limit", partitions, {}, 4096,
+         "Error: could not write the whole file 'koosurf.mpi1': File too large\n", "koosurf.mpi1"},
+        {"koosurf.mpi1 of the letter A a link to /dev/full", partitions, linkTo("/dev/full", "koosurf.mpi1"), 0,
+         "Error: could not write the whole file 'koosurf.mpi1': No space left on device\n"},
+        {"koosurf.mpi1 of the letter A a folder", partitions, folder("koosurf.mpi1"), 0,
+         "Error: cannot open file 'koosurf.mpi1' for writing: Is a directory\n"},
+        // The tables are skipped when they cannot be opened, but not when they are cut short. The
+        // channel's "beddata.sim" has 5,780 bytes.
+        {"beddata.sim of F 329 switch 9 under a file-size limit", "F 2 UM\n" + switchOnly(9), {}, 4096,
+         "Error: could not write the whole file 'beddata.sim': File too large\n", "beddata.sim"},
+        {"dosket of F 329 switch 11", "F 2 UM\n" + switchOnly(11), linkTo("/dev/full", "dosket"), 0,
+         "Error: could not write the whole file 'dosket': No space left on device\n"},
+        {"habitat of F 329 switch 12", "F 2 UM\n" + switchOnly(12), linkTo("/dev/full", "habitat"), 0,
+         "Error: could not write the whole file 'habitat': No space left on device\n"},
+        {"boogie.spe of F 329 switch 13", "F 2 UM\n" + switchOnly(13), linkTo("/dev/full", "boogie.spe"), 0,
+         "Error: could not write the whole file 'boogie.spe': No space left on device\n"},
+        {"boogie.spe appended of F 329 switch 14 = 3", "F 2 UM\n" + switchOnly(14, 3),
+         linkTo("/dev/full", "boogie.spe"), 0,
+         "Error: could not write the whole file 'boogie.spe': No space left on device\n"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
@@ -151,11 +174,16 @@ TEST(WriteFailures, AFileThatCannotBeWrittenEndsTheRunWithMinusThreeNamingItAndT
         setup.extra = row.control;
         setup.prepare = row.prepare;
         test::makeCase(dir, setup);
+        const std::string earlier = "earlier contents\n";
+        if (row.kept) dir.write(row.kept, earlier);
         const Ending e = runBatchWithLimit(dir.path(), row.limit);
         EXPECT_EQ(e.signal, 0);
         EXPECT_EQ(e.code, -3) << e.err;
         EXPECT_NE(dir.read("boogie").find(row.line), std::string::npos) << dir.read("boogie");
         EXPECT_NE(e.err.find("  " + row.line), std::string::npos) << e.err;
+        if (row.kept) {
+            EXPECT_EQ(dir.read(row.kept), earlier);
+        }
         for (const auto& entry : fs::directory_iterator(dir.path()))
             EXPECT_EQ(entry.path().filename().string().find(".part-"), std::string::npos) << entry.path();
     }

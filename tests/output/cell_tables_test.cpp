@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -179,23 +181,51 @@ TEST_F(MiddleLineProfile, AppendedProfileStartsTheFileOncePerProcess) {
     EXPECT_EQ(dir.read("boogie.spe"), expected);
 }
 
-TEST_F(CellTables, TablesThatCannotBeWrittenReturnOne) {
+// A table whose file cannot be opened (a folder by its name) is skipped with 1; one that opens but
+// cannot be written in full (a link to /dev/full) ends the run with -3, naming the file and the
+// system's reason. The appended profile's start and its append fail alike.
+TEST_F(CellTables, TablesThatCannotBeOpenedAreSkippedAndOnesCutShortEndTheRun) {
     test::buildResultGrid(m, dir, 6, 4, 1, 1.0);
-    for (bool full : {false, true}) {
-        SCOPED_TRACE(full);
-        test::ScratchDir other;
-        m.run.dir = other.path();
-        for (const char* name : {"habitat", "boogie.spe", "beddata.sim", "dosket"})
-            full ? test::makeFullDisk(other, name) : test::makeUncreatable(other, name);
-        EXPECT_EQ(WriteHabitat(m), 1);
-        EXPECT_EQ(WriteBeddataSim(m), 1);
-        EXPECT_EQ(WriteDosket(m), 1);
-        EXPECT_EQ(WriteSlopingAreaFraction(m), 1);
-        EXPECT_EQ(WriteSectionDischarge(m), 1);
-        EXPECT_EQ(WriteMiddleLineProfile(m, false), 1);
-        EXPECT_EQ(WriteMiddleLineProfile(m, true), 1);
+    struct Writer {
+        const char* name;
+        std::function<int(Model&)> write;
+    };
+    const Writer writers[] = {
+        {"habitat", WriteHabitat},
+        {"beddata.sim", WriteBeddataSim},
+        {"dosket", WriteDosket},
+        {"boogie.spe", WriteSlopingAreaFraction},
+        {"boogie.spe", WriteSectionDischarge},
+        {"boogie.spe", [](Model& x) { return WriteMiddleLineProfile(x, false); }},
+        {"boogie.spe", [](Model& x) { return WriteMiddleLineProfile(x, true); }},
+    };
+    for (const Writer& w : writers) {
+        SCOPED_TRACE(w.name);
+        test::ScratchDir folder;
+        m.run.dir = folder.path();
+        test::makeUncreatable(folder, w.name);
+        std::optional<int> written;
+        EXPECT_EQ(test::endCodeOf(m, [&](Model& x) { written = w.write(x); }), std::nullopt);
+        EXPECT_EQ(written, 1);
+        EXPECT_FALSE(folder.exists("boogie"));
+
+        test::ScratchDir full;
+        m.run.dir = full.path();
+        test::makeFullDisk(full, w.name);
+        EXPECT_EQ(test::endCodeOf(m, [&](Model& x) { w.write(x); }), -3);
+        EXPECT_EQ(full.read("boogie"),
+                  std::string("Error: could not write the whole file '") + w.name + "': No space left on device\n");
+        EXPECT_EQ(m.run.StatusText.get(), std::string("cannot write file '") + w.name + "' ");
         EXPECT_EQ(m.out.SpeProfileStarted, 0);
     }
+    // A profile appended to a file that once opened and then fills the disk.
+    test::ScratchDir later;
+    m.run.dir = later.path();
+    ASSERT_EQ(WriteMiddleLineProfile(m, true), 0);
+    std::filesystem::remove(later.path() / "boogie.spe");
+    test::makeFullDisk(later, "boogie.spe");
+    EXPECT_EQ(test::endCodeOf(m, [](Model& x) { WriteMiddleLineProfile(x, true); }), -3);
+    EXPECT_EQ(later.read("boogie"), "Error: could not write the whole file 'boogie.spe': No space left on device\n");
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <sstream>
 #include <vector>
 
@@ -138,6 +139,30 @@ TEST(WriteKoosurfMpi, OnePartAndTheBoundariesOfG27) {
     none.block(1, 42, 2, 4);
     ASSERT_EQ(endCodeOf(none.m, WriteKoosurfMpi), std::nullopt);
     EXPECT_FALSE(none.dir.exists("koosurf.mpi1"));
+}
+
+// A part that cannot be created (a folder by its name) or written in full (a link to /dev/full)
+// ends the run with -3, naming the file and the system's reason; the later parts are not written.
+TEST(WriteKoosurfMpi, APartThatCannotBeWrittenEndsTheRunNamingItAndTheReason) {
+    struct Case {
+        const char* part;
+        bool full;
+        const char* line;
+    };
+    for (const Case& c : {Case{"koosurf.mpi1", false, "Error: cannot open file 'koosurf.mpi1' for writing: Is a directory\n"},
+                          Case{"koosurf.mpi2", true,
+                               "Error: could not write the whole file 'koosurf.mpi2': No space left on device\n"}}) {
+        SCOPED_TRACE(c.part);
+        Fixture f(44, 6);
+        f.block(1, 42, 2, 4);
+        f.m.par.MpiNumber = 3;
+        if (c.full) std::filesystem::create_symlink("/dev/full", f.dir.path() / c.part);
+        else std::filesystem::create_directory(f.dir.path() / c.part);
+        EXPECT_EQ(endCodeOf(f.m, WriteKoosurfMpi), -3);
+        EXPECT_EQ(f.dir.read("boogie"), c.line);
+        EXPECT_EQ(std::filesystem::is_regular_file(f.dir.path() / "koosurf.mpi1"), c.full);
+        EXPECT_FALSE(f.dir.exists("koosurf.mpi3"));
+    }
 }
 
 TEST(AddBlockFromKoosurf, PlacedAfterTheLastBlockInJ) {
