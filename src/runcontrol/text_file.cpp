@@ -522,6 +522,9 @@ void closeOrEnd(Model& m, TextFile& file, std::string_view name, int code) {
 
 void endOnWriteFailure(Model& m, int code) {
     const WriteFailure& w = m.run.LastWriteFailure;
+    // The file that ends the run is the one an interface names (takeWriteFailure), not a table
+    // skipped earlier because it could not be opened.
+    firstWriteFailure = {m.run.file(w.file), w.error};
     if (w.error == kDeviceNotWritten) {
         logf(m, "Error: '%s' is a device; only /dev/null, /dev/zero, /dev/full and a terminal are written by the name of a file\n",
              w.file.c_str());

@@ -152,7 +152,8 @@ void closeOrEnd(Model& m, TextFile& file, std::string_view name, int code);
 void recordWriteFailure(Model& m, const TextFile& file, std::string_view name);
 
 // Ends the process with `code` after a writer reported the run's LastWriteFailure: the line of
-// endOnUnopenedFile or of closeOrEnd (with the file's name and the reason) in "boogie".
+// endOnUnopenedFile or of closeOrEnd (with the file's name and the reason) in "boogie". That file
+// is then the calling thread's failure for takeWriteFailure, whatever failed before it.
 [[noreturn]] void endOnWriteFailure(Model& m, int code);
 
 }  // namespace vemto

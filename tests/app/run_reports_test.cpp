@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/editor_files.h"
+#include "runcontrol/text_file.h"
 #include "model/model.h"
 #include "support/case_run.h"
 #include "support/test_support.h"
@@ -72,6 +73,27 @@ TEST(RunReports, ReadUnstrucWithTooSmallF65ShowsTheWholeAdvice) {
     EXPECT_EQ(out.failures[0],
               "Error reading the 'unstruc' file: the allocated arrays are smaller than the data in the file. Increase "
               "the values on the F 65 data set in the control file and try again");
+}
+
+// A table that could not be opened is skipped and the writing goes on; when a later file then
+// cannot be written in full and ends the command, the box names that file, not the skipped one.
+TEST(RunReports, TheBoxNamesTheFileThatEndedTheWritingNotOneSkippedBefore) {
+    test::ScratchDir dir;
+    Model m;
+    m.run.dir = dir.path();
+    std::filesystem::create_directory(dir.path() / "beddata.sim");
+    std::filesystem::create_symlink("/dev/full", dir.path() / "dosket");
+    const std::string box = writeReported(m, [&m] {
+        TextFile skipped(m.run.file("beddata.sim"));
+        ASSERT_FALSE(skipped);
+        TextFile table(m.run.file("dosket"));
+        ASSERT_TRUE(table);
+        table.printf("%d\n", 1);
+        closeOrEnd(m, table, "dosket", -3);
+    });
+    EXPECT_EQ(box, "Error: cannot write the file 'dosket': No space left on device");
+    EXPECT_NE(test::readFile(dir.path() / "boogie").find("Error: could not write the whole file 'dosket': No space left on device"),
+              std::string::npos);
 }
 
 }  // namespace
