@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Times the outer iterations of the water flow (letters U and W, the default driver) on a straight
 # rectangular channel 10 m long, 1 m wide and 0.5 m deep with 0.5 m/s (250 l/s) through it: the
-# geometry and mesh of the simpleFoam peer in ../shared/bench/openfoam-channel beside the repository (NX x NY x NZ
-# cells of equal size). The grid is written by ../time_to_solution/write_case.sh as "unstruc"
+# geometry and mesh of the simpleFoam peer in bench/openfoam-channel (its own timing:
+# bench/openfoam-channel/run NX NY NZ ITERATIONS RANKS), NX x NY x NZ cells of equal size. The
+# grid is written by ../time_to_solution/write_case.sh as "unstruc"
 # version 4 (grid points of the plan, NZ cells per column from G 1); discharge group 1 lets the water in over the west end, group 2
 # out over the east end, and the water surface stays where the grid puts it. Sweeps per outer
 # iteration are the defaults of K 4; roughness F 16 0.001 m.

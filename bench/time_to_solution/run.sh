@@ -4,9 +4,10 @@
 #   bench/time_to_solution/run.sh [NX NY NZ [CORES ...]]
 #
 # Defaults: 100 20 20 (40,000 cells), cores 1 and 8. The channel is the simpleFoam peer's
-# (../shared/bench/openfoam-channel beside the repository: 10 m x 1 m x 0.5 m, 0.5 m/s, standard
-# k-epsilon, wall functions, rigid lid), written for vemto-batch by write_case.sh with the smooth
-# wall law. Per core count, one after the other:
+# (bench/openfoam-channel: 10 m x 1 m x 0.5 m, 0.5 m/s, standard k-epsilon, wall functions,
+# rigid lid; openfoam/ here is that case with a residual control and up to 5000 iterations),
+# written for vemto-batch by write_case.sh with the smooth wall law. Per core count, one after
+# the other:
 #   - vemto-batch with the default solver options, to its convergence limit (F 206 0, the serial
 #     paths, on 1 core; F 206 CORES otherwise);
 #   - vemto-batch with the options the README recommends for long, shallow grids (RECOMMENDED);

@@ -109,7 +109,10 @@ void F65(DataSetReader& r) {
 
 void F66(DataSetReader& r) { scanWithin(r, r.p.NestWeight, 0.0, 1.0, ""); }
 
-// F 67: density flow; the first water-quality component then carries the temperature.
+// F 67: density flow; the first water-quality component then carries the temperature. The
+// depth-integrated drivers (F 68 1 and 3) take its density force relative to the mean density of
+// the grid's cells, so water of one temperature gives none there, whatever the heights of the
+// cells.
 void F67(DataSetReader& r) {
     auto& p = r.p;
     scanWithin(r, p.DensityFlowOn, 0, 1, "");

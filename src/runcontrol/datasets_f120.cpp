@@ -114,6 +114,13 @@ void F150(DataSetReader& r) {
     if (r.p.F150Param1 < 0 || r.p.OptionF150b < 0) refuse(r, "\n");
 }
 
+// F 152: coarse column levels. Above 0 (unless F 328 or F 170 picks another driver) the
+// multi-level driver runs the water flow on each level, from the coarsest down to the grid, in
+// passes. Each pass hands down to the next finer level what changed on a level since the start of
+// that pass (in the first pass, the level's values against the means of the next finer level); the
+// passes end when the grid's run converges or stops, at the latest after K 1's first value; a level
+// whose run stopped hands nothing down and starts the next pass again from the means of the next
+// finer level.
 void F152(DataSetReader& r) { readWithin(r, r.p.NoLevels, 0, 10, "\n"); }
 
 void F153(DataSetReader& r) { readWithin(r, r.p.CellResidualFlag, 0, 10, "\n"); }
@@ -162,6 +169,12 @@ void F168(DataSetReader& r) {
 
 void F169(DataSetReader& r) { readAll(r, "%d %lf", "\n", &r.p.CritShearOption, &r.p.CritShearParam); }
 
+// F 170: above 0 the fast driver, which solves U, V, W, k and epsilon of a cell together. Its wall
+// laws take the roughness of F 16 as at least 1e-4 without storing that back (with F 16 0.00005,
+// "result" gives "Roughness : 0.000050"). An inflow group whose discharge is 0 or below gets no
+// inflow terms and no mark from it (the other drivers mark a group below 0 as an outflow group);
+// its discharge still enters the continuity, so such a group draws the water out at the rate
+// given. Water is let out through an outflow group, whose discharge is given as a positive value.
 void F170(DataSetReader& r) { readOne(r, r.p.FastSolverFlag, "\n"); }
 void F171(DataSetReader& r) { readOne(r, r.p.MomentumPath, "\n"); }
 
