@@ -48,9 +48,10 @@ void runWorkerBody(Model& m, const WorkerServices& s, const std::function<void()
 // Compute > Waterflow. The starter claims ComputeBusy (0 -> 1) before the thread starts, so two
 // quick commands cannot both start a run, and refuses while a water-quality run works on the shared
 // equation arrays. The worker reads "timei" in a transient run (an error ends it with ComputeBusy
-// back at 0, its reason in a box through reportWriteFailure), ends the process with -7 when F 37 is set, and runs the driver that F 170, F 152 and
-// F 68 choose (none for other F 68 values); a run that stopped without a solution ends with the
-// status it stopped with ("Solution diverged  ", ...). Returns true when a thread was started.
+// back at 0, its reason in a box through reportWriteFailure), ends the process with -7 when F 37
+// is set, and runs the driver that F 170, F 152 and F 68 choose (none for other F 68 values); a
+// run that stopped without a solution ends with the status it stopped with ("Solution diverged  ",
+// ...). Returns true when a thread was started.
 bool StartWaterflowThread(Model& m, const TaskEntryPoints& t, const WorkerServices& s);
 // Compute > Sediments: claims ComputeBusy (0 -> 2) and runs the sediment time loop with
 // SedimentBusy 1; refused while anything else computes.

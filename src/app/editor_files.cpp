@@ -303,18 +303,18 @@ FileOutcome geodataPoints(Model& m, ViewState& v) {
         try {
             r = ReadGeodata(m);
         } catch (const ProcessEnd&) {
-            // A file that the reading door refuses (a byte that is not text): the reason in a box.
-            r = -4;
+            r = -3;  // a file that the reading door refuses (a byte that is not text)
         }
         const FailedWrite log = takeWriteFailure();
         if (r < 0) {
-            // Without points there is nothing to show: the points stay hidden.
+            // Without points there is nothing to show: the points stay hidden. A file the reader
+            // refuses: the reason as "boogie" gives it.
             shown = 0;
             std::string why;
             if (r == -1 && log.error != 0) why = ": " + writeErrorText(log.error);
-            out.warnings.push_back(r == -1                 ? "Could not open 'boogie.bed' file" + why
-                                   : r == -3 || r == -4 ? failureReason(m, mark)
-                                                          : geodataMissingWarning(geodataMissing(m)));
+            out.warnings.push_back(r == -1   ? "Could not open 'boogie.bed' file" + why
+                                   : r == -3 ? failureReason(m, mark)
+                                             : geodataMissingWarning(geodataMissing(m)));
             return out;
         }
         shown = 1;

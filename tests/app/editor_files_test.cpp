@@ -626,8 +626,8 @@ TEST(EditorFiles, BedLevelsThatCannotReadOrWriteEndTheCommandNotTheProgram) {
 // points, the geodata points, the flow and the concentrations.
 std::vector<double> modelValues(Model& m) {
     const Grid& g = m.grid;
-    std::vector<double> v = {double(g.NoPoints),         double(g.NoCells),        double(g.NoSurfaces),
-                             double(g.NoBlocks),         double(m.input.NoGeodataPoints), double(m.input.AlldataRead),
+    std::vector<double> v = {double(g.NoPoints), double(g.NoCells), double(g.NoSurfaces), double(g.NoBlocks),
+                             double(m.input.NoGeodataPoints), double(m.input.AlldataRead),
                              double(m.par.NoNoMovePoints), double(m.par.NoOutBlocks)};
     const auto add = [&v](auto& a, std::size_t count) {
         if (a.allocated()) v.insert(v.end(), a.data(), a.data() + count);
@@ -648,10 +648,10 @@ std::vector<double> modelValues(Model& m) {
 // unsaved work, a moved grid point, and a grid that stays whole). "verify" is read at the start.
 TEST(EditorFiles, EveryReaderRefusesABadFileWithABoxAndKeepsTheModel) {
     struct Reader {
-        int command;       // 0: "verify", read at the start
-        const char* file;  // the file the command reads
+        int command;                        // 0: "verify", read at the start
+        const char* file;                   // the file the command reads
         std::function<void(Model&)> setup;  // what makes the command read the file
-        bool sizeLimit;    // the door refuses a file too large for its format
+        bool sizeLimit;                     // the door refuses a file too large for its format
     };
     const auto none = [](Model&) {};
     const Reader readers[] = {
@@ -681,7 +681,9 @@ TEST(EditorFiles, EveryReaderRefusesABadFileWithABoxAndKeepsTheModel) {
     const Bad bads[] = {
         {"a NUL byte",
          [](const test::ScratchDir& d, const char* file, Model&) { d.write(file, std::string("1 2 3\n4 5\0 6\n", 12)); },
-         [](const char* file) { return "Error: the file '" + std::string(file) + "' cannot be read: byte 0x00 at line 2, column 4 is not text"; }},
+         [](const char* file) {
+             return "Error: the file '" + std::string(file) + "' cannot be read: byte 0x00 at line 2, column 4 is not text";
+         }},
         {"too large",
          [](const test::ScratchDir& d, const char* file, Model& m) {
              d.write(file, "1 2 3\n");
