@@ -14,6 +14,7 @@
 
 #include "app/run_reports.h"
 #include "program/initial_run.h"
+#include "runcontrol/input_file.h"
 #include "model/model.h"
 #include "runcontrol/text_file.h"
 
@@ -29,6 +30,10 @@ namespace {
 
 // The exit code of a file that cannot be opened or written in full.
 constexpr int kWriteFailureEnd = -3;
+
+// True for the ends of the process that end only a computation of the desktop program: a file it
+// cannot write, an input file that the reading door refuses (a byte that is not text).
+bool endsOnlyTheComputation(int code) { return code == kWriteFailureEnd || code == kExitInputRefused; }
 
 // A thread starts with the vector-register state of the thread that creates it. The interface
 // thread runs library code with 256-bit vector instructions and can leave the upper halves of the
@@ -69,7 +74,7 @@ void runWorkerBody(Model& m, const WorkerServices& s, const std::function<void()
     try {
         body();
     } catch (const ProcessEnd& e) {
-        if (e.code == kWriteFailureEnd && s.reportWriteFailure) {
+        if (endsOnlyTheComputation(e.code) && s.reportWriteFailure) {
             // The run stops where it was; what it computed stays in the model.
             m.run.FlowRunning = 0;
             std::string failure = writeFailureReport(m);
@@ -107,7 +112,17 @@ bool claim(std::atomic<int>& flag, int value) {
     return flag.compare_exchange_strong(idle, value);
 }
 
-bool readTimeSeries(Model& m, const TaskEntryPoints& t) { return m.par.TimeStep <= 1e-8 || t.ReadTimei(m) <= 0; }
+// Reads "timei" in a transient run. A "timei" that does not read (times that go back) ends the
+// computation before it starts: its error line and the reason below it in a box (the status as the
+// reader set it, the lines in "boogie"). False then.
+bool readTimeSeries(Model& m, const TaskEntryPoints& t, const WorkerServices& s) {
+    if (m.par.TimeStep <= 1e-8) return true;
+    const std::uintmax_t mark = logMark(m);
+    if (t.ReadTimei(m) <= 0) return true;
+    const std::string failure = failureWithDetails(m, mark);
+    if (s.reportWriteFailure) s.reportWriteFailure(failure.substr(0, failure.find("; ")));
+    return false;
+}
 
 // True when another run (vemto-batch, another desktop program) holds the case folder: the
 // computation does not start, touches no file and says why in the status and a box. A folder that
@@ -134,7 +149,7 @@ bool StartWaterflowThread(Model& m, const TaskEntryPoints& t, const WorkerServic
             FlagDuring busy(m.run.ComputeBusy, 1);
             const CaseFolderLock folder(m.run.dir);
             if (folderTaken(m, s, folder)) return;
-            if (!readTimeSeries(m, t)) return;
+            if (!readTimeSeries(m, t, s)) return;
             if (m.par.TransientSediment != 0) {
                 logText(m, "Error in control file: Remove the F 37 data set when computing the water flow only\n");
                 endProcess(m, -7);
@@ -164,7 +179,7 @@ bool StartSedimentThread(Model& m, const TaskEntryPoints& t, const WorkerService
             FlagDuring busy(m.run.ComputeBusy, 2);
             const CaseFolderLock folder(m.run.dir);
             if (folderTaken(m, s, folder)) return;
-            if (!readTimeSeries(m, t)) return;
+            if (!readTimeSeries(m, t, s)) return;
             FlagDuring sediment(m.run.SedimentBusy, 1);
             const std::uintmax_t mark = logMark(m);
             t.morphology_tsc(m);

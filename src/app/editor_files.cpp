@@ -73,9 +73,6 @@ enum : int {
 // The rows "Add block" reads at most from a partition's point file.
 constexpr int kKoordinaRowLimit = 100000;
 
-// The exit code of a file that cannot be opened or written in full.
-constexpr int kWriteFailureEnd = -3;
-
 // Drops the blanks and line ends around a log line for the warning box.
 std::string trimmed(const std::string& s) {
     const auto first = s.find_first_not_of(" \n");
@@ -88,7 +85,11 @@ void appendToBoogie(Model& m, const std::string& text) { m.run.log.append(m.run.
 FileOutcome readUnstruc(Model& m) {
     FileOutcome out{true, {}, {}, false, 0};
     const std::uintmax_t mark = logMark(m);
+    const std::string incompleteBefore = m.grid.IncompleteFrom;
     const int result = readUnstrucInWindow(m, ReadUnstructure);
+    // A grid file that the reading door refused (not text, too large) was not read at all: the
+    // grid stays as whole, or as incomplete, as it was.
+    if (result < 0 && refusedAtTheDoor(m, unstrucFileName(m))) m.grid.IncompleteFrom = incompleteBefore;
     // No file to read is no error: the model stays as it was, and the user is told.
     if (result == 1) out.warnings.push_back(notReadWarning(m, unstrucFileName(m)));
     const std::string line = unstrucReadLogLine(result);
@@ -121,7 +122,10 @@ FileOutcome readAlldata(Model& m) {
     try {
         ReadAlldata(m);
     } catch (const ProcessEnd&) {
-        m.grid.IncompleteFrom = "alldata";
+        // A file that the reading door refused (not text, too large) was not read at all: the
+        // model stays as it was.
+        if (refusedAtTheDoor(m, "alldata")) read = before;
+        else m.grid.IncompleteFrom = "alldata";
         throw;
     }
     if (read == 1) {
@@ -233,7 +237,8 @@ std::string geodataMissingWarning(const std::string& why) {
 }
 
 // "Bed levels" in the program: without a geodata file the box of "Geodata points" and nothing
-// changes; a bed log "boogie.bed" that cannot be written gives the box that names it and the reason,
+// changes; a geodata file that its reader refuses (a byte that is not text, a "geodatk" point
+// number below 0) or a bed log "boogie.bed" that cannot be written gives the box with the reason,
 // and the program goes on with the editor's work (the batch letter V ends then).
 FileOutcome bedLevels(Model& m) {
     FileOutcome out;
@@ -246,8 +251,7 @@ FileOutcome bedLevels(Model& m) {
     const std::uintmax_t mark = logMark(m);
     try {
         bedinter(m);
-    } catch (const ProcessEnd& e) {
-        if (e.code != kWriteFailureEnd) throw;
+    } catch (const ProcessEnd&) {
         out.failures.push_back(failureReason(m, mark));
     }
     const auto& z = m.grid.GridZ;
@@ -294,15 +298,22 @@ FileOutcome geodataPoints(Model& m, ViewState& v) {
     } else {
         m.input.NoGeodataPoints = 0;
         takeWriteFailure();  // a failure of an earlier action is not this reader's
-        const double r = ReadGeodata(m);
+        const std::uintmax_t mark = logMark(m);
+        double r = 0;
+        try {
+            r = ReadGeodata(m);
+        } catch (const ProcessEnd&) {
+            r = -3;  // a file that the reading door refuses (a byte that is not text)
+        }
         const FailedWrite log = takeWriteFailure();
         if (r < 0) {
-            // Without points there is nothing to show: the points stay hidden.
+            // Without points there is nothing to show: the points stay hidden. A file the reader
+            // refuses: the reason as "boogie" gives it.
             shown = 0;
             std::string why;
             if (r == -1 && log.error != 0) why = ": " + writeErrorText(log.error);
             out.warnings.push_back(r == -1   ? "Could not open 'boogie.bed' file" + why
-                                   : r == -3 ? "Error in geodatk file"
+                                   : r == -3 ? failureReason(m, mark)
                                              : geodataMissingWarning(geodataMissing(m)));
             return out;
         }
@@ -400,6 +411,16 @@ bool inFileMenu(int id) {
     case kWriteResult: case kReadCompres: case kWriteCompres: case kWriteControlNew: case kWriteGeodata:
     case kWriteFembo: case kWriteStl: case kWriteBedrough: case kWriteFracres: case kWriteOpenFoam:
     case kWriteKoosurf: return true;
+    default: return false;
+    }
+}
+
+// The commands outside the File menu that read a file: a file their reader refuses ends the
+// command with a box, not the program.
+bool readsFile(int id) {
+    switch (id) {
+    case kAddBlockKoosurf: case kAddNestedKoosurf: case kAddNested2Koosurf: case kBedLevels:
+    case kGeodataPoints: case kAddBlock: return true;
     default: return false;
     }
 }
@@ -517,6 +538,9 @@ FileOutcome carryOut(Model& m, ViewState& v, int id) {
             out.redraw = true;
             // The readers of the result tables give the numbers of a failure on the lines below it.
             out.warnings.push_back(id == kReadCompres ? failureWithDetails(m, mark) : failureReason(m, mark));
+        } else if (readsFile(id)) {
+            out.redraw = true;
+            out.failures.push_back(failureReason(m, mark));
         } else {
             out.exits = true;
             out.exitCode = e.code;

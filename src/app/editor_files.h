@@ -34,9 +34,12 @@ bool fileCommandChangesModel(int id);
 // program goes on: "Read unstruc file" and "Read result file" that cannot read their file show the
 // reason from "boogie" (status " Error reading unstruc file  ", " Error reading result file "), and
 // any other routine of the File menu that ends the process (ProcessEnd) shows the reason as a
-// warning. "&3D Grid" on a grid that cannot be measured (a cell of zero volume) shows the failure's
-// line in a box and keeps the grid points. Elsewhere an end of the process comes back as `exits`;
-// any other exception as a warning.
+// warning. A grid file that the reading door refuses (not text, too large) leaves the grid as it
+// was. The other readers ("Bed levels", "Geodata points", "Add block" and the block imports from
+// "koosurf") that end the process show the reason in a box, the model as it was. "&3D Grid" on a
+// grid that cannot be measured (a cell of zero volume) shows the failure's line in a box and keeps
+// the grid points. Elsewhere an end of the process comes back as `exits`; any other exception as
+// a warning.
 FileOutcome fileCommand(Model& m, ViewState& v, int id);
 
 // The line "Read unstruc file" appends to "boogie" for a result of ReadUnstructure (empty for 0

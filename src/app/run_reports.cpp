@@ -17,6 +17,7 @@
 #include "grid/line_files.h"
 #include "model/model.h"
 #include "runcontrol/formatted_reader.h"
+#include "runcontrol/input_file.h"
 #include "runcontrol/text_file.h"
 
 namespace vemto {
@@ -208,6 +209,10 @@ std::string logRefusal(Model& m, const NoGridRefusal& r) {
     m.run.log.append(m.run.file("boogie"), r.message + "\n\n");
     setStatus(m, r.status);
     return r.message;
+}
+
+bool refusedAtTheDoor(const Model& m, const std::string& name) {
+    return m.run.StatusText.get() == inputRefusedStatus(name);
 }
 
 std::string unstrucFileName(const Model& m) { return partitionFileName(m, "unstruc"); }

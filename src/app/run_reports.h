@@ -75,6 +75,11 @@ std::string writeFailureReport(Model& m);
 // calling thread: a computation's worker for an export asked for during a run.
 std::string writeReported(Model& m, const std::function<void()>& write);
 
+// True when the end of the process that a reader raised was the reading door's refusal of the file
+// `name` itself (openInput: a byte that is not text, a file too large for its format), which comes
+// before anything of the file is read; told by the status text the door leaves.
+bool refusedAtTheDoor(const Model& m, const std::string& name);
+
 // The names of the grid file and of the flow result file that the letters U and R read.
 std::string unstrucFileName(const Model& m);
 std::string resultFileName(const Model& m);

@@ -171,7 +171,12 @@ void Shell::endWithMessage(int code, std::uintmax_t mark) {
     if (code != 0) {
         char b[64];
         std::snprintf(b, sizeof b, " (the program ends with exit code %d)", code);
-        ui_.showEnd(failureReason(m_, mark) + b);
+        std::string reason = failureReason(m_, mark);
+        // Without a run log the reason is the status text ("cannot open file 'boogie' "): the
+        // system's reason why the log could not be made or written follows it.
+        const int logError = m_.run.log.writeError() != 0 ? m_.run.log.writeError() : m_.run.log.openError();
+        if (logError != 0 && reason.find("file 'boogie'") != std::string::npos) reason += ": " + writeErrorText(logError);
+        ui_.showEnd(reason + b);
     }
     workers_.exitProcess(code);
 }

@@ -119,7 +119,8 @@ public:
     // whose status the routine has set).
     void showMessage(std::string_view text);
     // Ends the process with the code, after the message of the failure found in "boogie" since the
-    // mark (the status text when it logged nothing). Code 0 ends without a message.
+    // mark (the status text when it logged nothing; for a "boogie" that cannot be made or written,
+    // with the system's reason). Code 0 ends without a message.
     void endWithMessage(int code, std::uintmax_t mark);
 
     MenuBarState& menu() { return menu_; }

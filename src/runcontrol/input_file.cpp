@@ -24,10 +24,12 @@ std::optional<FormattedReader> openInput(Model& m, std::string_view name, std::u
     auto r = FormattedReader::openText(m.run.file(name), maxBytes == 0 ? inputByteLimit(m) : maxBytes, refusal);
     if (r || refusal.empty()) return r;
     const std::string shown(name);
-    setStatus(m, "cannot read file '" + shown + "' ");
+    setStatus(m, inputRefusedStatus(name));
     logf(m, "Error: the file '%s' cannot be read: %s\n", shown.c_str(), refusal.c_str());
     endProcess(m, kExitInputRefused);
 }
+
+std::string inputRefusedStatus(std::string_view name) { return "cannot read file '" + std::string(name) + "' "; }
 
 void warnEndOfFileByte(Model& m, std::string_view name, std::string_view text, std::size_t pos) {
     pos = std::min(pos, text.size());

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "runcontrol/formatted_reader.h"
@@ -36,6 +37,9 @@ std::uint64_t inputByteLimit(const Model& m);
 // "cannot read file '<name>' " and the line "Error: the file '<name>' cannot be read: <why>" in
 // "boogie" (which vemto-batch prints on stderr).
 std::optional<FormattedReader> openInput(Model& m, std::string_view name, std::uint64_t maxBytes = 0);
+
+// The status text of openInput's refusal of the file `name`: "cannot read file '<name>' ".
+std::string inputRefusedStatus(std::string_view name);
 
 // The readers of "control" and "timei" take a byte 0xFF for the end of the file, as a formatted
 // scan of the C library does. Where one stopped there, at byte `pos` of the file's `text`: the

@@ -19,12 +19,14 @@
 #include "app/shell.h"
 #include "model/model.h"
 #include "runcontrol/control_reader.h"
+#include "runcontrol/input_file.h"
 #include "runcontrol/text_file.h"
 #include "support/allocation_limit.h"
 #include "support/case_run.h"
 #include "support/scripted_ui.h"
 #include "support/test_support.h"
 #include "views/editor_variables.h"
+#include "views/verify_file.h"
 #include "views/view_state.h"
 
 namespace vemto {
@@ -617,6 +619,129 @@ TEST(EditorFiles, BedLevelsThatCannotReadOrWriteEndTheCommandNotTheProgram) {
         if (*c.warning) {
             EXPECT_FALSE(dir.exists("boogie.bed"));
         }
+    }
+}
+
+// The counts and arrays of the model that a reader of the desktop program fills: the grid, its
+// points, the geodata points, the flow and the concentrations.
+std::vector<double> modelValues(Model& m) {
+    const Grid& g = m.grid;
+    std::vector<double> v = {double(g.NoPoints), double(g.NoCells), double(g.NoSurfaces), double(g.NoBlocks),
+                             double(m.input.NoGeodataPoints), double(m.input.AlldataRead),
+                             double(m.par.NoNoMovePoints), double(m.par.NoOutBlocks)};
+    const auto add = [&v](auto& a, std::size_t count) {
+        if (a.allocated()) v.insert(v.end(), a.data(), a.data() + count);
+    };
+    add(m.grid.GridX, m.grid.GridX.bytes() / sizeof(double));
+    add(m.grid.GridY, m.grid.GridY.bytes() / sizeof(double));
+    add(m.grid.GridZ, m.grid.GridZ.bytes() / sizeof(double));
+    add(m.flow.Cu, m.flow.Cu.size());
+    add(m.flow.Cpres, m.flow.Cpres.size());
+    add(m.sed.Cconc, m.sed.Cconc.bytes() / sizeof(double));
+    v.insert(v.end(), m.input.GeodataZ.begin(), m.input.GeodataZ.end());
+    return v;
+}
+
+// Every file that a command of the desktop program reads, given a byte that is not text, a size
+// beyond what its format can hold, or what its reader refuses: the command ends with one box that
+// gives the reason, never the program, and the model stays as it was (also the grid editor's
+// unsaved work, a moved grid point, and a grid that stays whole). "verify" is read at the start.
+TEST(EditorFiles, EveryReaderRefusesABadFileWithABoxAndKeepsTheModel) {
+    struct Reader {
+        int command;                        // 0: "verify", read at the start
+        const char* file;                   // the file the command reads
+        std::function<void(Model&)> setup;  // what makes the command read the file
+        bool sizeLimit;                     // the door refuses a file too large for its format
+    };
+    const auto none = [](Model&) {};
+    const Reader readers[] = {
+        {32774, "unstruc", none, true},
+        {33117, "alldata", none, true},
+        {32825, "result", none, true},
+        {32827, "compres", [](Model& m) { m.par.NoComponents = 1; }, true},
+        {32827, "con2res", [](Model& m) { m.par.TransientSediment = 1; }, true},
+        {32827, "fracres", none, true},
+        {32856, "geodata", none, false},
+        {32856, "geodatk", none, false},
+        {32944, "geodata", none, false},
+        {32944, "geodatk", none, false},
+        {33020, "koosurf", none, true},
+        {33021, "koosurf.nes", none, true},
+        {33061, "koosurf.ne2", none, true},
+        {32793, "koordina.mpi2.m", [](Model& m) { m.par.MpiNumber = 2; }, true},
+        {33087, "alpha1", [](Model& m) { m.par.OpenFoamLevels = 1; }, true},
+        {33031, "weir.txt", none, true},
+        {0, "verify", none, true},
+    };
+    struct Bad {
+        const char* name;
+        std::function<void(const test::ScratchDir&, const char*, Model&)> write;
+        std::function<std::string(const char*)> box;  // the start of the box
+    };
+    const Bad bads[] = {
+        {"a NUL byte",
+         [](const test::ScratchDir& d, const char* file, Model&) { d.write(file, std::string("1 2 3\n4 5\0 6\n", 12)); },
+         [](const char* file) {
+             return "Error: the file '" + std::string(file) + "' cannot be read: byte 0x00 at line 2, column 4 is not text";
+         }},
+        {"too large",
+         [](const test::ScratchDir& d, const char* file, Model& m) {
+             d.write(file, "1 2 3\n");
+             const std::uint64_t limit = std::string(file) == "verify" ? kVerifyFileBytes : inputByteLimit(m);
+             std::filesystem::resize_file(d.path() / file, limit + 1);
+         },
+         [](const char* file) { return "Error: the file '" + std::string(file) + "' cannot be read: the file has "; }},
+    };
+    for (const Reader& r : readers) {
+        for (const Bad& bad : bads) {
+            if (std::string(bad.name) == "too large" && !r.sizeLimit) continue;
+            SCOPED_TRACE(std::to_string(r.command) + " " + r.file + ", " + bad.name);
+            auto run = channelGrid();
+            Model& m = *run->m;
+            ViewState v;
+            r.setup(m);
+            m.grid.GridX(6, 6) += 0.5;  // the editor's unsaved work
+            const std::vector<double> before = modelValues(m);
+            bad.write(run->dir, r.file, m);
+            std::vector<std::string> boxes;
+            if (r.command == 0) {
+                std::string refusal;
+                EXPECT_TRUE(ReadVerifyFile(run->dir.path() / r.file, refusal).records.empty());
+                boxes.push_back(refusal);
+            } else {
+                const FileOutcome out = fileCommand(m, v, r.command);
+                EXPECT_FALSE(out.exits);
+                boxes = out.warnings;
+                boxes.insert(boxes.end(), out.failures.begin(), out.failures.end());
+            }
+            ASSERT_EQ(boxes.size(), 1u);
+            EXPECT_EQ(boxes[0].find(bad.box(r.file)), 0u) << boxes[0];
+            EXPECT_EQ(modelValues(m), before);
+            EXPECT_EQ(m.grid.IncompleteFrom, "");
+            EXPECT_EQ(v.display.ShowGeodata, 0);
+        }
+    }
+
+    // What the readers of the points refuse: a "geodatk" point number below 0 (the batch letter V
+    // ends with -5 on it).
+    for (const int command : {32856, 32944}) {
+        SCOPED_TRACE(command);
+        auto run = channelGrid();
+        Model& m = *run->m;
+        ViewState v;
+        m.grid.GridX(6, 6) += 0.5;
+        const std::vector<double> before = modelValues(m);
+        run->dir.write("geodatk", "1,10.0,1.0,-1.0,\n-3,50.0,5.0,-1.2,\n7,60.0,5.0,-1.2,\n");
+        const FileOutcome out = fileCommand(m, v, command);
+        EXPECT_FALSE(out.exits);
+        std::vector<std::string> boxes = out.warnings;
+        boxes.insert(boxes.end(), out.failures.begin(), out.failures.end());
+        EXPECT_EQ(boxes, std::vector<std::string>{
+                             "Error in geodatk file: a point number below 0. No points are used, see boogie.bed"});
+        EXPECT_NE(run->dir.read("boogie.bed").find("Error in geodatk file: the point number on line 2 is -3"),
+                  std::string::npos);
+        EXPECT_EQ(modelValues(m), before);
+        EXPECT_EQ(v.display.ShowGeodata, 0);
     }
 }
 

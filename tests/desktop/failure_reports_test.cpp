@@ -141,6 +141,62 @@ std::vector<std::string> messageBoxes(const std::string& state) {
     return boxes;
 }
 
+// Generate > Bed levels and View > Geodata points on a "geodatk" that the reader refuses (a point
+// number below 0) end the command with the reason in a box, not the program: the grid editor's
+// unsaved work (a NoMove point just set) and the grid stay as they were, and no bed level changes.
+TEST(FailureReports, BedLevelsOnARefusedGeodatkKeepTheEditorsWork) {
+    test::ScratchDir dir;
+    const auto r = renderPrepared(
+        dir,
+        [](const test::ScratchDir& d) {
+            d.write("control", withTasks(d.read("control"), "U"));
+            d.write("geodatk", "-3,50.0,5.0,-1.2,\n");
+        },
+        {"size 800x600", "command 32773", "command 32776", "press 1 599", "release 1 599", "model before.txt",
+         "command 32944", "command 32856", "model after.txt"},
+        {"state s.txt"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const std::string reason = "Error in geodatk file: a point number below 0. No points are used, see boogie.bed";
+    EXPECT_EQ(messageBoxes(dir.read("s.txt")), (std::vector<std::string>{reason, reason}));
+    EXPECT_NE(dir.read("before.txt").find("\nnomove 1 1 1\n"), std::string::npos);
+    EXPECT_EQ(dir.read("after.txt"), dir.read("before.txt"));
+}
+
+// Compute > Waterflow on a "timei" that does not read (times that go back) or that the reading
+// door refuses (a byte that is not text) starts no run: a box gives the reason, the status says
+// what failed, and the program goes on.
+TEST(FailureReports, AComputationOnATimeiThatDoesNotReadGivesABox) {
+    struct Case {
+        const char* name;
+        std::string timei;
+        const char* status;
+        const char* box;
+    };
+    const char* refusal = "Error: the file 'timei' cannot be read: byte 0x00 at line 2, column 4 is not text";
+    const Case cases[] = {
+        {"times that go back", "H 0 1 1\nH 3000 1 1\nH 600 1 1\n", "Error in 'timei' file: code 9 ",
+         "Error in timei file: code 9: The times on the data set are not in increasing order"},
+        {"a NUL byte", std::string("H 0 1 1\nH 3") + '\0' + " 1 1\n", refusal, refusal},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::ScratchDir dir;
+        const auto r = renderPrepared(
+            dir,
+            [&c](const test::ScratchDir& d) {
+                d.write("control", withTasks(d.read("control"), "U") + "F 33 10 5\n");
+                d.write("timei", c.timei);
+            },
+            {"command 32785"}, {"wait-idle 60", "state s.txt"});
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        const std::string state = dir.read("s.txt");
+        EXPECT_EQ(messageBoxes(state), std::vector<std::string>{c.box});
+        EXPECT_EQ(stateText(state, "StatusText"), c.status);
+        EXPECT_EQ(state.substr(0, 14), "ComputeBusy 0\n");
+        EXPECT_FALSE(dir.exists("result"));
+    }
+}
+
 // After a grid file that did not read in full (letter U on a cut "unstruc"), the computations and
 // the commands that need the whole grid are refused, each with a box that names the file (also in
 // the status and "boogie"): none ends the program.

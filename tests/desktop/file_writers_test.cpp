@@ -31,7 +31,8 @@ int exitCodeOf(int status) { return WIFEXITED(status) ? static_cast<signed char>
 // go to files in out, which that user may write. Run by root (as the tests are in CI), the program
 // runs in a child that has taken the user "nobody", after dir's "boogie" and out were given to
 // it; run by another user, dir is made read-only for the time of the run. nullopt when the tests
-// run as root and there is no user "nobody".
+// run as root and there is no user "nobody". Without a "boogie" in dir the program cannot make its
+// run log.
 std::optional<test::VemtoRun> runWithoutWriteAccess(const fs::path& dir, const fs::path& out,
                                                     const std::vector<std::string>& steps) {
     std::string cmd = "cd '" + dir.string() + "' && QT_QPA_PLATFORM=offscreen '" VEMTO_DESKTOP_EXE "' --render";
@@ -49,7 +50,8 @@ std::optional<test::VemtoRun> runWithoutWriteAccess(const fs::path& dir, const f
         if (!pw) return std::nullopt;
         const uid_t uid = pw->pw_uid;
         const gid_t gid = pw->pw_gid;
-        if (::chown(out.c_str(), uid, gid) != 0 || ::chown((dir / "boogie").c_str(), uid, gid) != 0) return std::nullopt;
+        if (::chown(out.c_str(), uid, gid) != 0) return std::nullopt;
+        if (fs::exists(dir / "boogie") && ::chown((dir / "boogie").c_str(), uid, gid) != 0) return std::nullopt;
         const pid_t child = ::fork();
         if (child == 0) {
             if (::setgroups(0, nullptr) != 0 || ::setgid(gid) != 0 || ::setuid(uid) != 0) ::_exit(126);
@@ -176,6 +178,22 @@ TEST(FileWriters, BedLevelsWithoutItsLogGivesABoxAndKeepsTheEditorsWork) {
         << r->out;
     EXPECT_NE(test::readFile(out.path() / "after.txt").find("\nnomove 1 1 1\n"), std::string::npos);
     EXPECT_EQ(names(dir.path()), before);
+}
+
+// A start-up in a folder the user cannot write, without a "boogie" there: the run log cannot be
+// made, and the message before the program ends with -3 gives the system's reason, as vemto-batch
+// says it.
+TEST(FileWriters, AStartUpThatCannotMakeItsLogGivesTheReason) {
+    test::ScratchDir dir, out;
+    test::makeCase(dir, {});
+    const auto r = runWithoutWriteAccess(dir.path(), out.path(), {"state " + (out.path() / "s.txt").string()});
+    if (!r) GTEST_SKIP() << "the tests run as root and there is no user \"nobody\" to run the program as";
+    EXPECT_EQ(r->exitCode, -3) << r->err;
+    EXPECT_NE(r->err.find("cannot open file 'boogie': Permission denied (the program ends with exit code -3)"),
+              std::string::npos)
+        << r->err;
+    EXPECT_FALSE(dir.exists("boogie"));
+    EXPECT_FALSE(fs::exists(out.path() / "s.txt"));
 }
 
 }  // namespace
