@@ -32,8 +32,12 @@ namespace {
 constexpr int kWriteFailureEnd = -3;
 
 // True for the ends of the process that end only a computation of the desktop program: a file it
-// cannot write, an input file that the reading door refuses (a byte that is not text).
-bool endsOnlyTheComputation(int code) { return code == kWriteFailureEnd || code == kExitInputRefused; }
+// cannot write, an input file that the reading door refuses (a byte that is not text, a file that
+// cannot be opened), and any end caused by a file the computation reads or makes (a missing
+// "bagger", an "inflow" line that does not read): the session and its unsaved work are kept.
+bool endsOnlyTheComputation(const ProcessEnd& e) {
+    return e.code == kWriteFailureEnd || e.code == kExitInputRefused || !e.file.empty();
+}
 
 // A thread starts with the vector-register state of the thread that creates it. The interface
 // thread runs library code with 256-bit vector instructions and can leave the upper halves of the
@@ -74,11 +78,15 @@ void runWorkerBody(Model& m, const WorkerServices& s, const std::function<void()
     try {
         body();
     } catch (const ProcessEnd& e) {
-        if (endsOnlyTheComputation(e.code) && s.reportWriteFailure) {
+        if (endsOnlyTheComputation(e) && s.reportWriteFailure) {
             // The run stops where it was; what it computed stays in the model.
             m.run.FlowRunning = 0;
             std::string failure = writeFailureReport(m);
             if (failure.empty()) failure = failureReason(m, mark);
+            // The box names the file that ended the computation, also where the reader's own
+            // message does not.
+            if (!e.file.empty() && failure.find("'" + e.file + "'") == std::string::npos)
+                failure += " (file '" + e.file + "')";
             setStatus(m, failure);
             lock.unlock();
             s.reportWriteFailure(failure);

@@ -211,22 +211,18 @@ FileOutcome grid3D(Model& m) {
     return out;
 }
 
-// The reason why no geodata file can be read, as the reading door gives it for the file that
-// ReadGeodata tries first ("geodata", or the partition's "geodata.mpi%d"); empty when one can be
-// opened ("geodata", or else "geodatk").
+// The reason why there is no geodata file to read, as the reading door gives it for the file that
+// ReadGeodata tries first ("geodata", or the partition's "geodata.mpi%d"); empty when there is one
+// ("geodata", or else "geodatk"). A file that is there but cannot be opened is left to the reader,
+// whose refusal names that file and the reason.
 std::string geodataMissing(const Model& m) {
     const std::string first = m.par.MpiNumber > 0 ? format("geodata.mpi%d", m.par.MpiNumber) : std::string("geodata");
+    if (nameIsThere(m.run.file(first))) return {};
+    if (m.par.MpiNumber == 0 && nameIsThere(m.run.file("geodatk"))) return {};
     std::string why;
     if (const int fd = openRegularFile(m.run.file(first), why); fd >= 0) {
         ::close(fd);
         return {};
-    }
-    if (m.par.MpiNumber == 0) {
-        std::string other;
-        if (const int fd = openRegularFile(m.run.file("geodatk"), other); fd >= 0) {
-            ::close(fd);
-            return {};
-        }
     }
     return why.empty() ? std::string("it could not be opened") : why;
 }
@@ -538,7 +534,9 @@ FileOutcome carryOut(Model& m, ViewState& v, int id) {
             out.redraw = true;
             // The readers of the result tables give the numbers of a failure on the lines below it.
             out.warnings.push_back(id == kReadCompres ? failureWithDetails(m, mark) : failureReason(m, mark));
-        } else if (readsFile(id)) {
+        } else if (readsFile(id) || !e.file.empty()) {
+            // A file the command reads or makes that is missing or does not read ends the
+            // command, never the program.
             out.redraw = true;
             out.failures.push_back(failureReason(m, mark));
         } else {

@@ -93,8 +93,14 @@ void Shell::runStartup(std::function<void()> then) {
         }
         // What the user is told is queued before the start-up counts as done, so that it comes
         // before anything that waits for the start-up.
-        if (outcome_.processEnded) {
+        if (outcome_.processEnded && outcome_.file.empty()) {
             ui_.onInterfaceThread([this, mark] { endWithMessage(outcome_.exitCode, mark); });
+        } else if (outcome_.processEnded) {
+            // A file of the case that is missing or does not read (an input that is there but
+            // cannot be opened, a byte that is not text) ends the start-up, not the program: the
+            // box gives the file and the reason.
+            const std::string reason = failureReason(m_, mark);
+            ui_.onInterfaceThread([this, reason] { showMessage(reason); });
         } else if (outcome_.end != StartupEnd::Finished || !notices.empty()) {
             const bool finished = outcome_.end == StartupEnd::Finished;
             std::string reason;

@@ -46,10 +46,16 @@ void ReadBedrough(Model& m) {
             if (g.GridRoughness.contains(i, j)) g.GridRoughness(i, j) = p.Roughness;
 
     const std::string name = partitionFileName(m, "bedrough");
-    std::optional<FormattedReader> file = openInput(m, name);
+    const FileAtWork atWork(m, name);
+    std::string unopened;
+    // Under F 90 1 the run needs the file and ends with its own code; otherwise a file that is
+    // there but cannot be opened is refused as any input is.
+    std::optional<FormattedReader> file =
+        p.BedRoughnessMode == 1 ? openInputOrWhy(m, name, unopened) : openInput(m, name);
     if (!file) {
         setStatus(m, format("have not used %s file ", name.c_str()));
-        if (p.BedRoughnessMode == 1) failWith(m, "Error: bedrough file not found when using F 90 1\n\n", -5);
+        if (p.BedRoughnessMode == 1)
+            failWith(m, withReason("Error: bedrough file not found when using F 90 1\n\n", unopened), -5);
         return;
     }
     const long limit = gridLineLimit(p);
@@ -131,8 +137,10 @@ void ReadAlpha1(Model& m) {
     Grid& g = m.grid;
     const Parameters& p = m.par;
 
-    std::optional<FormattedReader> file = openInput(m, "alpha1");
-    if (!file) failWith(m, "Error: can not open alpha1 file\n", -88);
+    const FileAtWork atWork(m, "alpha1");
+    std::string unopened;
+    std::optional<FormattedReader> file = openInputOrWhy(m, "alpha1", unopened);
+    if (!file) failWith(m, withReason("Error: can not open alpha1 file\n", unopened), -88);
 
     // The list of values follows the ">" that ends the list type ("List<scalar>").
     for (int n = 0; n < 100000; ++n) {

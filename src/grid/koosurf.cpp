@@ -36,8 +36,10 @@ void ReadKoosurf(Model& m) {
     Grid& g = m.grid;
     const Parameters& p = m.par;
 
-    std::optional<FormattedReader> file = openInput(m, "koosurf");
-    if (!file) failWith(m, "Error, can not open koosurf file\n", -4);
+    const FileAtWork atWork(m, "koosurf");
+    std::string unopened;
+    std::optional<FormattedReader> file = openInputOrWhy(m, "koosurf", unopened);
+    if (!file) failWith(m, withReason("Error, can not open koosurf file\n", unopened), -4);
     int maxI = 0, maxJ = 0;
     forEachLine(*file, [&](const Line& l) {
         maxI = std::max(maxI, l.i);

@@ -78,7 +78,7 @@ void writeAlldataFile(TextFile& f, const Model& m) {
 void WriteAlldata(Model& m) {
     const std::string name = FirstFreeSeriesName(m, "alldata.", 0);
     // The series never overwrites a state file: when every number is taken, nothing is written.
-    if (isReadableFile(m.run.file(name))) {
+    if (SeriesNameTaken(m, name)) {
         logf(m, "Error: can not write the alldata file: the files alldata.0 to '%s' all exist\n", name.c_str());
         setStatus(m, "have not written the alldata file");
         return;

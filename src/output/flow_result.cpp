@@ -257,8 +257,8 @@ void readBinary(Model& m) {
         setStatus(m, kReadError);
         endProcess(m, -4);
     };
-    std::string refusal;
-    std::optional<FormattedReader> in = FormattedReader::openBytes(m.run.file(name), expected, refusal);
+    std::string refusal, unopened;
+    std::optional<FormattedReader> in = FormattedReader::openBytes(m.run.file(name), expected, refusal, &unopened);
     if (!in && !refusal.empty()) {
         std::error_code ec;
         const std::uintmax_t size = std::filesystem::file_size(m.run.file(name), ec);
@@ -270,7 +270,7 @@ void readBinary(Model& m) {
     }
     if (!in) {
         setStatus(m, "cannot open file 'resultb' ");
-        logText(m, " cannot open file 'resultb' for reading ");
+        logText(m, withReason(" cannot open file 'resultb' for reading ", unopened));
         endProcess(m, -3);
     }
     const std::string_view bytes = in->text();

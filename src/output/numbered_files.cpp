@@ -1,5 +1,7 @@
 #include "output/numbered_files.h"
 
+#include <filesystem>
+
 #include "runcontrol/formatted_reader.h"
 #include "model/model.h"
 
@@ -23,9 +25,14 @@ std::string FirstFreeSeriesName(const std::function<bool(const std::string&)>& t
     }
 }
 
+bool SeriesNameTaken(const Model& m, const std::string& name) {
+    std::error_code ec;
+    return std::filesystem::is_regular_file(m.run.file(name), ec);
+}
+
 std::string FirstFreeSeriesName(const Model& m, std::string_view prefix, int width, std::string_view suffix) {
-    return FirstFreeSeriesName([&m](const std::string& name) { return isReadableFile(m.run.file(name)); }, prefix,
-                               width, suffix);
+    return FirstFreeSeriesName([&m](const std::string& name) { return SeriesNameTaken(m, name); }, prefix, width,
+                               suffix);
 }
 
 bool InterimResultsOn(const Model& m) { return m.par.ResultInterval != 0 || m.par.ResultFromIter != 0; }

@@ -14,7 +14,12 @@ struct Model;
 // than the width are written in full.
 std::string SeriesName(std::string_view prefix, int n, int width, std::string_view suffix = {});
 
-// The first name of the series, counting from 0, that cannot be opened for reading in the run's
+// True when a file of the series by `name` is there in the run's directory: a regular file, also
+// one the user may not read, which the series never writes over. A folder or a pipe by the name
+// is no file of the series: writing it fails and ends the run naming it.
+bool SeriesNameTaken(const Model& m, const std::string& name);
+
+// The first name of the series, counting from 0, that is not taken (SeriesNameTaken) in the run's
 // directory. The search stops at number 999999, whose name is used whether or not it exists.
 std::string FirstFreeSeriesName(const Model& m, std::string_view prefix, int width, std::string_view suffix = {});
 // The same search with `taken` telling whether a name is in use.

@@ -174,8 +174,9 @@ void placeBlock(Model& m, const BlockFile& f, int o) {
 BlockImport addNestedBlock(Model& m, int level, const char* blockName, const char* adviceName) {
     Grid& g = m.grid;
     Parameters& p = m.par;
-    std::optional<FormattedReader> r = openInput(m, blockName);
-    if (!r) return refused(m, format("Error, can not open %s file\n", blockName));
+    std::string unopened;
+    std::optional<FormattedReader> r = openInputOrWhy(m, blockName, unopened);
+    if (!r) return refused(m, withReason(format("Error, can not open %s file\n", blockName), unopened));
     BlockFile f;
     if (auto e = readNestedFile(*r, blockName, f)) return refused(m, *e);
 
@@ -268,8 +269,9 @@ void WriteKoosurfMpi(Model& m) {
 BlockImport AddBlockFromKoosurf(Model& m) {
     const Parameters& p = m.par;
     const std::string name = p.MpiNumber != 0 ? format("koosurf.mpi%d", p.MpiNumber) : std::string("koosurf");
-    std::optional<FormattedReader> r = openInput(m, name);
-    if (!r) return refused(m, format("Error, can not open %s file\n", name.c_str()));
+    std::string unopened;
+    std::optional<FormattedReader> r = openInputOrWhy(m, name, unopened);
+    if (!r) return refused(m, withReason(format("Error, can not open %s file\n", name.c_str()), unopened));
     BlockFile f;
     if (auto e = readPlainFile(*r, name, f)) return refused(m, *e);
 

@@ -41,6 +41,7 @@ std::vector<double> readCellTable(Model& m, FormattedReader& r, const std::strin
 // True when the file was there and read.
 bool readCompres(Model& m) {
     const int components = m.par.NoComponents, cells = m.grid.NoCells;
+    const FileAtWork atWork(m, "compres");
     std::optional<FormattedReader> r = openInput(m, "compres");
     if (!r) {
         setStatus(m, "could not open 'compres' file ");
@@ -61,6 +62,7 @@ bool readCompres(Model& m) {
 bool readCon2res(Model& m) {
     const int sizes = m.par.NoSizes, cells = m.grid.NoCells;
     const std::string name = partitionName(m, "con2res");
+    const FileAtWork atWork(m, name);
     std::optional<FormattedReader> r = openInput(m, name);
     if (!r) {
         setStatus(m, format("have not used file '%s' ", name.c_str()));
@@ -101,6 +103,7 @@ int readFracresFile(Model& m) {
     const Parameters& p = m.par;
     Grid& g = m.grid;
     const std::string name = partitionName(m, "fracres");
+    const FileAtWork atWork(m, name);
     std::optional<FormattedReader> r = openInput(m, name);
     if (!r) {
         setStatus(m, format("cannot open file %s ", name.c_str()));

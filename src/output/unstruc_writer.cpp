@@ -269,7 +269,7 @@ void WriteUnstrucNumbered(Model& m) {
 
     const std::string name = FirstFreeSeriesName(m, "unstruc.", 0);
     // The series never overwrites: when every number is taken, nothing is written.
-    if (isReadableFile(m.run.file(name))) {
+    if (SeriesNameTaken(m, name)) {
         logf(m, "Error: can not write the grid of iteration %d: the files unstruc.0 to '%s' all exist\n", m.run.Iter,
              name.c_str());
         return;

@@ -373,6 +373,7 @@ void InitialRunThread(Model* m, StartupOutcome* outcome, const TaskEntryPoints* 
     } catch (const ProcessEnd& e) {
         outcome->processEnded = true;
         outcome->exitCode = e.code;
+        outcome->file = e.file;
     } catch (const std::bad_alloc&) {
         reportUnexpectedError(*m, *outcome, "out of memory");
     } catch (const std::exception& e) {

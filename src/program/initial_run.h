@@ -71,6 +71,9 @@ struct StartupOutcome {
     StartupEnd end = StartupEnd::Finished;
     bool processEnded = false;  // a ProcessEnd was raised: the process is to end with exitCode
     int exitCode = 0;
+    // The file of the case that caused the end (ProcessEnd::file), empty for other ends: the
+    // desktop program shows such an end in a box and goes on.
+    std::string file;
     // Why the worker stopped when it did not finish and did not end the process: the status text
     // of an early return, the report of an unexpected error.
     std::string message;

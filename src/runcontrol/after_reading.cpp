@@ -22,9 +22,12 @@ void checkBedFractionsGiven(Model& m) {
     Parameters& p = m.par;
     if (p.NoNDataSets != 0) return;
     const std::string name = p.MpiNumber != 0 ? format("fracres.mpi%d", p.MpiNumber) : "fracres";
-    if (isReadableFile(m.run.file(name))) p.NoNDataSets = -1;
+    const bool needed = p.TransientSediment > 0 && p.NoSizes > 1;
+    // Where the run needs the fractions, a "fracres" that is there but cannot be opened is refused
+    // with its reason, not taken for one that is missing.
+    if (needed ? inputIsThere(m, name) : isReadableFile(m.run.file(name))) p.NoNDataSets = -1;
     // These combinations stop the run before it starts; the exit code says it did not run.
-    if (p.NoNDataSets == 0 && p.TransientSediment > 0 && p.NoSizes > 1)
+    if (p.NoNDataSets == 0 && needed)
         failWith(m,
                  "For sediment computations (F 37) it is necessary to specify N data sets\n"
                  "in the control file, or use a 'fracres' file with an 'O' in the F 2 data set\n",
@@ -158,9 +161,11 @@ void verticalRangeFromGeodata(Model& m) {
 }
 
 void readBDataSets(Model& m) {
-    auto in = openInput(m, "control", kControlFileBytes);
+    std::string unopened;
+    auto in = openInputOrWhy(m, "control", unopened, kControlFileBytes);
     if (!in) {
         setStatus(m, "cannot open file 'control' ");
+        logText(m, withReason("Error, cannot open file 'control'\n", unopened.empty() ? std::string("it is gone") : unopened));
         endProcess(m, -3);
     }
     for (int looked = 0; looked < kSecondPassCharacters; ++looked) {

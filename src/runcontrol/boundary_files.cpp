@@ -88,6 +88,7 @@ void readCyclicFile(Model& m) {
         if (t->size() < levels) t->resize(levels, 0.0);
     if (bc.CyclicInflow != 0 || m.par.MetricOption174 <= 0) return;
 
+    const FileAtWork atWork(m, "cyclic");
     auto in = openInput(m, "cyclic");
     if (!in) {
         logText(m, "Have not used cyclic file\n");
@@ -106,6 +107,7 @@ void readCyclicFile(Model& m) {
 
 void readInflowFile(Model& m) {
     BoundaryState& bc = m.bc;
+    const FileAtWork atWork(m, "inflow");
     auto in = openInput(m, "inflow");
     if (!in) {
         logText(m, "Have not used inflow file\n");
@@ -152,6 +154,7 @@ void resetTimeoRecords(Model& m) {
 
 void readInspaceFile(Model& m) {
     BoundaryState& bc = m.bc;
+    const FileAtWork atWork(m, "inspace");
     auto in = openInput(m, "inspace");
     if (!in) return;
     // The A data set can only stand at the very start; any other first character is passed over.

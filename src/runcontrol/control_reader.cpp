@@ -253,10 +253,11 @@ void kread(Model& m) {
         endProcess(m, -3);
     }
     // 2. The control file.
-    auto control = openInput(m, "control", kControlFileBytes);
+    std::string unopened;
+    auto control = openInputOrWhy(m, "control", unopened, kControlFileBytes);
     if (!control) {
         setStatus(m, "cannot open file 'control' ");
-        logText(m, "Error, cannot open file 'control'\n");
+        logText(m, withReason("Error, cannot open file 'control'\n", unopened));
         endProcess(m, -4);
     }
     // 3. Status lines and the head of the log.

@@ -87,7 +87,13 @@ int openRegularFile(const std::filesystem::path& file, std::string& why) {
     // The name is looked at before it is opened: a pipe or a device is never opened at all.
     struct stat st {};
     if (::stat(file.c_str(), &st) != 0) {
-        why = std::strerror(errno);
+        const int e = errno;
+        struct stat link {};
+        // A link whose target is not there names no file, but the link itself is the user's.
+        if (e == ENOENT && ::lstat(file.c_str(), &link) == 0 && S_ISLNK(link.st_mode))
+            why = "a symbolic link to a file that is not there";
+        else
+            why = std::strerror(e);
         return -1;
     }
     if (!S_ISREG(st.st_mode)) {
@@ -110,6 +116,12 @@ int openRegularFile(const std::filesystem::path& file, std::string& why) {
     return fd;
 }
 
+bool nameIsThere(const std::filesystem::path& file) {
+    struct stat st {};
+    if (::lstat(file.c_str(), &st) == 0) return true;
+    return errno != ENOENT && errno != ENOTDIR;
+}
+
 bool isReadableFile(const std::filesystem::path& file) {
     std::string why;
     const Descriptor d{openRegularFile(file, why)};
@@ -124,14 +136,19 @@ FormattedReader::FormattedReader(std::string bytes) {
 
 namespace {
 
-// Opens and reads `file` for the reader's buffer: false for a file that is missing or not a regular
-// file (refusal empty), and for one that is refused (refusal saying why).
+// Opens and reads `file` for the reader's buffer: false for a file that is missing or cannot be
+// opened (refusal empty; `unopened`, where given, gets the reason when the name is there), and for
+// one that is refused (refusal saying why).
 bool load(const std::filesystem::path& file, std::uint64_t maxBytes, bool text, std::shared_ptr<const void>& hold,
-          std::string_view& buf, std::string& refusal) {
+          std::string_view& buf, std::string& refusal, std::string* unopened) {
     refusal.clear();
+    if (unopened) unopened->clear();
     std::string why;
     const Descriptor d{openRegularFile(file, why)};
-    if (d.fd < 0) return false;
+    if (d.fd < 0) {
+        if (unopened && nameIsThere(file)) *unopened = why.empty() ? std::string("it could not be opened") : why;
+        return false;
+    }
     struct stat st {};
     if (::fstat(d.fd, &st) != 0) return false;
     const auto size = static_cast<std::uint64_t>(st.st_size);
@@ -151,16 +168,16 @@ std::optional<FormattedReader> FormattedReader::open(const std::filesystem::path
 }
 
 std::optional<FormattedReader> FormattedReader::openBytes(const std::filesystem::path& file, std::uint64_t maxBytes,
-                                                          std::string& refusal) {
+                                                          std::string& refusal, std::string* unopened) {
     FormattedReader r;
-    if (!load(file, maxBytes, false, r.hold_, r.buf_, refusal)) return std::nullopt;
+    if (!load(file, maxBytes, false, r.hold_, r.buf_, refusal, unopened)) return std::nullopt;
     return r;
 }
 
 std::optional<FormattedReader> FormattedReader::openText(const std::filesystem::path& file, std::uint64_t maxBytes,
-                                                         std::string& refusal) {
+                                                         std::string& refusal, std::string* unopened) {
     FormattedReader r;
-    if (!load(file, maxBytes, true, r.hold_, r.buf_, refusal)) return std::nullopt;
+    if (!load(file, maxBytes, true, r.hold_, r.buf_, refusal, unopened)) return std::nullopt;
     return r;
 }
 

@@ -41,13 +41,16 @@ public:
     static std::optional<FormattedReader> open(const std::filesystem::path& file);
 
     // As open, but refuses a file larger than maxBytes before a byte of it is read, and a file
-    // that shrinks while it is read: nullopt with `refusal` saying why (empty for a missing file).
+    // that shrinks while it is read: nullopt with `refusal` saying why (empty for a file that is
+    // missing or cannot be opened). Where `unopened` is given, it tells the two apart: empty for a
+    // name that is not there, the reason for one that is there but cannot be opened ("Permission
+    // denied", "not a regular file" for a folder, a pipe or a device, a link to nothing, a loop).
     static std::optional<FormattedReader> openBytes(const std::filesystem::path& file, std::uint64_t maxBytes,
-                                                    std::string& refusal);
+                                                    std::string& refusal, std::string* unopened = nullptr);
 
     // As openBytes, and refuses a file with a byte that is not text (nonTextByte).
     static std::optional<FormattedReader> openText(const std::filesystem::path& file, std::uint64_t maxBytes,
-                                                   std::string& refusal);
+                                                   std::string& refusal, std::string* unopened = nullptr);
 
     // The first byte of `bytes` that no text file holds: a NUL or another control character than
     // tab, line feed, vertical tab, form feed, carriage return and the end-of-file mark 0x1A, or
@@ -119,8 +122,14 @@ private:
 // The one way a file is opened for reading: the name is looked at first and only a regular file is
 // opened, without waiting (a pipe or a device by the name of an input is neither opened nor read,
 // and a name swapped for one in between is refused on the descriptor). Returns a descriptor that
-// the caller closes, or -1 with `why` ("not a regular file", or the system's reason).
+// the caller closes, or -1 with `why` ("not a regular file", "a symbolic link to a file that is
+// not there", or the system's reason).
 int openRegularFile(const std::filesystem::path& file, std::string& why);
+
+// True when there is anything by the name: a file of any kind, a folder, or a link (also one to
+// nothing or in a loop), and where the folder cannot be searched to tell. False only when no such
+// name is there.
+bool nameIsThere(const std::filesystem::path& file);
 
 // True when the path names a regular file that can be opened for reading: the test of the readers
 // that only ask whether an input file is there.

@@ -1,5 +1,7 @@
 #include "runcontrol/input_file.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <string>
 
@@ -19,14 +21,49 @@ std::uint64_t inputByteLimit(const Model& m) {
     return std::max(kFloor, items > UINT64_MAX / kPerItem ? UINT64_MAX : items * kPerItem);
 }
 
-std::optional<FormattedReader> openInput(Model& m, std::string_view name, std::uint64_t maxBytes) {
-    std::string refusal;
-    auto r = FormattedReader::openText(m.run.file(name), maxBytes == 0 ? inputByteLimit(m) : maxBytes, refusal);
-    if (r || refusal.empty()) return r;
+namespace {
+
+[[noreturn]] void refuse(Model& m, std::string_view name, const std::string& why) {
     const std::string shown(name);
     setStatus(m, inputRefusedStatus(name));
-    logf(m, "Error: the file '%s' cannot be read: %s\n", shown.c_str(), refusal.c_str());
-    endProcess(m, kExitInputRefused);
+    logf(m, "Error: the file '%s' cannot be read: %s\n", shown.c_str(), why.c_str());
+    endOnFile(m, name, kExitInputRefused);
+}
+
+}  // namespace
+
+std::optional<FormattedReader> openInputOrWhy(Model& m, std::string_view name, std::string& unopened,
+                                              std::uint64_t maxBytes) {
+    std::string refusal;
+    auto r = FormattedReader::openText(m.run.file(name), maxBytes == 0 ? inputByteLimit(m) : maxBytes, refusal,
+                                       &unopened);
+    if (r || refusal.empty()) return r;
+    refuse(m, name, refusal);
+}
+
+std::optional<FormattedReader> openInput(Model& m, std::string_view name, std::uint64_t maxBytes) {
+    std::string unopened;
+    auto r = openInputOrWhy(m, name, unopened, maxBytes);
+    if (!r && !unopened.empty()) refuse(m, name, unopened);
+    return r;
+}
+
+bool inputIsThere(Model& m, std::string_view name) {
+    std::string why;
+    const int fd = openRegularFile(m.run.file(name), why);
+    if (fd >= 0) {
+        ::close(fd);
+        return true;
+    }
+    if (nameIsThere(m.run.file(name))) refuse(m, name, why);
+    return false;
+}
+
+std::string withReason(std::string_view text, const std::string& why) {
+    if (why.empty()) return std::string(text);
+    std::size_t end = text.size();
+    while (end > 0 && text[end - 1] == '\n') --end;
+    return std::string(text.substr(0, end)) + ": " + why + std::string(text.substr(end));
 }
 
 std::string inputRefusedStatus(std::string_view name) { return "cannot read file '" + std::string(name) + "' "; }

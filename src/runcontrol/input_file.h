@@ -1,6 +1,7 @@
 // Opening an input file of the case for one of the text readers: a file that is missing is
-// reported as missing; a file larger than its format can hold for the run's grid and capacities,
-// or one with a byte that is not text, ends the run with its message and kExitInputRefused.
+// reported as missing; one that is there but cannot be opened, a file larger than its format can
+// hold for the run's grid and capacities, or one with a byte that is not text, ends the run with its
+// message and kExitInputRefused (or the reader's own code, with the reason, for a needed file).
 #pragma once
 
 #include <cstddef>
@@ -31,12 +32,27 @@ constexpr std::uint64_t kNoInputSizeLimit = UINT64_MAX;
 // cell, a surface, a point or a grid node a kilobyte; a larger file holds nothing a run can use.
 std::uint64_t inputByteLimit(const Model& m);
 
-// Opens the input file `name` of the working directory. nullopt when it is missing (not there,
-// not a regular file, unreadable). A file with more than maxBytes bytes (0: inputByteLimit), or
-// with a byte that is not text, ends the process with kExitInputRefused after the status text
-// "cannot read file '<name>' " and the line "Error: the file '<name>' cannot be read: <why>" in
-// "boogie" (which vemto-batch prints on stderr).
+// Opens the input file `name` of the working directory. nullopt when it is missing (no such name).
+// A file that is there but cannot be opened (no permission, a folder, a pipe, a device, a link to
+// nothing or in a loop) is the user's and is never taken as missing: it ends the process with
+// kExitInputRefused, as a file with more than maxBytes bytes (0: inputByteLimit) or with a byte
+// that is not text does, after the status text "cannot read file '<name>' " and the line "Error:
+// the file '<name>' cannot be read: <why>" in "boogie" (which vemto-batch prints on stderr).
 std::optional<FormattedReader> openInput(Model& m, std::string_view name, std::uint64_t maxBytes = 0);
+
+// As openInput, for an input whose reader ends the run with a code of its own when the file is not
+// there: nullopt also for a file that is there but cannot be opened, with `unopened` the reason
+// (empty when the file is missing), so that the reader's own message and code can give it.
+std::optional<FormattedReader> openInputOrWhy(Model& m, std::string_view name, std::string& unopened,
+                                              std::uint64_t maxBytes = 0);
+
+// True when the input file `name` is there and can be opened; false when it is missing; a file
+// that is there but cannot be opened is refused as openInput refuses it.
+bool inputIsThere(Model& m, std::string_view name);
+
+// A reader's message of a file it needs and could not open, with the reason where there is one:
+// "<text>: <why>" before the line ends of `text`; `text` as it stands when `why` is empty.
+std::string withReason(std::string_view text, const std::string& why);
 
 // The status text of openInput's refusal of the file `name`: "cannot read file '<name>' ".
 std::string inputRefusedStatus(std::string_view name);

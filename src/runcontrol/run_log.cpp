@@ -160,7 +160,7 @@ void appendToLastLog(std::string_view text) noexcept {
 
 void endProcess(Model& m, int code) {
     m.run.log.close();
-    throw ProcessEnd{code};
+    throw ProcessEnd{code, m.run.FileAtWork};
 }
 
 void endOrDefer(Model& m, int code) {
@@ -214,5 +214,16 @@ void failWith(Model& m, std::string_view text, int code) {
     logText(m, text);
     endProcess(m, code);
 }
+
+void endOnFile(Model& m, std::string_view file, int code) {
+    m.run.log.close();
+    throw ProcessEnd{code, std::string(file)};
+}
+
+FileAtWork::FileAtWork(Model& m, std::string_view name) : m_(m), before_(std::move(m.run.FileAtWork)) {
+    m_.run.FileAtWork = name;
+}
+
+FileAtWork::~FileAtWork() { m_.run.FileAtWork = std::move(before_); }
 
 }  // namespace vemto

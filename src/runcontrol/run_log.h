@@ -13,9 +13,12 @@ namespace vemto {
 struct Model;
 
 // Thrown by endProcess; caught by vemto-batch, the worker threads and the tests. Carries the exit
-// code that ends the process.
+// code that ends the process and, for an end caused by a file of the case (an input that is missing,
+// cannot be opened or does not read, a file that cannot be made), that file's name: the desktop
+// program ends only the computation on such an end.
 struct ProcessEnd {
     int code;
+    std::string file{};
 };
 
 class RunLog {
@@ -97,6 +100,25 @@ void logOnceAndEnd(Model& m, std::string_view text, int code);
 
 // Appends the text to the log, then ends the process with the code.
 [[noreturn]] void failWith(Model& m, std::string_view text, int code);
+
+// As endProcess, for an end caused by the file `file` of the case.
+[[noreturn]] void endOnFile(Model& m, std::string_view file, int code);
+
+// While it lives, the ends of the process are ones caused by the file `name` (ProcessEnd::file):
+// held by the readers of the input files and the writers of the files a computation opens, so that
+// the desktop program ends only the computation on a file that is missing, cannot be opened or does
+// not read. The file held before is restored at the end of the scope.
+class FileAtWork {
+public:
+    FileAtWork(Model& m, std::string_view name);
+    ~FileAtWork();
+    FileAtWork(const FileAtWork&) = delete;
+    FileAtWork& operator=(const FileAtWork&) = delete;
+
+private:
+    Model& m_;
+    std::string before_;
+};
 
 // Formats like printf into a std::string ("C" numeric locale is the process default).
 std::string format(const char* fmt, ...) __attribute__((format(printf, 1, 2)));

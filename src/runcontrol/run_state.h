@@ -70,6 +70,9 @@ struct RunState {
     // Directory that every file name of the run is resolved against.
     std::filesystem::path dir = ".";
     RunLog log;
+    // The file of the case that the reader or writer at work handles (FileAtWork): an end of the
+    // process meanwhile is one caused by that file.
+    std::string FileAtWork;
 
     SharedText StatusText{199};     // status text of the views (200 characters with the end)
     SharedText RoutineText{199};    // second status line: the running routine

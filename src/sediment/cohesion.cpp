@@ -24,9 +24,11 @@ void ReadCohesion(Model& m) {
         });
     }
     if (p.CohesionOption != 2) return;
-    std::optional<FormattedReader> file = openInput(m, "cohesion");
+    const FileAtWork atWork(m, "cohesion");
+    std::string unopened;
+    std::optional<FormattedReader> file = openInputOrWhy(m, "cohesion", unopened);
     if (!file) {
-        logText(m, "Could not open file 'cohesion'\n");
+        logText(m, withReason("Could not open file 'cohesion'\n", unopened));
         endProcess(m, -20);
     }
     FormattedReader& r = *file;

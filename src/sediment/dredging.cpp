@@ -60,12 +60,17 @@ void readPlan(Model& m, FormattedReader& in) {
 void Dredging(Model& m) {
     MorphologyExtrasState& x = m.morph;
     if (x.DredgeLast == -1) {
-        std::optional<FormattedReader> in = openInput(m, "bagger");
-        if (!in) failWith(m, "Could not open 'baggger' file\n", -8);
-        TextFile res(m.run.file("bag_res"));
-        if (!res) failWith(m, "Could not open 'bag_res' file\n", -9);
-        res.printf("Time [sec], Volume [m3]\n\n");
-        closeOrEnd(m, res, "bag_res", -3);
+        const FileAtWork atWork(m, "bagger");
+        std::string unopened;
+        std::optional<FormattedReader> in = openInputOrWhy(m, "bagger", unopened);
+        if (!in) failWith(m, withReason("Could not open 'baggger' file\n", unopened), -8);
+        {
+            const FileAtWork results(m, "bag_res");
+            TextFile res(m.run.file("bag_res"));
+            if (!res) failWith(m, withReason("Could not open 'bag_res' file\n", res.reason()), -9);
+            res.printf("Time [sec], Volume [m3]\n\n");
+            closeOrEnd(m, res, "bag_res", -3);
+        }
         readPlan(m, *in);
     }
     const Grid& g = m.grid;
@@ -83,8 +88,9 @@ void Dredging(Model& m) {
                     m.bed.Bmove[g.pointbed(i, j)] += dz;
                     V += dz;
                 }
+        const FileAtWork results(m, "bag_res");
         TextFile res(m.run.file("bag_res"), "a");
-        if (!res) failWith(m, "Could not open 'bag_res' file\n", -10);
+        if (!res) failWith(m, withReason("Could not open 'bag_res' file\n", res.reason()), -10);
         res.printf("%lf %lf\n", now, V);
         closeOrEnd(m, res, "bag_res", -3);
     }

@@ -34,6 +34,7 @@ double partnerMean(const Grid& g, long i, long j, int s, int k) {
 
 // Reads "wlinit" when it exists; false when it does not.
 bool readWlinit(Model& m) {
+    const FileAtWork atWork(m, "wlinit");
     std::optional<FormattedReader> in = openInput(m, "wlinit");
     if (!in) return false;
     Grid& g = m.grid;

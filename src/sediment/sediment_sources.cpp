@@ -229,7 +229,7 @@ void inspaceInflow(Model& m, const Target& t) {
             if (cin > 1.0 || cin < -1e-7) {
                 logf(m, "Probable error in inspace file. Concentration for size %d is %lg\n", t.k, cin);
                 logf(m, "Location xyz coordinates: (%lf,%lf,%lf)", X, Y, g.Czcenter[c]);
-                endProcess(m, -1);
+                endOnFile(m, "inspace", -1);
             }
             addInflow(m, t, c, rate, cin * inspaceSizeFactor(m, t.k));
         }

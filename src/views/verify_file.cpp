@@ -6,8 +6,10 @@ namespace vemto {
 
 VerifyTable ReadVerifyFile(const std::filesystem::path& file, std::string& refusal) {
     VerifyTable t;
-    std::string why;
-    auto in = FormattedReader::openText(file, kVerifyFileBytes, why);
+    std::string why, unopened;
+    auto in = FormattedReader::openText(file, kVerifyFileBytes, why, &unopened);
+    // A file that is there but cannot be opened is refused as one that does not read.
+    if (why.empty()) why = unopened;
     refusal = why.empty() ? std::string() : "Error: the file '" + file.filename().string() + "' cannot be read: " + why;
     if (!in) return t;
     for (int pass = 0; pass < 6000 && static_cast<int>(t.records.size()) < kMaxVerifyRecords; ++pass) {

@@ -332,8 +332,8 @@ TEST(EditorFiles, AGridThatDidNotReadInFullRefusesTheCommandsThatNeedIt) {
     EXPECT_TRUE(dir.exists("control.new"));
 }
 
-// A reader that finds no file is no error, but says so: a warning that names the file and why
-// (missing, a folder), and the model stays as it was.
+// A reader that finds no file is no error, but says so: a warning that names the file and why, and
+// the model stays as it was. A folder by the name is there but cannot be read: a box with the reason.
 TEST(EditorFiles, ReadersThatFindNoFileWarn) {
     test::ScratchDir dir;
     Model m;
@@ -348,22 +348,24 @@ TEST(EditorFiles, ReadersThatFindNoFileWarn) {
     EXPECT_EQ(m.grid.IncompleteFrom, "");
     std::filesystem::create_directory(dir.path() / "result");
     out = fileCommand(m, v, 32825);
-    EXPECT_EQ(out.warnings, std::vector<std::string>{"Warning: the file 'result' was not read: not a regular file"});
-    EXPECT_TRUE(out.failures.empty());
+    EXPECT_TRUE(out.warnings.empty());
+    EXPECT_EQ(out.failures, std::vector<std::string>{"Error: the file 'result' cannot be read: not a regular file"});
 }
 
-// "Read alldata file" without an "alldata" to read (none, a folder, a pipe) is no error, but a
-// warning names the file and why; the model stays as it was.
+// "Read alldata file" without an "alldata" to read is no error, but a warning names the file and
+// why; a folder or a pipe by the name is there but cannot be read: the box gives the reason. The
+// model stays as it was.
 TEST(EditorFiles, ReadAlldataWithoutTheFileWarns) {
     struct Case {
         const char* name;
         std::function<void(const std::filesystem::path&)> make;
-        const char* why;
+        const char* box;
     };
+    const std::string refused = "Error: the file 'alldata' cannot be read: not a regular file";
     const Case cases[] = {
-        {"none", [](const std::filesystem::path&) {}, "No such file or directory"},
-        {"a folder", [](const std::filesystem::path& f) { std::filesystem::create_directory(f); }, "not a regular file"},
-        {"a pipe", [](const std::filesystem::path& f) { ::mkfifo(f.c_str(), 0644); }, "not a regular file"},
+        {"none", [](const std::filesystem::path&) {}, "Warning: the file 'alldata' was not read: No such file or directory"},
+        {"a folder", [](const std::filesystem::path& f) { std::filesystem::create_directory(f); }, refused.c_str()},
+        {"a pipe", [](const std::filesystem::path& f) { ::mkfifo(f.c_str(), 0644); }, refused.c_str()},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -375,7 +377,7 @@ TEST(EditorFiles, ReadAlldataWithoutTheFileWarns) {
         ASSERT_EQ(test::endCodeOf(m, kread), std::nullopt);
         c.make(dir.path() / "alldata");
         const FileOutcome out = fileCommand(m, v, 33117);
-        EXPECT_EQ(out.warnings, std::vector<std::string>{std::string("Warning: the file 'alldata' was not read: ") + c.why});
+        EXPECT_EQ(out.warnings, std::vector<std::string>{c.box});
         EXPECT_TRUE(out.failures.empty());
         EXPECT_FALSE(out.exits);
         EXPECT_EQ(m.input.AlldataRead, 0);
@@ -587,8 +589,8 @@ TEST(EditorFiles, BedLevelsThatCannotReadOrWriteEndTheCommandNotTheProgram) {
     const Case cases[] = {
         {"no geodata file", [](const test::ScratchDir&) {}, "Could not open 'geodata' file: No such file or directory", ""},
         {"geodata a folder",
-         [](const test::ScratchDir& d) { std::filesystem::create_directory(d.path() / "geodata"); },
-         "Could not open 'geodata' file: not a regular file", ""},
+         [](const test::ScratchDir& d) { std::filesystem::create_directory(d.path() / "geodata"); }, "",
+         "Error: the file 'geodata' cannot be read: not a regular file"},
         {"boogie.bed a folder",
          [](const test::ScratchDir& d) {
              d.write("geodata", "E 0 0 1\nE 1 1 1\nZ\n");
@@ -718,6 +720,44 @@ TEST(EditorFiles, EveryReaderRefusesABadFileWithABoxAndKeepsTheModel) {
             EXPECT_EQ(boxes[0].find(bad.box(r.file)), 0u) << boxes[0];
             EXPECT_EQ(modelValues(m), before);
             EXPECT_EQ(m.grid.IncompleteFrom, "");
+            EXPECT_EQ(v.display.ShowGeodata, 0);
+        }
+    }
+
+    // A file that is there but cannot be read (a folder, a FIFO, a link to nothing): one box that
+    // names the file and gives the reason, never the status of a missing file.
+    const std::pair<const char*, std::function<void(const std::filesystem::path&)>> unreadable[] = {
+        {"not a regular file", [](const std::filesystem::path& f) { std::filesystem::create_directory(f); }},
+        {"not a regular file", [](const std::filesystem::path& f) { ASSERT_EQ(::mkfifo(f.c_str(), 0644), 0); }},
+        {"a symbolic link to a file that is not there",
+         [](const std::filesystem::path& f) { std::filesystem::create_symlink(f.parent_path() / "gone", f); }},
+    };
+    for (const Reader& r : readers) {
+        for (const auto& [why, make] : unreadable) {
+            SCOPED_TRACE(std::to_string(r.command) + " " + r.file + ", " + why);
+            auto run = channelGrid();
+            Model& m = *run->m;
+            ViewState v;
+            r.setup(m);
+            m.grid.GridX(6, 6) += 0.5;
+            const std::vector<double> before = modelValues(m);
+            std::filesystem::remove(run->dir.path() / r.file);
+            make(run->dir.path() / r.file);
+            std::vector<std::string> boxes;
+            if (r.command == 0) {
+                std::string refusal;
+                EXPECT_TRUE(ReadVerifyFile(run->dir.path() / r.file, refusal).records.empty());
+                if (!refusal.empty()) boxes.push_back(refusal);
+            } else {
+                const FileOutcome out = fileCommand(m, v, r.command);
+                EXPECT_FALSE(out.exits);
+                boxes = out.warnings;
+                boxes.insert(boxes.end(), out.failures.begin(), out.failures.end());
+            }
+            ASSERT_EQ(boxes.size(), 1u) << m.run.StatusText.get();
+            EXPECT_NE(boxes[0].find(r.file), std::string::npos) << boxes[0];
+            EXPECT_NE(boxes[0].find(why), std::string::npos) << boxes[0];
+            EXPECT_EQ(modelValues(m), before);
             EXPECT_EQ(v.display.ShowGeodata, 0);
         }
     }

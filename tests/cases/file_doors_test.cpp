@@ -151,10 +151,10 @@ TEST(FileDoors, EveryInputByItsNameEndsAsTheExitCodesSay) {
     const std::string nulIn = "cannot be read: byte 0x00 at line 2, column 4 is not text";
     const Row rows[] = {
         {"a pipe as control", "", [](const ScratchDir& d) { ASSERT_EQ(::mkfifo((d.path() / "control").c_str(), 0644), 0); },
-         -4, "Error, cannot open file 'control'\n", "\"control\" in "},
+         -4, "Error, cannot open file 'control': not a regular file\n", "\"control\" in "},
         {"control a link to /dev/zero", "",
          [](const ScratchDir& d) { fs::create_symlink("/dev/zero", d.path() / "control"); }, -4,
-         "Error, cannot open file 'control'\n", "\"control\" in "},
+         "Error, cannot open file 'control': not a regular file\n", "\"control\" in "},
         {"a control of 1 GiB", "",
          [](const ScratchDir& d) {
              d.write("control", kChannel + "F 206 4\nF 2 UX\n");
@@ -643,6 +643,120 @@ TEST(FileDoors, AFolderThatCannotBeLockedIsRunWithAWarning) {
     EXPECT_EQ(test::readFile(err), "vemto: " + warning);
     const std::string log = dir.read("boogie");
     EXPECT_EQ(log.substr(log.size() - std::min(log.size(), warning.size() + 20)), warning + "the computation ran\n");
+}
+
+}  // namespace
+}  // namespace vemto
+
+namespace vemto {
+namespace {
+
+// The ways an input can be there without being a file the run can read.
+enum class Unreadable { NoPermission, Folder, Pipe, LinkToDevice, LinkToNothing, LinkLoop };
+
+struct UnreadableKind {
+    Unreadable kind;
+    const char* what;
+    const char* why;  // the reason the run gives
+};
+
+const UnreadableKind kUnreadable[] = {
+    {Unreadable::NoPermission, "a file the user may not read", "Permission denied"},
+    {Unreadable::Folder, "a folder", "not a regular file"},
+    {Unreadable::Pipe, "a FIFO", "not a regular file"},
+    {Unreadable::LinkToDevice, "a link to /dev/zero", "not a regular file"},
+    {Unreadable::LinkToNothing, "a link to nothing", "a symbolic link to a file that is not there"},
+    {Unreadable::LinkLoop, "a link to itself", "Too many levels of symbolic links"},
+};
+
+void makeUnreadable(const ScratchDir& dir, const std::string& name, Unreadable kind) {
+    const fs::path file = dir.path() / name;
+    fs::remove(file);
+    switch (kind) {
+    case Unreadable::NoPermission:
+        dir.write(name, "1 2 3\n");
+        fs::permissions(file, fs::perms::none);
+        break;
+    case Unreadable::Folder: fs::create_directory(file); break;
+    case Unreadable::Pipe: ASSERT_EQ(::mkfifo(file.c_str(), 0644), 0); break;
+    case Unreadable::LinkToDevice: fs::create_symlink("/dev/zero", file); break;
+    case Unreadable::LinkToNothing: fs::create_symlink(dir.path() / "no such file", file); break;
+    case Unreadable::LinkLoop: fs::create_symlink(file, file); break;
+    }
+}
+
+// vemto-batch as the user "nobody", for whom a file without permissions cannot be read (the
+// tests run as root, who may read any file).
+Ending runAsNobody(const ScratchDir& dir) {
+    // The run makes its log and results in the folder.
+    fs::permissions(dir.path(), fs::perms::all);
+    for (const auto& e : fs::directory_iterator(dir.path()))
+        if (!e.is_symlink()) ::chown(e.path().c_str(), 65534, 65534);
+    return runProgram(dir.path(), VEMTO_BATCH_EXE, [] {
+        if (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(124);
+    });
+}
+
+// An input that is there but cannot be read is never taken for a missing one: each reader that
+// passes over a missing file refuses it with -20, naming the file and the reason, and each that
+// ends the run on a missing file ends it with its own code and gives the reason. A FIFO is never
+// waited on.
+TEST(FileDoors, AnInputThatIsThereButCannotBeReadIsRefusedWithTheFileAndTheReason) {
+    const std::string sediment = kChannel + test::kSediment;
+    const std::string refused = "' cannot be read: ";
+    struct Reader {
+        const char* file;
+        std::string control;
+        int code;
+        std::string logHas;  // the line before the reason
+    };
+    const Reader readers[] = {
+        // Inputs that a run passes over when they are missing.
+        {"timei", kChannel + "F 33 10 5\nF 2 UGX\n", -20, "Error: the file 'timei" + refused},
+        {"cyclic", kChannel + "F 174 1\nF 2 UX\n", -20, "Error: the file 'cyclic" + refused},
+        {"inflow", kChannel + "F 2 UX\n", -20, "Error: the file 'inflow" + refused},
+        {"inspace", kChannel + "F 2 UX\n", -20, "Error: the file 'inspace" + refused},
+        {"fracres", kChannel + "F 37 1\nF 2 UOX\n", -20, "Error: the file 'fracres" + refused},
+        {"compres", kChannel + "F 50 1\nF 2 UOX\n", -20, "Error: the file 'compres" + refused},
+        {"con2res", kChannel + "F 37 1\nF 2 UOX\n", -20, "Error: the file 'con2res" + refused},
+        {"geodata", kChannel + "F 2 UVX\n", -20, "Error: the file 'geodata" + refused},
+        {"geodatk", kChannel + "F 2 UVX\n", -20, "Error: the file 'geodatk" + refused},
+        {"result", kChannel + "F 2 URX\n", -20, "Error: the file 'result" + refused},
+        {"bedres", kChannel + "F 2 URX\n", -20, "Error: the file 'bedres" + refused},
+        {"interpol", kChannel + "F 2 UWX\n", -20, "Error: the file 'interpol" + refused},
+        {"alldata", kChannel + "F 2 BX\n", -20, "Error: the file 'alldata" + refused},
+        {"koordina", kChannel + "F 2 UX\n", -20, "Error: the file 'koordina" + refused},
+        {"bedrough", kChannel + "F 2 UX\n", -20, "Error: the file 'bedrough" + refused},
+        {"wlinit", test::replaceAll(kChannel, "G 1 23 13 11 1", "G 1 23 30 11 1") + "F 33 10 5\nF 262 1 1.0\nF 2 UG\n",
+         -20, "Error: the file 'wlinit" + refused},
+        // Inputs that a run needs: their own codes, with the reason; the grid file is refused as
+        // one that does not read.
+        {"control", "", -4, "Error, cannot open file 'control': "},
+        {"unstruc", kChannel + "F 2 UX\n", -20, "Error: the file 'unstruc" + refused},
+        {"koosurf", "G 1 14 7 7 1\nF 2 YX\n", -4, "Error, can not open koosurf file: "},
+
+        {"cohesion", sediment + "F 385 2 0\n", -20, "Could not open file 'cohesion': "},
+        {"bagger", test::replaceAll(sediment, "K 1 0 50000", "K 1 1 50000") + "F 386 1\n", -8,
+         "Could not open 'baggger' file: "},
+        {"vegdata", kChannel + "F 115 3\nF 2 UWX\n", -4, "Error: cannot open the vegdata file, which F 201 asks for: "},
+        {"bedrough", kChannel + "F 90 1\nF 2 UX\n", -5, "Error: bedrough file not found when using F 90 1: "},
+    };
+    for (const Reader& r : readers) {
+        for (const UnreadableKind& k : kUnreadable) {
+            SCOPED_TRACE(std::string(r.file) + " as " + k.what + ", control: " + r.control);
+            ScratchDir dir;
+            test::makeCase(dir, {});
+            if (!r.control.empty()) dir.write("control", r.control);
+            makeUnreadable(dir, r.file, k.kind);
+            const Ending e = k.kind == Unreadable::NoPermission ? runAsNobody(dir) : runProgram(dir.path());
+            ASSERT_FALSE(e.hung);
+            EXPECT_EQ(e.signal, 0);
+            EXPECT_EQ(e.code, r.code) << e.err;
+            const std::string line = r.logHas + k.why;
+            EXPECT_NE(dir.read("boogie").find(line), std::string::npos) << dir.read("boogie");
+            EXPECT_NE(e.err.find(line), std::string::npos) << e.err;
+        }
+    }
 }
 
 }  // namespace

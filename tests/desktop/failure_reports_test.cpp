@@ -233,9 +233,10 @@ TEST(FailureReports, AGridThatDidNotReadInFullIsRefusedByEveryCommandThatNeedsIt
     EXPECT_FALSE(dir.exists("result"));
 }
 
-// A missing, folder or pipe "unstruc" (letter U or Read unstruc file) and a missing "result"
-// (letter R) are no error, but a warning box and the status name the file and why; the map of the
-// model without cells draws no title of levels that no value gave.
+// A missing "unstruc" (letter U or Read unstruc file) and a missing "result" (letter R) are no
+// error, but a warning box and the status name the file and why; a folder or a pipe by the name
+// is there but cannot be read: the box gives the file and the reason, and the program goes on. The
+// map of the model without cells draws no title of levels that no value gave.
 TEST(FailureReports, AGridOrResultFileThatIsNotThereIsNamedInAWarning) {
     const auto tasks = [](const std::string& letters, std::function<void(const test::ScratchDir&)> more) {
         return [letters, more](const test::ScratchDir& d) {
@@ -249,13 +250,15 @@ TEST(FailureReports, AGridOrResultFileThatIsNotThereIsNamedInAWarning) {
         std::function<void(const test::ScratchDir&)> prepare;
         std::vector<std::string> steps;
         const char* box;
+        const char* status = nullptr;  // nullptr: the box's text
     };
+    const char* refused = "Error: the file 'unstruc' cannot be read: not a regular file";
     const Case cases[] = {
         {"letter U, no unstruc", tasks("U", {}), {}, "Warning: the file 'unstruc' was not read: No such file or directory"},
         {"letter U, a folder", tasks("U", [](const test::ScratchDir& d) { fs::create_directory(d.path() / "unstruc"); }), {},
-         "Warning: the file 'unstruc' was not read: not a regular file"},
+         refused, " Error reading unstruc file  "},
         {"letter U, a pipe", tasks("U", [](const test::ScratchDir& d) { ::mkfifo((d.path() / "unstruc").c_str(), 0644); }), {},
-         "Warning: the file 'unstruc' was not read: not a regular file"},
+         refused, " Error reading unstruc file  "},
         {"Read unstruc file, no unstruc", tasks("", {}), {"command 32774"},
          "Warning: the file 'unstruc' was not read: No such file or directory"},
         {"letter R, no result",
@@ -269,7 +272,7 @@ TEST(FailureReports, AGridOrResultFileThatIsNotThereIsNamedInAWarning) {
         ASSERT_EQ(r.exitCode, 0) << r.err;
         const std::string state = dir.read("s.txt");
         EXPECT_EQ(messageBoxes(state), std::vector<std::string>{c.box});
-        EXPECT_EQ(stateText(state, "StatusText"), c.box);
+        EXPECT_EQ(stateText(state, "StatusText"), c.status ? c.status : c.box);
         EXPECT_EQ(r.out, std::string("warning \"") + c.box + "\"\n");
         EXPECT_EQ(dir.read("map.rec").find("min="), std::string::npos) << dir.read("map.rec");
     }
@@ -392,6 +395,51 @@ TEST(FailureReports, ASedimentRunWhoseNumberedFileCannotBeWrittenEndsWithABox) {
         const std::string box = std::string("Error: cannot write the file '") + name + "': Is a directory";
         EXPECT_EQ(messageBoxes(state), std::vector<std::string>{box});
         EXPECT_NE(dir.read("boogie").find(box + "\n"), std::string::npos) << dir.read("boogie");
+        EXPECT_EQ(state.substr(0, 14), "ComputeBusy 0\n");
+    }
+}
+
+// Every file that Compute > Waterflow or > Sediments opens during its run, missing or there but not
+// readable (a folder by its name): the computation ends with one box that names the file and the
+// program goes on (vemto-batch ends with the file's code).
+TEST(FailureReports, EveryFileAComputationOpensEndsOnlyTheComputationWithABox) {
+    const std::string sediment = test::replaceAll(test::kSediment, "F 2 US\n", "") + "K 1 3 50000\n";
+    struct Case {
+        const char* file;
+        bool folder;        // a folder by the name, else the file is missing
+        int command;        // 32785 Waterflow, 32786 Sediments
+        std::string extra;  // appended to "control"
+        const char* box;    // the box begins so
+    };
+    const Case cases[] = {
+        {"timei", true, 32785, "F 33 10 5\n", "Error: the file 'timei' cannot be read: not a regular file"},
+        {"vegdata", false, 32785, "F 115 3\n", "Error: cannot open the vegdata file, which F 201 asks for"},
+        {"vegdata", true, 32785, "F 115 3\n",
+         "Error: cannot open the vegdata file, which F 201 asks for: not a regular file"},
+        {"bagger", false, 32786, test::replaceAll(sediment, "K 1 0 50000", "K 1 1 50000") + "F 386 1\n",
+         "Could not open 'baggger' file (file 'bagger')"},
+        {"bagger", true, 32786, test::replaceAll(sediment, "K 1 0 50000", "K 1 1 50000") + "F 386 1\n",
+         "Could not open 'baggger' file: not a regular file (file 'bagger')"},
+        {"cohesion", false, 32786, sediment + "F 385 2 0\n", "Could not open file 'cohesion'"},
+        {"cohesion", true, 32786, sediment + "F 385 2 0\n", "Could not open file 'cohesion': not a regular file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.file) + (c.folder ? " as a folder" : " missing"));
+        test::ScratchDir dir;
+        test::CaseSetup setup;
+        setup.prepare = [&c](const test::ScratchDir& d) {
+            d.write("control", withTasks(d.read("control"), "U"));
+            if (c.folder) fs::create_directory(d.path() / c.file);
+        };
+        setup.extra = c.extra;
+        test::makeCase(dir, setup);
+        const test::VemtoRun r =
+            test::runRender(dir.path(), {"command " + std::to_string(c.command), "wait-idle 240", "state s.txt"});
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        const std::string state = dir.read("s.txt");
+        const std::vector<std::string> boxes = messageBoxes(state);
+        ASSERT_EQ(boxes.size(), 1u) << state;
+        EXPECT_EQ(boxes[0].rfind(c.box, 0), 0u) << boxes[0];
         EXPECT_EQ(state.substr(0, 14), "ComputeBusy 0\n");
     }
 }

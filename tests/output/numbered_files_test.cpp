@@ -1,5 +1,9 @@
 // The names of numbered result files: padding by the width of the series, the first free number
 // from 0, and the last number 999999 that is used whether or not its file exists.
+#include <grp.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <set>
@@ -68,6 +72,27 @@ TEST(NumberedFiles, FirstFreeNameInTheRunDirectory) {
     EXPECT_EQ(FirstFreeSeriesName(m, "bedres.", 4), "bedres.0003");
     std::filesystem::create_directory(dir.path() / "bedres.0003");
     EXPECT_EQ(FirstFreeSeriesName(m, "bedres.", 4), "bedres.0003");
+}
+
+// A file of the series that the user may not read is there all the same: the series never writes
+// over it (run as the user "nobody": the tests run as root, who may read any file).
+TEST(NumberedFiles, AFileTheUserMayNotReadIsTaken) {
+    test::ScratchDir dir;
+    Model m;
+    m.run.dir = dir.path();
+    dir.write("bedres.0000", "x");
+    std::filesystem::permissions(dir.path() / "bedres.0000", std::filesystem::perms::none);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        if (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(2);
+        ::_exit(FirstFreeSeriesName(m, "bedres.", 4) == "bedres.0001" ? 0 : 1);
+    }
+    ASSERT_GT(pid, 0);
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == 2) GTEST_SKIP() << "cannot run as the user nobody here";
+    EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 }  // namespace

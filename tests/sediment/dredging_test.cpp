@@ -116,7 +116,7 @@ TEST(Dredging, ErrorsOfBagger) {
     DredgeCase f("T 0 5 1.0 2 3 2 3\n");
     std::filesystem::create_directory(f.dir.path() / "bag_res");
     EXPECT_EQ(test::endCodeOf(f.m, Dredging), -9);
-    EXPECT_EQ(f.dir.read("boogie"), "Could not open 'bag_res' file\n");
+    EXPECT_EQ(f.dir.read("boogie"), "Could not open 'bag_res' file: Is a directory\n");
     // A file without T data sets is read again at the next call.
     DredgeCase none("no data sets here\n");
     ASSERT_FALSE(test::endCodeOf(none.m, Dredging));

@@ -195,10 +195,12 @@ private:
 };
 
 void readVegdata(Model& m) {
-    auto in = openInput(m, "vegdata");
+    const FileAtWork atWork(m, "vegdata");
+    std::string unopened;
+    auto in = openInputOrWhy(m, "vegdata", unopened);
     if (!in) {
         setStatus(m, "cannot open file 'vegdata' ");
-        failWith(m, "Error: cannot open the vegdata file, which F 201 asks for\n", -4);
+        failWith(m, withReason("Error: cannot open the vegdata file, which F 201 asks for\n", unopened), -4);
     }
     for (int c = 0; c <= m.grid.NoCells; ++c) m.flow.Cporosity[c] = 0.0;
     m.bed.VegStep = -1;
