@@ -39,6 +39,12 @@ inline constexpr int kDeviceNotWritten = 0x10000;
 // ("No space left on device"), or what kDeviceNotWritten means; empty for 0.
 std::string writeErrorText(int error);
 
+// A message about a file that could not be opened or written, with the reason of `error`
+// (writeErrorText, "unknown reason" for 0) joined to its sentence before the line ends that close
+// it: "Error in opening braided file\n\n" becomes "Error in opening braided file: Is a
+// directory\n\n".
+std::string withReason(std::string_view message, int error);
+
 // The first file of the calling thread that could not be opened for writing (openCaseFile,
 // TextFile) or written in full (TextFile::close) since the last takeWriteFailure, with the
 // system's error number (errno) of the call that failed; an empty file when none failed. Returns

@@ -91,12 +91,12 @@ void WriteBraidedThalweg(Model& m) {
     const int i0 = b.value1, R = b.value4;
     const double eA = b.value2, eB = b.value3;
     TextFile braided(m.run.file("braided"), "a");
-    if (!braided) failWith(m, "Error in opening braided file\n\n", -1);
+    if (!braided) failWith(m, withReason("Error in opening braided file\n\n", braided.error()), -1);
     const bool points = m.par.ThalwegOutput > 0;
     std::optional<TextFile> thalweg;
     if (points) {
         thalweg.emplace(m.run.file("thalweg"), "a");
-        if (!*thalweg) failWith(m, "Error in opening thalweg file\n\n", -1);
+        if (!*thalweg) failWith(m, withReason("Error in opening thalweg file\n\n", thalweg->error()), -1);
         thalweg->printf("\n\nTime %lf sec.\n", m.run.SimTime);
     }
     m.flow.Ckinen[0] = 0.0;

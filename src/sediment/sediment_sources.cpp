@@ -105,7 +105,7 @@ void groupInflows(Model& m, const Target& t, std::array<double, kGroups + 1>& co
 void appendOutconc(Model& m, const char* format, auto... values) {
     TextFile file(m.run.file("outconc"), "a");
     if (!file) {
-        logText(m, "Error in opening outconc file\n\n");
+        logText(m, withReason("Error in opening outconc file\n\n", file.error()));
         endProcess(m, -1);
     }
     file.printf(format, values...);
