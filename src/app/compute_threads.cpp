@@ -7,6 +7,7 @@
 #include <string>
 #include <new>
 #include <thread>
+#include <vector>
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
@@ -75,8 +76,14 @@ void runWorkerBody(Model& m, const WorkerServices& s, const std::function<void()
         setStatus(m, b);
         m.run.log.append(m.run.file("boogie"), std::string(b) + "\n");
     };
+    // The run's warnings (a table skipped, an input passed over) come in boxes once it ends.
+    std::vector<std::string> warnings;
+    const auto showWarnings = [&] {
+        if (s.reportWriteFailure)
+            for (const std::string& w : warnings) s.reportWriteFailure(w);
+    };
     try {
-        body();
+        collectWarnings(m, warnings, body);
     } catch (const ProcessEnd& e) {
         if (endsOnlyTheComputation(e) && s.reportWriteFailure) {
             // The run stops where it was; what it computed stays in the model.
@@ -89,11 +96,13 @@ void runWorkerBody(Model& m, const WorkerServices& s, const std::function<void()
                 failure += " (file '" + e.file + "')";
             setStatus(m, failure);
             lock.unlock();
+            showWarnings();
             s.reportWriteFailure(failure);
             return;
         }
         lock.unlock();
         s.exitProcess(e.code);
+        return;
     } catch (const std::bad_alloc&) {
         report("out of memory");
     } catch (const std::exception& e) {
@@ -101,6 +110,8 @@ void runWorkerBody(Model& m, const WorkerServices& s, const std::function<void()
     } catch (...) {
         report("an exception of unknown type");
     }
+    lock.unlock();
+    showWarnings();
 }
 
 std::string anotherRunText(const Model& m) {

@@ -40,7 +40,8 @@ std::string anotherRunText(const Model& m);
 // or an input file that the reading door refused (a byte that is not text, -20) ends only the
 // computation when the services can report it: the report names the file and the system's reason
 // (writeFailureReport, else the failure's line in "boogie"), is the status text, and the window,
-// the model and the editor's work stay.
+// the model and the editor's work stay. The warnings the body gives (logWarning: a table skipped,
+// an input passed over) are shown through the same report, one box each, once the body ends.
 void runWorkerBody(Model& m, const WorkerServices& s, const std::function<void()>& body);
 
 // Each computation holds the case folder (CaseFolderLock) while it runs; when another run holds it,

@@ -127,6 +127,19 @@ std::string failureWithDetails(const Model& m, std::uintmax_t mark) {
     return text;
 }
 
+void collectWarnings(Model& m, std::vector<std::string>& warnings, const std::function<void()>& body) {
+    struct Restore {
+        RunState& run;
+        std::function<void(std::string_view)> earlier;
+        ~Restore() { run.WarningReport = std::move(earlier); }
+    } restore{m.run, m.run.WarningReport};
+    m.run.WarningReport = [&warnings](std::string_view text) {
+        while (!text.empty() && text.back() == '\n') text.remove_suffix(1);
+        warnings.emplace_back(text);
+    };
+    body();
+}
+
 std::string flowStopStatus(const Model& m, std::uintmax_t mark) {
     if (m.it.FlowDiverged == 0) return {};
     const std::string logged = loggedSince(m, mark);

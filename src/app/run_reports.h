@@ -75,6 +75,12 @@ std::string writeFailureReport(Model& m);
 // calling thread: a computation's worker for an export asked for during a run.
 std::string writeReported(Model& m, const std::function<void()>& write);
 
+// Runs `body` with the run's WarningReport collecting the text of each warning that logWarning
+// gives (a table skipped, an input passed over), without its line end, into `warnings`; the
+// earlier WarningReport is put back after it, also when it ends by an exception. A computation of
+// the desktop program shows them in boxes: the user sees no stderr there.
+void collectWarnings(Model& m, std::vector<std::string>& warnings, const std::function<void()>& body);
+
 // True when the end of the process that a reader raised was the reading door's refusal of the file
 // `name` itself (openInput: a byte that is not text, a file too large for its format), which comes
 // before anything of the file is read; told by the status text the door leaves.

@@ -62,6 +62,16 @@ void writeMiddleLineColumns(const Model& m, TextFile& f) {
     }
 }
 
+// A table whose file cannot be opened (a folder by its name, an earlier file the user may not
+// write) is skipped: the warning in "boogie" (and on stderr) names it and the system's reason, so
+// an earlier table is not taken for this run's. Returns 1, the writers' answer for a skipped table.
+int skipTable(Model& m, const TextFile& f, const std::string& name) {
+    const std::string reason = f.reason();
+    logWarning(m, format("Warning: the table '%s' cannot be written: %s; it is skipped\n", name.c_str(),
+                         reason.empty() ? "unknown reason" : reason.c_str()));
+    return 1;
+}
+
 // Class 0..19 of a value in 20 classes up to `largest`; exact multiples of a class width fall
 // into the class below. A zero largest value puts everything in class 0.
 int classOf(double value, double largest) {
@@ -87,7 +97,7 @@ void OnAdd5Geodatapoints(Model& m) { m.out.EditorMode = 22; }
 
 int WriteBeddataSim(Model& m) {
     TextFile f(m.run.file("beddata.sim"));
-    if (!f) return 1;
+    if (!f) return skipTable(m, f, "beddata.sim");
     const Grid& g = m.grid;
     for (int c = 1; c <= g.NoCells; ++c)
         if (g.Ccellb[c] == 0) f.printf("%lf %lf %lf\n", g.Cxcenter[c], g.Cycenter[c], g.Czcenter[c] - g.Ckdist[c]);
@@ -97,7 +107,7 @@ int WriteBeddataSim(Model& m) {
 
 int WriteDosket(Model& m) {
     TextFile f(m.run.file("dosket"));
-    if (!f) return 1;
+    if (!f) return skipTable(m, f, "dosket");
     const Grid& g = m.grid;
     auto midpoint = [&](int p, int q) {
         f.printf("%lf %lf\n", 0.5 * (g.Px[p] + g.Px[q]), 0.5 * (g.Py[p] + g.Py[q]));
@@ -144,7 +154,7 @@ int WriteHabitat(Model& m) {
         speedArea[static_cast<std::size_t>(classOf(meanSpeed(d, s), vmax))] += a;
     });
     TextFile f(m.run.file("habitat"));
-    if (!f) return 1;
+    if (!f) return skipTable(m, f, "habitat");
     f.printf("Depth (m), area (m2), velocity (m/s), area(m2)\n");
     for (int k = 1; k <= 20; ++k) {
         const auto n = static_cast<std::size_t>(k - 1);
@@ -168,7 +178,7 @@ int WriteSlopingAreaFraction(Model& m) {
         (r > 0.2967 ? sloping : other) += g.Farea[s];
     });
     TextFile f(m.run.file("boogie.spe"));
-    if (!f) return 1;
+    if (!f) return skipTable(m, f, "boogie.spe");
     f.printf("Fraction of sloping area: %lf\n", sloping / (1e-20 + sloping + other));
     closeOrEnd(m, f, "boogie.spe", -3);
     return 0;
@@ -196,7 +206,7 @@ int WriteSectionDischarge(Model& m) {
         }
     }
     TextFile f(m.run.file("boogie.spe"));
-    if (!f) return 1;
+    if (!f) return skipTable(m, f, "boogie.spe");
     f.printf("Discharge (l/s): flux: %lf, velocity*area: %lf\n", flux, 1000.0 * ua);
     closeOrEnd(m, f, "boogie.spe", -3);
     return 0;
@@ -207,7 +217,7 @@ int WriteMiddleLineProfile(Model& m, bool appendWithTime) {
     if (!appendWithTime) {
         const std::string name = InterimResultsOn(m) ? FirstFreeSeriesName(m, "boogie.spe", 4) : std::string("boogie.spe");
         TextFile f(m.run.file(name));
-        if (!f) return 1;
+        if (!f) return skipTable(m, f, name);
         f.printf("%s time: %lf seconds\n", title, m.run.SimTime);
         f.printf("X, Zsurf, Zthixo, Zgroundwater\n\n");
         writeMiddleLineColumns(m, f);
@@ -218,11 +228,11 @@ int WriteMiddleLineProfile(Model& m, bool appendWithTime) {
     const bool first = m.out.SpeProfileStarted == 0;
     if (first) {
         TextFile start(m.run.file("boogie.spe"));
-        if (!start) return 1;
+        if (!start) return skipTable(m, start, "boogie.spe");
         closeOrEnd(m, start, "boogie.spe", -3);
     }
     TextFile f(m.run.file("boogie.spe"), "a");
-    if (!f) return 1;
+    if (!f) return skipTable(m, f, "boogie.spe");
     if (first) {
         f.printf("%s\n", title);
         f.printf("X, Zsurf, Zthixo, Zgroundwater\n\n");

@@ -1,7 +1,8 @@
 // The per-cell tables and diagnostic files of the result dispatcher: fembo points, "beddata.sim",
 // "dosket", "habitat" and the "boogie.spe" outputs, with the small menu commands that sit with
 // the point file. Each table writer returns 0 when written and 1 when its file cannot be opened
-// (the caller skips it); a table that opened but could not be written in full ends the process
+// (the caller skips it, and a warning in "boogie" and on stderr names the file and the system's
+// reason); a table that opened but could not be written in full ends the process
 // with -3, "boogie" naming the file and the system's reason; a new file that is cut short never
 // takes the earlier file's place.
 #pragma once

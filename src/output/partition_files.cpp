@@ -222,15 +222,34 @@ BlockImport addNestedBlock(Model& m, int level, const char* blockName, const cha
 
 }  // namespace
 
+namespace {
+
+// The partition files k..l: "koosurf.mpi2", or "koosurf.mpi2 to koosurf.mpi4".
+std::string partNames(int k, int l) {
+    return k == l ? format("koosurf.mpi%d", k) : format("koosurf.mpi%d to koosurf.mpi%d", k, l);
+}
+
+// What the folder holds when part k of n could not be written: the parts before it are this
+// run's, the others are whatever an earlier run left (or nothing). It carries on the sentence of
+// the error line before it.
+std::string mixedPartsNote(int k, int n) {
+    const std::string earlier = partNames(k, n) + (k == n ? " is that" : " are those") +
+                                " of an earlier partition, if there was one";
+    if (k == 1) return "so no partition file was written: " + earlier + "\n";
+    return "so the partition files are mixed: " + partNames(1, k - 1) + (k - 1 == 1 ? " is" : " are") + " new, " +
+           earlier + "; do not use them together\n";
+}
+
+}  // namespace
+
 void WriteKoosurfMpi(Model& m) {
     Parameters& p = m.par;
     const Grid& g = m.grid;
     const int n = p.MpiNumber;
     if (n < 1 || g.NoBlocks < 1 || !g.GridX.allocated()) return;
-    if (n > ParamsG::kMaxMpiNumber) {
-        logText(m, "Error for MPI parameters: recompile with increased divisionMPI array\n\n");
-        return;
-    }
+    // A partition that cannot be made ends the run as the same data sets do while "control" is
+    // read: no part is written, and the earlier parts stay.
+    if (n > ParamsG::kMaxMpiNumber) failWith(m, "Error for MPI parameters: recompile with increased divisionMPI array\n\n", -1);
     const BlockRecord& b1 = g.Blocks[1];
     auto& e = p.divisionMPI;
     auto entry = [&](int k) -> int& { return e[static_cast<std::size_t>(k)]; };
@@ -241,28 +260,36 @@ void WriteKoosurfMpi(Model& m) {
     entry(0) = 2;
     entry(n) = b1.BlockILast;
 
-    // A G 27 boundary outside the structured grid would address no grid point.
+    // A block or a G 27 boundary outside the structured grid would address no grid point.
     const int nk = p.NoGridLinesK;
     if (b1.BlockJFirst < 1 || b1.BlockJLast > g.GridX.hi2())
-        return;
+        failWith(m,
+                 format("Error in the block table: block 1 spans the j lines %d to %d, outside the grid of G 1: the "
+                        "partition files cannot be made\n",
+                        b1.BlockJFirst, b1.BlockJLast),
+                 -1);
     for (int k = 0; k <= n; ++k)
-        if (entry(k) < 1 || entry(k) > g.GridX.hi1()) {
-            logf(m, "Error in G 27 data set: the partition line %d lies outside the grid\n", entry(k));
-            return;
-        }
+        if (entry(k) < 1 || entry(k) > g.GridX.hi1())
+            failWith(m, format("Error in G 27 data set: the partition line %d lies outside the grid\n", entry(k)), -1);
 
     // A part that cannot be written in full ends the run: the parts of an earlier cut would
-    // otherwise be taken for this one's. The part keeps its earlier file until it is written whole.
+    // otherwise be taken for this one's. The part keeps its earlier file until it is written whole;
+    // the note after the error line tells which parts are new.
     for (int k = 1; k <= n; ++k) {
         const std::string name = format("koosurf.mpi%d", k);
-        TextFile file(m.run.file(name));
-        if (!file) endOnUnopenedFile(m, file, name, name, -3);
-        const int first = entry(k - 1);
-        for (int i = first - 1; i <= entry(k); ++i)
-            for (int j = b1.BlockJFirst - 1; j <= b1.BlockJLast; ++j)
-                file.printf("%d %d %lf %lf %lf %lf\n", i - first + 2, j, g.GridX(i, j), g.GridY(i, j),
-                            g.GridZ(i, j, 1), g.GridZ(i, j, nk));
-        closeOrEnd(m, file, name, -3);
+        try {
+            TextFile file(m.run.file(name));
+            if (!file) endOnUnopenedFile(m, file, name, name, -3);
+            const int first = entry(k - 1);
+            for (int i = first - 1; i <= entry(k); ++i)
+                for (int j = b1.BlockJFirst - 1; j <= b1.BlockJLast; ++j)
+                    file.printf("%d %d %lf %lf %lf %lf\n", i - first + 2, j, g.GridX(i, j), g.GridY(i, j),
+                                g.GridZ(i, j, 1), g.GridZ(i, j, nk));
+            closeOrEnd(m, file, name, -3);
+        } catch (const ProcessEnd&) {
+            logText(m, mixedPartsNote(k, n));
+            throw;
+        }
     }
 }
 

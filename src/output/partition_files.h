@@ -10,8 +10,11 @@ struct Model;
 
 // Cuts block 1 into F 308 parts along i (boundaries from G 27 or equal steps) and writes the grid
 // points of each part, with one shared grid line on each side, to "koosurf.mpi1", "koosurf.mpi2" ...
-// A part that cannot be created or written in full ends the process with -3, "boogie" naming the
-// file and the system's reason; its earlier file stays as it was.
+// A partition that cannot be made (F 308 above 999, a G 27 boundary or block 1 outside the grid)
+// ends the process with -1 and its line in "boogie" before any part is written. A part that
+// cannot be created or written in full ends the process with -3, "boogie" naming the file and the
+// system's reason and which parts are new (those before it) and which an earlier run's (it and
+// those after it); its earlier file stays as it was.
 void WriteKoosurfMpi(Model& m);
 
 // What a block import did. When `added` is false the model is as it was before the command and

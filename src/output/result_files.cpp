@@ -80,17 +80,25 @@ void WriteResultFiles(Model& m) {
         for (int b = 1; b <= blocks; ++b) WriteParaView2D(m, 1, b);
     if (on[15] == 1) WriteFracres(m, 1);
     if (on[8] == 1 || code == 13) WriteFemboPoints(m);
-    // "beddata.sim" and "dosket" that cannot be opened are skipped; one that opened but could not
-    // be written in full ends the run with -3, as every table of the call does.
+    // "beddata.sim" and "dosket" that cannot be opened are skipped with a warning; one that opened
+    // but could not be written in full ends the run with -3, as every table of the call does.
     if (on[9] == 1 || code == 22) WriteBeddataSim(m);
     WriteInterres(m, 1);
     if (on[11] == 1 || code == 17) WriteDosket(m);
     if (on[1] > 0 && bedArraysExist(m)) WriteBedResult(m);
     // "habitat" and "boogie.spe" that cannot be opened end the call: nothing after them is
-    // written and the status text does not announce the results.
-    if ((code == 5 || on[12] != 0) && WriteHabitat(m) != 0) return;
-    if ((p.CellOrderOption == 8 || on[13] != 0) && WriteSlopingAreaFraction(m) != 0) return;
-    if ((p.CellOrderOption == 9 || on[14] == 1) && WriteSectionDischarge(m) != 0) return;
+    // written and the status text does not announce the results. The writer's warning names the
+    // file; after "habitat" a second one says that the "boogie.spe" tables asked for are not
+    // written either (after "boogie.spe" they are the file already named).
+    const bool sloping = p.CellOrderOption == 8 || on[13] != 0;
+    const bool section = p.CellOrderOption == 9 || on[14] == 1;
+    if ((code == 5 || on[12] != 0) && WriteHabitat(m) != 0) {
+        if (sloping || section || on[14] == 2 || on[14] == 3)
+            logWarning(m, "Warning: 'boogie.spe' is not written either: the result tables end at 'habitat'\n");
+        return;
+    }
+    if (sloping && WriteSlopingAreaFraction(m) != 0) return;
+    if (section && WriteSectionDischarge(m) != 0) return;
     if (on[14] == 2 && WriteMiddleLineProfile(m, false) != 0) return;
     if (on[14] == 3 && WriteMiddleLineProfile(m, true) != 0) return;
 

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "runcontrol/datasets.h"
+#include "runcontrol/text_file.h"
 #include "runcontrol/wirpen.h"
 
 namespace vemto {
@@ -55,7 +56,7 @@ void F291(DataSetReader& r) {
 
 void F293(DataSetReader& r) {
     readAtLeast(r, r.p.ResidualFileOption, 0, "\n");
-    if (!createResidualFile(r.m)) r.fail("Error, cannot open file 'wirpen'\n", -4);
+    if (const auto e = createResidualFile(r.m)) r.fail(withReason("Error, cannot open file 'wirpen'\n", *e), -4);
 }
 
 // F 329: up to 20 output switches 0..99; the first value that is missing, negative or 100 and above

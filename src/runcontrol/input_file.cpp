@@ -59,13 +59,6 @@ bool inputIsThere(Model& m, std::string_view name) {
     return false;
 }
 
-std::string withReason(std::string_view text, const std::string& why) {
-    if (why.empty()) return std::string(text);
-    std::size_t end = text.size();
-    while (end > 0 && text[end - 1] == '\n') --end;
-    return std::string(text.substr(0, end)) + ": " + why + std::string(text.substr(end));
-}
-
 std::string inputRefusedStatus(std::string_view name) { return "cannot read file '" + std::string(name) + "' "; }
 
 void warnEndOfFileByte(Model& m, std::string_view name, std::string_view text, std::size_t pos) {

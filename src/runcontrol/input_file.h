@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "runcontrol/formatted_reader.h"
+#include "runcontrol/text_file.h"
 
 namespace vemto {
 
@@ -49,10 +50,6 @@ std::optional<FormattedReader> openInputOrWhy(Model& m, std::string_view name, s
 // True when the input file `name` is there and can be opened; false when it is missing; a file
 // that is there but cannot be opened is refused as openInput refuses it.
 bool inputIsThere(Model& m, std::string_view name);
-
-// A reader's message of a file it needs and could not open, with the reason where there is one:
-// "<text>: <why>" before the line ends of `text`; `text` as it stands when `why` is empty.
-std::string withReason(std::string_view text, const std::string& why);
 
 // The status text of openInput's refusal of the file `name`: "cannot read file '<name>' ".
 std::string inputRefusedStatus(std::string_view name);

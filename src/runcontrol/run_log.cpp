@@ -220,6 +220,11 @@ void endOnFile(Model& m, std::string_view file, int code) {
     throw ProcessEnd{code, std::string(file)};
 }
 
+void failOnFile(Model& m, std::string_view file, std::string_view text, int code) {
+    logText(m, text);
+    endOnFile(m, file, code);
+}
+
 FileAtWork::FileAtWork(Model& m, std::string_view name) : m_(m), before_(std::move(m.run.FileAtWork)) {
     m_.run.FileAtWork = name;
 }

@@ -101,8 +101,9 @@ void logOnceAndEnd(Model& m, std::string_view text, int code);
 // Appends the text to the log, then ends the process with the code.
 [[noreturn]] void failWith(Model& m, std::string_view text, int code);
 
-// As endProcess, for an end caused by the file `file` of the case.
+// As endProcess and failWith, for an end caused by the file `file` of the case.
 [[noreturn]] void endOnFile(Model& m, std::string_view file, int code);
+[[noreturn]] void failOnFile(Model& m, std::string_view file, std::string_view text, int code);
 
 // While it lives, the ends of the process are ones caused by the file `name` (ProcessEnd::file):
 // held by the readers of the input files and the writers of the files a computation opens, so that

@@ -365,6 +365,17 @@ std::string writeErrorText(int error) {
     return error != 0 ? std::strerror(error) : std::string();
 }
 
+std::string withReason(std::string_view message, int error) {
+    const std::string reason = writeErrorText(error);
+    return withReason(message, reason.empty() ? std::string("unknown reason") : reason);
+}
+
+std::string withReason(std::string_view message, const std::string& why) {
+    if (why.empty()) return std::string(message);
+    const std::size_t end = message.find_last_not_of('\n') + 1;
+    return std::string(message.substr(0, end)) + ": " + why + std::string(message.substr(end));
+}
+
 void removeLeftoverTemporaries(const std::filesystem::path& folder) {
     const std::filesystem::path dir = folder.empty() ? "." : folder;
     const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);

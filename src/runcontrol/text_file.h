@@ -39,6 +39,15 @@ inline constexpr int kDeviceNotWritten = 0x10000;
 // ("No space left on device"), or what kDeviceNotWritten means; empty for 0.
 std::string writeErrorText(int error);
 
+// A message about a file that could not be opened or written, with the reason of `error`
+// (writeErrorText, "unknown reason" for 0) joined to its sentence before the line ends that close
+// it: "Error in opening braided file\n\n" becomes "Error in opening braided file: Is a
+// directory\n\n".
+std::string withReason(std::string_view message, int error);
+// The same with the reason as text (the reading door's reason of an input that is there but cannot
+// be opened); `message` as it stands when `why` is empty (the input is missing).
+std::string withReason(std::string_view message, const std::string& why);
+
 // The first file of the calling thread that could not be opened for writing (openCaseFile,
 // TextFile) or written in full (TextFile::close) since the last takeWriteFailure, with the
 // system's error number (errno) of the call that failed; an empty file when none failed. Returns

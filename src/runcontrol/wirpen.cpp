@@ -8,9 +8,9 @@
 
 namespace vemto {
 
-bool createResidualFile(Model& m) {
+std::optional<int> createResidualFile(Model& m) {
     std::FILE* f = openCaseFile(m.run.file("wirpen").c_str(), "w");
-    if (!f) return false;
+    if (!f) return errno;
     int error = std::fputs("Iteration, Residuals: Ux, Uy, Uz, Continuity, k, epsilon\n", f) < 0 ? errno : 0;
     if (std::fflush(f) != 0 && error == 0) error = errno;
     if (std::fclose(f) != 0 && error == 0) error = errno;
@@ -19,7 +19,7 @@ bool createResidualFile(Model& m) {
         setStatus(m, "cannot write file 'wirpen' ");
         endOnWriteFailure(m, -3);
     }
-    return true;
+    return std::nullopt;
 }
 
 void appendResidualRow(Model& m, const std::array<double, 6>& residuals) {

@@ -3,15 +3,16 @@
 #pragma once
 
 #include <array>
+#include <optional>
 
 namespace vemto {
 
 struct Model;
 
-// Creates "wirpen" anew in the working directory with its header line. False when the file cannot
-// be created; one created but not written in full ends the process with -3, naming it and the
-// reason in "boogie".
-bool createResidualFile(Model& m);
+// Creates "wirpen" anew in the working directory with its header line. Nothing when it was
+// created; the system's error number of the open when the file cannot be created. One created but
+// not written in full ends the process with -3, naming it and the reason in "boogie".
+std::optional<int> createResidualFile(Model& m);
 
 // Appends the row of the outer iteration `Iter` with the largest residuals of U, V, W, continuity,
 // k and epsilon (in that order) when `ResidualFileOption` is 1. Residuals below 1e-90 are written

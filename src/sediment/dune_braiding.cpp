@@ -29,7 +29,7 @@ void WriteDune(Model& m) {
         x.DuneFlag.assign(static_cast<std::size_t>(n + 1), 0);
         x.DuneFlagOld.assign(static_cast<std::size_t>(n + 1), 0);
         TextFile f(m.run.file("dune"));
-        if (!f) failWith(m, "Error in opening dune file\n\n", -1);
+        if (!f) failOnFile(m, "dune", "Error in opening dune file\n\n", -1);
         f.printf("Time,     dh,       dz,       dx,      U\n");
         closeOrEnd(m, f, "dune", -3);
     }
@@ -79,7 +79,7 @@ void WriteDune(Model& m) {
         }
     }
     TextFile f(m.run.file("dune"), "a");
-    if (!f) failWith(m, "Error in opening dune file\n\n", -1);
+    if (!f) failOnFile(m, "dune", "Error in opening dune file\n\n", -1);
     f.printf("%lf %lf %lf %lf %lf\n", m.run.SimTime, H / (n + 1), Zs / (L + 1), X / (L + 1e-20),
              D / (L + 1e-20) / (Ns * m.par.TimeStep));
     closeOrEnd(m, f, "dune", -3);
@@ -91,12 +91,12 @@ void WriteBraidedThalweg(Model& m) {
     const int i0 = b.value1, R = b.value4;
     const double eA = b.value2, eB = b.value3;
     TextFile braided(m.run.file("braided"), "a");
-    if (!braided) failWith(m, "Error in opening braided file\n\n", -1);
+    if (!braided) failOnFile(m, "braided", withReason("Error in opening braided file\n\n", braided.error()), -1);
     const bool points = m.par.ThalwegOutput > 0;
     std::optional<TextFile> thalweg;
     if (points) {
         thalweg.emplace(m.run.file("thalweg"), "a");
-        if (!*thalweg) failWith(m, "Error in opening thalweg file\n\n", -1);
+        if (!*thalweg) failOnFile(m, "thalweg", withReason("Error in opening thalweg file\n\n", thalweg->error()), -1);
         thalweg->printf("\n\nTime %lf sec.\n", m.run.SimTime);
     }
     m.flow.Ckinen[0] = 0.0;

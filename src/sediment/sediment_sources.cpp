@@ -105,8 +105,7 @@ void groupInflows(Model& m, const Target& t, std::array<double, kGroups + 1>& co
 void appendOutconc(Model& m, const char* format, auto... values) {
     TextFile file(m.run.file("outconc"), "a");
     if (!file) {
-        logText(m, "Error in opening outconc file\n\n");
-        endProcess(m, -1);
+        failOnFile(m, "outconc", withReason("Error in opening outconc file\n\n", file.error()), -1);
     }
     file.printf(format, values...);
     closeOrEnd(m, file, "outconc", -3);

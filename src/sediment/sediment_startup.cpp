@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <string>
 
 #include "flow/drivers/time_loop.h"
@@ -31,12 +32,15 @@ double cornerMean(const Model& m, int field, int i, int j) {
 
 // Creates a file of the run's folder with `text`; false when it cannot be opened. One that was
 // opened but could not be written in full ends the process with -3, naming it and the reason.
-bool createFile(Model& m, const char* name, const char* text = "") {
+// Creates a run file with its header. Nothing when it was written; else the system's error number
+// of the open that failed (a file that opened but could not be written in full ends the run
+// with -3).
+std::optional<int> createFile(Model& m, const char* name, const char* text = "") {
     TextFile f(m.run.file(name));
-    if (!f) return false;
+    if (!f) return f.error();
     if (*text) f.printf("%s", text);
     closeOrEnd(m, f, name, -3);
-    return true;
+    return std::nullopt;
 }
 
 void failStart(Model& m, const std::string& text, int code) { failWith(m, text, code); }
@@ -209,13 +213,15 @@ void startAccounts(Model& m) {
 void createRunFiles(Model& m) {
     const Parameters& p = m.par;
     if (p.BraidedOutput >= 1) {
-        if (!createFile(m, "braided", "Time,   BI1,   BI2,  BIcell,   BIdepth, sinuosity\n\n"))
-            failWith(m, "Error in opening braided file\n\n", -1);
-        if (p.ThalwegOutput >= 1 && !createFile(m, "thalweg", "Thalweg file, time, x, y, z\n\n"))
-            failWith(m, "Error in opening thalweg file\n\n", -1);
+        // A file that cannot be created ends the run; the line gives the system's reason.
+        if (const auto e = createFile(m, "braided", "Time,   BI1,   BI2,  BIcell,   BIdepth, sinuosity\n\n"))
+            failOnFile(m, "braided", withReason("Error in opening braided file\n\n", *e), -1);
+        if (p.ThalwegOutput >= 1)
+            if (const auto e = createFile(m, "thalweg", "Thalweg file, time, x, y, z\n\n"))
+                failOnFile(m, "thalweg", withReason("Error in opening thalweg file\n\n", *e), -1);
     }
-    if ((p.OutconcMode > 1 || p.OutconcStartRow > 0) && !createFile(m, "outconc"))
-        failWith(m, "Error in opening outconc file\n\n", -1);
+    if (p.OutconcMode > 1 || p.OutconcStartRow > 0)
+        if (const auto e = createFile(m, "outconc")) failOnFile(m, "outconc", withReason("Error in opening outconc file\n\n", *e), -1);
     if (p.OptionLetterF1 == 'H') {
         TextFile f(m.run.file("bootime"));
         if (!f) endOnUnopenedFile(m, f, "bootime", "bootime", -3);

@@ -75,8 +75,8 @@ TEST(SedimentLoopStart, ChecksInOrderWithTheirCodesAndTexts) {
          "Error in control file. To do a transient sediment computation you have\n"
          "to include a time step in the control file, for example by using the \n"
          "F 33 data set\n\n", "F 33 10 5\n"},
-        {"braided not created", "F 368 1 1 1 1\n", makeDir("braided"), -1, "Error in opening braided file\n\n"},
-        {"outconc not created", "F 377 1\n", makeDir("outconc"), -1, "Error in opening outconc file\n\n"},
+        {"braided not created", "F 368 1 1 1 1\n", makeDir("braided"), -1, "Error in opening braided file: Is a directory\n\n"},
+        {"outconc not created", "F 377 1\n", makeDir("outconc"), -1, "Error in opening outconc file: Is a directory\n\n"},
         {"timeo not created", "",
          [](const test::ScratchDir& d) {
              d.write("timei", "D 0 10 10 0 0 0 0 0 0 0\nD 1000 10 10 0 0 0 0 0 0 0\nO 0 0\n");

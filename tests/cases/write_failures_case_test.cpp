@@ -189,6 +189,88 @@ TEST(WriteFailures, AFileThatCannotBeWrittenEndsTheRunWithMinusThreeNamingItAndT
     }
 }
 
+// A task that is not done never ends 0, and an output that cannot be opened is named with the
+// system's reason: a letter A whose partition cannot be made ends -1 before any part is written (the
+// earlier "koosurf.mpi1" stays); one whose part cannot be written says which parts are new; the
+// sediment loop's "braided", "thalweg" and "outconc" (-1) and the residual file "wirpen" (-4) give
+// the reason on their line. Each line is in "boogie" and on stderr.
+TEST(WriteFailures, AnOutputNotMadeEndsNonZeroWithTheLineAndTheReasonOnStderr) {
+    struct Row {
+        const char* what;
+        std::string control;
+        std::function<void(const ScratchDir&)> prepare;
+        int code;
+        std::string lines;
+        bool earlierPartKept;
+    };
+    const std::string sediment = test::kSediment + "K 1 3 50000\n";
+    const Row rows[] = {
+        {"letter A with F 308 above the partition table", "F 2 UA\nF 308 1000\n", {}, -1,
+         "Error for MPI parameters: recompile with increased divisionMPI array\n", true},
+        {"letter A with a G 27 boundary outside the grid", "F 2 UA\nF 308 2\nG 27 50 60\n", {}, -1,
+         "Error in G 27 data set: the partition line 50 lies outside the grid\n", true},
+        {"letter A whose second part of three is a folder", "F 2 UA\nF 308 3\n", folder("koosurf.mpi2"), -3,
+         "Error: cannot open file 'koosurf.mpi2' for writing: Is a directory\n"
+         "  so the partition files are mixed: koosurf.mpi1 is new, koosurf.mpi2 to koosurf.mpi3 are those of an "
+         "earlier partition, if there was one; do not use them together\n",
+         false},
+        {"braided of F 368 a folder", sediment + "F 368 1 1 1 1\n", folder("braided"), -1,
+         "Error in opening braided file: Is a directory\n", true},
+        {"thalweg of F 378 a folder", sediment + "F 368 1 1 1 1\nF 378 1\n", folder("thalweg"), -1,
+         "Error in opening thalweg file: Is a directory\n", true},
+        {"outconc of F 377 a folder", sediment + "F 377 1\n", folder("outconc"), -1,
+         "Error in opening outconc file: Is a directory\n", true},
+        {"wirpen of F 293 a folder", "F 293 1\n", folder("wirpen"), -4,
+         "Error, cannot open file 'wirpen': Is a directory\n", true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        ScratchDir dir;
+        test::makeCase(dir, {.extra = row.control, .prepare = row.prepare});
+        dir.write("koosurf.mpi1", "earlier\n");
+        const Ending e = runBatchWithLimit(dir.path(), 0);
+        EXPECT_EQ(e.code, row.code) << e.err;
+        const std::string first = row.lines.substr(0, row.lines.find('\n') + 1);
+        EXPECT_NE(dir.read("boogie").find(first), std::string::npos) << dir.read("boogie");
+        EXPECT_NE(e.err.find("  " + row.lines), std::string::npos) << e.err;
+        EXPECT_EQ(dir.read("koosurf.mpi1") == "earlier\n", row.earlierPartKept);
+    }
+}
+
+// The tables "beddata.sim", "dosket", "habitat" and "boogie.spe" that cannot be opened are skipped,
+// but with a warning in "boogie" and on stderr that names the file and the reason; after "habitat"
+// the "boogie.spe" asked for is named as not written either. The run ends 0.
+TEST(WriteFailures, ATableThatCannotBeOpenedIsSkippedWithAWarning) {
+    struct Row {
+        const char* table;
+        std::string control;
+        std::string warnings;
+    };
+    const auto skipped = [](const char* table) {
+        return std::string("Warning: the table '") + table + "' cannot be written: Is a directory; it is skipped\n";
+    };
+    const Row rows[] = {
+        {"beddata.sim", "F 2 UM\n" + switchOnly(9), skipped("beddata.sim")},
+        {"dosket", "F 2 UM\n" + switchOnly(11), skipped("dosket")},
+        {"habitat", "F 2 UM\nF 329 0 0 0 0 0 0 0 0 0 0 0 0 1 1\n",
+         skipped("habitat") + "Warning: 'boogie.spe' is not written either: the result tables end at 'habitat'\n"},
+        {"boogie.spe", "F 2 UM\n" + switchOnly(13), skipped("boogie.spe")},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.table);
+        ScratchDir dir;
+        test::makeCase(dir, {.extra = row.control, .prepare = folder(row.table)});
+        const Ending e = runBatchWithLimit(dir.path(), 0);
+        EXPECT_EQ(e.code, 0) << e.err;
+        EXPECT_NE(dir.read("boogie").find(row.warnings), std::string::npos) << dir.read("boogie");
+        std::string onStderr;
+        for (std::size_t at = 0, end; (end = row.warnings.find('\n', at)) != std::string::npos; at = end + 1)
+            onStderr += "vemto-batch: " + row.warnings.substr(at, end + 1 - at);
+        EXPECT_NE(e.err.find(onStderr), std::string::npos) << e.err;
+        EXPECT_FALSE(dir.exists("boogie.spe") && row.table != std::string("boogie.spe"));
+    }
+}
+
 // A component run stopped by Ctrl-C writes "compres" as its result: one that cannot be written
 // (a link to /dev/full) ends the run with -3 naming it, as the results of a stopped water-flow run
 // do, instead of the signal's code.

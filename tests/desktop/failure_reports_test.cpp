@@ -444,6 +444,30 @@ TEST(FailureReports, EveryFileAComputationOpensEndsOnlyTheComputationWithABox) {
     }
 }
 
+// Compute > Waterflow whose result tables cannot be opened (a folder by the name) skips them as
+// vemto-batch does, but not in silence: a box for each gives the warning that "boogie" has, naming
+// the table and the reason, and the run's result is written; the program goes on.
+TEST(FailureReports, AComputationThatSkipsATableSaysSoInABox) {
+    test::ScratchDir dir;
+    const auto r = renderPrepared(
+        dir,
+        [](const test::ScratchDir& d) {
+            d.write("control", withTasks(d.read("control"), "U") + "K 1 3 50000\nF 329 1 0 0 0 0 0 0 0 0 1 0 1\n");
+            fs::create_directory(d.path() / "beddata.sim");
+            fs::create_directory(d.path() / "dosket");
+        },
+        {"command 32785"}, {"wait-idle 60", "state s.txt"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const std::string state = dir.read("s.txt");
+    const std::vector<std::string> boxes{
+        "Warning: the table 'beddata.sim' cannot be written: Is a directory; it is skipped",
+        "Warning: the table 'dosket' cannot be written: Is a directory; it is skipped"};
+    EXPECT_EQ(messageBoxes(state), boxes);
+    for (const std::string& b : boxes) EXPECT_NE(dir.read("boogie").find(b + "\n"), std::string::npos);
+    EXPECT_EQ(state.substr(0, 14), "ComputeBusy 0\n");
+    EXPECT_TRUE(dir.exists("result"));
+}
+
 // The channel gives none of the roughness data sets: the roughness editor shows the warning and an
 // empty picture, although the arrays exist.
 TEST(FailureReports, RoughnessEditorWithoutItsDataSetsWarnsAndDrawsNothing) {

@@ -7,6 +7,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "grid/grid_fixture.h"
 #include "output/series_fixture.h"
@@ -184,7 +185,7 @@ TEST_F(MiddleLineProfile, AppendedProfileStartsTheFileOncePerProcess) {
 // A table whose file cannot be opened (a folder by its name) is skipped with 1; one that opens but
 // cannot be written in full (a link to /dev/full) ends the run with -3, naming the file and the
 // system's reason. The appended profile's start and its append fail alike.
-TEST_F(CellTables, TablesThatCannotBeOpenedAreSkippedAndOnesCutShortEndTheRun) {
+TEST_F(CellTables, TablesThatCannotBeOpenedAreSkippedWithAWarningAndOnesCutShortEndTheRun) {
     test::buildResultGrid(m, dir, 6, 4, 1, 1.0);
     struct Writer {
         const char* name;
@@ -205,9 +206,16 @@ TEST_F(CellTables, TablesThatCannotBeOpenedAreSkippedAndOnesCutShortEndTheRun) {
         m.run.dir = folder.path();
         test::makeUncreatable(folder, w.name);
         std::optional<int> written;
+        std::string warnings;
+        m.run.WarningReport = [&](std::string_view text) { warnings += text; };
         EXPECT_EQ(test::endCodeOf(m, [&](Model& x) { written = w.write(x); }), std::nullopt);
+        m.run.WarningReport = nullptr;
         EXPECT_EQ(written, 1);
-        EXPECT_FALSE(folder.exists("boogie"));
+        // Skipped, but not in silence: the warning names the table and the reason.
+        const std::string warning =
+            std::string("Warning: the table '") + w.name + "' cannot be written: Is a directory; it is skipped\n";
+        EXPECT_EQ(folder.read("boogie"), warning);
+        EXPECT_EQ(warnings, warning);
 
         test::ScratchDir full;
         m.run.dir = full.path();

@@ -125,15 +125,6 @@ TEST(WriteKoosurfMpi, OnePartAndTheBoundariesOfG27) {
     EXPECT_EQ(rowsOf(g27.dir.read("koosurf.mpi1")).size(), 30u * 4u);
     EXPECT_EQ(rowsOf(g27.dir.read("koosurf.mpi2")).size(), 14u * 4u);
 
-    // A boundary beyond the grid writes nothing and says why.
-    Fixture bad(44, 6);
-    bad.block(1, 42, 2, 4);
-    bad.m.par.MpiNumber = 2;
-    bad.m.par.divisionMPI[1] = 400;
-    ASSERT_EQ(endCodeOf(bad.m, WriteKoosurfMpi), std::nullopt);
-    EXPECT_FALSE(bad.dir.exists("koosurf.mpi1"));
-    EXPECT_EQ(bad.dir.read("boogie"), "Error in G 27 data set: the partition line 400 lies outside the grid\n");
-
     // Without partitions nothing is written.
     Fixture none(44, 6);
     none.block(1, 42, 2, 4);
@@ -141,27 +132,73 @@ TEST(WriteKoosurfMpi, OnePartAndTheBoundariesOfG27) {
     EXPECT_FALSE(none.dir.exists("koosurf.mpi1"));
 }
 
-// A part that cannot be created (a folder by its name) or written in full (a link to /dev/full)
-// ends the run with -3, naming the file and the system's reason; the later parts are not written.
-TEST(WriteKoosurfMpi, APartThatCannotBeWrittenEndsTheRunNamingItAndTheReason) {
+// A partition that cannot be made ends the run with -1 and its line before any part is written:
+// the earlier parts stay as they were.
+TEST(WriteKoosurfMpi, APartitionThatCannotBeMadeEndsTheRunBeforeAnyPartIsWritten) {
     struct Case {
-        const char* part;
-        bool full;
+        const char* what;
+        int parts, g27, jLast;  // g27 0: no G 27 line
         const char* line;
     };
-    for (const Case& c : {Case{"koosurf.mpi1", false, "Error: cannot open file 'koosurf.mpi1' for writing: Is a directory\n"},
-                          Case{"koosurf.mpi2", true,
-                               "Error: could not write the whole file 'koosurf.mpi2': No space left on device\n"}}) {
+    const Case cases[] = {
+        {"more parts than the table holds", 1000, 0, 4,
+         "Error for MPI parameters: recompile with increased divisionMPI array\n\n"},
+        {"a G 27 boundary beyond the grid", 2, 400, 4,
+         "Error in G 27 data set: the partition line 400 lies outside the grid\n"},
+        {"block 1 beyond the grid in j", 2, 0, 9,
+         "Error in the block table: block 1 spans the j lines 2 to 9, outside the grid of G 1: the partition files "
+         "cannot be made\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Fixture f(44, 6);
+        f.block(1, 42, 2, 4);
+        f.m.grid.Blocks[1].BlockJLast = c.jLast;
+        f.m.par.MpiNumber = c.parts;
+        if (c.g27 != 0) f.m.par.divisionMPI[1] = c.g27;
+        f.dir.write("koosurf.mpi1", "earlier\n");
+        EXPECT_EQ(endCodeOf(f.m, WriteKoosurfMpi), -1);
+        EXPECT_EQ(f.dir.read("boogie"), c.line);
+        EXPECT_EQ(f.dir.read("koosurf.mpi1"), "earlier\n");
+        EXPECT_FALSE(f.dir.exists("koosurf.mpi2"));
+    }
+}
+
+// A part that cannot be created (a folder by its name) or written in full (a link to /dev/full)
+// ends the run with -3, naming the file and the system's reason, and saying which parts are new and
+// which are an earlier partition's; the later parts are not written.
+TEST(WriteKoosurfMpi, APartThatCannotBeWrittenEndsTheRunNamingItAndTheReason) {
+    struct Case {
+        int part;
+        bool full;
+        std::string lines;
+    };
+    const Case cases[] = {
+        {1, false,
+         "Error: cannot open file 'koosurf.mpi1' for writing: Is a directory\n"
+         "so no partition file was written: koosurf.mpi1 to koosurf.mpi3 are those of an earlier partition, if there "
+         "was one\n"},
+        {2, true,
+         "Error: could not write the whole file 'koosurf.mpi2': No space left on device\n"
+         "so the partition files are mixed: koosurf.mpi1 is new, koosurf.mpi2 to koosurf.mpi3 are those of an "
+         "earlier partition, if there was one; do not use them together\n"},
+        {3, false,
+         "Error: cannot open file 'koosurf.mpi3' for writing: Is a directory\n"
+         "so the partition files are mixed: koosurf.mpi1 to koosurf.mpi2 are new, koosurf.mpi3 is that of an "
+         "earlier partition, if there was one; do not use them together\n"},
+    };
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.part);
         Fixture f(44, 6);
         f.block(1, 42, 2, 4);
         f.m.par.MpiNumber = 3;
-        if (c.full) std::filesystem::create_symlink("/dev/full", f.dir.path() / c.part);
-        else std::filesystem::create_directory(f.dir.path() / c.part);
+        const std::string part = "koosurf.mpi" + std::to_string(c.part);
+        if (c.full) std::filesystem::create_symlink("/dev/full", f.dir.path() / part);
+        else std::filesystem::create_directory(f.dir.path() / part);
         EXPECT_EQ(endCodeOf(f.m, WriteKoosurfMpi), -3);
-        EXPECT_EQ(f.dir.read("boogie"), c.line);
-        EXPECT_EQ(std::filesystem::is_regular_file(f.dir.path() / "koosurf.mpi1"), c.full);
-        EXPECT_FALSE(f.dir.exists("koosurf.mpi3"));
+        EXPECT_EQ(f.dir.read("boogie"), c.lines);
+        for (int k = 1; k <= 3; ++k)
+            EXPECT_EQ(std::filesystem::is_regular_file(f.dir.path() / ("koosurf.mpi" + std::to_string(k))), k < c.part) << k;
     }
 }
 

@@ -52,7 +52,7 @@ TEST(ResidualFile, FileThatCannotBeCreatedEndsTheRunWithMinusFour) {
     Model m;
     const auto out = readControlText(m, dir, "F 293 1\nF 280 2\n");
     EXPECT_EQ(out.code, -4);
-    EXPECT_EQ(out.log, "Error, cannot open file 'wirpen'\n");
+    EXPECT_EQ(out.log, "Error, cannot open file 'wirpen': Is a directory\n");
     EXPECT_EQ(m.par.NestSideMode, 0);  // reading stopped there
 }
 

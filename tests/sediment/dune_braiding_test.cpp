@@ -2,6 +2,8 @@
 // braiding indices and sinuosity of the cross-sections of block 1.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include <cmath>
 #include <filesystem>
 #include <sstream>
@@ -96,18 +98,31 @@ TEST(WriteBraidedThalweg, ChannelsAndSinuosity) {
     EXPECT_EQ(lastLine(f.dir.read("braided")), (std::vector<double>{0, 0, 0, 0, 0, 0}));
 }
 
-// A "braided" or "thalweg" row that cannot be written (a link to /dev/full) ends the run with -3,
-// naming the file and the system's reason.
-TEST(WriteBraidedThalweg, ARowNotWrittenInFullEndsTheRun) {
-    for (const char* name : {"braided", "thalweg"}) {
-        SCOPED_TRACE(name);
+// A "braided" or "thalweg" that cannot be opened (a folder by its name) ends the run with -1 and the
+// line of the start-up check with the system's reason; a row that cannot be written (a link to
+// /dev/full) ends it with -3, naming the file and the system's reason.
+TEST(WriteBraidedThalweg, AFileNotOpenedOrARowNotWrittenInFullEndsTheRun) {
+    struct Case {
+        const char* name;
+        bool full;
+        int code;
+        std::string line;
+    };
+    const Case cases[] = {
+        {"braided", false, -1, "Error in opening braided file: Is a directory\n\n"},
+        {"thalweg", false, -1, "Error in opening thalweg file: Is a directory\n\n"},
+        {"braided", true, -3, "Error: could not write the whole file 'braided': No space left on device\n"},
+        {"thalweg", true, -3, "Error: could not write the whole file 'thalweg': No space left on device\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + (c.full ? " full" : " a folder"));
         FlowCase f(3, 14, 1);
         f.m.par.BraidedParams = BraidedParamSet{2, 0.001, 0.1, 4};
         f.m.par.ThalwegOutput = 1;
-        std::filesystem::create_symlink("/dev/full", f.dir.path() / name);
-        EXPECT_EQ(test::endCodeOf(f.m, WriteBraidedThalweg), -3);
-        EXPECT_EQ(f.dir.read("boogie"),
-                  std::string("Error: could not write the whole file '") + name + "': No space left on device\n");
+        if (c.full) std::filesystem::create_symlink("/dev/full", f.dir.path() / c.name);
+        else std::filesystem::create_directory(f.dir.path() / c.name);
+        EXPECT_EQ(test::endCodeOf(f.m, WriteBraidedThalweg), c.code);
+        EXPECT_EQ(f.dir.read("boogie"), c.line);
     }
 }
 

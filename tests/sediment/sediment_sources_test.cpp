@@ -153,12 +153,13 @@ TEST(AddConcSources, RecirculationTakesGroupTwosAreaMean) {
     EXPECT_EQ(g.dir.read("outconc"), line);
 }
 
-// An "outconc" that cannot be opened ends the run with -1 and the line of the start-up check.
+// An "outconc" that cannot be opened ends the run with -1 and the line of the start-up check, with
+// the system's reason.
 TEST(AddConcSources, UnopenableOutconcEndsTheRun) {
     Inflow f(1, [](Parameters& p) { p.OutconcMode = 2; });
     std::filesystem::create_directory(f.dir.path() / "outconc");
     EXPECT_EQ(test::endCodeOf(f.m, [](Model& m) { AddConcSourcesOneSize(m); }), -1);
-    EXPECT_EQ(f.dir.read("boogie"), "Error in opening outconc file\n\n");
+    EXPECT_EQ(f.dir.read("boogie"), "Error in opening outconc file: Is a directory\n\n");
 }
 
 // An "outconc" whose line cannot be written (a link to /dev/full) ends the run with -3, naming the
