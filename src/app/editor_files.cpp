@@ -235,7 +235,8 @@ std::string geodataMissingWarning(const std::string& why) {
 // "Bed levels" in the program: without a geodata file the box of "Geodata points" and nothing
 // changes; a geodata file that its reader refuses (a byte that is not text, a "geodatk" point
 // number below 0) or a bed log "boogie.bed" that cannot be written gives the box with the reason,
-// and the program goes on with the editor's work (the batch letter V ends then).
+// and the program goes on with the editor's work (the batch letter V ends then). A file from which
+// no point is read gives the reader's warning in a box, and no bed level is made.
 FileOutcome bedLevels(Model& m) {
     FileOutcome out;
     if (m.input.NoGeodataPoints == 0) {
@@ -246,6 +247,11 @@ FileOutcome bedLevels(Model& m) {
     }
     const std::uintmax_t mark = logMark(m);
     try {
+        loadGeodataPoints(m);
+        if (m.input.NoGeodataPoints == 0) {
+            out.warnings.push_back(failureReason(m, mark));
+            return out;
+        }
         bedinter(m);
     } catch (const ProcessEnd&) {
         out.failures.push_back(failureReason(m, mark));
@@ -302,6 +308,12 @@ FileOutcome geodataPoints(Model& m, ViewState& v) {
             r = -3;  // a file that the reading door refuses (a byte that is not text)
         }
         const FailedWrite log = takeWriteFailure();
+        if (r >= 0 && m.input.NoGeodataPoints == 0) {
+            // No point was read: the reader's warning names the file.
+            shown = 0;
+            out.warnings.push_back(failureReason(m, mark));
+            return out;
+        }
         if (r < 0) {
             // Without points there is nothing to show: the points stay hidden. A file the reader
             // refuses: the reason as "boogie" gives it.

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "runcontrol/formatted_reader.h"
+#include "runcontrol/geodata.h"
 #include "runcontrol/input_file.h"
 #include "model/model.h"
 
@@ -52,7 +53,7 @@ void BedLevelHistograms(Model& m) {
         closeOrEnd(m, f, "cellvol", -3);
     }
 
-    auto geodata = openInput(m, "geodata", kNoInputSizeLimit);
+    auto geodata = openGeodataInput(m, "geodata");
     if (!geodata) return;
     bins.fill(0.0);
     long points = 0;

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <string>
 
 #include "runcontrol/formatted_reader.h"
 #include "runcontrol/input_file.h"
@@ -32,6 +33,18 @@ void forEachLine(FormattedReader& r, F&& f) {
 
 }  // namespace
 
+std::string koosurfGivesNoBlock(const std::string& name, long points, int maxI, int maxJ) {
+    if (points == 0)
+        return format("Error in the %s file: no grid point could be read (a line gives i, j, x, y, the bed level "
+                      "and the top level)\n",
+                      name.c_str());
+    if (maxI < 2 || maxJ < 2)
+        return format("Error in the %s file: its grid points give no column: the largest i is %d and the largest j "
+                      "%d, and both must be 2 or more\n",
+                      name.c_str(), maxI, maxJ);
+    return {};
+}
+
 void ReadKoosurf(Model& m) {
     Grid& g = m.grid;
     const Parameters& p = m.par;
@@ -41,10 +54,15 @@ void ReadKoosurf(Model& m) {
     std::optional<FormattedReader> file = openInputOrWhy(m, "koosurf", unopened);
     if (!file) failWith(m, withReason("Error, can not open koosurf file\n", unopened), -4);
     int maxI = 0, maxJ = 0;
+    long points = 0;
     forEachLine(*file, [&](const Line& l) {
         maxI = std::max(maxI, l.i);
         maxJ = std::max(maxJ, l.j);
+        ++points;
     });
+    // A file that gives no block would leave a block without columns and a grid without cells.
+    if (const std::string refusal = koosurfGivesNoBlock("koosurf", points, maxI, maxJ); !refusal.empty())
+        failWith(m, refusal, -4);
 
     // In 64 bits: an index of the file may be the largest int.
     if (maxI > p.NoGridLinesI - 2L || maxJ > p.NoGridLinesJ - 2L) {

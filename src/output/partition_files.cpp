@@ -7,6 +7,7 @@
 #include <optional>
 #include <vector>
 
+#include "grid/koosurf.h"
 #include "runcontrol/structured_arrays.h"
 #include "runcontrol/text_file.h"
 #include "runcontrol/formatted_reader.h"
@@ -179,6 +180,8 @@ BlockImport addNestedBlock(Model& m, int level, const char* blockName, const cha
     if (!r) return refused(m, withReason(format("Error, can not open %s file\n", blockName), unopened));
     BlockFile f;
     if (auto e = readNestedFile(*r, blockName, f)) return refused(m, *e);
+    if (std::string e = koosurfGivesNoBlock(blockName, static_cast<long>(f.points.size()), f.I, f.J); !e.empty())
+        return refused(m, std::move(e));
 
     const int o = jShift(g);
     if (f.I > p.NoGridLinesI - 2L || f.J + static_cast<long>(o) > p.NoGridLinesJ - 2L)
@@ -301,6 +304,8 @@ BlockImport AddBlockFromKoosurf(Model& m) {
     if (!r) return refused(m, withReason(format("Error, can not open %s file\n", name.c_str()), unopened));
     BlockFile f;
     if (auto e = readPlainFile(*r, name, f)) return refused(m, *e);
+    if (std::string e = koosurfGivesNoBlock(name, static_cast<long>(f.points.size()), f.I, f.J); !e.empty())
+        return refused(m, std::move(e));
 
     const int o = jShift(m.grid);
     if (f.I > p.NoGridLinesI - 2L || f.J + static_cast<long>(o) > p.NoGridLinesJ - 2L)

@@ -6,6 +6,7 @@
 
 #include "runcontrol/structured_arrays.h"
 #include "runcontrol/formatted_reader.h"
+#include "runcontrol/geodata.h"
 #include "runcontrol/input_file.h"
 #include "model/model.h"
 #include "runcontrol/model_arrays.h"
@@ -144,7 +145,7 @@ void readBDataSet(Model& m, FormattedReader& in) {
 void verticalRangeFromGeodata(Model& m) {
     Parameters& p = m.par;
     if (p.W1Given != 0) return;
-    auto in = openInput(m, "geodata", kNoInputSizeLimit);
+    auto in = openGeodataInput(m, "geodata");
     if (!in) return;
     double zMin = 1e20, zMax = -1e20;
     long records = 0;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
+#include <new>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -107,6 +109,9 @@ Count countPoints(FormattedReader& r, bool numbered) {
     return c;
 }
 
+// True for a printable ASCII character, a tab or a line end.
+bool isTextCharacter(int c) { return (c >= 0x20 && c < 0x7F) || c == '\t' || c == '\n' || c == '\r'; }
+
 // The line (from 1) that holds the byte at `pos`, and the number of lines after it.
 struct LineAt {
     long line = 1;
@@ -194,7 +199,26 @@ void dropPoints(InputState& in) {
     in.GeodataRemoved.clear();
 }
 
+// Ends the process as the reading door ends it for a refused input, with the reason `why`.
+[[noreturn]] void refuseGeodata(Model& m, const std::string& name, const std::string& why) {
+    setStatus(m, inputRefusedStatus(name));
+    logf(m, "Error: the file '%s' cannot be read: %s\n", name.c_str(), why.c_str());
+    endProcess(m, kExitInputRefused);
+}
+
 }  // namespace
+
+std::optional<FormattedReader> openGeodataInput(Model& m, const std::string& name) {
+    try {
+        return openInput(m, name, kGeodataFileBytes);
+    } catch (const std::bad_alloc&) {
+        std::error_code ec;
+        const std::uintmax_t size = std::filesystem::file_size(m.run.file(name), ec);
+        refuseGeodata(m, name,
+                      ec ? std::string("there is not enough memory to hold it")
+                         : format("there is not enough memory to hold its %ju bytes", size));
+    }
+}
 
 double ReadGeodata(Model& m) {
     InputState& in = m.input;
@@ -209,10 +233,10 @@ double ReadGeodata(Model& m) {
     std::optional<FormattedReader> r;
     if (m.par.MpiNumber == 0) {
         file = {"geodata", false};
-        r = openInput(m, file.name, kNoInputSizeLimit);
+        r = openGeodataInput(m, file.name);
         if (!r) {
             file = {"geodatk", true};
-            r = openInput(m, file.name, kNoInputSizeLimit);
+            r = openGeodataInput(m, file.name);
         }
         if (!r) {
             log.printf("Could not open file geodata/geodatak\n");
@@ -221,7 +245,7 @@ double ReadGeodata(Model& m) {
         }
     } else {
         file = {format("geodata.mpi%d", m.par.MpiNumber), false};
-        r = openInput(m, file.name, kNoInputSizeLimit);
+        r = openGeodataInput(m, file.name);
         if (!r) {
             log.printf("Could not open file geodata\n");
             closeOrEnd(m, log, "boogie.bed", -3);
@@ -249,23 +273,38 @@ double ReadGeodata(Model& m) {
         logWarning(m, format("Warning: the count of the points of \"%s\" stopped at line %ld, at %s: %d points are "
                              "used, and the %ld lines after it were not read\n",
                              file.name.c_str(), at.line, why, count.points, at.after));
+    } else if (count.points == 0) {
+        logWarning(m, format("Warning: no point could be read from \"%s\" (%s): no point is used, see boogie.bed\n",
+                             file.name.c_str(),
+                             file.numbered ? "a point is a line \"number,x,y,z,\"" : "a point is E followed by x, y and z"));
     }
     r.reset();
     in.NoGeodataPoints = count.points;
     log.printf("Number of points in geodata file: %d\n", count.points);
     if (count.points == 0) {
-        log.printf("\nProbable error in geodata file. Last read charachter: %c\n", count.lastChar);
+        // The last character only when it is text: the end of the file, or the result of a
+        // "geodatk" read, is no character and would make the log a file that is not text.
+        if (isTextCharacter(count.lastChar))
+            log.printf("\nProbable error in geodata file. Last read charachter: %c\n", count.lastChar);
+        else
+            log.printf("\nProbable error in geodata file. Last read charachter: \n");
         log.printf("Last read %d number of floating points.\n", count.lastValues);
     }
 
     const auto length = static_cast<std::size_t>(count.points) + kGeodataSpare;
-    in.GeodataX.assign(length, 0.0);
-    in.GeodataY.assign(length, 0.0);
-    in.GeodataZ.assign(length, 0.0);
-    in.GeodataRemoved.assign(length, 0);
+    try {
+        in.GeodataX.assign(length, 0.0);
+        in.GeodataY.assign(length, 0.0);
+        in.GeodataZ.assign(length, 0.0);
+        in.GeodataRemoved.assign(length, 0);
+    } catch (const std::bad_alloc&) {
+        dropPoints(in);
+        closeOrEnd(m, log, "boogie.bed", -3);
+        refuseGeodata(m, file.name, format("there is not enough memory for its %d points", count.points));
+    }
 
     // Storing pass.
-    r = openInput(m, file.name, kNoInputSizeLimit);
+    r = openGeodataInput(m, file.name);
     if (!r) {
         const char* which = file.numbered ? "geodatk" : "geodata";
         log.printf("Could not open file %s\n", which);
@@ -509,12 +548,16 @@ void bedinterParBlocks(Model& m, const GeodataIndex& index, int iFirst, int iLas
         if (!t.empty()) log.write(t.data(), t.size());
 }
 
-int bedinter(Model& m) {
-    const double exactRadius = m.par.BedInterpParam1;
+void loadGeodataPoints(Model& m) {
     if (m.input.NoGeodataPoints == 0 && ReadGeodataOrEnd(m) == -3) {
         setStatus(m, " Error in geodatk file ");
         endProcess(m, -5);
     }
+}
+
+int bedinter(Model& m) {
+    const double exactRadius = m.par.BedInterpParam1;
+    loadGeodataPoints(m);
     TextFile log(m.run.file("boogie.bed"), "a");
     if (!log) endOnUnopenedFile(m, log, "boogie.bed", "boogie.bed", -3);
 

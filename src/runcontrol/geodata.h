@@ -3,24 +3,44 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "runcontrol/formatted_reader.h"
 
 namespace vemto {
 
 struct Model;
 class TextFile;
 
+// The largest geodata file ("geodata", "geodatk", "geodata.mpi%d") its readers take: the counting
+// pass takes at most 500000000 points, and no point record of the format needs 128 bytes.
+constexpr std::uint64_t kGeodataFileBytes = std::uint64_t{500000000} * 128;
+
+// Opens the geodata file `name` through the reading door with kGeodataFileBytes. A file larger
+// than that, or one whose bytes do not fit in memory, ends the process as a refused input
+// (kExitInputRefused) with "boogie" naming the file and the reason.
+std::optional<FormattedReader> openGeodataInput(Model& m, const std::string& name);
+
 // Reads the measured points into m.input, writing its account into the bed log "boogie.bed",
 // which it creates anew. Returns -1 when the log cannot be created, -2 when no geodata file
 // exists, -3 when a "geodatk" line gives a point number that stores the point outside the point
 // arrays (the points are then dropped), otherwise 0 or more. A log that cannot be created is the
-// run's LastWriteFailure.
+// run's LastWriteFailure. A file from which no point is counted gives a warning in "boogie" and on
+// stderr that names it; point arrays that do not fit in memory end the process as openGeodataInput
+// does.
 double ReadGeodata(Model& m);
 
 // ReadGeodata for the task letters that need its points (V, K): a "boogie.bed" that cannot be
 // created ends the process with -3, naming it and the reason in "boogie".
 double ReadGeodataOrEnd(Model& m);
+
+// The points for the bed levels: ReadGeodataOrEnd when none are loaded; a "geodatk" with a point
+// number below 0 ends the process with -5. A file from which no point is read leaves
+// NoGeodataPoints at 0, with a warning in "boogie" and on stderr that names it.
+void loadGeodataPoints(Model& m);
 
 // Sets the bed level of every grid point of the grid's own blocks from the measured points
 // around it. Always 0; a bed log that cannot be opened or written in full ends the process with

@@ -624,6 +624,61 @@ TEST(EditorFiles, BedLevelsThatCannotReadOrWriteEndTheCommandNotTheProgram) {
     }
 }
 
+// "Bed levels" and "Geodata points" on a geodata file from which no point can be read: a box
+// that names the file and says so, no bed level made (nor "Finished bed interpolation"), the
+// points stay hidden, and the bed log "boogie.bed" stays text.
+TEST(EditorFiles, AGeodataFileWithoutPointsGivesABoxNotFinished) {
+    const std::string geodata =
+        "Warning: no point could be read from \"geodata\" (a point is E followed by x, y and z): no point is used, see "
+        "boogie.bed";
+    const std::string geodatk =
+        "Warning: no point could be read from \"geodatk\" (a point is a line \"number,x,y,z,\"): no point is used, see "
+        "boogie.bed";
+    // A file whose count stops at its first line says where.
+    const std::string stopped =
+        "Warning: the count of the points of \"geodatk\" stopped at line 1, at a line that is not \"number,x,y,z,\": 0 "
+        "points are used, and the 0 lines after it were not read";
+    const struct {
+        const char* file;
+        std::string text;
+        const std::string& box;
+    } cases[] = {
+        {"geodata", "", geodata},
+        {"geodata", "measured in may\n", geodata},
+        {"geodata", "\xff\n", geodata},
+        {"geodatk", "", geodatk},
+        {"geodatk", "points of the bend\n", stopped},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.file) + ": " + c.text);
+        for (const int command : {32944, 32856}) {
+            test::ScratchDir dir;
+            Model m;
+            ViewState v;
+            m.run.dir = dir.path();
+            dir.write(c.file, c.text);
+            m.grid.GridZ.allocate(0, 3, 0, 3, 0, 2);
+            m.grid.GridZ(2, 2, 1) = -7.0;
+            m.grid.NoBlocks = 1;
+            m.grid.Blocks[1].BlockIFirst = m.grid.Blocks[1].BlockJFirst = 2;
+            m.grid.Blocks[1].BlockILast = m.grid.Blocks[1].BlockJLast = 3;
+            m.grid.Blocks[1].BlockKFirst = 1;
+            m.grid.GridX.allocate(0, 3, 0, 3);
+            m.grid.GridY.allocate(0, 3, 0, 3);
+            const FileOutcome out = fileCommand(m, v, command);
+            EXPECT_FALSE(out.exits);
+            EXPECT_EQ(out.warnings, std::vector<std::string>{c.box}) << command;
+            EXPECT_TRUE(out.failures.empty()) << command;
+            EXPECT_NE(m.run.StatusText.get(), "Finished bed interpolation");
+            EXPECT_EQ(m.grid.GridZ(2, 2, 1), -7.0);
+            EXPECT_EQ(v.display.ShowGeodata, 0);
+            const std::string log = dir.read("boogie.bed");
+            EXPECT_EQ(log.find_first_of(std::string("\0\xff", 2)), std::string::npos) << log;
+            EXPECT_NE(log.find("Last read charachter: "), std::string::npos) << log;
+        }
+    }
+}
+
 // The counts and arrays of the model that a reader of the desktop program fills: the grid, its
 // points, the geodata points, the flow and the concentrations.
 std::vector<double> modelValues(Model& m) {
@@ -827,22 +882,42 @@ TEST(EditorFiles, BlockImportMessagesAndProcessEnds) {
     EXPECT_FALSE(dir.exists("blockMeshDict"));
 }
 
-// A command that runs out of memory is reported in a warning and the program goes on.
+// A command that runs out of memory is reported in a warning and the program goes on. A geodata
+// file that does not fit in memory, or whose points do not, is named with the reason.
 TEST(EditorFiles, OutOfMemoryIsAWarning) {
-    test::ScratchDir dir;
-    Model m;
-    ViewState v;
-    m.run.dir = dir.path();
+    struct Case {
+        int command;
+        const char* file;
+        std::string text;
+        std::size_t limit;
+        std::string box;
+    };
     std::string many;
-    for (int k = 0; k < 20000; ++k) many += "E " + std::to_string(k) + " 0 7\n";
-    dir.write("geodata", many + "Z\n");
-    FileOutcome out;
-    {
-        test::AllocationLimit limit(100000);
-        out = fileCommand(m, v, 32856);
+    for (int k = 0; k < 20000; ++k) many += "E 1 0 7\n";
+    const Case cases[] = {
+        {32856, "geodata", many + "Z\n", 100000,
+         "Error: the file 'geodata' cannot be read: there is not enough memory to hold its 160002 bytes"},
+        {32856, "geodata", many + "Z\n", 180000,
+         "Error: the file 'geodata' cannot be read: there is not enough memory for its 20000 points"},
+        {32825, "result", std::string(200000, ' '), 100000, "Error: the command stopped: out of memory"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.box);
+        test::ScratchDir dir;
+        Model m;
+        ViewState v;
+        m.run.dir = dir.path();
+        dir.write(c.file, c.text);
+        FileOutcome out;
+        {
+            test::AllocationLimit limit(c.limit);
+            out = fileCommand(m, v, c.command);
+        }
+        EXPECT_FALSE(out.exits);
+        std::vector<std::string> boxes = out.warnings;
+        boxes.insert(boxes.end(), out.failures.begin(), out.failures.end());
+        EXPECT_EQ(boxes, std::vector<std::string>{c.box});
     }
-    EXPECT_FALSE(out.exits);
-    EXPECT_EQ(out.warnings, std::vector<std::string>{"Error: the command stopped: out of memory"});
 }
 
 // The "unstruc" read log lines by the reader's result.

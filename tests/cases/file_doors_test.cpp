@@ -161,6 +161,14 @@ TEST(FileDoors, EveryInputByItsNameEndsAsTheExitCodesSay) {
              fs::resize_file(d.path() / "control", std::uintmax_t{1} << 30);
          },
          -20, "Error: the file 'control' cannot be read: the file has 1073741824 bytes, more than the 67108864 "},
+        // A sparse "geodata" of 1 TiB: refused by its size before a byte is read, with the limit
+        // of its readers (500000000 points of at most 128 bytes), not an out-of-memory end.
+        {"a geodata of 1 TiB", kChannel + "F 2 UVX\n",
+         [](const ScratchDir& d) {
+             d.write("geodata", "E 0 0 0\n");
+             fs::resize_file(d.path() / "geodata", std::uintmax_t{1} << 40);
+         },
+         -20, "Error: the file 'geodata' cannot be read: the file has 1099511627776 bytes, more than the 64000000000 "},
         {"a NUL in cohesion", sediment + "F 385 2 0\n",
          [](const ScratchDir& d) { d.write("cohesion", withNul("2 2 0.5 0.1\n3 2", " 0.4 0.2\n")); }, -20,
          "Error: the file 'cohesion' " + nulIn},

@@ -154,7 +154,7 @@ TEST(HostileInputs, EmptyInputsEndAsTheirReadersSay) {
     const Hostile cases[] = {
         {"control", "", Bytes::Empty, 0, "VEMTO 2 2016 output file.\n"},
         {"unstruc", uw.c_str(), Bytes::Empty, -1, "Error reading the 'unstruc' file"},
-        {"koosurf", "G 1 14 7 7 1\nF 2 YX\n", Bytes::Empty, 0, "Generating grid with F 64 11 algorithm"},
+        {"koosurf", "G 1 14 7 7 1\nF 2 YX\n", Bytes::Empty, -4, "Error in the koosurf file: no grid point could be read"},
         {"timei", "", Bytes::Empty, 0, ""},
         {"result", ur.c_str(), Bytes::Empty, 2, "Error reading result file 'result': the file has no U line"},
     };

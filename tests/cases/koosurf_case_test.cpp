@@ -139,5 +139,32 @@ TEST(KoosurfCase, MissingKoosurf) {
     EXPECT_EQ(test::logAfterStartup(dir.read("boogie")), "Error, can not open koosurf file\n");
 }
 
+// A "koosurf" that gives no block is refused as one that is missing is: the run ends -4 with the
+// reason in "boogie" and on stderr, and no grid is made from it.
+TEST(KoosurfCase, AFileThatGivesNoBlockIsRefused) {
+    const std::string noPoint =
+        "Error in the koosurf file: no grid point could be read (a line gives i, j, x, y, the bed level and the top "
+        "level)\n";
+    const std::pair<std::string, std::string> cases[] = {
+        {"", noPoint},
+        {"channel points of the bend\n", noPoint},
+        {"\xff\n" + channelPoints(), noPoint},
+        {"1 1 0 0 -1 0\n1 2 0 1 -1 0\n",
+         "Error in the koosurf file: its grid points give no column: the largest i is 1 and the largest j 2, and both "
+         "must be 2 or more\n"},
+    };
+    for (const auto& [text, message] : cases) {
+        SCOPED_TRACE(text);
+        ScratchDir dir;
+        dir.write("koosurf", text);
+        dir.write("control", "G 1 14 7 7 1\nF 2 YH\n");
+        const auto r = runBatch(dir.path());
+        EXPECT_EQ(r.exitCode, -4);
+        EXPECT_EQ(test::logAfterStartup(dir.read("boogie")), message);
+        EXPECT_NE(r.stderrText.find(message), std::string::npos) << r.stderrText;
+        EXPECT_FALSE(dir.exists("unstruc"));
+    }
+}
+
 }  // namespace
 }  // namespace vemto

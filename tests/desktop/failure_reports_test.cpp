@@ -162,6 +162,40 @@ TEST(FailureReports, BedLevelsOnARefusedGeodatkKeepTheEditorsWork) {
     EXPECT_EQ(dir.read("after.txt"), dir.read("before.txt"));
 }
 
+// A file that yields nothing where the command needs something: Bed levels and Geodata points on
+// a "geodata" without points, and Add block from koosurf (and both nested imports) on files
+// without grid points, each give a box that names the file; no bed level is made ("Finished bed
+// interpolation" is not said), no block is added, and the model stays as it was.
+TEST(FailureReports, InputsThatYieldNothingGiveABoxAndKeepTheModel) {
+    test::ScratchDir dir;
+    const auto r = renderPrepared(
+        dir,
+        [](const test::ScratchDir& d) {
+            d.write("control", withTasks(d.read("control"), "U"));
+            d.write("geodata", "");
+            d.write("koosurf", "");
+            d.write("koosurf.nes", "grid of the bend\n");
+            d.write("koosurf.ne2", "\xff\n");
+        },
+        {"model before.txt", "command 32944", "command 32856", "command 33020", "command 33021", "command 33061",
+         "model after.txt"},
+        {"state s.txt"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const std::string geodata =
+        "Warning: no point could be read from \"geodata\" (a point is E followed by x, y and z): no point is used, see "
+        "boogie.bed";
+    const auto noPoint = [](const char* name) {
+        return std::string("Error in the ") + name +
+               " file: no grid point could be read (a line gives i, j, x, y, the bed level and the top level)";
+    };
+    const std::string state = dir.read("s.txt");
+    EXPECT_EQ(messageBoxes(state), (std::vector<std::string>{geodata, geodata, noPoint("koosurf"),
+                                                             noPoint("koosurf.nes"), noPoint("koosurf.ne2")}));
+    EXPECT_EQ(state.find("Finished bed interpolation"), std::string::npos);
+    EXPECT_EQ(dir.read("after.txt"), dir.read("before.txt"));
+    EXPECT_FALSE(dir.exists("control.nes"));
+}
+
 // Compute > Waterflow on a "timei" that does not read (times that go back) or that the reading
 // door refuses (a byte that is not text) starts no run: a box gives the reason, the status says
 // what failed, and the program goes on.

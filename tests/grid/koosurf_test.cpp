@@ -133,13 +133,13 @@ TEST(ReadKoosurf, ReadTwiceOrWithoutAnyPoint) {
     EXPECT_EQ(f.m.grid.Blocks[2].BlockJLast, 5);
     EXPECT_EQ(f.m.grid.CurrentBlock, 2);
 
-    // No line of six values: a block whose last lines are 0, so its ranges are empty.
+    // No line of six values: refused, no block without columns is appended.
     Fixture e;
-    ASSERT_EQ(e.read("koosurf of a grid that was never saved\n"), std::nullopt);
-    EXPECT_EQ(e.m.grid.NoBlocks, 1);
-    EXPECT_EQ(e.m.grid.Blocks[1].BlockIFirst, 2);
-    EXPECT_EQ(e.m.grid.Blocks[1].BlockILast, 0);
-    EXPECT_EQ(e.m.grid.Blocks[1].BlockJLast, 0);
+    e.dir.write("boogie", "");
+    ASSERT_EQ(e.read("koosurf of a grid that was never saved\n"), -4);
+    EXPECT_EQ(e.m.grid.NoBlocks, 0);
+    EXPECT_EQ(e.dir.read("boogie"), "Error in the koosurf file: no grid point could be read (a line gives i, j, x, "
+                                    "y, the bed level and the top level)\n");
 }
 
 TEST(ReadKoosurf, TheBlockTableGrowsWhenFull) {

@@ -314,6 +314,10 @@ TEST(AddNestedBlockFromKoosurf, MovedScaledAndTurnedAboutTheReferencePoint) {
     EXPECT_EQ(f.m.par.NoOutBlocks, 0);
 }
 
+constexpr const char* kNoPointNes =
+    "Error in the koosurf.nes file: no grid point could be read (a line gives i, j, x, y, the bed level and the top "
+    "level)\n";
+
 TEST(BlockImports, ErrorsLeaveTheModelAsItWas) {
     struct Case {
         const char* what;
@@ -342,6 +346,13 @@ TEST(BlockImports, ErrorsLeaveTheModelAsItWas) {
          "The two first integers on G 1 data set should be at least 21 14\n"},
         {"outblocking table full", "999998 1 2 3 4 1 1 0 0 1 0 0\n3 4 1 2 -1 7\n", 499,
          "Input error for outblocked areas (G 13 in control)\nData sets must not exceed 499\n"},
+        {"empty file", "", 0, kNoPointNes},
+        {"words only", "grid of the bend\n", 0, kNoPointNes},
+        {"a byte 0xFF on the first line", "\xff 4 1 2 -1 7\n", 0, kNoPointNes},
+        {"a header without points", "999997 1 2 3 4 1 1 0 0 1 0 0\n", 0, kNoPointNes},
+        {"points of one grid line", "1 4 1 2 -1 7\n1 5 1 3 -1 7\n", 0,
+         "Error in the koosurf.nes file: its grid points give no column: the largest i is 1 and the largest j 5, and "
+         "both must be 2 or more\n"},
     };
     for (const Case& c : cases) {
         Fixture f(20, 40);
@@ -372,6 +383,22 @@ TEST(BlockImports, ErrorsLeaveTheModelAsItWas) {
     EXPECT_EQ(r.message, "Error, increase the G 1 values in control file and try again\n"
                          "The two first integers on G 1 data set should be at least 6 41\n");
     EXPECT_EQ(f.m.grid.NoBlocks, 1);
+}
+
+// A "koosurf" that gives no block is refused with the file named: no block without columns is
+// appended after the last one.
+TEST(BlockImports, APlainFileWithoutPointsAddsNoBlock) {
+    for (const char* text : {"", "grid of the bend\n", "\xff\n"}) {
+        Fixture f(20, 40);
+        f.block(1, 10, 2, 11);
+        f.dir.write("koosurf", text);
+        const BlockImport r = AddBlockFromKoosurf(f.m);
+        EXPECT_FALSE(r.added);
+        EXPECT_EQ(r.message, "Error in the koosurf file: no grid point could be read (a line gives i, j, x, y, the bed "
+                             "level and the top level)\n");
+        EXPECT_EQ(f.dir.read("boogie"), r.message);
+        EXPECT_EQ(f.m.grid.NoBlocks, 1);
+    }
 }
 
 TEST(WriteBedroughT, ColumnsWithRoughnessOfTheGridsOwnBlocks) {
