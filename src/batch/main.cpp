@@ -296,7 +296,11 @@ void printDischarges(vemto::Model& m) {
         double q = m.bc.DischargeNow[static_cast<std::size_t>(g)];
         if (q == 0.0) q = d.GroupQ;
         const bool inflow = d.DgInflow == 1;
-        (inflow ? in : out) += q;
+        // An inflow group given a negative discharge draws the water out (the fast driver lets
+        // such a group take the water out at the rate given): it counts as outflow.
+        if (inflow && q >= 0.0) in += q;
+        else if (inflow) out -= q;
+        else out += q;
         char b[96];
         std::snprintf(b, sizeof b, "  group %d %s %.3f l/s\n", g, inflow ? "in " : "out", q);
         groups += b;
