@@ -217,23 +217,53 @@ bool mentionsError(const std::string& l) {
 }
 
 // The lines of "boogie" that say why the run stopped: the paragraph of the last line that
-// mentions an error, else the last paragraph; at most 12 lines.
+// mentions an error, else the last paragraph; at most 12 lines. A paragraph of advice (one that
+// begins with "Advice") says how to mend what the paragraph before it reports: then that
+// paragraph comes first, followed by the advice up to the end of its first sentence.
 std::vector<std::string> reasonLines(const std::string& log) {
     std::vector<std::string> v = lines(log);
-    while (!v.empty() && v.back().find_first_not_of(" \t\r") == std::string::npos) v.pop_back();
-    if (v.empty()) return {};
-    std::size_t last = v.size();
-    for (std::size_t i = v.size(); i-- > 0;)
-        if (mentionsError(v[i])) {
-            last = i;
-            break;
-        }
-    std::size_t from = last == v.size() ? v.size() - 1 : last;
-    std::size_t to = last == v.size() ? v.size() : last + 1;
     auto blank = [&](std::size_t i) { return v[i].find_first_not_of(" \t\r") == std::string::npos; };
-    while (from > 0 && !blank(from - 1) && to - from < 12) --from;
-    while (to < v.size() && !blank(to) && to - from < 12) ++to;
-    return {v.begin() + static_cast<std::ptrdiff_t>(from), v.begin() + static_cast<std::ptrdiff_t>(to)};
+    while (!v.empty() && blank(v.size() - 1)) v.pop_back();
+    if (v.empty()) return {};
+    // The paragraph around the last line before `end` that mentions an error (else the line before
+    // `end`), within the lines from `begin`, at most 12 lines.
+    auto around = [&](std::size_t begin, std::size_t end) {
+        std::size_t at = end - 1;
+        for (std::size_t i = end; i-- > begin;)
+            if (mentionsError(v[i])) {
+                at = i;
+                break;
+            }
+        std::size_t from = at, to = at + 1;
+        while (from > begin && !blank(from - 1) && to - from < 12) --from;
+        while (to < end && !blank(to) && to - from < 12) ++to;
+        return std::pair{from, to};
+    };
+    const auto [from, to] = around(0, v.size());
+    auto slice = [&](std::size_t a, std::size_t b) {
+        return std::vector<std::string>(v.begin() + static_cast<std::ptrdiff_t>(a), v.begin() + static_cast<std::ptrdiff_t>(b));
+    };
+    std::size_t start = from;
+    while (start > 0 && !blank(start - 1)) --start;
+    const std::size_t first = v[start].find_first_not_of(" \t");
+    if (v[start].compare(first, 6, "Advice") != 0) return slice(from, to);
+    std::size_t end = start;
+    while (end > 0 && blank(end - 1)) --end;
+    if (end == 0) return slice(from, to);
+    std::size_t begin = end - 1;
+    while (begin > 0 && !blank(begin - 1)) --begin;
+    const auto [rfrom, rto] = around(begin, end);
+    std::vector<std::string> out = slice(rfrom, rto);
+    out.emplace_back();
+    auto endsSentence = [&](std::size_t i) {
+        const std::size_t e = v[i].find_last_not_of(" \t\r");
+        return v[i][e] == '.';
+    };
+    std::size_t last = start;
+    while (last + 1 < v.size() && !blank(last + 1) && !endsSentence(last)) ++last;
+    for (std::size_t i = start; i <= last; ++i) out.push_back(v[i]);
+    if (last + 1 < v.size() && !blank(last + 1)) out.emplace_back("(the advice goes on in \"boogie\")");
+    return out;
 }
 
 // Why "boogie" cannot be written, or an empty text when it can: `writeError` is the error number
@@ -296,7 +326,11 @@ void printDischarges(vemto::Model& m) {
         double q = m.bc.DischargeNow[static_cast<std::size_t>(g)];
         if (q == 0.0) q = d.GroupQ;
         const bool inflow = d.DgInflow == 1;
-        (inflow ? in : out) += q;
+        // An inflow group given a negative discharge draws the water out (the fast driver lets
+        // such a group take the water out at the rate given): it counts as outflow.
+        if (inflow && q >= 0.0) in += q;
+        else if (inflow) out -= q;
+        else out += q;
         char b[96];
         std::snprintf(b, sizeof b, "  group %d %s %.3f l/s\n", g, inflow ? "in " : "out", q);
         groups += b;

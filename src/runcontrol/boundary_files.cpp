@@ -94,15 +94,21 @@ void readCyclicFile(Model& m) {
         logText(m, "Have not used cyclic file\n");
         return;
     }
-    int point = 0;
+    // A line that breaks off or carries another point number than its level ends the profile
+    // before its values are stored: the levels read are the ones from 1 up to the line before.
+    int levelsRead = 0;
     for (int k = 1; k <= nk; ++k) {
+        int point = 0;
+        double u = 0.0, kinen = 0.0, eps = 0.0;
+        if (in->scan("%d %lf %lf %lf\n", &point, &u, &kinen, &eps) != 4 || point != k) break;
         const auto kk = static_cast<std::size_t>(k);
-        // A line that breaks off or carries another point number ends the profile.
-        if (in->scan("%d %lf %lf %lf\n", &point, &bc.CyclicU[kk], &bc.CyclicK[kk], &bc.CyclicEps[kk]) != 4) break;
-        if (point != k) break;
+        bc.CyclicU[kk] = u;
+        bc.CyclicK[kk] = kinen;
+        bc.CyclicEps[kk] = eps;
+        levelsRead = k;
     }
-    logf(m, "Have read %d points from cyclic file\n", point);
-    if (point > 1) bc.CyclicInflow = 1;
+    logf(m, "Have read %d points from cyclic file\n", levelsRead);
+    if (levelsRead > 1) bc.CyclicInflow = 1;
 }
 
 void readInflowFile(Model& m) {

@@ -169,9 +169,11 @@ void F168(DataSetReader& r) {
 
 void F169(DataSetReader& r) { readAll(r, "%d %lf", "\n", &r.p.CritShearOption, &r.p.CritShearParam); }
 
-// F 170: above 0 the fast driver, which solves U, V, W, k and epsilon of a cell together. Its wall
-// laws take the roughness of F 16 as at least 1e-4 without storing that back (with F 16 0.00005,
-// "result" gives "Roughness : 0.000050"). An inflow group whose discharge is 0 or below gets no
+// F 170: above 0 the fast driver, which solves U, V, W, k and epsilon of a cell together. At the
+// side walls and at a wall above a cell its wall laws take the roughness of F 16 as at least 1e-4,
+// without storing that back (with F 16 0.00005, "result" gives "Roughness : 0.000050"); at the bed
+// they take the roughness of the bed cell as the run set it (F 16, unless the grid or the bed gives
+// one), with no such floor, so an F 16 below 1e-4 still changes the flow. An inflow group whose discharge is 0 or below gets no
 // inflow terms and no mark from it (the other drivers mark a group below 0 as an outflow group);
 // its discharge still enters the continuity, so such a group draws the water out at the rate
 // given. Water is let out through an outflow group, whose discharge is given as a positive value.

@@ -281,6 +281,8 @@ void G29(DataSetReader& r) {
         r.fail("Error for G 29 in control file\n\n", -1);
 }
 
+// G 31 n f: the inflow concentration that "inspace" gives sediment size n (1 to 20) is taken
+// times f (not negative) in the sources of the suspended sediment; a size no G 31 names keeps 1.0.
 void G31(DataSetReader& r) {
     int n = 0;
     if (r.scan("%d", &n) != 1 || !within(n, 1, 20)) refuseInput(r, " - first parameter");

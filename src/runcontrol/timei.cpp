@@ -29,7 +29,7 @@ std::string codeMessage(int code, int sizes, int groups) {
     case 10: return "Not read enough numbers on the data set\n";
     case 11:
         return "Too many time steps given in the timei file. Use F 81 in the control file or increase its existing "
-               "value";
+               "value\n";
     case 12: return "Have not read three wind parameters on the I data set\n";
     case 13: return "Have not read irradiance parameter on the I data set\n";
     case 15: return "The times on the I/J and D data sets are not the same\n";

@@ -280,25 +280,34 @@ void SedimentBookkeeping(Model& m) {
     if (p.OptionLetterF1 == 'H') BootimeRecord(m);
     // Books that hold no number are no finished step: the concentrations or the bed of the size
     // went out of the numbers, and every later figure would say "-nan kg".
-    for (int s = 1; s <= n; ++s) {
-        const double defect = sed.SedInflowSize[s] - sed.ContOutflowSize[s] - sed.BedLayerChange[s] -
-                              (sed.SuspMass[s] - sed.SuspMassStart[s]);
-        if (!std::isfinite(defect)) {
-            // A size without its S data set is computed with grain diameter 0 and fall velocity 0,
-            // the likely cause: the message names it.
-            const std::string noS =
-                s < kMaxSizeEntries && !p.SizeDataSetRead[static_cast<std::size_t>(s)]
-                    ? format("; size %d has no S data set in control, so it was computed with grain diameter 0 and "
-                             "fall velocity 0",
-                             s)
-                    : "";
-            failWith(m,
-                     format("Error: the sediment mass defect of size %d after time step %d is not a number (%lg kg): "
-                            "the sediment computation gave values that are not numbers%s\n",
-                            s, m.run.Iter, defect, noS.c_str()),
-                     -30);
-        }
-    }
+    const auto defect = [&](int s) {
+        return sed.SedInflowSize[s] - sed.ContOutflowSize[s] - sed.BedLayerChange[s] -
+               (sed.SuspMass[s] - sed.SuspMassStart[s]);
+    };
+    int failed = 0;
+    for (int s = 1; s <= n && failed == 0; ++s)
+        if (!std::isfinite(defect(s))) failed = s;
+    if (failed == 0) return;
+    // A size of grain diameter 0 (without its S data set, or with one that gives 0) is the likely
+    // cause, and values that are not numbers pass from it to the other sizes (the bed layers hold
+    // the fractions of all sizes): the message names that size when its books hold no number
+    // either, and points at it in any case.
+    int zero = 0;
+    for (int s = 1; s <= n && s < kMaxSizeEntries && zero == 0; ++s)
+        if (!(p.SedDiameter[static_cast<std::size_t>(s)] > 0.0)) zero = s;
+    if (zero != 0 && !std::isfinite(defect(zero))) failed = zero;
+    std::string cause;
+    if (zero != 0 && !p.SizeDataSetRead[static_cast<std::size_t>(zero)])
+        cause = format("; size %d has no S data set in control, so it was computed with grain diameter 0 and "
+                       "fall velocity 0",
+                       zero);
+    else if (zero != 0)
+        cause = format("; size %d has grain diameter 0 in its S data set in control", zero);
+    failWith(m,
+             format("Error: the sediment mass defect of size %d after time step %d is not a number (%lg kg): "
+                    "the sediment computation gave values that are not numbers%s\n",
+                    failed, m.run.Iter, defect(failed), cause.c_str()),
+             -30);
 }
 
 void ContinuityReport(Model& m, double V) {

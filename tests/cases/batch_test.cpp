@@ -69,6 +69,27 @@ TEST(Batch, TransientSedimentWithAWaterFlowRun) {
         << log;
 }
 
+// Letter R on a "result" of another grid: stderr gives the reason that "boogie" gives before its
+// advice (the counts that differ) and the first piece of that advice, not only the advice's last
+// lines.
+TEST(Batch, ResultOfAnotherGridIsReportedWithItsReasonOnStderr) {
+    ScratchDir dir;
+    const auto r = test::runCaseBatch(
+        dir, {.extra = "F 2 UR\n", .prepare = [](const ScratchDir& d) { d.write("result", "U 1 2 3 4 5 6\n"); }});
+    EXPECT_EQ(r.exitCode, 2) << r.stderrText;
+    const auto at = r.stderrText.find("vemto-batch: \"boogie\" ends with:\n");
+    ASSERT_NE(at, std::string::npos) << r.stderrText;
+    const std::string reason = r.stderrText.substr(at);
+    for (const char* line : {"\n  Error reading result file, array size is not the same as in the grid\n"
+                             "  Number of cells in grid is ",
+                             ", and number of cells in result file is 2\n", "\n  No. points in grid: ",
+                             "\n  \n  Advice for fixing the problem: \n"
+                             "  If you are not using an F 112 data set in the control file, then the error \n"
+                             "  comes from you are reading a result file prodeuced from a different grid.\n"
+                             "  (the advice goes on in \"boogie\")\n"})
+        EXPECT_NE(reason.find(line), std::string::npos) << line << "\n" << reason;
+}
+
 TEST(Batch, MalformedControlEndsWithOne) {
     for (const char* control : {"F 20 nan\nF 2 X\n", "F 20\n", "F 20 1 Flow\n"}) {
         ScratchDir dir;

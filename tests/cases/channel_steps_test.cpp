@@ -46,6 +46,39 @@ TEST(ChannelBatch, OneProgressLinePerOuterStep) {
     EXPECT_TRUE(dir.exists("result"));
 }
 
+// The discharges of the summary count the water by the way it goes: an inflow group given a
+// negative discharge (the fast driver lets such a group draw the water out) counts as outflow.
+TEST(ChannelBatch, SummaryCountsAnInflowGroupThatDrawsWaterOutAsOutflow) {
+    // Group 2 of the example's "unstruc": an outflow group of 10000 l/s.
+    const std::string outflow = "\n0 1 0 1 13 0 10 10000.000000 0.000000\n";
+    struct Case {
+        const char* name;
+        std::string group2;
+        std::string extra;
+        const char* line2;
+    };
+    const Case cases[] = {
+        {"an outflow group", outflow, "", "  group 2 out 10000.000 l/s\n"},
+        {"an inflow group of -10000 l/s under the fast driver", "\n1 1 0 1 13 0 10 -10000.000000 0.000000\n",
+         "F 170 1\n", "  group 2 in  -10000.000 l/s\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto group2 = [&c, &outflow](const ScratchDir& d) {
+            const std::string unstruc = d.read("unstruc");
+            ASSERT_NE(unstruc.find(outflow), std::string::npos);
+            d.write("unstruc", test::replaceAll(unstruc, outflow, c.group2));
+        };
+        ScratchDir dir;
+        const auto r = test::runCaseBatch(dir, {.extra = c.extra + "K 1 2 50000\n", .prepare = group2});
+        EXPECT_EQ(r.exitCode, 0) << r.stderrText;
+        EXPECT_NE(r.stdoutText.find("  group 1 in  10000.000 l/s\n" + std::string(c.line2) +
+                                    "  inflow 10000.000 l/s, outflow 10000.000 l/s, difference 0.000 l/s\n"),
+                  std::string::npos)
+            << r.stdoutText;
+    }
+}
+
 // The continuity residuals (fourth residual) of the "Iter:" report lines of a log.
 std::vector<double> continuityResiduals(const std::string& log) {
     std::vector<double> r;

@@ -540,8 +540,8 @@ TEST(SedimentLoopCase, ProgressLinesNameTheStepsMassDefect) {
 
 // A second size of diameter 0 (an S data set the reader takes) sends the layered bed exchange of
 // F 37 3 out of the numbers: the first step whose books are not a number ends the run with -30
-// and a line that names the size and the step, never a finished run with a defect of "-nan kg";
-// vemto-batch says so in its summary.
+// and a line that names the size of diameter 0 and the step, never a finished run with a defect
+// of "-nan kg" nor a line that puts it on size 1; vemto-batch says so in its summary.
 TEST(SedimentLoopCase, BooksThatAreNotNumbersEndTheRun) {
     const std::string sizes = test::replaceAll(test::kSediment, "S 1 0.0002 0.02\n", "") +
                               "F 1 E\nK 1 3 50000\nG 1 23 13 11 2\nS 1 0.00025 0.03\nN 0 1 0.5\nN 0 2 0.5\nF 37 3\n";
@@ -551,8 +551,9 @@ TEST(SedimentLoopCase, BooksThatAreNotNumbersEndTheRun) {
         ASSERT_TRUE(r->endCode.has_value()) << r->log();
         EXPECT_EQ(*r->endCode, -30);
         const std::string log = r->log();
-        EXPECT_NE(log.find(" after time step 1 is not a number (-nan kg): the sediment computation gave values that "
-                           "are not numbers\n"),
+        EXPECT_NE(log.find("Error: the sediment mass defect of size 2 after time step 1 is not a number (-nan kg): the "
+                           "sediment computation gave values that are not numbers; size 2 has grain diameter 0 in its "
+                           "S data set in control\n"),
                   std::string::npos)
             << log;
         EXPECT_EQ(log.find("Have written con2res file"), std::string::npos);

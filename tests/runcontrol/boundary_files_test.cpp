@@ -58,10 +58,14 @@ TEST(BoundaryFiles, CyclicProfileIsReadLevelByLevel) {
          "Have read 4 points from cyclic file\n" + kNoInflow, 1},
         {"one line switches nothing on", "F 174 1\n", "1 0.5 0.01 0.001\n",
          "Have read 1 points from cyclic file\n" + kNoInflow, 0},
-        {"a first line of point 2 is stored at level 1 and switches on", "F 174 1\n", "2 0.9 0.09 0.009\n3 1 1 1\n",
+        {"a first line of point 2 is not level 1: nothing is read", "F 174 1\n", "2 0.9 0.09 0.009\n3 1 1 1\n",
+         "Have read 0 points from cyclic file\n" + kNoInflow, 0},
+        {"levels 1, 2, 4: the profile ends after level 2", "F 174 1\n", "1 1 1 1\n2 2 2 2\n4 4 4 4\n",
          "Have read 2 points from cyclic file\n" + kNoInflow, 1},
-        {"a line that breaks off ends the profile", "F 174 1\n", "1 1 1 1\n2 2 2 x\n3 3 3 3\n",
+        {"a line that breaks off ends the profile before it", "F 174 1\n", "1 1 1 1\n2 2 2 2\n3 3 3 x\n4 4 4 4\n",
          "Have read 2 points from cyclic file\n" + kNoInflow, 1},
+        {"a second line that breaks off leaves one level", "F 174 1\n", "1 1 1 1\n2 2 2 x\n",
+         "Have read 1 points from cyclic file\n" + kNoInflow, 0},
         {"an empty file", "F 174 1\n", "", "Have read 0 points from cyclic file\n" + kNoInflow, 0},
     };
     for (const auto& c : cases) {
@@ -75,12 +79,20 @@ TEST(BoundaryFiles, CyclicProfileIsReadLevelByLevel) {
         EXPECT_EQ(m.bc.CyclicInflow, c.cyclicInflow);
     }
 
-    Model m;
-    ASSERT_EQ(readWithFiles(m, "F 174 1\n", {{"cyclic", "2 0.9 0.09 0.009\n"}}).code, std::nullopt);
-    EXPECT_EQ(m.bc.CyclicU[1], 0.9);
-    EXPECT_EQ(m.bc.CyclicK[1], 0.09);
-    EXPECT_EQ(m.bc.CyclicEps[1], 0.009);
-    EXPECT_EQ(m.bc.CyclicU[2], 0.0);
+    // The line that ends the profile leaves no value behind: levels 1 and 2 as read, level 3
+    // neither the values of the "4" line nor those of a line that breaks off.
+    for (const char* cyclic : {"1 0.5 0.01 0.001\n2 0.6 0.02 0.002\n4 0.9 0.09 0.009\n",
+                               "1 0.5 0.01 0.001\n2 0.6 0.02 0.002\n3 0.9 0.09 x\n"}) {
+        SCOPED_TRACE(cyclic);
+        Model m;
+        ASSERT_EQ(readWithFiles(m, "F 174 1\n", {{"cyclic", cyclic}}).code, std::nullopt);
+        EXPECT_EQ(m.bc.CyclicU[1], 0.5);
+        EXPECT_EQ(m.bc.CyclicK[2], 0.02);
+        EXPECT_EQ(m.bc.CyclicEps[2], 0.002);
+        EXPECT_EQ(m.bc.CyclicU[3], 0.0);
+        EXPECT_EQ(m.bc.CyclicK[3], 0.0);
+        EXPECT_EQ(m.bc.CyclicEps[3], 0.0);
+    }
 }
 
 TEST(BoundaryFiles, CyclicTablesHoldEveryLevelOfTheGrid) {

@@ -232,7 +232,7 @@ TEST(Timei, MissingFileAndTooManyRows) {
     EXPECT_EQ(r.code, 11);
     EXPECT_EQ(r.status, "Error in 'timei': use F 81 or increase its value");
     EXPECT_EQ(r.log.rfind("Error in timei file: code 11\nToo many time steps given in the timei file. Use F 81 in the "
-                          "control file or increase its existing valueHave read 201 data sets from timei file: \n",
+                          "control file or increase its existing value\nHave read 201 data sets from timei file: \n",
                           0),
               0u);
     // The rows of the reading that ran over F 81, its last row too, are cleared by the next one.

@@ -2,8 +2,11 @@
 """Tests of scripts/gen-data-sets on a small source tree: the task letters that read a data set
 (calls through the task table, stored driver steps, constructors and template calls; the reader's
 own entries and the control.new writer are no readers; a hidden helper is found in its own file)
-and which parameters an entry sets and which it only uses."""
+and which parameters an entry sets and which it only uses; and that the generator knows every
+parameter the real reader's entries name, also one whose defaults go on over several lines."""
+import glob
 import os
+import re
 import sys
 import tempfile
 from importlib.machinery import SourceFileLoader
@@ -27,6 +30,8 @@ struct ParamsA {
         std::array<int, 7> a{};
         return a;
     }();
+    std::array<double, 4> Kappa = {1.0, 1.0,
+                                   1.0, 1.0};  // F 10
 };
 """,
     "src/runcontrol/datasets_a.cpp": """
@@ -169,7 +174,8 @@ with tempfile.TemporaryDirectory() as root:
             f.write(text)
     par = gen.params(root)
     expect("the parameters", sorted(par), sorted(["Alpha", "Beta", "Gamma", "Delta", "Eps", "Zeta", "Eta",
-                                                   "Theta", "Iota"]))
+                                                   "Theta", "Iota", "Kappa"]))
+    expect("Kappa, whose defaults go on over two lines", par.get("Kappa"), ("", "F 10"))
     readers = gen.task_letters(par, root)
     for name, letters in [
         ("Alpha", {"W"}),        # read in the letter's own helper of the task driver
@@ -193,6 +199,16 @@ for code, want in [
     expect("entry_params " + code, gen.entry_params(code, {n: ("", "") for n in
                                                             ["Alpha", "Beta", "Gamma", "Delta", "Eps", "Zeta", "Iota"]}),
            want)
+
+# Every parameter that an entry of the real reader names is one the generator finds in the
+# parameter headers: a declaration it cannot parse would leave the row of that data set without
+# what it sets and without the letters that read it.
+par = gen.params(sys.argv[1])
+for f in sorted(glob.glob(os.path.join(sys.argv[1], "src", "runcontrol", "datasets_*.cpp"))):
+    for m in re.finditer(r"\bp\.(\w+)\b(?!\s*\()", open(f, encoding="utf-8").read()):
+        if m.group(1) not in par:
+            failures.append("%s names p.%s, which the parameter headers do not declare in a form the generator "
+                            "reads" % (os.path.basename(f), m.group(1)))
 
 for f in failures:
     print(f)
