@@ -434,8 +434,9 @@ TEST(FailureReports, ASedimentRunWhoseNumberedFileCannotBeWrittenEndsWithABox) {
 }
 
 // Every file that Compute > Waterflow or > Sediments opens during its run, missing or there but not
-// readable (a folder by its name): the computation ends with one box that names the file and the
-// program goes on (vemto-batch ends with the file's code).
+// readable (a folder by its name), and the files it makes that cannot be created: the computation
+// ends with one box that names the file and the program goes on (vemto-batch ends with the file's
+// code).
 TEST(FailureReports, EveryFileAComputationOpensEndsOnlyTheComputationWithABox) {
     const std::string sediment = test::replaceAll(test::kSediment, "F 2 US\n", "") + "K 1 3 50000\n";
     struct Case {
@@ -456,6 +457,10 @@ TEST(FailureReports, EveryFileAComputationOpensEndsOnlyTheComputationWithABox) {
          "Could not open 'baggger' file: not a regular file (file 'bagger')"},
         {"cohesion", false, 32786, sediment + "F 385 2 0\n", "Could not open file 'cohesion'"},
         {"cohesion", true, 32786, sediment + "F 385 2 0\n", "Could not open file 'cohesion': not a regular file"},
+        {"bag_res", true, 32786, test::replaceAll(sediment, "K 1 0 50000", "K 1 1 50000") + "F 386 1\n",
+         "Error: cannot write the file 'bag_res': Is a directory"},
+        {"braided", true, 32786, sediment + "F 368 1 1 1 1\n", "Error: cannot write the file 'braided': Is a directory"},
+        {"outconc", true, 32786, sediment + "F 377 1\n", "Error: cannot write the file 'outconc': Is a directory"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.file) + (c.folder ? " as a folder" : " missing"));
@@ -464,6 +469,8 @@ TEST(FailureReports, EveryFileAComputationOpensEndsOnlyTheComputationWithABox) {
         setup.prepare = [&c](const test::ScratchDir& d) {
             d.write("control", withTasks(d.read("control"), "U"));
             if (c.folder) fs::create_directory(d.path() / c.file);
+            // A plan for the dredging whose results cannot be written.
+            if (std::string(c.file) == "bag_res") d.write("bagger", "T 0 100 9.5 2 4 2 3\n");
         };
         setup.extra = c.extra;
         test::makeCase(dir, setup);
