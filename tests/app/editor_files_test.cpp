@@ -575,6 +575,18 @@ TEST(EditorFiles, GeodataPointsNameTheReasonOfALogThatCannotBeMade) {
     EXPECT_EQ(v.display.ShowGeodata, 0);
 }
 
+// One block of one water column (2, 2) whose bed level is -7 m: what "Bed levels" works on.
+void makeOneColumnBlock(Model& m) {
+    m.grid.GridZ.allocate(0, 3, 0, 3, 0, 2);
+    m.grid.GridZ(2, 2, 1) = -7.0;
+    m.grid.NoBlocks = 1;
+    m.grid.Blocks[1].BlockIFirst = m.grid.Blocks[1].BlockJFirst = 2;
+    m.grid.Blocks[1].BlockILast = m.grid.Blocks[1].BlockJLast = 3;
+    m.grid.Blocks[1].BlockKFirst = 1;
+    m.grid.GridX.allocate(0, 3, 0, 3);
+    m.grid.GridY.allocate(0, 3, 0, 3);
+}
+
 // "Bed levels" that cannot read its points or write its log "boogie.bed" ends the command with
 // the box of the failure and the program goes on: without a geodata file the box of "Geodata
 // points" and nothing changes (no "boogie.bed" either); a "boogie.bed" that cannot be opened for
@@ -605,14 +617,7 @@ TEST(EditorFiles, BedLevelsThatCannotReadOrWriteEndTheCommandNotTheProgram) {
         ViewState v;
         m.run.dir = dir.path();
         c.prepare(dir);
-        m.grid.GridZ.allocate(0, 3, 0, 3, 0, 2);
-        m.grid.GridZ(2, 2, 1) = -7.0;
-        m.grid.NoBlocks = 1;
-        m.grid.Blocks[1].BlockIFirst = m.grid.Blocks[1].BlockJFirst = 2;
-        m.grid.Blocks[1].BlockILast = m.grid.Blocks[1].BlockJLast = 3;
-        m.grid.Blocks[1].BlockKFirst = 1;
-        m.grid.GridX.allocate(0, 3, 0, 3);
-        m.grid.GridY.allocate(0, 3, 0, 3);
+        makeOneColumnBlock(m);
         const FileOutcome out = fileCommand(m, v, 32944);
         EXPECT_FALSE(out.exits);
         EXPECT_EQ(out.warnings, *c.warning ? std::vector<std::string>{c.warning} : std::vector<std::string>{});
@@ -657,14 +662,7 @@ TEST(EditorFiles, AGeodataFileWithoutPointsGivesABoxNotFinished) {
             ViewState v;
             m.run.dir = dir.path();
             dir.write(c.file, c.text);
-            m.grid.GridZ.allocate(0, 3, 0, 3, 0, 2);
-            m.grid.GridZ(2, 2, 1) = -7.0;
-            m.grid.NoBlocks = 1;
-            m.grid.Blocks[1].BlockIFirst = m.grid.Blocks[1].BlockJFirst = 2;
-            m.grid.Blocks[1].BlockILast = m.grid.Blocks[1].BlockJLast = 3;
-            m.grid.Blocks[1].BlockKFirst = 1;
-            m.grid.GridX.allocate(0, 3, 0, 3);
-            m.grid.GridY.allocate(0, 3, 0, 3);
+            makeOneColumnBlock(m);
             const FileOutcome out = fileCommand(m, v, command);
             EXPECT_FALSE(out.exits);
             EXPECT_EQ(out.warnings, std::vector<std::string>{c.box}) << command;
@@ -700,7 +698,8 @@ std::vector<double> modelValues(Model& m) {
 }
 
 // Every file that a command of the desktop program reads, given a byte that is not text, a size
-// beyond what its format can hold, or what its reader refuses: the command ends with one box that
+// beyond what its format can hold, a name that is there but cannot be read (a folder, a FIFO, a
+// link to nothing), or what its reader refuses: the command ends with one box that
 // gives the reason, never the program, and the model stays as it was (also the grid editor's
 // unsaved work, a moved grid point, and a grid that stays whole). "verify" is read at the start.
 TEST(EditorFiles, EveryReaderRefusesABadFileWithABoxAndKeepsTheModel) {
@@ -733,7 +732,16 @@ TEST(EditorFiles, EveryReaderRefusesABadFileWithABoxAndKeepsTheModel) {
     struct Bad {
         const char* name;
         std::function<void(const test::ScratchDir&, const char*, Model&)> write;
-        std::function<std::string(const char*)> box;  // the start of the box
+        std::function<std::string(const char*)> box;  // the start of the box, or
+        const char* reason = nullptr;                  // what the box gives beside the file's name
+    };
+    // A file that is there but cannot be read: the box names it and gives the reason, never the
+    // status of a missing file.
+    const auto replaced = [](std::function<void(const std::filesystem::path&)> make) {
+        return [make](const test::ScratchDir& d, const char* file, Model&) {
+            std::filesystem::remove(d.path() / file);
+            make(d.path() / file);
+        };
     };
     const Bad bads[] = {
         {"a NUL byte",
@@ -748,6 +756,13 @@ TEST(EditorFiles, EveryReaderRefusesABadFileWithABoxAndKeepsTheModel) {
              std::filesystem::resize_file(d.path() / file, limit + 1);
          },
          [](const char* file) { return "Error: the file '" + std::string(file) + "' cannot be read: the file has "; }},
+        {"a folder", replaced([](const std::filesystem::path& f) { std::filesystem::create_directory(f); }), {},
+         "not a regular file"},
+        {"a FIFO", replaced([](const std::filesystem::path& f) { ASSERT_EQ(::mkfifo(f.c_str(), 0644), 0); }), {},
+         "not a regular file"},
+        {"a link to nothing",
+         replaced([](const std::filesystem::path& f) { std::filesystem::create_symlink(f.parent_path() / "gone", f); }),
+         {}, "a symbolic link to a file that is not there"},
     };
     for (const Reader& r : readers) {
         for (const Bad& bad : bads) {
@@ -771,48 +786,15 @@ TEST(EditorFiles, EveryReaderRefusesABadFileWithABoxAndKeepsTheModel) {
                 boxes = out.warnings;
                 boxes.insert(boxes.end(), out.failures.begin(), out.failures.end());
             }
-            ASSERT_EQ(boxes.size(), 1u);
-            EXPECT_EQ(boxes[0].find(bad.box(r.file)), 0u) << boxes[0];
+            ASSERT_EQ(boxes.size(), 1u) << m.run.StatusText.get();
+            if (bad.reason) {
+                EXPECT_NE(boxes[0].find(r.file), std::string::npos) << boxes[0];
+                EXPECT_NE(boxes[0].find(bad.reason), std::string::npos) << boxes[0];
+            } else {
+                EXPECT_EQ(boxes[0].find(bad.box(r.file)), 0u) << boxes[0];
+            }
             EXPECT_EQ(modelValues(m), before);
             EXPECT_EQ(m.grid.IncompleteFrom, "");
-            EXPECT_EQ(v.display.ShowGeodata, 0);
-        }
-    }
-
-    // A file that is there but cannot be read (a folder, a FIFO, a link to nothing): one box that
-    // names the file and gives the reason, never the status of a missing file.
-    const std::pair<const char*, std::function<void(const std::filesystem::path&)>> unreadable[] = {
-        {"not a regular file", [](const std::filesystem::path& f) { std::filesystem::create_directory(f); }},
-        {"not a regular file", [](const std::filesystem::path& f) { ASSERT_EQ(::mkfifo(f.c_str(), 0644), 0); }},
-        {"a symbolic link to a file that is not there",
-         [](const std::filesystem::path& f) { std::filesystem::create_symlink(f.parent_path() / "gone", f); }},
-    };
-    for (const Reader& r : readers) {
-        for (const auto& [why, make] : unreadable) {
-            SCOPED_TRACE(std::to_string(r.command) + " " + r.file + ", " + why);
-            auto run = channelGrid();
-            Model& m = *run->m;
-            ViewState v;
-            r.setup(m);
-            m.grid.GridX(6, 6) += 0.5;
-            const std::vector<double> before = modelValues(m);
-            std::filesystem::remove(run->dir.path() / r.file);
-            make(run->dir.path() / r.file);
-            std::vector<std::string> boxes;
-            if (r.command == 0) {
-                std::string refusal;
-                EXPECT_TRUE(ReadVerifyFile(run->dir.path() / r.file, refusal).records.empty());
-                if (!refusal.empty()) boxes.push_back(refusal);
-            } else {
-                const FileOutcome out = fileCommand(m, v, r.command);
-                EXPECT_FALSE(out.exits);
-                boxes = out.warnings;
-                boxes.insert(boxes.end(), out.failures.begin(), out.failures.end());
-            }
-            ASSERT_EQ(boxes.size(), 1u) << m.run.StatusText.get();
-            EXPECT_NE(boxes[0].find(r.file), std::string::npos) << boxes[0];
-            EXPECT_NE(boxes[0].find(why), std::string::npos) << boxes[0];
-            EXPECT_EQ(modelValues(m), before);
             EXPECT_EQ(v.display.ShowGeodata, 0);
         }
     }
