@@ -20,6 +20,12 @@ void* operator new(std::size_t size) {
 void operator delete(void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
+// The array forms take the same limit of their own: a sanitizer's runtime serves new[] itself
+// instead of through operator new, and the reader's whole-file buffer is a char array.
+void* operator new[](std::size_t size) { return ::operator new(size); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+
 // calloc as the program's own code calls it (the linker's --wrap=calloc), with the test limit.
 extern "C" void* __real_calloc(std::size_t count, std::size_t size);
 extern "C" void* __wrap_calloc(std::size_t count, std::size_t size) {

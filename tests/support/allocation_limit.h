@@ -1,7 +1,7 @@
-// A memory limit for tests: while it is set, every allocation through operator new above the
-// given number of bytes fails with std::bad_alloc, and every calloc of the program's own code
-// above it (the blocks of the model arrays) returns no block, so that a test can run out of
-// memory at a chosen array. The test program is linked with --wrap=calloc for this.
+// A memory limit for tests: while it is set, every allocation through operator new or new[]
+// above the given number of bytes fails with std::bad_alloc, and every calloc of the program's
+// own code above it (the blocks of the model arrays) returns no block, so that a test can run out
+// of memory at a chosen array. The test program is linked with --wrap=calloc for this.
 #pragma once
 
 #include <cstddef>
