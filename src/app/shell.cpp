@@ -189,10 +189,17 @@ void Shell::endWithMessage(int code, std::uintmax_t mark) {
 
 WorkerServices Shell::computeServices(std::uintmax_t mark) {
     return {[this](std::function<void()> body) {
-                workers_.startThread([this, body = std::move(body)] {
-                    body();
-                    ui_.wake();
-                });
+                ++computationThreads_;
+                try {
+                    workers_.startThread([this, body = std::move(body)] {
+                        body();
+                        --computationThreads_;
+                        ui_.wake();
+                    });
+                } catch (...) {
+                    --computationThreads_;
+                    throw;
+                }
             },
             [this, mark](int code) { ui_.onInterfaceThread([this, code, mark] { endWithMessage(code, mark); }); },
             [this](const std::string& report) { ui_.onInterfaceThread([this, report] { showMessage(report); }); }};

@@ -92,6 +92,9 @@ public:
     void start();
     // True once the start-up worker has returned (or ended the process).
     bool startupDone() const { return startupDone_.load() != 0; }
+    // True while a computation's thread has not yet returned: its busy flag may already be down
+    // while it posts the boxes of its end.
+    bool computationThreadsRunning() const { return computationThreads_.load() != 0; }
     // True while the start-up has been kept out of the case folder by another run: "control" is
     // not read and the model is empty. A command that needs the case then carries out the start-up
     // first (the box again while the folder is held) and, once it has finished, the command.
@@ -166,6 +169,7 @@ private:
     MenuBarState menu_;
     std::atomic<int> startupDone_{0};
     std::atomic<int> startupRefused_{0};
+    std::atomic<int> computationThreads_{0};
     StartupOutcome outcome_;
     bool controlApplied_ = false;
 };

@@ -83,7 +83,9 @@ bool computing(const Model& m) {
     return m.run.ComputeBusy.load() != 0 || m.run.SedimentBusy.load() != 0 || m.run.WaterQualityBusy.load() != 0;
 }
 
-bool idle(DesktopWindow& w, Model& m) { return w.shell().startupDone() && !computing(m); }
+bool idle(DesktopWindow& w, Model& m) {
+    return w.shell().startupDone() && !computing(m) && !w.shell().computationThreadsRunning();
+}
 
 // Lets the events of the interface run until the test holds or s seconds are up. The test is looked
 // at again whenever the window is woken (a worker ended or made an outer step) and, while a
@@ -181,7 +183,10 @@ void runStep(DesktopWindow& w, Model& m, const std::vector<std::string>& s) {
         }
         w.queueAnswer(std::move(a));
     } else if (op == "wait-idle") {
-        if (!waitFor(w, m, [&] { return idle(w, m); }, seconds(s, 1))) say("timeout");
+        // A computation's thread posts the boxes of its end before it returns: once it is idle,
+        // they are shown before the next step.
+        if (waitFor(w, m, [&] { return idle(w, m); }, seconds(s, 1))) QCoreApplication::processEvents();
+        else say("timeout");
     } else if (op == "wait-status") {
         need(2);
         const std::string text = s[1];
